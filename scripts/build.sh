@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures (once) and builds everything into build/, in parallel.
+# ZNT_WERROR=ON|OFF, when set, turns warnings-as-errors on or off; otherwise the
+# configured value stays.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+args=()
+if [ -n "${ZNT_WERROR:-}" ]; then args+=("-DZNT_WERROR=$ZNT_WERROR"); fi
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}"
+elif [ ${#args[@]} -gt 0 ]; then
+  cmake -S . -B "$BUILD_DIR" "${args[@]}" >/dev/null
+fi
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

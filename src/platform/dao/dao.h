@@ -1,0 +1,262 @@
+#pragma once
+// The database engine layer: databases, table cursors, definitions, engine-wide
+// transactions and read-only queries, on SQLite files.
+//
+// The program works on building databases the way the original engine let it:
+// a table cursor positioned by a keyed seek on a named index, rows added, edited
+// and deleted through it, fields created and renamed through definitions, and
+// transactions that span every open database. Failures are thrown as dao::Error
+// carrying the engine's error number (see ErrorCode).
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace dao {
+
+// The engine's error numbers.
+enum ErrorCode : int {
+  ErrTableExists = 3010,
+  ErrTableNotFound = 3011,
+  ErrUpdateWithoutEdit = 3020,
+  ErrNoCurrentRecord = 3021,
+  ErrDuplicateKey = 3022,
+  ErrFileNotFound = 3024,
+  ErrDatabaseExists = 3204,
+  ErrNoTransaction = 3034,
+  ErrFileInUse = 3045,
+  ErrNullInPrimaryKey = 3058,
+  ErrTextTooLong = 3163,
+  ErrFieldExists = 3191,
+  ErrLocked = 3218,
+  ErrItemNotFound = 3265,
+  ErrIndexExists = 3284,
+  ErrZeroLength = 3315,
+  ErrNotADatabase = 3343,
+  ErrNumericOverflow = 3349,
+  ErrExclusivelyLocked = 3356,
+  ErrTypeConversion = 3421,
+};
+
+class Error : public std::runtime_error {
+ public:
+  Error(int number, const QString& text);
+  int number() const { return number_; }
+  QString text() const;
+
+ private:
+  int number_;
+};
+
+// A field value: Null, a whole number, a floating-point number or a text.
+// Yes/No values are whole numbers, -1 for Yes and 0 for No.
+class Variant {
+ public:
+  enum class Kind { Null, Integer, Double, Text };
+  Variant() = default;  // Null
+  Variant(int v) : kind_(Kind::Integer), i_(v) {}
+  Variant(long v) : kind_(Kind::Integer), i_(v) {}
+  Variant(long long v) : kind_(Kind::Integer), i_(v) {}
+  Variant(bool v) : kind_(Kind::Integer), i_(v ? -1 : 0) {}
+  Variant(double v) : kind_(Kind::Double), d_(v) {}
+  Variant(const QString& v) : kind_(Kind::Text), s_(v) {}
+  Variant(const char* v) : kind_(Kind::Text), s_(QString::fromUtf8(v)) {}
+
+  Kind kind() const { return kind_; }
+  bool isNull() const { return kind_ == Kind::Null; }
+  // Null reads as "", 0, 0.0 and false.
+  QString toString() const;
+  long long toLong() const;
+  double toDouble() const;
+  bool toBool() const;  // any non-zero number is true
+
+  bool operator==(const Variant& o) const;
+
+ private:
+  Kind kind_ = Kind::Null;
+  long long i_ = 0;
+  double d_ = 0;
+  QString s_;
+};
+
+using Variants = std::vector<Variant>;
+
+enum class FieldType { Boolean, Integer, Long, Double, Date, Text, Memo };
+
+struct FieldDef {
+  QString name;
+  FieldType type = FieldType::Text;
+  int size = 0;                 // Text: its size in characters; other types take their defined size
+  bool allowZeroLength = true;  // fields created by AppendField/CreateTable from definitions pass false
+  bool required = false;
+  Variant defaultValue;         // Null: no default
+  // The defined size the engine reports: Text its size, Integer 2, Long 4,
+  // Double 8, Boolean 1, Date 8, Memo 0.
+  int definedSize() const;
+};
+
+struct IndexField {
+  QString name;
+  bool descending = false;
+};
+
+struct IndexDef {
+  QString name;
+  std::vector<IndexField> fields;
+  bool primary = false;
+  bool unique = false;  // a primary index is unique too
+  // Fields given as the engine writes them: names joined by ";", each optionally
+  // preceded by "+" (ascending) or "-" (descending).
+  static IndexDef Make(const QString& name, const QString& fields, bool primary = false, bool unique = false);
+  QString fieldList() const;  // names joined by ";", "-" before descending ones
+};
+
+struct TableDef {
+  QString name;
+  std::vector<FieldDef> fields;   // in stored order
+  std::vector<IndexDef> indexes;  // in stored order
+  int fieldIndex(const QString& name) const;  // -1 when absent; names compared without regard to case
+  int indexIndex(const QString& name) const;
+};
+
+// Result of a read-only query.
+struct QueryResult {
+  QStringList fieldNames;
+  std::vector<int> fieldSizes;  // the defined size of the field each column comes from (0 for an expression)
+  std::vector<Variants> rows;
+  int count() const { return static_cast<int>(rows.size()); }
+};
+
+class Database;
+class Recordset;
+
+// Opens an existing database file. Opening never creates a file (3024 when it is
+// missing; 3343 when it is not a database). Shared and exclusive opens conflict
+// between processes and inside one process: an exclusive open is refused with 3045
+// while anyone holds the file, a shared open with 3356 while someone holds it
+// exclusively.
+std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
+
+// Creates a new, empty database file (the template generator and tests use it).
+// An existing file is refused with 3204.
+std::shared_ptr<Database> CreateDatabase(const QString& path);
+
+// Deletes a database file with its sidecar lock file and any rollback journal.
+// Refused with 3045 while anyone holds the file.
+void DeleteDatabaseFile(const QString& path);
+
+// Engine-wide transactions over every open database. They nest: an inner
+// CommitTrans becomes final with the outer one; Rollback undoes the innermost
+// level. A database opened while a transaction is open joins it.
+void BeginTrans();
+void CommitTrans();  // 3034 without BeginTrans
+void Rollback();     // 3034 without BeginTrans
+int TransactionDepth();  // 0 when no transaction is open
+inline bool InTransaction() { return TransactionDepth() > 0; }
+
+class Database : public std::enable_shared_from_this<Database> {
+ public:
+  virtual ~Database();
+
+  QString path() const;  // the case-resolved path that was opened
+  bool isOpen() const;
+  bool isExclusive() const;
+  bool isReadOnly() const;
+  // Commits what this database holds of an open transaction, closes every cursor
+  // opened on it and lets the file go. Closing twice is harmless.
+  void Close();
+
+  // Table cursors. 3011 when the table does not exist.
+  std::unique_ptr<Recordset> OpenTable(const QString& table);
+
+  // Read-only query; values travel as bound parameters ("?" in the text).
+  // Accepts the engine's dialect: DISTINCTROW, [bracketed names] with blanks and hyphens.
+  QueryResult OpenQuery(const QString& sql, const Variants& params = {});
+
+  // Definitions.
+  QStringList TableNames() const;  // in creation order; the layer's own tables are hidden
+  bool HasTable(const QString& table) const;
+  TableDef GetTableDef(const QString& table) const;  // 3011 when missing
+  void CreateTable(const TableDef& def);             // 3010 when it exists
+  void DeleteTable(const QString& table);            // 3011 when missing
+  void AppendField(const QString& table, const FieldDef& field);   // 3191 when it exists
+  void AppendIndex(const QString& table, const IndexDef& index);   // 3284 when it exists; 3022 when rows repeat a unique key
+  void RenameField(const QString& table, const QString& oldName, const QString& newName);  // 3265, 3191
+  void DeleteIndex(const QString& table, const QString& index);    // 3265 when missing
+
+  class Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ protected:
+  explicit Database(std::unique_ptr<Impl> impl);
+  friend std::shared_ptr<Database> OpenDatabase(const QString&, bool, bool);
+  friend std::shared_ptr<Database> CreateDatabase(const QString&);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// A table cursor: the rows of one table in the order of its current index (the
+// row id breaks ties), or in stored order when no index is set.
+class Recordset {
+ public:
+  virtual ~Recordset();
+
+  QString TableName() const;
+  const TableDef& Definition() const;
+
+  void SetIndex(const QString& index);  // 3265 when the table has no such index; "" for stored order
+  QString Index() const;
+
+  // Seek on the current index with "=", "<", "<=", ">=" or ">" and the whole key
+  // or its leading fields. Texts compare without regard to case. On a match the
+  // found row is current; otherwise NoMatch() is true and there is no current row.
+  void Seek(const QString& comparison, const Variants& keys);
+  bool NoMatch() const;
+
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();      // 3021 at EOF
+  void MovePrevious();  // 3021 at BOF
+  bool IsEOF() const;
+  bool IsBOF() const;
+  bool HasCurrent() const;  // a current row exists (not EOF/BOF, not after Delete or a failed Seek)
+  long long RecordCount() const;  // exact
+
+  // Values of the current row (or of the pending AddNew/Edit buffer).
+  // By name (without regard to case) or by position counting from 0.
+  Variant Get(const QString& field) const;
+  Variant Get(int position) const;
+  // Setting refuses at once what the field cannot hold: 3163 text too long,
+  // 3421 not convertible, 3349 out of range; the field keeps its value.
+  // 3020 without AddNew or Edit.
+  void Set(const QString& field, const Variant& value);
+  void Set(int position, const Variant& value);
+  int FieldCount() const;
+
+  void AddNew();        // starts a new row with the fields' default values
+  void Edit();          // 3021 without a current row
+  // Saves the pending row. Refused with 3315, 3058 or 3022; the row is then not
+  // saved and the buffer stays pending. After AddNew+Update the current row is the
+  // one that was current before AddNew; after Edit+Update it is the edited row.
+  void Update();
+  void CancelUpdate();
+  void Delete();        // deletes the current row; no current row until a move
+  bool EditMode() const;  // AddNew or Edit pending
+
+  void Close();
+
+  class Impl;
+
+ protected:
+  explicit Recordset(std::unique_ptr<Impl> impl);
+  friend class Database;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dao
