@@ -1,0 +1,19 @@
+#pragma once
+// Text comparison as the program's own code compares: by character code
+// ("1.6.10" sorts before "1.6.2") or without regard to the case of the ASCII
+// letters, the way the database compares its text columns.
+#include <QString>
+
+namespace runtime {
+
+// Negative, zero or positive as a sorts before, with or after b, comparing
+// character codes one by one; a text that is the start of the other sorts
+// first.
+int CompareBinary(const QString& a, const QString& b);
+
+// The same with the ASCII letters "A" to "Z" taken as "a" to "z"; other
+// characters compare by their codes.
+int CompareText(const QString& a, const QString& b);
+bool EqualsText(const QString& a, const QString& b);
+
+}  // namespace runtime
