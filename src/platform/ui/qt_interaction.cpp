@@ -1,0 +1,288 @@
+// The seam in the running program: Qt dialogs, the override cursor, the
+// application's event queue and the system clock.
+#include "platform/ui/qt_interaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+QString TitleOrAppName(const QString& title) {
+  return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+// Dialogs are centred on the window in front, when there is one.
+QWidget* DialogParent() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+  return QApplication::activeWindow();
+}
+
+bool HasGuiApplication() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Ends a modal run when the window it watches is hidden or closed.
+class HideWatcher : public QObject {
+ public:
+  explicit HideWatcher(QEventLoop* loop) : loop_(loop) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) loop_->quit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QEventLoop* loop_;
+};
+
+}  // namespace
+
+QMessageBox::Icon QtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::None:
+      return QMessageBox::NoIcon;
+    case Icon::Critical:
+      return QMessageBox::Critical;
+    case Icon::Exclamation:
+      return QMessageBox::Warning;
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::Question:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton QtButton(Answer answer) {
+  switch (answer) {
+    case Answer::OK:
+      return QMessageBox::Ok;
+    case Answer::Cancel:
+      return QMessageBox::Cancel;
+    case Answer::Yes:
+      return QMessageBox::Yes;
+    case Answer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
+namespace {
+
+QMessageBox::StandardButtons QtButtons(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::OK:
+      return QMessageBox::Ok;
+    case Buttons::OKCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+}  // namespace
+
+Answer AnswerFromQt(int standardButton, Buttons buttons) {
+  for (Answer answer : {Answer::OK, Answer::Cancel, Answer::Yes, Answer::No}) {
+    if (HasButton(buttons, answer) && standardButton == QtButton(answer)) return answer;
+  }
+  return EscapeAnswer(buttons);
+}
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, Buttons buttons, Icon icon,
+                                             const QString& title, Answer defaultButton,
+                                             QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowTitle(TitleOrAppName(title));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  box->setIcon(QtIcon(icon));
+  box->setStandardButtons(QtButtons(buttons));
+  box->setDefaultButton(QtButton(EffectiveDefault(buttons, defaultButton)));
+  box->setEscapeButton(QtButton(EscapeAnswer(buttons)));
+  return box;
+}
+
+std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText, QWidget* parent) {
+  auto box = std::make_unique<QInputDialog>(parent);
+  box->setWindowTitle(TitleOrAppName(title));
+  box->setInputMode(QInputDialog::TextInput);
+  box->setLabelText(prompt);
+  box->setTextValue(defaultText);
+  return box;
+}
+
+QStringList NameFilters(const QString& filter) {
+  QStringList result;
+  if (filter.isEmpty()) return result;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    if (i + 1 >= parts.size()) {
+      if (!description.isEmpty()) result << description;
+      break;
+    }
+    QStringList patterns;
+    for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString pattern = raw.trimmed();
+      if (pattern.isEmpty()) continue;
+      patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    QString label = description;
+    label.remove(trailingPatterns);
+    if (label.isEmpty()) label = QStringLiteral("Files");
+    result << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+  }
+  return result;
+}
+
+std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString& title,
+                                             const QString& startFolder, const QString& filter,
+                                             const QString& fileName, QWidget* parent) {
+  auto dialog = std::make_unique<QFileDialog>(parent, TitleOrAppName(title), startFolder);
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  switch (kind) {
+    case FileDialogKind::Open:
+      dialog->setAcceptMode(QFileDialog::AcceptOpen);
+      dialog->setFileMode(QFileDialog::AnyFile);
+      break;
+    case FileDialogKind::Save:
+      dialog->setAcceptMode(QFileDialog::AcceptSave);
+      dialog->setFileMode(QFileDialog::AnyFile);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+      break;
+    case FileDialogKind::Folder:
+      dialog->setAcceptMode(QFileDialog::AcceptOpen);
+      dialog->setFileMode(QFileDialog::Directory);
+      dialog->setOption(QFileDialog::ShowDirsOnly, true);
+      break;
+  }
+  if (kind != FileDialogKind::Folder) {
+    const QStringList filters = NameFilters(filter);
+    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    if (!fileName.isEmpty()) dialog->selectFile(fileName);
+  }
+  return dialog;
+}
+
+double SecondsSinceMidnight(const QTime& time) { return time.msecsSinceStartOfDay() / 1000.0; }
+
+QtInteraction::~QtInteraction() {
+  if (pointer_ == Pointer::Hourglass && HasGuiApplication()) {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+Answer QtInteraction::MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                             Answer defaultButton) {
+  auto box = BuildMessageBox(text, buttons, icon, title, defaultButton, DialogParent());
+  return AnswerFromQt(box->exec(), buttons);
+}
+
+QString QtInteraction::InputBox(const QString& prompt, const QString& title,
+                                const QString& defaultText) {
+  auto box = BuildInputBox(prompt, title, defaultText, DialogParent());
+  if (box->exec() != QDialog::Accepted) return {};
+  return box->textValue();
+}
+
+QString QtInteraction::RunFileDialog(FileDialogKind kind, const QString& title,
+                                     const QString& startFolder, const QString& filter,
+                                     const QString& fileName) {
+  auto dialog = BuildFileDialog(kind, title, startFolder, filter, fileName, DialogParent());
+  if (dialog->exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog->selectedFiles();
+  if (chosen.isEmpty()) return {};
+  QString path = chosen.first();
+  if (kind == FileDialogKind::Folder && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path;
+}
+
+QString QtInteraction::OpenFileDialog(const QString& title, const QString& startFolder,
+                                      const QString& filter, const QString& fileName) {
+  return RunFileDialog(FileDialogKind::Open, title, startFolder, filter, fileName);
+}
+
+QString QtInteraction::SaveFileDialog(const QString& title, const QString& startFolder,
+                                      const QString& filter, const QString& fileName) {
+  return RunFileDialog(FileDialogKind::Save, title, startFolder, filter, fileName);
+}
+
+QString QtInteraction::ChooseFolder(const QString& title, const QString& startFolder) {
+  return RunFileDialog(FileDialogKind::Folder, title, startFolder, {}, {});
+}
+
+int QtInteraction::ShowModal(QWidget* window) {
+  if (window == nullptr) return 0;
+  if (auto* dialog = qobject_cast<QDialog*>(window)) return dialog->exec();
+
+  // Any other window: shown application-modal, with a local event loop that runs
+  // until the window is hidden, closed or destroyed.
+  QPointer<QWidget> guard(window);
+  if (!window->isWindow()) window->setWindowFlag(Qt::Window, true);
+  const Qt::WindowModality before = window->windowModality();
+  window->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  HideWatcher watcher(&loop);
+  window->installEventFilter(&watcher);
+  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+  window->show();
+  if (guard && guard->isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (guard) {
+    guard->removeEventFilter(&watcher);
+    guard->setWindowModality(before);
+  }
+  return 0;
+}
+
+void QtInteraction::EndProgram(int code) {
+  // At once: no window's closing steps run. A transaction left open is rolled
+  // back by SQLite from its journal at the next open of the file.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+void QtInteraction::SetMousePointer(Pointer pointer) {
+  if (pointer == pointer_) return;
+  if (HasGuiApplication()) {
+    if (pointer == Pointer::Hourglass) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QGuiApplication::restoreOverrideCursor();
+    }
+  }
+  pointer_ = pointer;
+}
+
+void QtInteraction::Beep() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) QApplication::beep();
+}
+
+void QtInteraction::DoEvents() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+double QtInteraction::Timer() { return SecondsSinceMidnight(QTime::currentTime()); }
+
+QDate QtInteraction::Today() { return QDate::currentDate(); }
+
+QDateTime QtInteraction::Now() { return QDateTime::currentDateTime(); }
+
+}  // namespace ui
