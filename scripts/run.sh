@@ -10,6 +10,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
 cp "$BUILD_DIR/znaudit" "$DEMO/znaudit"
+cp app/switchwords.cfg "$DEMO/switchwords.cfg"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the demo program folder is ready in $DEMO/."
   echo "Start it on a display with: cd $DEMO && ./znaudit"

@@ -1,0 +1,355 @@
+#pragma once
+// Audit_Main: the program's main window. Six pages stacked in one place and
+// chosen by the tab strip TabStrip1 (Audits, Audit Detail, Palm Pilot, Graphs,
+// Setup, UMPC Audit); the Setup page has three sub-pages (Setup, Database,
+// Import) chosen by one of two sub-tab strips. The window carries the menu bar
+// and three pop-up menus.
+//
+// Sizes and places are kept in twips, as the program's layout gives them, and
+// shown at 15 twips to the pixel. The window's outer height and width in twips
+// (FormHeight, FormWidth) include fixed allowances for a title bar, a menu bar
+// and borders, so the layout below the menu bar keeps its twips whatever the
+// window system draws around it.
+//
+// The pages' contents belong to several parts of the program; the controls
+// stand here under their names so that every part can reach them.
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "controls/xp_button.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/switches.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QWidget;
+
+namespace mainwindow {
+
+class DirListBox;
+class DriveListBox;
+class FileListBox;
+
+// The push buttons that the program draws itself.
+using PushButton = controls::XPButton;
+
+class Audit_Main : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Allowances, in twips, for the title bar, the menu bar and the borders that
+  // the window's outer size counts.
+  static constexpr int NonClientHeight = 735;
+  static constexpr int NonClientWidth = 120;
+  // Design size, minimum height and fixed width of the window, in twips.
+  static constexpr int DesignWidth = 9330;
+  static constexpr int DesignHeight = 8670;
+  static constexpr int MinimumHeight = 9135;
+  static constexpr int FixedWidth = 9555;
+
+  explicit Audit_Main(QWidget* parent = nullptr);
+  ~Audit_Main() override;
+
+  // ---- Geometry (twips).
+  int FormWidth() const;
+  int FormHeight() const;
+  void SetFormSize(int widthTwips, int heightTwips);
+
+  // ---- Page switching.
+  // The click of TabStrip1: saves the Setup page when it is left, applies
+  // pending score edits, shows and hides the Palm and database menu items and
+  // brings the chosen page to front. Also runs when code selects a tab.
+  void SwitchMainTab();
+  // The click of TabStrip2 (administrator mode: Setup, Database, Import).
+  void SwitchSetupTab();
+  // The click of TabStrip4 (Setup, Database).
+  void TabStrip4_Click();
+  // The click of TabStrip3 (always hidden) does nothing.
+  void TabStrip3_Click() {}
+  // Brings a page frame, a Setup sub-page or a tab strip to front. A page or
+  // sub-page in front is shown and the others of its kind are hidden.
+  void BringToFront(QWidget* widget);
+  // The page frame in front and the Setup sub-page in front.
+  QWidget* FrontPage() const;
+  QWidget* FrontSetupPage() const;
+  const std::vector<QWidget*>& PageFrames() const { return pages_; }
+
+  // ---- The resize layout: height at least MinimumHeight, width FixedWidth,
+  // the page frames and lists sized to the height.
+  void Form_Resize();
+  // The start position: centred on the screen at the design size, applied with
+  // the minimum height by the first resize.
+  void ComputeStartPosition();
+
+  // ---- Layout by the command line.
+  // Administrator mode: the "Update databases" menu, the three-tab Setup
+  // strip, the overall comment box editable. Otherwise the two-tab strip.
+  void ApplyAdministratorLayout();
+  // The APPA scale: the ceiling box set to 0 and hidden with its captions, the
+  // description beside it saying so.
+  void ApplyAppaLayout();
+  // Shows what the second group of switches turned on.
+  void ApplySwitchEffects(const SwitchEffects& effects);
+
+  // ---- Settings kept in the menus and on the Palm page.
+  // Restores the report and handheld menus' check marks and the handheld and
+  // graph values from KXRPTDTE.CFG, ADPRMPT1.CFG, KXSETUP.CFG, PALM1.CFG and
+  // GRAPHS.CFG of the program folder.
+  void RestoreMenuSettings();
+  // Selects the user of lastpalmuser.cfg in the handheld user list: the first
+  // user when the name is empty, none when no user has that name. Nothing
+  // happens without users.
+  void RestoreLastPalmUser();
+  // Hides the scheme list, fills the send-mode list and selects the mode of
+  // palmloaddefault.ini (none when it is out of range).
+  void RestoreSendMode();
+  // Writes KXSETUP.CFG from the report menu's check marks.
+  void WriteReportMenuFile();
+  // Takes the handheld options from their menus and writes PALM1.CFG, then
+  // KXRPTDTE.CFG, ADPRMPT1.CFG and GRAPHS.CFG.
+  void WriteMenuFiles();
+  // Writes lastpalmuser.cfg with the selected user (an empty line when none
+  // is selected); leaves the file alone when no handheld user is listed.
+  void WriteLastPalmUserFile();
+  // Writes lastscheme.cfg and palmloaddefault.ini.
+  void WritePalmPageFiles();
+
+  // ---- Handlers of the pages that the page switch calls.
+  // The Setup page's "Update" button.
+  virtual void Command2_Click();
+  // Recalculates the audit whose score was changed on the Audit Detail page
+  // and lists the last search again. The score recalculation and the audit
+  // lists are not built yet, so nothing runs.
+  virtual void ApplyPendingScoreEdits();
+  // The UMPC Audit page's launch button: marks the room list launched and
+  // shows it.
+  void Command22_Click();
+
+  // ---- Window state.
+  Flag ScoresEdited = FlagOff;  // a score was changed on the Audit Detail page
+  QString LastSearchMode;       // "ROOM", "SORTFIELD" or "DATE"
+
+  // ---- Menus. Items carry their names as objectName; numbered items also
+  // their number as the property "Index".
+  QAction* OPT = nullptr;  // "&Options"
+  QAction* ADMIN1 = nullptr;
+  QAction* ADMINRECALC = nullptr;
+  QAction* ADMINCHANGEROOMNUMBER = nullptr;
+  QAction* ADMIN_UpdateDB = nullptr;
+  ControlArray<QAction> ADMIN_Updatedatabase;  // (1)
+  QAction* ADMIN2 = nullptr;
+  QAction* SYSTEMSETUP = nullptr;
+  QAction* OPTR1 = nullptr;
+  QAction* KX_SET_1 = nullptr;
+  QAction* DFLT_DATE = nullptr;
+  QAction* OPTR2 = nullptr;
+  QAction* KX_SET_2 = nullptr;
+  QAction* KX_SET_3 = nullptr;
+  QAction* KX_SET_4 = nullptr;
+  QAction* REPORT_CUSTOM_FOOTER = nullptr;
+  QAction* HIDEconfidential = nullptr;
+  QAction* EDIT_TABLES = nullptr;
+  QAction* EDIT_ROOMS = nullptr;
+  QAction* EDIT_ROOM_TYPES = nullptr;
+  QAction* EDITPROMPTCOMMENTS = nullptr;
+  QAction* EDITCATEGORIES = nullptr;
+  QAction* EDIT_SORT_FIELDS = nullptr;
+  QAction* EDITSF1 = nullptr;
+  QAction* EDITSF2 = nullptr;
+  QAction* EDITSF3 = nullptr;
+  QAction* EDITSF4 = nullptr;
+  QAction* EDIT_AUDITORS = nullptr;
+  QAction* EDIT_PROMPTS = nullptr;
+  QAction* EDIT_SCHEMES = nullptr;
+  QAction* EDIT_PRMPTGROUPS = nullptr;
+  QAction* OPT_PERFORMAUDITS = nullptr;
+  QAction* EXCELEXPORT_Mnu = nullptr;
+  ControlArray<QAction> EXCELEXPORT_MAIN;  // (1)
+  QAction* PALM_MENU = nullptr;
+  QAction* PALM_RETRIEVE_DATA = nullptr;
+  QAction* PALM_SEND_DATABASE = nullptr;
+  QAction* MNU_DUM1 = nullptr;
+  QAction* RECENTACTPALM = nullptr;
+  ControlArray<QAction> CLEARPALMACTITIVY;  // (0) current user, (1) all users
+  QAction* PREPARE_PALM_LOAD_PROG = nullptr;
+  QAction* PPO = nullptr;
+  QAction* PALM_AUDIT_STYLE = nullptr;
+  ControlArray<QAction> PALMPROGTYPE;  // (0) List, (1) Automated
+  QAction* PALMSETADPROMPT = nullptr;
+  QAction* QFS = nullptr;
+  ControlArray<QAction> QSTFONTSIZE;  // (0) Standard, (1) Large
+  QAction* QAK = nullptr;
+  ControlArray<QAction> QSAutoKey;  // (0) Off, (1) On
+  QAction* QCB = nullptr;
+  ControlArray<QAction> QSButtonLocation;  // (0) Top, (1) Bottom
+  QAction* Duml9 = nullptr;
+  QAction* OPTUPDATEDB = nullptr;
+  QAction* DELETEDATABASE = nullptr;
+  QAction* EXT = nullptr;
+
+  QAction* RPT = nullptr;  // "&Reports"
+  QAction* TMPAUD = nullptr;
+  QAction* TMPRUP = nullptr;
+  QAction* TMPSUM = nullptr;
+  QAction* TMPDTL = nullptr;
+  QAction* TMPTBL = nullptr;
+  ControlArray<QAction> OPTAUDRPTRUP;     // (1) to (20)
+  ControlArray<QAction> OPTAUDRPTSUM;     // (1) to (20)
+  ControlArray<QAction> OPTAUDRPTDTL;     // (1) to (20)
+  ControlArray<QAction> OPTAUDRPTSTBLST;  // (1) to (20)
+
+  QAction* CHGDB = nullptr;  // "&Database"
+  QAction* CHANGECURRENTDB = nullptr;
+  QAction* Duml11 = nullptr;
+  ControlArray<QAction> OPT_SWITCHTO;  // (1) to (10) recent databases, (11) a separator
+  QAction* ZIPDATABASE = nullptr;
+
+  QAction* HLP = nullptr;  // "&Help"
+  QAction* VERSION = nullptr;
+
+  // Pop-up menus, shown at the pointer.
+  QMenu* POPUP_SEARCHAREAS = nullptr;
+  ControlArray<QAction> POPUP_SFR;  // (1) to (10), (11) a separator, (12) "All areas"
+  QMenu* POPUP_EditAudit = nullptr;
+  ControlArray<QAction> POP_EditAudit;  // (1) "Edit Audit", (2) a separator, (3) "Remove Audit"
+  QMenu* POPUPSC = nullptr;
+  ControlArray<QAction> POPUPMENU_SCORE;  // (0) to (9), (10) a separator, (11) "Other"
+
+  // ---- The form.
+  QWidget* Form = nullptr;  // the client area below the menu bar
+  TabStrip* TabStrip1 = nullptr;
+  QLabel* SkinLabel1 = nullptr;  // the foot label
+
+  // ---- Audits page.
+  QFrame* Audit_Frame = nullptr;
+  QFrame* Frame1 = nullptr;  // the search area
+  QLineEdit* Text1 = nullptr;  // room number
+  QLabel* Label1 = nullptr;    // room name
+  QLineEdit* Text5 = nullptr;  // date
+  QLabel* Label7 = nullptr;    // month of the date
+  QGroupBox* Frame6 = nullptr;  // the sort-field search, captioned with the field's name
+  ControlArray<QRadioButton> Option1;  // (0) to (3): sort field 1 to 4
+  QLineEdit* Text6 = nullptr;          // sort-field value
+  QLabel* Label21 = nullptr;           // its description
+  QTreeWidget* ListView1 = nullptr;    // the audit list
+  QLabel* Label17 = nullptr;           // its count line
+
+  // ---- Audit Detail page.
+  QFrame* AuditDetail_Frame = nullptr;
+  ControlArray<QLabel> Label5;         // (4) the detail heading
+  ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
+  QTreeWidget* ListView3 = nullptr;    // prompts
+  ControlArray<QGroupBox> Frame4;      // (0) "Comments", (1) "Reading", (2) "Paragraph"
+  QTreeWidget* ListView5 = nullptr;    // the prompt's comments
+  QLabel* Label23 = nullptr;           // their count
+  PushButton* Command14 = nullptr;     // "add"
+  PushButton* Command19 = nullptr;     // "remove"
+  QLabel* Label22 = nullptr;           // the reading line
+  QPlainTextEdit* Text8 = nullptr;     // the paragraph
+  QPlainTextEdit* Text7 = nullptr;     // the overall comment
+  PushButton* Command20 = nullptr;     // "Update"
+  QTreeWidget* ListView4 = nullptr;    // questions
+
+  // ---- Palm Pilot page.
+  QFrame* Palm_Frame = nullptr;
+  QComboBox* Combo4 = nullptr;       // send mode
+  QLabel* Label19 = nullptr;         // "Scheme"
+  QComboBox* Combo3 = nullptr;       // schemes
+  PushButton* Command8 = nullptr;    // "Retrieve data from palm"
+  PushButton* Command7 = nullptr;    // "Send database to palm"
+  QListWidget* List1 = nullptr;      // handheld users, sorted
+  QLabel* Label12 = nullptr;         // "Recent Activity for ..."
+  QTreeWidget* ListView2 = nullptr;  // the user's recent activity
+
+  // ---- Graphs page.
+  QFrame* Graph_Frame = nullptr;
+  QComboBox* Combo5 = nullptr;  // data selection
+  QComboBox* Combo1 = nullptr;  // "Audit trend by"
+  QComboBox* Combo2 = nullptr;  // graph style
+  PushButton* Command15 = nullptr;  // "Setup"
+  QGroupBox* Frame5 = nullptr;      // "Graph Setup"
+  QFrame* Frame9 = nullptr;         // the formula choice
+  PushButton* XPButton3 = nullptr;  // "Formulate"
+  QCheckBox* Check1 = nullptr;      // "Use formula"
+  PushButton* Command9 = nullptr;   // "Graph"
+  QLineEdit* Text12 = nullptr;      // the acceptable room score (%) used by the graphs
+  QWidget* Pegoa1 = nullptr;        // the graph
+  QWidget* Pepcoa1 = nullptr;       // the pie chart
+  ControlArray<PushButton> XPButton1;  // (0) "Full Screen", (1) "Print", (2) "Export"
+
+  // ---- Setup page.
+  QFrame* Setup_Frame = nullptr;
+  ControlArray<QLineEdit> Text10;  // (0) building name, (1) customer name
+  ControlArray<QLineEdit> Text2;   // (0) to (3) sort-field names
+  QPlainTextEdit* Text4 = nullptr;  // the building's address (hidden)
+  QGroupBox* Frame10 = nullptr;     // the custom database version header (hidden)
+  ControlArray<QLineEdit> Text13;   // (0) header, (1) version
+  PushButton* Command2 = nullptr;   // "Update"
+  TabStrip* TabStrip2 = nullptr;    // "Setup", "Database", "Import" (administrator mode)
+  TabStrip* TabStrip3 = nullptr;    // "Setup" (always hidden)
+  TabStrip* TabStrip4 = nullptr;    // "Setup", "Database"
+  QFrame* SetupFrameQC = nullptr;   // sub-page "Setup": the score defaults
+  ControlArray<QLabel> Label13;     // captions of the score boxes
+  ControlArray<QLabel> Label14;     // their descriptions
+  ControlArray<QLineEdit> Text9;    // (0) low, (1) acceptable, (2) high, (3) ceiling, (4) room score
+  QFrame* Frame3 = nullptr;         // sub-page "Database"
+  QLineEdit* Text3 = nullptr;       // the folder browsed
+  DriveListBox* Drive1 = nullptr;
+  DirListBox* Dir1 = nullptr;
+  QListWidget* List3 = nullptr;     // building databases of the folder, sorted
+  PushButton* Command3 = nullptr;   // "Open"
+  PushButton* XPButton2 = nullptr;  // "Browse"
+  QPushButton* Command4 = nullptr;  // "New"
+  QFrame* Frame_Import = nullptr;   // sub-page "Import"
+  DriveListBox* Drive2 = nullptr;
+  DirListBox* Dir2 = nullptr;
+  FileListBox* File2 = nullptr;     // cleaning-system databases "RQV_*.mdb"
+  PushButton* Command10 = nullptr;  // "Import"
+
+  // ---- UMPC Audit page.
+  QFrame* UMPCAudit_Frame = nullptr;
+  QPushButton* Command22 = nullptr;  // "Launch UMPC Audit Mode (full screen)"
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildAuditsPage();
+  void BuildAuditDetailPage();
+  void BuildPalmPage();
+  void BuildGraphsPage();
+  void BuildSetupPage();
+  void BuildUmpcPage();
+  QFrame* NewPage(const QString& name, const QString& heading);
+  // Shows the three database menu items when `show`, else hides them.
+  void ShowDatabaseMenuItems(bool show);
+  void ShowUmpcRoomList();
+
+  std::vector<QWidget*> pages_;
+  std::vector<QWidget*> setupPages_;
+  bool firstResizeDone_ = false;
+  bool startPositionKnown_ = false;
+  int startLeft_ = 0;  // twips
+  int startTop_ = 0;   // twips
+};
+
+// The main window of the program while one exists, else null.
+Audit_Main* MainForm();
+
+}  // namespace mainwindow

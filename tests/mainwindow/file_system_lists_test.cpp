@@ -1,0 +1,78 @@
+// The drive, folder and file lists of the Setup page's sub-pages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStorageInfo>
+
+#include "mainwindow/file_system_lists.h"
+#include "mainwindow_fixture.h"
+
+namespace {
+
+using namespace mainwindow;
+
+class FileSystemListsTest : public mwtest::MainWindowTest {
+ protected:
+  static QStringList Texts(const QListWidget& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i) out << list.item(i)->text();
+    return out;
+  }
+  static QString NoSlash(QString path) {
+    path.chop(1);
+    return path;
+  }
+};
+
+TEST_F(FileSystemListsTest, FolderListMovesOnlyToExistingFolders) {
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "Wing B"));
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "annex"));
+  WriteBytes(DataFolder() + "ZNT_A.MDB", "x");
+  DirListBox dir;
+  int changes = 0;
+  QObject::connect(&dir, &DirListBox::Change, [&] { ++changes; });
+
+  // Given upper-cased, as the program folder switch gives folders.
+  ASSERT_TRUE(dir.SetPath(DataFolder().toUpper()));
+  EXPECT_EQ(dir.Path(), NoSlash(DataFolder()));
+  EXPECT_EQ(Texts(dir), (QStringList{"..", "annex", "Wing B"}));
+  EXPECT_EQ(changes, 1);
+
+  EXPECT_TRUE(dir.SetPath(DataFolder()));  // the same folder: no change
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(dir.SetPath(DataFolder() + "missing/"));
+  EXPECT_FALSE(dir.SetPath(DataFolder() + "ZNT_A.MDB"));
+  EXPECT_FALSE(dir.SetPath("  "));
+  EXPECT_EQ(dir.Path(), NoSlash(DataFolder()));
+  EXPECT_EQ(changes, 1);
+
+  // A double click moves into a folder and ".." back up.
+  emit dir.itemDoubleClicked(dir.item(2));
+  EXPECT_EQ(dir.Path(), DataFolder() + "Wing B");
+  EXPECT_EQ(Texts(dir), QStringList{".."});
+  emit dir.itemDoubleClicked(dir.item(0));
+  EXPECT_EQ(dir.Path(), NoSlash(DataFolder()));
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(FileSystemListsTest, FileListShowsTheMatchingFilesWithoutRegardToCase) {
+  for (const char* name : {"RQV_North.MDB", "rqv_south.mdb", "ZNT_A.MDB", "rqv_notes.txt"}) {
+    WriteBytes(DataFolder() + name, "x");
+  }
+  FileListBox list;
+  list.SetPattern("RQV_*.mdb");
+  list.SetPath(DataFolder());
+  EXPECT_EQ(Texts(list), (QStringList{"RQV_North.MDB", "rqv_south.mdb"}));
+  list.SetPath(DataFolder() + "missing/");
+  EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(FileSystemListsTest, DriveListChoosesTheVolumeThatHoldsAFolder) {
+  DriveListBox drives;
+  ASSERT_GT(drives.count(), 0);
+  drives.SetDrive(DataFolder());
+  const QString expected = QStorageInfo(DataFolder()).rootPath();
+  EXPECT_EQ(drives.Drive(), expected);
+}
+
+}  // namespace
