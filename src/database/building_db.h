@@ -1,0 +1,74 @@
+#pragma once
+// The current building database: the open database and one table cursor per
+// table, shared by every window, with the open and close routines.
+#include <QString>
+
+#include <memory>
+
+#include "platform/dao/dao.h"
+
+namespace database {
+
+// The open building database and its 32 table cursors (null while closed).
+extern std::shared_ptr<dao::Database> BuildingDb;
+extern std::unique_ptr<dao::Recordset> TblAdbInfo;
+extern std::unique_ptr<dao::Recordset> TblRoomInfo;
+extern std::unique_ptr<dao::Recordset> TblAuditMain;
+extern std::unique_ptr<dao::Recordset> TblAuditsAnswer;
+extern std::unique_ptr<dao::Recordset> TblAuditsParagraph;
+extern std::unique_ptr<dao::Recordset> TblAuditsPromptComment;
+extern std::unique_ptr<dao::Recordset> TblAuditsReading;
+extern std::unique_ptr<dao::Recordset> TblAuditsScore;
+extern std::unique_ptr<dao::Recordset> TblAuditsItemComments;
+extern std::unique_ptr<dao::Recordset> TblPrompts;
+extern std::unique_ptr<dao::Recordset> TblPromptParagraphs;
+extern std::unique_ptr<dao::Recordset> TblSchemePrompts;
+extern std::unique_ptr<dao::Recordset> TblSchemeNames;
+extern std::unique_ptr<dao::Recordset> TblSortField1;
+extern std::unique_ptr<dao::Recordset> TblSortField2;
+extern std::unique_ptr<dao::Recordset> TblSortField3;
+extern std::unique_ptr<dao::Recordset> TblSortField4;
+extern std::unique_ptr<dao::Recordset> TblPromptTypes;
+extern std::unique_ptr<dao::Recordset> TblRoomTypes;
+extern std::unique_ptr<dao::Recordset> TblComments;
+extern std::unique_ptr<dao::Recordset> TblCommentsPrompts;
+extern std::unique_ptr<dao::Recordset> TblQuestionGroupsDescribe;
+extern std::unique_ptr<dao::Recordset> TblQuestionGroups;
+extern std::unique_ptr<dao::Recordset> TblPromptQuestions;
+extern std::unique_ptr<dao::Recordset> TblPromptReadings;
+extern std::unique_ptr<dao::Recordset> TblBuildingInfo;
+extern std::unique_ptr<dao::Recordset> TblAuditors;
+extern std::unique_ptr<dao::Recordset> TblActivityPalm;
+extern std::unique_ptr<dao::Recordset> TblSavedFormulasDescribe;
+extern std::unique_ptr<dao::Recordset> TblSavedFormulas;
+extern std::unique_ptr<dao::Recordset> TblCommentsCategoryDescribe;
+extern std::unique_ptr<dao::Recordset> TblCommentsCategory;
+
+// The sort-field table cursor for a number 1 to 4 (null for any other number).
+dao::Recordset* TblSortField(int number);
+
+// Set by the report and graph features around their own close and reopen: the
+// open routine then opens the filtered copy TEMP_EXTENDEDFORMULA.MDB of the
+// program folder instead of the current database.
+extern bool OpenExtendedSelectionCopy;
+// The full path the last open opened, the version its "adbInfo" row carried,
+// and the path of the last successful open.
+extern QString OpenDatabasePath;
+extern QString OpenDatabaseVersion;
+extern QString LastOpenedDatabasePath;
+
+// Makes the database named by DataFolder and CurrentDatabaseFile the current one
+// with all 32 cursors valid and its settings loaded; ends the program when it
+// cannot.
+void OpenBuildingDatabase();
+// Commits a pending transaction and closes every cursor and the database.
+// Never fails.
+void CloseBuildingDatabase();
+// Whether the building database is open.
+bool BuildingDatabaseIsOpen();
+
+// Puts the shared state of this module back to its start values (closing the
+// database when it is open).
+void ResetBuildingDbState();
+
+}  // namespace database

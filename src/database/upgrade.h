@@ -1,0 +1,29 @@
+#pragma once
+// Bringing database files to the structure this program needs: one file
+// (UpgradeDatabase) or every database of the data folder and the template
+// (UpdateAllDatabases).
+#include <QString>
+
+namespace database {
+
+// What an upgrade of one file did.
+enum class UpgradeResult {
+  Unchanged,             // nothing that counts was changed
+  Changed,               // "Scheme Names" was rebuilt or the version stamp was written
+  InUse,                 // the exclusive open was refused: another user holds the file
+  NotABuildingDatabase,  // missing, unreadable, damaged, or without "Room Info" and "Audit Main"
+};
+
+// Upgrades the file at `path`; with `force` every step runs, without it only the
+// newer steps and the version stamp. Ends the program when structure updates
+// are not allowed (UpdateAdministrator not set).
+UpgradeResult UpgradeDatabase(const QString& path, bool force);
+
+// Upgrades every database of the data folder and then the template, showing
+// the progress window and the result; closes and reopens the current database.
+void UpdateAllDatabases(bool force);
+
+// The number of files the last UpdateAllDatabases changed; never negative.
+extern int UpdatedDatabaseCount;
+
+}  // namespace database
