@@ -1,0 +1,247 @@
+#pragma once
+// File names, folders and outside programs as the program sees them.
+//
+// The program names its files the way a file system that ignores the case of
+// names lets it ("ZNT.INI", "znt_*.mdb", a program folder given upper-cased).
+// Every function here therefore resolves the path it is given first, component
+// by component, without regard to case (ResolvePath), and works on the result.
+// Paths use "/" as the separator; a folder may be given with or without its
+// trailing "/".
+//
+// Failures are reported as bool results, with an optional clear error text,
+// because most callers ignore them and go on with their next step.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace files {
+
+// ---------------------------------------------------------------------------
+// Paths
+
+// Resolves a whole path without regard to case, one component at a time: an
+// entry whose name matches exactly wins; otherwise the first entry that matches
+// without regard to case, in the order of CompareNames. From the first
+// component that does not exist on, the rest of the path is kept as given, so a
+// new file gets exactly the name the program gives it inside the existing
+// folders. Empty components, "." and ".." are kept as given; a relative path
+// is resolved against the current folder and stays relative.
+QString ResolvePath(const QString& path);
+
+// Name order used for listings and for choosing among case variants: without
+// regard to case first, then by character code (so "ABC" comes before "abc").
+// Negative, zero or positive like QString::compare.
+int CompareNames(const QString& a, const QString& b);
+
+// True when the resolved path is a regular file (a link to one counts).
+bool FileExists(const QString& path);
+// True when the resolved path is a folder (a link to one counts).
+bool FolderExists(const QString& path);
+// True when the resolved path is a file or a folder.
+bool Exists(const QString& path);
+
+// ---------------------------------------------------------------------------
+// Patterns and listings
+
+// True when name matches the DOS-style pattern, without regard to case:
+// "*" matches any run of characters (also none and dots), "?" exactly one
+// character, every other character itself. A pattern ending in ".*" also
+// matches names without that extension, so "*.*" matches every name and
+// "abc.*" matches "abc". An empty pattern matches nothing.
+bool MatchesPattern(const QString& name, const QString& pattern);
+
+enum class EntryKind {
+  Files,    // regular files (and links to them)
+  Folders,  // folders (and links to them), without "." and ".."
+  All,      // both
+};
+
+// The names (not paths) of the entries of a folder that match pattern, sorted
+// by CompareNames. Hidden names (starting with ".") are listed like any other.
+// A folder that is missing or cannot be read gives an empty list; ok (when
+// given) tells that apart from a folder with no matching entry, and error
+// (when given) receives the reason.
+QStringList ListFolder(const QString& folder, const QString& pattern, EntryKind kind = EntryKind::Files,
+                       bool* ok = nullptr, QString* error = nullptr);
+
+// ListFolder for a path whose last component is the pattern, as in
+// ListMatching(DataFolder + "znt_*.mdb").
+QStringList ListMatching(const QString& pathPattern, EntryKind kind = EntryKind::Files, bool* ok = nullptr,
+                         QString* error = nullptr);
+
+// ---------------------------------------------------------------------------
+// Copy, delete and folders
+
+// Copies the file from to the file to. The target's folder is resolved like
+// every path; when a file of that name (in any case) exists already it is
+// replaced only with overwrite set, and keeps its own name. The copy is
+// written beside the target and renamed over it, so a failed copy never
+// leaves a half-written target. Copying a file onto itself succeeds.
+bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error = nullptr);
+
+// Deletes one file (never a folder). A missing file is a failure.
+bool DeleteFile(const QString& path, QString* error = nullptr);
+
+// Deletes every file of folder that matches pattern (folders are left alone).
+// True when every matching file was deleted, also when none matched; deleted
+// (when given) receives the number deleted.
+bool DeleteMatching(const QString& folder, const QString& pattern, int* deleted = nullptr,
+                    QString* error = nullptr);
+
+// Makes a folder; with parents set, also the missing folders above it. True
+// when the folder exists afterwards (also when it existed before).
+bool MakeFolder(const QString& path, bool parents = false, QString* error = nullptr);
+
+// Removes an empty folder. A missing folder, a folder that is not empty and a
+// path that is not a folder are failures.
+bool RemoveFolder(const QString& path, QString* error = nullptr);
+
+// ---------------------------------------------------------------------------
+// Single instance
+//
+// A second copy of the program for the same user on this machine is detected
+// through a lock file in the user's runtime folder. The program asks
+// AnotherCopyRunning() once at start-up; tests install their own guard with
+// SetInstanceGuard (or ScopedInstanceGuard).
+
+class InstanceGuard {
+ public:
+  virtual ~InstanceGuard() = default;
+  // True when another copy of the program holds the lock. Otherwise the
+  // calling copy takes the lock and holds it until it ends.
+  virtual bool AnotherCopyRunning() = 0;
+};
+
+// The lock file used by default: "znaudit-<uid>.lock" in XDG_RUNTIME_DIR when
+// that is set to an existing folder, else in Qt's runtime location, else in
+// the temporary folder.
+QString DefaultInstanceLockPath();
+
+// The real guard: an exclusive, non-blocking flock on the lock file. The
+// kernel drops the lock when the holding process ends, however it ends, so a
+// crashed copy never blocks the next start. A lock file that cannot be opened
+// does not stop the program: AnotherCopyRunning() then answers false and
+// LastError() says why.
+class LockFileGuard : public InstanceGuard {
+ public:
+  explicit LockFileGuard(QString lockPath = DefaultInstanceLockPath());
+  ~LockFileGuard() override;
+  LockFileGuard(const LockFileGuard&) = delete;
+  LockFileGuard& operator=(const LockFileGuard&) = delete;
+
+  bool AnotherCopyRunning() override;
+  bool HoldsLock() const { return fd_ >= 0; }
+  const QString& LockPath() const { return lockPath_; }
+  const QString& LastError() const { return lastError_; }
+
+ private:
+  QString lockPath_;
+  QString lastError_;
+  int fd_ = -1;
+};
+
+// A guard for tests that answers a fixed value and counts its calls.
+class FixedInstanceGuard : public InstanceGuard {
+ public:
+  explicit FixedInstanceGuard(bool running) : running_(running) {}
+  bool AnotherCopyRunning() override {
+    ++calls;
+    return running_;
+  }
+  int calls = 0;
+
+ private:
+  bool running_;
+};
+
+// The guard in use (by default one LockFileGuard on DefaultInstanceLockPath()).
+InstanceGuard& CurrentInstanceGuard();
+// Installs a guard (not owned); nullptr restores the default.
+void SetInstanceGuard(InstanceGuard* guard);
+// CurrentInstanceGuard().AnotherCopyRunning().
+bool AnotherCopyRunning();
+
+// Installs a guard for the lifetime of this object, then restores the previous.
+class ScopedInstanceGuard {
+ public:
+  explicit ScopedInstanceGuard(InstanceGuard& guard);
+  ~ScopedInstanceGuard();
+  ScopedInstanceGuard(const ScopedInstanceGuard&) = delete;
+  ScopedInstanceGuard& operator=(const ScopedInstanceGuard&) = delete;
+
+ private:
+  InstanceGuard* previous_;
+};
+
+// ---------------------------------------------------------------------------
+// Launcher: the desktop's file manager and outside programs, never through a
+// shell. Tests install a RecordingLauncher with SetLauncher (or
+// ScopedLauncher) and read what would have been started.
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Shows folder in the desktop's file manager.
+  virtual bool OpenFolder(const QString& folder) = 0;
+  // Starts program with these arguments, in workingFolder when not empty,
+  // without waiting for it to end.
+  virtual bool StartProgram(const QString& program, const QStringList& arguments,
+                            const QString& workingFolder) = 0;
+};
+
+// The real launcher: QDesktopServices::openUrl on the folder's file URL (a
+// missing folder is a failure) and QProcess::startDetached with an argument
+// list.
+class DesktopLauncher : public Launcher {
+ public:
+  bool OpenFolder(const QString& folder) override;
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+  // The process id of the last program started, 0 when none was.
+  qint64 LastProcessId() const { return lastPid_; }
+
+ private:
+  qint64 lastPid_ = 0;
+};
+
+// A launcher for tests: records every call and answers `result`.
+class RecordingLauncher : public Launcher {
+ public:
+  struct Call {
+    enum Kind { OpenFolder, StartProgram };
+    Kind kind;
+    QString path;  // the folder, or the program
+    QStringList arguments;
+    QString workingFolder;
+  };
+  bool OpenFolder(const QString& folder) override;
+  bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+
+  std::vector<Call> calls;
+  bool result = true;
+};
+
+// The launcher in use (by default a DesktopLauncher).
+Launcher& CurrentLauncher();
+// Installs a launcher (not owned); nullptr restores the default.
+void SetLauncher(Launcher* launcher);
+
+// Resolve the folder, then CurrentLauncher().OpenFolder.
+bool OpenFolder(const QString& folder);
+// Resolve the program (when it holds a "/"; a bare name is looked up on PATH)
+// and the working folder, then CurrentLauncher().StartProgram.
+bool StartProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+
+// Installs a launcher for the lifetime of this object, then restores the previous.
+class ScopedLauncher {
+ public:
+  explicit ScopedLauncher(Launcher& launcher);
+  ~ScopedLauncher();
+  ScopedLauncher(const ScopedLauncher&) = delete;
+  ScopedLauncher& operator=(const ScopedLauncher&) = delete;
+
+ private:
+  Launcher* previous_;
+};
+
+}  // namespace files

@@ -1,0 +1,83 @@
+// The single-instance guard: one running copy of the program per user and machine.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/files/files.h"
+
+namespace files {
+namespace {
+
+InstanceGuard* g_guard = nullptr;
+
+InstanceGuard& DefaultGuard() {
+  static LockFileGuard guard;
+  return guard;
+}
+
+bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+}  // namespace
+
+QString DefaultInstanceLockPath() {
+  QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!IsFolder(folder)) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!IsFolder(folder)) folder = QDir::tempPath();
+  // The user's id in the name keeps users apart where the folder is shared
+  // (the temporary folder).
+  return folder + "/znaudit-" + QString::number(::getuid()) + ".lock";
+}
+
+LockFileGuard::LockFileGuard(QString lockPath) : lockPath_(std::move(lockPath)) {}
+
+LockFileGuard::~LockFileGuard() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LockFileGuard::AnotherCopyRunning() {
+  if (fd_ >= 0) return false;
+  // Close-on-exec: a program started from this copy must not inherit the
+  // lock and keep it after this copy has ended. No-follow: the file may lie
+  // in a folder that other users can write.
+  const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    lastError_ = lockPath_ + ": " + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return true;
+    lastError_ = lockPath_ + ": " + QString::fromLocal8Bit(std::strerror(err));
+    return false;
+  }
+  fd_ = fd;
+  lastError_.clear();
+  // The holder's process id, for a person looking at the file; never read back.
+  const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+  if (::ftruncate(fd_, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd_, pid.constData(), static_cast<size_t>(pid.size()));
+  }
+  return false;
+}
+
+InstanceGuard& CurrentInstanceGuard() { return g_guard ? *g_guard : DefaultGuard(); }
+
+void SetInstanceGuard(InstanceGuard* guard) { g_guard = guard; }
+
+bool AnotherCopyRunning() { return CurrentInstanceGuard().AnotherCopyRunning(); }
+
+ScopedInstanceGuard::ScopedInstanceGuard(InstanceGuard& guard) : previous_(g_guard) { g_guard = &guard; }
+
+ScopedInstanceGuard::~ScopedInstanceGuard() { g_guard = previous_; }
+
+}  // namespace files

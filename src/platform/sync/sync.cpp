@@ -1,0 +1,378 @@
+// The handheld synchronisation control on its file-based protocol (see sync.h).
+#include "platform/sync/sync.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/files.h"
+
+namespace handsync {
+namespace {
+
+constexpr auto kSyncSubfolder = "Palm Pilot/HotSync/";
+constexpr auto kHandheldSubfolder = "Handheld/";
+constexpr auto kQueueFile = "queue.txt";
+constexpr auto kQueueLock = "queue.lock";
+constexpr auto kStartedMarker = "hotsync.started";
+constexpr auto kFinishedMarker = "hotsync.finished";
+constexpr auto kInstallWord = "INSTALL";
+constexpr auto kCopyBackWord = "COPYBACK";
+constexpr int kPollMilliseconds = 200;
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QString WithSlash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith('/')) return folder;
+  return folder + '/';
+}
+
+QString FileName(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// Holds queue.lock (flock) for its lifetime, so that the program's appends and
+// the tool's taking of the queue never interleave.
+class QueueLock {
+ public:
+  explicit QueueLock(const QString& syncFolder) {
+    const QString path = files::ResolvePath(syncFolder + kQueueLock);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      error_ = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
+      return;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      error_ = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+  ~QueueLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  QueueLock(const QueueLock&) = delete;
+  QueueLock& operator=(const QueueLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  const QString& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  QString error_;
+};
+
+QByteArray QueueLine(const QueuedFile& file) {
+  const char* word = file.direction == Direction::Install ? kInstallWord : kCopyBackWord;
+  return QByteArray(word) + '\t' + file.path.toUtf8() + "\r\n";
+}
+
+// Parses the queue's text; lines that are not queue entries are passed over.
+std::vector<QueuedFile> ParseQueue(const QByteArray& text) {
+  std::vector<QueuedFile> queue;
+  for (QByteArray line : text.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    const qsizetype tab = line.indexOf('\t');
+    if (tab <= 0 || tab + 1 >= line.size()) continue;
+    const QByteArray word = line.left(tab);
+    const QString path = QString::fromUtf8(line.mid(tab + 1));
+    if (word == kInstallWord) {
+      queue.push_back({Direction::Install, path});
+    } else if (word == kCopyBackWord) {
+      queue.push_back({Direction::CopyBack, path});
+    }
+  }
+  return queue;
+}
+
+// Reads the queue file; a missing file is an empty queue.
+bool ReadQueueFile(const QString& syncFolder, std::vector<QueuedFile>* queue, QString* error) {
+  const QString path = files::ResolvePath(syncFolder + kQueueFile);
+  QFile file(path);
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) {
+    SetError(error, path + ": " + file.errorString());
+    return false;
+  }
+  *queue = ParseQueue(file.readAll());
+  return true;
+}
+
+bool WriteMarker(const QString& path, const QString& user, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(user.toUtf8() + "\r\n") < 0 || !file.commit()) {
+    SetError(error, path + ": " + file.errorString());
+    return false;
+  }
+  return true;
+}
+
+bool UserRegistered(const QString& programFolder, const QString& user) {
+  return IsValidUserName(user) && files::FolderExists(UserFolder(programFolder, user));
+}
+
+}  // namespace
+
+Error::Error(const QString& text) : std::runtime_error(text.toStdString()) {}
+
+QString SyncFolder(const QString& programFolder) {
+  return WithSlash(files::ResolvePath(WithSlash(programFolder) + kSyncSubfolder));
+}
+
+QString UserFolder(const QString& programFolder, const QString& user) {
+  return WithSlash(files::ResolvePath(SyncFolder(programFolder) + user + '/'));
+}
+
+QString HandheldFolder(const QString& programFolder, const QString& user) {
+  return WithSlash(files::ResolvePath(UserFolder(programFolder, user) + kHandheldSubfolder));
+}
+
+QStringList HandheldUsers(const QString& programFolder) {
+  const QString folder = SyncFolder(programFolder);
+  struct stat st;
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    throw Error(folder + ": " + QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  if (!S_ISDIR(st.st_mode)) throw Error(folder + ": not a folder");
+  bool ok = false;
+  QString error;
+  const QStringList users = files::ListFolder(folder, "*", files::EntryKind::Folders, &ok, &error);
+  if (!ok) throw Error(error);
+  return users;
+}
+
+bool IsValidUserName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (const QChar c : name) {
+    if (c == u'/' || c == u'\n' || c == u'\r' || c == QChar(0)) return false;
+  }
+  return true;
+}
+
+bool AddUser(const QString& programFolder, const QString& user, QString* error) {
+  if (!IsValidUserName(user)) {
+    SetError(error, "\"" + user + "\" cannot be a user name");
+    return false;
+  }
+  return files::MakeFolder(SyncFolder(programFolder) + user + '/' + kHandheldSubfolder, true, error);
+}
+
+bool QueueFile(const QString& programFolder, Direction direction, const QString& path, QString* error) {
+  const QueuedFile entry{direction, files::ResolvePath(path)};
+  if (entry.path.isEmpty() || entry.path.contains('\n') || entry.path.contains('\r') ||
+      entry.path.contains('\t')) {
+    SetError(error, "\"" + path + "\" cannot be queued");
+    return false;
+  }
+  const QString folder = SyncFolder(programFolder);
+  if (!files::MakeFolder(folder, true, error)) return false;
+  QueueLock lock(folder);
+  if (!lock.held()) {
+    SetError(error, lock.error());
+    return false;
+  }
+  std::vector<QueuedFile> queue;
+  if (!ReadQueueFile(folder, &queue, error)) return false;
+  for (const QueuedFile& queued : queue) {
+    if (queued == entry) return true;
+  }
+  QFile file(files::ResolvePath(folder + kQueueFile));
+  const QByteArray line = QueueLine(entry);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush()) {
+    SetError(error, file.fileName() + ": " + file.errorString());
+    return false;
+  }
+  return true;
+}
+
+std::vector<QueuedFile> QueuedFiles(const QString& programFolder, bool* ok, QString* error) {
+  std::vector<QueuedFile> queue;
+  const QString folder = SyncFolder(programFolder);
+  bool read = true;
+  if (files::FolderExists(folder)) {
+    QueueLock lock(folder);
+    read = lock.held() && ReadQueueFile(folder, &queue, error);
+    if (!lock.held()) SetError(error, lock.error());
+  }
+  if (ok) *ok = read;
+  return queue;
+}
+
+QStringList HandheldFiles(const QString& programFolder, const QString& user) {
+  if (!UserRegistered(programFolder, user)) return {};
+  return files::ListFolder(HandheldFolder(programFolder, user), "*", files::EntryKind::Files);
+}
+
+bool PutOnHandheld(const QString& programFolder, const QString& user, const QString& file, QString* error) {
+  if (!UserRegistered(programFolder, user)) {
+    SetError(error, "\"" + user + "\" is not a registered user");
+    return false;
+  }
+  const QString handheld = HandheldFolder(programFolder, user);
+  if (!files::MakeFolder(handheld, true, error)) return false;
+  const QString source = files::ResolvePath(file);
+  return files::CopyFile(source, handheld + FileName(source), true, error);
+}
+
+bool Synchronise(const QString& programFolder, const QString& user, SyncReport* report, QString* error) {
+  SyncReport local;
+  SyncReport& out = report ? *report : local;
+  out = SyncReport{};
+  if (!UserRegistered(programFolder, user)) {
+    SetError(error, "\"" + user + "\" is not a registered user");
+    return false;
+  }
+  const QString folder = SyncFolder(programFolder);
+  const QString handheld = HandheldFolder(programFolder, user);
+  if (!files::MakeFolder(handheld, true, error)) return false;
+
+  // Take the whole queue: what is queued from now on waits for the next one.
+  std::vector<QueuedFile> queue;
+  QByteArray taken;
+  {
+    QueueLock lock(folder);
+    if (!lock.held()) {
+      SetError(error, lock.error());
+      return false;
+    }
+    const QString queuePath = files::ResolvePath(folder + kQueueFile);
+    QFile file(queuePath);
+    if (file.exists()) {
+      if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, queuePath + ": " + file.errorString());
+        return false;
+      }
+      taken = file.readAll();
+      file.close();
+      if (!file.remove()) {
+        SetError(error, queuePath + ": " + file.errorString());
+        return false;
+      }
+    }
+    queue = ParseQueue(taken);
+
+    if (!WriteMarker(files::ResolvePath(folder + kStartedMarker), user, error)) {
+      // Nothing has travelled: put the queue back as it was.
+      QFile restore(queuePath);
+      if (restore.open(QIODevice::WriteOnly | QIODevice::Append)) restore.write(taken);
+      return false;
+    }
+  }
+
+  for (const QueuedFile& entry : queue) {
+    QString failure;
+    if (entry.direction == Direction::Install) {
+      const QString name = FileName(entry.path);
+      if (files::CopyFile(entry.path, handheld + name, true, &failure)) {
+        out.installed.append(name);
+      } else {
+        out.failed.append(entry.path + ": " + failure);
+      }
+      continue;
+    }
+    const QString source = files::ResolvePath(handheld + FileName(entry.path));
+    if (!files::FileExists(source)) {
+      out.missing.append(entry.path);
+      continue;
+    }
+    if (!files::CopyFile(source, entry.path, true, &failure)) {
+      out.failed.append(entry.path + ": " + failure);
+      continue;
+    }
+    // A rollback journal left beside the old file belongs to the old file.
+    const QString journal = files::ResolvePath(entry.path + "-journal");
+    if (files::FileExists(journal)) files::DeleteFile(journal);
+    out.copiedBack.append(entry.path);
+  }
+
+  return WriteMarker(files::ResolvePath(folder + kFinishedMarker), user, error);
+}
+
+Control::Control(QObject* parent) : QObject(parent) {}
+
+Control::Control(const QString& programFolder, QObject* parent) : QObject(parent), programFolder_(programFolder) {}
+
+Control::~Control() = default;
+
+void Control::SetProgramFolder(const QString& programFolder) { programFolder_ = programFolder; }
+
+std::int32_t Control::EnumFirstUser(std::int32_t& number, QString& name, QString& text, std::int32_t& reserved) {
+  users_.clear();
+  nextUser_ = 0;
+  users_ = HandheldUsers(programFolder_);
+  return EnumNextUser(number, name, text, reserved);
+}
+
+std::int32_t Control::EnumNextUser(std::int32_t& number, QString& name, QString& text, std::int32_t& reserved) {
+  Q_UNUSED(reserved);
+  if (nextUser_ >= users_.size()) return 0;
+  name = users_.at(nextUser_);
+  number = nextUser_ + 1;
+  text = SyncFolder(programFolder_) + name + '/';
+  ++nextUser_;
+  return 1;
+}
+
+bool Control::QueueInstall(const QString& path) { return QueueFile(programFolder_, Direction::Install, path); }
+
+bool Control::QueueCopyBack(const QString& path) { return QueueFile(programFolder_, Direction::CopyBack, path); }
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (!enabled) {
+    if (timer_) timer_->stop();
+    return;
+  }
+  // Markers of a synchronisation that nobody listened to are not this
+  // control's transfer.
+  const QString folder = SyncFolder(programFolder_);
+  for (const char* marker : {kStartedMarker, kFinishedMarker}) {
+    const QString path = files::ResolvePath(folder + marker);
+    if (files::FileExists(path)) files::DeleteFile(path);
+  }
+  startedRaised_ = false;
+  if (!timer_) {
+    timer_ = new QTimer(this);
+    timer_->setInterval(kPollMilliseconds);
+    connect(timer_, &QTimer::timeout, this, &Control::CheckTransfer);
+  }
+  timer_->start();
+}
+
+void Control::CheckTransfer() {
+  if (!enabled_ || checking_) return;
+  checking_ = true;
+  QPointer<Control> self(this);
+  const QString folder = SyncFolder(programFolder_);
+  const QString startedPath = files::ResolvePath(folder + kStartedMarker);
+  const QString finishedPath = files::ResolvePath(folder + kFinishedMarker);
+  const bool finished = files::FileExists(finishedPath);
+  const bool started = finished || files::FileExists(startedPath);
+  if (started && !startedRaised_) {
+    startedRaised_ = true;
+    emit TransferEvent(TransferStarted, 0);
+    if (!self) return;
+  }
+  if (finished && enabled_) {
+    files::DeleteFile(startedPath);
+    files::DeleteFile(finishedPath);
+    startedRaised_ = false;
+    emit TransferEvent(TransferFinished, 0);
+    if (!self) return;
+  }
+  checking_ = false;
+}
+
+}  // namespace handsync

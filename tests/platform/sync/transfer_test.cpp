@@ -1,0 +1,281 @@
+// Queued table files, the synchronisation that carries them, and the transfer
+// events the program sees.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <memory>
+
+#include "../files/file_tree.h"
+#include "platform/sync/sync.h"
+
+namespace {
+
+using handsync::Direction;
+using handsync::QueuedFile;
+
+// A program folder with its handheld table files and one registered user.
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.makeFile("Program/znaudit");
+    tree.makeFile("Program/Palm Pilot/KX_ROOMS.MDB", "rooms sent");
+    tree.makeFile("Program/Palm Pilot/KX_BLDG.MDB", "building sent");
+    tree.makeFile("Program/Palm Pilot/KX_MAIN.MDB", "no audits");
+    tree.makeFile("Program/Palm Pilot/KX_AREAD.MDB", "no readings");
+    ASSERT_TRUE(handsync::AddUser(program(), "Alice"));
+  }
+  QString program() const { return tree.path("Program/"); }
+  QString table(const QString& name) const { return tree.path("Program/Palm Pilot/" + name); }
+  QString marker(const QString& name) const { return tree.path("Program/Palm Pilot/HotSync/" + name); }
+
+  FileTree tree;
+};
+
+TEST_F(TransferTest, QueuesResolvedPathsOnceEachInTheirOrder) {
+  handsync::Control control(program());
+  EXPECT_TRUE(control.QueueInstall(tree.path("PROGRAM/PALM PILOT/kx_rooms.mdb")));
+  EXPECT_TRUE(control.QueueInstall(tree.path("Program/Palm Pilot/KX_BLDG.MDB")));
+  // Queued again for the next building of the same send: still one entry.
+  EXPECT_TRUE(control.QueueInstall(tree.path("Program/Palm Pilot/KX_ROOMS.MDB")));
+  EXPECT_TRUE(control.QueueCopyBack(tree.path("Program/Palm Pilot/KX_ROOMS.MDB")));
+  EXPECT_TRUE(control.QueueCopyBack(tree.path("Program/Palm Pilot/KX_NEW.MDB")));
+
+  bool ok = false;
+  const std::vector<QueuedFile> expected = {
+      {Direction::Install, table("KX_ROOMS.MDB")},
+      {Direction::Install, table("KX_BLDG.MDB")},
+      {Direction::CopyBack, table("KX_ROOMS.MDB")},
+      {Direction::CopyBack, table("KX_NEW.MDB")},
+  };
+  EXPECT_EQ(handsync::QueuedFiles(program(), &ok), expected);
+  EXPECT_TRUE(ok);
+  // The queue is a text file with CR LF line ends.
+  EXPECT_EQ(tree.read("Program/Palm Pilot/HotSync/queue.txt"),
+            ("INSTALL\t" + table("KX_ROOMS.MDB") + "\r\nINSTALL\t" + table("KX_BLDG.MDB") + "\r\nCOPYBACK\t" +
+             table("KX_ROOMS.MDB") + "\r\nCOPYBACK\t" + table("KX_NEW.MDB") + "\r\n")
+                .toUtf8());
+}
+
+TEST_F(TransferTest, AQueueWithPlainLineEndsAndStrayLinesIsRead) {
+  tree.makeFile("Program/Palm Pilot/HotSync/queue.txt",
+                ("INSTALL\t" + table("KX_ROOMS.MDB") + "\nrubbish\n\nMOVE\t/x\nCOPYBACK\t" + table("KX_MAIN.MDB"))
+                    .toUtf8());
+  const std::vector<QueuedFile> expected = {
+      {Direction::Install, table("KX_ROOMS.MDB")},
+      {Direction::CopyBack, table("KX_MAIN.MDB")},
+  };
+  EXPECT_EQ(handsync::QueuedFiles(program()), expected);
+}
+
+TEST_F(TransferTest, APathThatWouldBreakTheQueueIsRefused) {
+  for (const QString& bad : {QString(), table("A\tB.MDB"), table("A\nB.MDB"), table("A\rB.MDB")}) {
+    QString error;
+    EXPECT_FALSE(handsync::QueueFile(program(), Direction::Install, bad, &error)) << bad.toStdString();
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+}
+
+TEST_F(TransferTest, ASynchronisationInstallsAndCopiesBackTheQueuedFiles) {
+  // The send: two files go to the handheld.
+  ASSERT_TRUE(handsync::QueueFile(program(), Direction::Install, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), Direction::Install, table("KX_BLDG.MDB")));
+  handsync::SyncReport report;
+  QString error;
+  ASSERT_TRUE(handsync::Synchronise(program(), "ALICE", &report, &error)) << error.toStdString();
+  EXPECT_EQ(report.installed, QStringList({"KX_ROOMS.MDB", "KX_BLDG.MDB"}));
+  EXPECT_TRUE(report.copiedBack.isEmpty());
+  EXPECT_TRUE(report.failed.isEmpty());
+  EXPECT_EQ(handsync::HandheldFiles(program(), "Alice"), QStringList({"KX_BLDG.MDB", "KX_ROOMS.MDB"}));
+  EXPECT_EQ(tree.read("Program/Palm Pilot/HotSync/Alice/Handheld/KX_ROOMS.MDB"), "rooms sent");
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+
+  // Audits on the handheld, then the retrieve: the handheld's copies come
+  // back over the program's files; a table it does not hold is left alone.
+  // (The handheld names its file in small letters.)
+  tree.makeFile("upload/kx_main.mdb", "audits done");
+  ASSERT_TRUE(handsync::PutOnHandheld(program(), "Alice", tree.path("UPLOAD/KX_MAIN.MDB")));
+  tree.makeFile("Program/Palm Pilot/KX_MAIN.MDB-journal", "journal of the old file");
+  ASSERT_TRUE(handsync::QueueFile(program(), Direction::CopyBack, table("KX_MAIN.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), Direction::CopyBack, table("KX_AREAD.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), Direction::CopyBack, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice", &report, &error)) << error.toStdString();
+  EXPECT_EQ(report.copiedBack, QStringList({table("KX_MAIN.MDB"), table("KX_ROOMS.MDB")}));
+  EXPECT_EQ(report.missing, QStringList({table("KX_AREAD.MDB")}));
+  EXPECT_EQ(tree.read("Program/Palm Pilot/KX_MAIN.MDB"), "audits done");
+  EXPECT_EQ(tree.read("Program/Palm Pilot/KX_AREAD.MDB"), "no readings");
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/KX_MAIN.MDB-journal"));
+  EXPECT_EQ(tree.entries("Program/Palm Pilot"),
+            QStringList({"HotSync", "KX_AREAD.MDB", "KX_BLDG.MDB", "KX_MAIN.MDB", "KX_ROOMS.MDB"}));
+  EXPECT_TRUE(tree.exists("Program/Palm Pilot/HotSync/hotsync.finished"));
+}
+
+TEST_F(TransferTest, AnUnknownUserSynchronisesNothing) {
+  ASSERT_TRUE(handsync::QueueFile(program(), Direction::Install, table("KX_ROOMS.MDB")));
+  for (const char* user : {"Bob", "", "..", "Alice/Handheld"}) {
+    QString error;
+    EXPECT_FALSE(handsync::Synchronise(program(), user, nullptr, &error)) << user;
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_EQ(handsync::QueuedFiles(program()).size(), 1u);
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.finished"));
+  EXPECT_TRUE(handsync::HandheldFiles(program(), "Alice").isEmpty());
+}
+
+// Records the statuses a control raises.
+class Recorder {
+ public:
+  explicit Recorder(handsync::Control& control) {
+    QObject::connect(&control, &handsync::Control::TransferEvent, &context_, [this](int status, int detail) {
+      statuses.append(status);
+      EXPECT_EQ(detail, 0);
+    });
+  }
+  QList<int> statuses;
+
+ private:
+  QObject context_;
+};
+
+const QList<int> kStartedAndFinished = {handsync::TransferStarted, handsync::TransferFinished};
+
+TEST_F(TransferTest, AnEnabledControlRaisesStartedThenFinishedOnce) {
+  handsync::Control control(program());
+  Recorder events(control);
+  control.SetEnabled(true);
+  control.CheckTransfer();
+  EXPECT_TRUE(events.statuses.isEmpty());
+
+  ASSERT_TRUE(control.QueueCopyBack(table("KX_MAIN.MDB")));
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+  control.CheckTransfer();
+  control.CheckTransfer();
+  EXPECT_EQ(events.statuses, kStartedAndFinished);
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.finished"));
+
+  // A second synchronisation while the control stays enabled, seen half-way.
+  events.statuses.clear();
+  tree.makeFile("Program/Palm Pilot/HotSync/hotsync.started", "Alice\r\n");
+  control.CheckTransfer();
+  control.CheckTransfer();
+  EXPECT_EQ(events.statuses, QList<int>({handsync::TransferStarted}));
+  tree.makeFile("Program/Palm Pilot/HotSync/hotsync.finished", "Alice\r\n");
+  control.CheckTransfer();
+  EXPECT_EQ(events.statuses, kStartedAndFinished);
+}
+
+TEST_F(TransferTest, ADisabledControlHearsNothingAndForgetsOldTransfers) {
+  handsync::Control control(program());
+  Recorder events(control);
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+  control.CheckTransfer();
+  EXPECT_TRUE(events.statuses.isEmpty());
+  // That synchronisation happened before anybody listened.
+  control.SetEnabled(true);
+  control.CheckTransfer();
+  EXPECT_TRUE(events.statuses.isEmpty());
+
+  control.SetEnabled(false);
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+  control.CheckTransfer();
+  EXPECT_TRUE(events.statuses.isEmpty());
+}
+
+TEST_F(TransferTest, AHandlerMayDisableOrDeleteTheControl) {
+  {
+    handsync::Control control(program());
+    Recorder events(control);
+    QObject::connect(&control, &handsync::Control::TransferEvent, &control,
+                     [&control](int status, int) {
+                       if (status == handsync::TransferStarted) control.SetEnabled(false);
+                     });
+    control.SetEnabled(true);
+    ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+    control.CheckTransfer();
+    EXPECT_EQ(events.statuses, QList<int>({handsync::TransferStarted}));
+  }
+  {
+    auto* control = new handsync::Control(program());
+    int raised = 0;
+    QObject::connect(control, &handsync::Control::TransferEvent, [&raised, control](int, int) {
+      ++raised;
+      delete control;
+    });
+    control->SetEnabled(true);
+    ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+    control->CheckTransfer();
+    EXPECT_EQ(raised, 1);
+  }
+}
+
+TEST_F(TransferTest, TheControlsOwnTimerDeliversTheEvents) {
+  handsync::Control control(program());
+  Recorder events(control);
+  control.SetEnabled(true);
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+  // Wait for the events, not for a time: the minute only ends a wait that
+  // would otherwise never end.
+  QEventLoop loop;
+  QObject::connect(&control, &handsync::Control::TransferEvent, &loop, [&](int status, int) {
+    if (status == handsync::TransferFinished) loop.quit();
+  });
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(events.statuses, kStartedAndFinished);
+}
+
+// The command-line tool playing the handheld's side.
+struct ToolRun {
+  int exitCode;
+  QString out;
+};
+
+ToolRun RunTool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral(ZNT_TEST_HELPER_DIR "/../tools/znt_handheld"), arguments);
+  if (!tool.waitForFinished(60000)) return {-1, tool.errorString()};
+  return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput())};
+}
+
+TEST_F(TransferTest, TheToolPlaysTheHandheld) {
+  const QString folder = tree.path("Program");
+  struct Step {
+    QStringList arguments;
+    int exitCode;
+    QString out;
+  };
+  const Step steps[] = {
+      {{folder, "adduser", "Bob"}, 0, ""},
+      {{folder, "users"}, 0, "Alice\nBob\n"},
+      {{folder, "adduser", "../x"}, 1, ""},
+      {{folder, "queue"}, 0, "INSTALL " + table("KX_ROOMS.MDB") + "\nCOPYBACK " + table("KX_MAIN.MDB") + "\n"},
+      {{folder, "put", "bob", table("KX_BLDG.MDB")}, 0, ""},
+      {{folder, "files", "Bob"}, 0, "KX_BLDG.MDB\n"},
+      {{folder, "files", "Carol"}, 1, ""},
+      {{folder, "sync", "bob"}, 0, "installed KX_ROOMS.MDB\nnot on the handheld: " + table("KX_MAIN.MDB") + "\n"},
+      {{folder, "queue"}, 0, ""},
+      {{folder, "sync", "Carol"}, 1, ""},
+      {{folder, "unknown"}, 2, ""},
+  };
+  handsync::Control control(program());
+  Recorder events(control);
+  control.SetEnabled(true);
+  ASSERT_TRUE(control.QueueInstall(table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(control.QueueCopyBack(table("KX_MAIN.MDB")));
+  for (const Step& step : steps) {
+    const ToolRun run = RunTool(step.arguments);
+    EXPECT_EQ(run.exitCode, step.exitCode) << step.arguments.join(' ').toStdString();
+    EXPECT_EQ(run.out, step.out) << step.arguments.join(' ').toStdString();
+  }
+  control.CheckTransfer();
+  EXPECT_EQ(events.statuses, kStartedAndFinished);
+  EXPECT_EQ(handsync::HandheldFiles(program(), "Bob"), QStringList({"KX_BLDG.MDB", "KX_ROOMS.MDB"}));
+  EXPECT_EQ(tree.read("Program/Palm Pilot/KX_MAIN.MDB"), "no audits");
+}
+
+}  // namespace
