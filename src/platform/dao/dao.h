@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -19,25 +20,39 @@ namespace dao {
 
 // The engine's error numbers.
 enum ErrorCode : int {
+  ErrEngineFailure = 3000,      // any other failure of the engine; the text says what
+  ErrInvalidArgument = 3001,    // a comparison or key list that Seek cannot use
   ErrTableExists = 3010,
   ErrTableNotFound = 3011,
+  ErrNoCurrentIndex = 3019,     // Seek without a current index
   ErrUpdateWithoutEdit = 3020,
   ErrNoCurrentRecord = 3021,
   ErrDuplicateKey = 3022,
   ErrFileNotFound = 3024,
-  ErrDatabaseExists = 3204,
+  ErrReadOnly = 3027,           // a change to a database opened read-only
   ErrNoTransaction = 3034,
+  ErrDiskError = 3043,          // the file could not be read or written (disk full, I/O error)
   ErrFileInUse = 3045,
+  ErrCannotOpenFile = 3051,     // no permission to open the file (or its lock file) as asked
   ErrNullInPrimaryKey = 3058,
+  ErrQuerySyntax = 3075,        // a query the engine cannot understand (syntax, unknown field)
+  ErrQueryTableNotFound = 3078, // a query names a table that does not exist
   ErrTextTooLong = 3163,
+  ErrRecordDeleted = 3167,      // the current row was deleted through another cursor or process
   ErrFieldExists = 3191,
+  ErrDatabaseExists = 3204,
   ErrLocked = 3218,
+  ErrInvalidOperation = 3219,   // e.g. a query that would change data
+  ErrNoFields = 3264,           // a table definition without fields
   ErrItemNotFound = 3265,
+  ErrPrimaryKeyExists = 3283,   // a second primary index on one table
   ErrIndexExists = 3284,
+  ErrFieldRequired = 3314,      // Null in a field whose required flag is set
   ErrZeroLength = 3315,
   ErrNotADatabase = 3343,
   ErrNumericOverflow = 3349,
   ErrExclusivelyLocked = 3356,
+  ErrObjectClosed = 3420,       // a closed database or cursor was used
   ErrTypeConversion = 3421,
 };
 
@@ -45,11 +60,17 @@ class Error : public std::runtime_error {
  public:
   Error(int number, const QString& text);
   int number() const { return number_; }
-  QString text() const;
+  QString text() const { return text_; }
 
  private:
   int number_;
+  QString text_;
 };
+
+// How long a change waits for another user's lock before it fails with 3218
+// (about ten seconds unless set). Applies to open databases and later opens.
+void SetBusyTimeout(int milliseconds);
+int BusyTimeout();
 
 // A field value: Null, a whole number, a floating-point number or a text.
 // Yes/No values are whole numbers, -1 for Yes and 0 for No.
@@ -73,6 +94,8 @@ class Variant {
   double toDouble() const;
   bool toBool() const;  // any non-zero number is true
 
+  // Null equals Null; numbers compare by value whatever their kind; texts
+  // compare exactly; a number never equals a text.
   bool operator==(const Variant& o) const;
 
  private:
@@ -83,6 +106,9 @@ class Variant {
 };
 
 using Variants = std::vector<Variant>;
+
+// Prints a value for diagnostics (test failures): Null, 12, 1.5 or "text".
+std::ostream& operator<<(std::ostream& out, const Variant& v);
 
 enum class FieldType { Boolean, Integer, Long, Double, Date, Text, Memo };
 
@@ -133,19 +159,23 @@ struct QueryResult {
 class Database;
 class Recordset;
 
-// Opens an existing database file. Opening never creates a file (3024 when it is
-// missing; 3343 when it is not a database). Shared and exclusive opens conflict
-// between processes and inside one process: an exclusive open is refused with 3045
-// while anyone holds the file, a shared open with 3356 while someone holds it
-// exclusively.
+// Opens an existing database file, its name resolved without regard to case.
+// Opening never creates a file (3024 when it is missing; 3343 when it is not a
+// database, an empty file included). Shared and exclusive opens conflict between
+// processes and inside one process: an exclusive open is refused with 3045 while
+// anyone holds the file, a shared open with 3356 while someone holds it
+// exclusively. A read-write open of a file (or lock file) that cannot be written
+// is refused with 3051. A change that waits longer than the busy timeout for
+// another user's lock fails with 3218.
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
-// Creates a new, empty database file (the template generator and tests use it).
-// An existing file is refused with 3204.
+// Creates a new, empty database file (the template generator and tests use it)
+// and opens it shared. An existing file, whatever the case of its name, is
+// refused with 3204.
 std::shared_ptr<Database> CreateDatabase(const QString& path);
 
 // Deletes a database file with its sidecar lock file and any rollback journal.
-// Refused with 3045 while anyone holds the file.
+// Refused with 3045 while anyone holds the file; 3024 when it is missing.
 void DeleteDatabaseFile(const QString& path);
 
 // Engine-wide transactions over every open database. They nest: an inner
@@ -200,7 +230,11 @@ class Database : public std::enable_shared_from_this<Database> {
 };
 
 // A table cursor: the rows of one table in the order of its current index (the
-// row id breaks ties), or in stored order when no index is set.
+// row id breaks ties), or in stored order when no index is set. A cursor starts
+// on the first row (in stored order), and setting an index puts it on the
+// first row in that index's order. It holds no read open between calls and
+// stays right while rows change under it, through other cursors or other
+// processes: moving on goes to the row that now follows the current key.
 class Recordset {
  public:
   virtual ~Recordset();
@@ -212,38 +246,49 @@ class Recordset {
   QString Index() const;
 
   // Seek on the current index with "=", "<", "<=", ">=" or ">" and the whole key
-  // or its leading fields. Texts compare without regard to case. On a match the
-  // found row is current; otherwise NoMatch() is true and there is no current row.
+  // or its leading fields. Texts compare without regard to case; Null sorts
+  // before every value. "=", ">=" and ">" find the first such row in index
+  // order, "<=" and "<" the last; comparisons follow the index's own order, so on
+  // a descending field ">" means "comes after" (a smaller value). On a match the
+  // found row is current; otherwise NoMatch() is true, there is no current row,
+  // and MoveNext/MovePrevious go on from where the key would stand.
+  // 3019 without a current index; 3001 for another comparison or too many keys.
   void Seek(const QString& comparison, const Variants& keys);
   bool NoMatch() const;
 
-  void MoveFirst();
-  void MoveLast();
-  void MoveNext();      // 3021 at EOF
-  void MovePrevious();  // 3021 at BOF
+  void MoveFirst();     // 3021 on an empty table (then EOF and BOF are both true)
+  void MoveLast();      // 3021 on an empty table
+  void MoveNext();      // 3021 at EOF; from BOF to the first row
+  void MovePrevious();  // 3021 at BOF; from EOF to the last row
   bool IsEOF() const;
   bool IsBOF() const;
   bool HasCurrent() const;  // a current row exists (not EOF/BOF, not after Delete or a failed Seek)
   long long RecordCount() const;  // exact
 
   // Values of the current row (or of the pending AddNew/Edit buffer).
-  // By name (without regard to case) or by position counting from 0.
+  // By name (without regard to case) or by position counting from 0; 3265 for
+  // an unknown field, 3021 without a current row, 3167 when another cursor or
+  // process deleted the current row.
   Variant Get(const QString& field) const;
+  Variant Get(const char* field) const;  // the same, without building a QString
   Variant Get(int position) const;
   // Setting refuses at once what the field cannot hold: 3163 text too long,
   // 3421 not convertible, 3349 out of range; the field keeps its value.
   // 3020 without AddNew or Edit.
   void Set(const QString& field, const Variant& value);
+  void Set(const char* field, const Variant& value);
   void Set(int position, const Variant& value);
   int FieldCount() const;
 
-  void AddNew();        // starts a new row with the fields' default values
-  void Edit();          // 3021 without a current row
-  // Saves the pending row. Refused with 3315, 3058 or 3022; the row is then not
-  // saved and the buffer stays pending. After AddNew+Update the current row is the
-  // one that was current before AddNew; after Edit+Update it is the edited row.
+  void AddNew();        // starts a new row with the fields' default values; 3027 read-only
+  void Edit();          // 3021 without a current row; reads the row afresh
+  // Saves the pending row. Refused with 3315, 3314 (required), 3058 or 3022; the
+  // row is then not saved and the buffer stays pending. After AddNew+Update the
+  // current row is the one that was current before AddNew; after Edit+Update it
+  // is the edited row, at the place of its new key when the key changed.
+  // Moving, seeking or setting the index drops a pending AddNew or Edit.
   void Update();
-  void CancelUpdate();
+  void CancelUpdate();  // 3020 without AddNew or Edit
   void Delete();        // deletes the current row; no current row until a move
   bool EditMode() const;  // AddNew or Edit pending
 

@@ -1,0 +1,311 @@
+#pragma once
+// Private parts of the database engine layer, shared by its source files.
+#include "platform/dao/dao.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dao::detail {
+
+// ---- values ---------------------------------------------------------------
+
+// Reads a whole text as a number: blanks around it, an optional sign, digits
+// with an optional "." fraction and an optional exponent. False when the text
+// holds anything else.
+bool ParseNumber(const QString& text, double* value);
+
+// Turns a value into what the field stores, refusing what the field cannot hold:
+// 3163 text too long, 3421 not convertible, 3349 out of range.
+Variant ConvertForField(const FieldDef& field, const Variant& value);
+
+// Converts a value read back from SQLite into the kind the field's type gives.
+Variant FromStorage(FieldType type, int storageClass, long long i, double d, const char* text, int len);
+
+QString TypeName(FieldType type);
+bool TypeFromName(const QString& name, FieldType* type);
+bool IsTextType(FieldType type);
+
+// ---- names and paths --------------------------------------------------------
+
+// The name in double quotes for SQL, inner quotes doubled.
+std::string Quote(const QString& name);
+
+// Resolves every component of a path without regard to case: an exact match
+// first, else the first match in sorted order. Components that do not exist are
+// kept as given (and so is everything after them).
+QString ResolveNoCase(const QString& path);
+
+// ---- the sidecar lock -------------------------------------------------------
+
+// The lock file beside a database: flock gives shared and exclusive holds that
+// conflict between processes and between opens of one process; its first eight
+// bytes count the commits that the layer makes to the database, so a cursor of
+// another process can see at no cost that its read-ahead is out of date.
+class SidecarLock {
+ public:
+  SidecarLock() = default;
+  SidecarLock(const SidecarLock&) = delete;
+  SidecarLock& operator=(const SidecarLock&) = delete;
+  ~SidecarLock();
+
+  // Takes the hold; throws 3045 (exclusive refused), 3356 (shared refused while
+  // someone holds the file exclusively) or 3051 (lock file cannot be made).
+  void Acquire(const QString& databasePath, bool exclusive, bool readOnly);
+  void Release();
+  bool held() const { return fd_ >= 0; }
+
+  bool counterUsable() const { return counter_ != nullptr; }
+  uint64_t ReadCounter() const { return counter_ ? __atomic_load_n(counter_, __ATOMIC_ACQUIRE) : 0; }
+  // Adds one and returns the value before.
+  uint64_t BumpCounter();
+
+  static QString SidecarPath(const QString& databasePath);
+
+ private:
+  int fd_ = -1;
+  bool fdWritable_ = false;
+  uint64_t* counter_ = nullptr;
+  bool counterWritable_ = false;
+};
+
+// True when the file lies on a file system shared over the network, where a
+// memory-mapped counter is not seen by other machines.
+bool IsRemoteFileSystem(const QString& path);
+
+// ---- cells: values copied out of SQLite -------------------------------------
+
+struct Cell {
+  int type = SQLITE_NULL;  // SQLite storage class
+  int len = 0;             // bytes of a text or blob
+  long long i = 0;         // whole number, or offset into the text buffer
+  double d = 0;
+};
+
+// An owned key value (current position of a cursor, a seek key).
+struct KeyVal {
+  int type = SQLITE_NULL;
+  long long i = 0;
+  double d = 0;
+  std::string s;
+  bool isNull() const { return type == SQLITE_NULL; }
+};
+
+KeyVal KeyFromVariant(const Variant& v);
+void BindKey(sqlite3_stmt* st, int index, const KeyVal& k);
+void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
+
+// ---- table definitions as the layer keeps them ------------------------------
+
+struct TableInfo {
+  TableDef def;
+  std::vector<QString> sqlIndexNames;  // SQLite's name of each index, parallel to def.indexes
+  bool described = false;              // kept in the layer's hidden tables
+  std::string quotedName;
+  std::vector<std::string> quotedFields;
+  std::string selectList;              // rowid, then every field in stored order
+
+  void Prepare();
+  // Position of a field by name without regard to case; -1 when absent. Called
+  // for every value read or set, so neither allocates.
+  int FieldPos(const QString& name) const;
+  int FieldPos(const char* name) const;
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    int pos = -1;
+  };
+  std::vector<Slot> slots_;  // open addressing, a power of two long
+  std::vector<std::string> utf8Names_;
+  // Literal names come back at the same address: remember where they led.
+  struct Recent {
+    const char* name = nullptr;
+    int pos = -1;
+  };
+  mutable Recent recent_[8];
+  int Find(uint32_t hash, const QString* qname, const char* cname) const;
+};
+
+// ---- cache validity ---------------------------------------------------------
+
+// Taken before a read; tells later whether what was read may have changed.
+struct Stamp {
+  uint64_t dbGen = 0;     // changes made through this connection to the whole file
+  uint64_t tableGen = 0;  // changes made through this connection to the table read
+  uint64_t txnSerial = 0;
+  bool inTxn = false;
+  uint64_t epoch = 0;     // commits of other processes, as the lock file counts them
+  long long dataVersion = 0;
+};
+
+// A prepared statement in use: reset when the scope ends, so no read stays open.
+class StmtUse {
+ public:
+  explicit StmtUse(sqlite3_stmt* s) : s_(s) {}
+  ~StmtUse() {
+    if (s_) sqlite3_reset(s_);
+  }
+  StmtUse(const StmtUse&) = delete;
+  StmtUse& operator=(const StmtUse&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+  operator sqlite3_stmt*() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+}  // namespace dao::detail
+
+namespace dao {
+
+class Database::Impl {
+ public:
+  ~Impl();
+
+  sqlite3* db = nullptr;
+  QString path;
+  bool exclusive = false;
+  bool readOnly = false;
+  bool open = false;
+  detail::SidecarLock lock;
+  bool useCounter = false;  // the sidecar's counter tells of other processes' commits
+
+  uint64_t dbGen = 1;       // changes with a rollback or a change of definitions
+  uint64_t schemaGen = 1;   // changes when cached statements were dropped
+  uint64_t txnSerial = 0;   // changes with every BEGIN on this connection
+  int levels = 0;           // engine transaction levels this connection has joined
+
+  // Changes made through this connection, per table (folded name); the values
+  // stay where they are, so cursors keep pointers to them.
+  std::unordered_map<std::string, uint64_t> tableGens;
+  uint64_t* TableGen(const QString& table);
+
+  std::set<Recordset::Impl*> cursors;
+
+  // Statements
+  sqlite3_stmt* Prepare(const std::string& sql);
+  void Exec(const std::string& sql, const char* what);
+  void DropStatements();
+  [[noreturn]] void Throw(int rc, const QString& what) const;
+  void Check(int rc, const QString& what) const {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Throw(rc, what);
+  }
+  bool inSqliteTxn() const { return sqlite3_get_autocommit(db) == 0; }
+
+  // Cache validity
+  detail::Stamp MakeStamp(const uint64_t* tableGen);
+  bool StampValid(const detail::Stamp& s, const uint64_t* tableGen) {
+    if (s.dbGen != dbGen || (tableGen && s.tableGen != *tableGen)) return false;
+    if (exclusive) return true;
+    // Read inside the transaction that is still open: its read lock has kept
+    // every other process from committing since.
+    if (s.inTxn && s.txnSerial == txnSerial && inSqliteTxn()) return true;
+    if (useCounter) return s.epoch == Epoch();
+    return s.dataVersion == DataVersion();
+  }
+  long long DataVersion();
+  // Counts commits of other processes: the lock file's counter less our own.
+  uint64_t Epoch() {
+    const uint64_t c = lock.ReadCounter();
+    if (c != knownCounter_) {
+      knownCounter_ = c;
+      ++foreignEpoch_;
+    }
+    return foreignEpoch_;
+  }
+  // Records a change made through this connection to a table and returns the
+  // table's count before it, so a cache that the caller brought in line with the
+  // change can keep its stamp (see Patch).
+  uint64_t NoteWrite(uint64_t* tableGen);
+  static void Patch(detail::Stamp& s, uint64_t before) {
+    if (s.tableGen == before) s.tableGen = before + 1;
+  }
+  void NoteCommitted();  // an outer COMMIT went through
+  void BumpOwnCounter();
+
+  // Definitions
+  void EnsureSchema();
+  void InvalidateSchema();
+  std::shared_ptr<detail::TableInfo> FindTable(const QString& name);  // null when absent
+  std::shared_ptr<detail::TableInfo> RequireTable(const QString& name);
+  std::vector<QString> tableOrder;
+  std::unordered_map<std::string, std::shared_ptr<detail::TableInfo>> tables;  // by folded UTF-8 name
+  bool schemaLoaded = false;
+  int schemaCookie = -1;
+  bool hasMeta = false;
+
+  void CheckOpen() const {
+    if (!open) ThrowClosed();
+  }
+  [[noreturn]] void ThrowClosed() const;
+  void CheckWritable() const;
+
+  // Transactions
+  void BeginLevel(int level);
+  void CommitLevel(int level);
+  void RollbackLevel(int level);
+
+ private:
+  std::unordered_map<std::string, sqlite3_stmt*> stmts_;
+  uint64_t knownCounter_ = 0;
+  uint64_t foreignEpoch_ = 0;
+  void LoadSchema();
+};
+
+}  // namespace dao
+
+namespace dao::detail {
+
+// The engine's list of open databases and its transaction depth.
+struct Engine {
+  std::vector<Database::Impl*> open;
+  int depth = 0;
+  int busyMs = 10000;
+  // Off: databases opened from now on ask SQLite (PRAGMA data_version) whether
+  // another process committed, as they do on a network file system.
+  bool sharedCounter = true;
+};
+Engine& TheEngine();
+
+std::string FoldKey(const QString& name);
+
+}  // namespace dao::detail
+
+namespace dao::detail {
+
+// Holds one read transaction over several statements, so they see one state of
+// the file and take its lock once; nothing when a transaction is open already.
+class ReadTxn {
+ public:
+  explicit ReadTxn(Database::Impl* d, bool wanted = true) : d_(d) {
+    if (wanted && !d->inSqliteTxn()) {
+      d->Exec("BEGIN", "reading");
+      ++d->txnSerial;
+      began_ = true;
+    }
+  }
+  ~ReadTxn() {
+    if (began_ && d_->inSqliteTxn()) {
+      try {
+        StmtUse st(d_->Prepare("COMMIT"));
+        sqlite3_step(st);
+      } catch (...) {
+        sqlite3_exec(d_->db, "COMMIT", nullptr, nullptr, nullptr);
+      }
+    }
+  }
+  ReadTxn(const ReadTxn&) = delete;
+  ReadTxn& operator=(const ReadTxn&) = delete;
+
+ private:
+  Database::Impl* d_;
+  bool began_ = false;
+};
+
+}  // namespace dao::detail

@@ -1,0 +1,436 @@
+// Databases: opening, closing, deleting, statements, cache validity and the
+// engine-wide transactions.
+#include "platform/dao/dao_internal.h"
+#include "platform/dao/recordset_impl.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dao::detail {
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+namespace {
+
+bool StatFile(const QString& path, struct stat* st) {
+  return ::stat(QFile::encodeName(path).constData(), st) == 0;
+}
+
+[[noreturn]] void NotFound(const QString& path) {
+  throw Error(ErrFileNotFound, QStringLiteral("The file %1 was not found.").arg(path));
+}
+
+}  // namespace
+
+}  // namespace dao::detail
+
+namespace dao {
+
+using detail::TheEngine;
+
+void SetBusyTimeout(int milliseconds) {
+  TheEngine().busyMs = std::max(0, milliseconds);
+  for (Database::Impl* d : TheEngine().open) sqlite3_busy_timeout(d->db, TheEngine().busyMs);
+}
+
+int BusyTimeout() { return TheEngine().busyMs; }
+
+// ---- Database::Impl ---------------------------------------------------------
+
+Database::Impl::~Impl() {
+  DropStatements();
+  if (db) sqlite3_close_v2(db);
+}
+
+sqlite3_stmt* Database::Impl::Prepare(const std::string& sql) {
+  auto it = stmts_.find(sql);
+  if (it != stmts_.end()) return it->second;
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    if (st) sqlite3_finalize(st);
+    Throw(rc, QString());
+  }
+  stmts_.emplace(sql, st);
+  return st;
+}
+
+void Database::Impl::Exec(const std::string& sql, const char* what) {
+  detail::StmtUse st(Prepare(sql));
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) Throw(rc, QString::fromUtf8(what));
+}
+
+void Database::Impl::DropStatements() {
+  for (auto& [sql, st] : stmts_) sqlite3_finalize(st);
+  stmts_.clear();
+  ++schemaGen;
+}
+
+void Database::Impl::Throw(int rc, const QString& what) const {
+  const int ext = db ? sqlite3_extended_errcode(db) : rc;
+  const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  const QString doing = what.isEmpty() ? QString() : what + QStringLiteral(": ");
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw Error(ErrLocked, QStringLiteral("%1the database %2 is locked by another user.").arg(doing, path));
+    case SQLITE_CONSTRAINT:
+      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw Error(ErrDuplicateKey,
+                    QStringLiteral("%1the change would repeat a value in a primary key or unique index (%2).").arg(doing, msg));
+      if (ext == SQLITE_CONSTRAINT_NOTNULL) throw Error(ErrFieldRequired, doing + msg);
+      break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      throw Error(ErrNotADatabase, QStringLiteral("%1the file %2 is not a database or is damaged.").arg(doing, path));
+    case SQLITE_READONLY:
+      throw Error(ErrReadOnly, QStringLiteral("%1the database %2 cannot be changed (it is open read-only).").arg(doing, path));
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      throw Error(ErrDiskError, QStringLiteral("%1the file %2 could not be read or written (%3).").arg(doing, path, msg));
+    case SQLITE_ERROR:
+      if (msg.startsWith(QLatin1String("no such table"))) throw Error(ErrTableNotFound, doing + msg);
+      if (msg.startsWith(QLatin1String("no such column"))) throw Error(ErrItemNotFound, doing + msg);
+      break;
+    default: break;
+  }
+  throw Error(ErrEngineFailure, doing + msg);
+}
+
+void Database::Impl::ThrowClosed() const {
+  throw Error(ErrObjectClosed, QStringLiteral("The database %1 is closed.").arg(path));
+}
+
+void Database::Impl::CheckWritable() const {
+  CheckOpen();
+  if (readOnly) throw Error(ErrReadOnly, QStringLiteral("The database %1 is open read-only.").arg(path));
+}
+
+long long Database::Impl::DataVersion() {
+  detail::StmtUse st(Prepare("PRAGMA data_version"));
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) Throw(rc, QStringLiteral("reading the database"));
+  return sqlite3_column_int64(st, 0);
+}
+
+uint64_t* Database::Impl::TableGen(const QString& table) {
+  auto [it, added] = tableGens.emplace(detail::FoldKey(table), 1);
+  return &it->second;
+}
+
+void Database::Impl::BumpOwnCounter() {
+  const uint64_t before = lock.BumpCounter();
+  if (before != knownCounter_) ++foreignEpoch_;  // someone else committed since we last looked
+  knownCounter_ = before + 1;
+}
+
+detail::Stamp Database::Impl::MakeStamp(const uint64_t* tableGen) {
+  detail::Stamp s;
+  s.dbGen = dbGen;
+  s.tableGen = tableGen ? *tableGen : 0;
+  s.txnSerial = txnSerial;
+  s.inTxn = inSqliteTxn();
+  if (useCounter)
+    s.epoch = Epoch();
+  else if (!exclusive)
+    s.dataVersion = DataVersion();
+  return s;
+}
+
+uint64_t Database::Impl::NoteWrite(uint64_t* tableGen) {
+  uint64_t before = 0;
+  if (tableGen)
+    before = (*tableGen)++;
+  else
+    ++dbGen;
+  // Outside a transaction the change is committed already: tell the other processes.
+  if (!inSqliteTxn()) BumpOwnCounter();
+  return before;
+}
+
+void Database::Impl::NoteCommitted() { BumpOwnCounter(); }
+
+void Database::Impl::BeginLevel(int level) {
+  if (level == 1) {
+    Exec("BEGIN", "beginning a transaction");
+    ++txnSerial;
+  } else {
+    Exec("SAVEPOINT dao_level_" + std::to_string(level), "beginning a transaction");
+  }
+  levels = level;
+}
+
+void Database::Impl::CommitLevel(int level) {
+  if (!inSqliteTxn()) {
+    levels = 0;
+    ++dbGen;
+    throw Error(ErrEngineFailure,
+                QStringLiteral("The transaction on %1 was already undone after an earlier failure.").arg(path));
+  }
+  if (level == 1) {
+    Exec("COMMIT", "committing the transaction");
+    levels = 0;
+    NoteCommitted();
+  } else {
+    Exec("RELEASE dao_level_" + std::to_string(level), "committing the transaction");
+    levels = level - 1;
+  }
+}
+
+void Database::Impl::RollbackLevel(int level) {
+  ++dbGen;
+  InvalidateSchema();  // definitions may have been undone too
+  if (!inSqliteTxn()) {
+    levels = 0;
+    return;
+  }
+  if (level == 1) {
+    Exec("ROLLBACK", "rolling back the transaction");
+    levels = 0;
+  } else {
+    const std::string name = "dao_level_" + std::to_string(level);
+    Exec("ROLLBACK TO " + name, "rolling back the transaction");
+    Exec("RELEASE " + name, "rolling back the transaction");
+    levels = level - 1;
+  }
+}
+
+// ---- opening, creating, deleting -------------------------------------------
+
+std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
+  if (path.trimmed().isEmpty()) detail::NotFound(path);
+  const QString resolved = detail::ResolveNoCase(path);
+  struct stat st;
+  if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
+
+  auto impl = std::make_unique<Database::Impl>();
+  impl->path = resolved;
+  impl->exclusive = exclusive;
+  impl->readOnly = readOnly;
+  impl->lock.Acquire(resolved, exclusive, readOnly);
+  impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
+
+  // The file may have gone while we waited for nothing; an empty file is no database.
+  if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
+  if (st.st_size == 0)
+    throw Error(ErrNotADatabase, QStringLiteral("The file %1 is not a database (it is empty).").arg(resolved));
+
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(QFile::encodeName(resolved).constData(), &impl->db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_CANTOPEN) {
+      if (::access(QFile::encodeName(resolved).constData(), F_OK) != 0) detail::NotFound(resolved);
+      throw Error(ErrCannotOpenFile, QStringLiteral("The file %1 cannot be opened (no permission).").arg(resolved));
+    }
+    impl->Throw(rc, QStringLiteral("opening"));
+  }
+  sqlite3_extended_result_codes(impl->db, 1);
+  sqlite3_busy_timeout(impl->db, TheEngine().busyMs);
+
+  // Reading the schema tells a database from any other file.
+  {
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(impl->db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(probe);
+      sqlite3_finalize(probe);
+    }
+    if (rc != SQLITE_ROW) impl->Throw(rc, QStringLiteral("opening"));
+  }
+  if (!readOnly && sqlite3_db_readonly(impl->db, "main") == 1)
+    throw Error(ErrCannotOpenFile,
+                QStringLiteral("The file %1 cannot be opened for changes (no permission to write it).").arg(resolved));
+  if (!readOnly) {
+    // Rollback journal, never WAL: the data folder may be a network share.
+    sqlite3_stmt* jm = nullptr;
+    if (sqlite3_prepare_v2(impl->db, "PRAGMA journal_mode", -1, &jm, nullptr) == SQLITE_OK && sqlite3_step(jm) == SQLITE_ROW) {
+      const QString mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(jm, 0)));
+      sqlite3_finalize(jm);
+      jm = nullptr;
+      if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        sqlite3_exec(impl->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    if (jm) sqlite3_finalize(jm);
+  }
+  sqlite3_exec(impl->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+  impl->open = true;
+
+  // A database opened inside a transaction joins it.
+  for (int level = 1; level <= TheEngine().depth; ++level) impl->BeginLevel(level);
+
+  Database::Impl* raw = impl.get();
+  std::shared_ptr<Database> db(new Database(std::move(impl)));
+  TheEngine().open.push_back(raw);
+  return db;
+}
+
+std::shared_ptr<Database> CreateDatabase(const QString& path) {
+  if (path.trimmed().isEmpty()) detail::NotFound(path);
+  const QString resolved = detail::ResolveNoCase(path);
+  const QByteArray name = QFile::encodeName(resolved);
+  struct stat st;
+  if (::lstat(name.constData(), &st) == 0)
+    throw Error(ErrDatabaseExists, QStringLiteral("The database %1 already exists.").arg(resolved));
+  const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Error(ErrDatabaseExists, QStringLiteral("The database %1 already exists.").arg(resolved));
+    if (errno == ENOENT) throw Error(ErrFileNotFound, QStringLiteral("The folder of %1 was not found.").arg(resolved));
+    throw Error(ErrCannotOpenFile, QStringLiteral("The database %1 cannot be created (no permission).").arg(resolved));
+  }
+  ::close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  char* err = nullptr;
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(db,
+                      "PRAGMA journal_mode=DELETE;"
+                      "BEGIN;"
+                      "CREATE TABLE \"_dao_tables\" (name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, seq INTEGER NOT NULL);"
+                      "CREATE TABLE \"_dao_fields\" (tbl TEXT NOT NULL COLLATE NOCASE, pos INTEGER NOT NULL, name TEXT NOT NULL,"
+                      " type TEXT NOT NULL, size INTEGER NOT NULL, allow_zero_length INTEGER NOT NULL,"
+                      " required INTEGER NOT NULL, default_value, PRIMARY KEY (tbl, pos));"
+                      "CREATE TABLE \"_dao_indexes\" (tbl TEXT NOT NULL COLLATE NOCASE, pos INTEGER NOT NULL, name TEXT NOT NULL,"
+                      " sql_name TEXT NOT NULL, fields TEXT NOT NULL, is_primary INTEGER NOT NULL,"
+                      " is_unique INTEGER NOT NULL, PRIMARY KEY (tbl, pos));"
+                      "COMMIT;",
+                      nullptr, nullptr, &err);
+  const QString msg = err ? QString::fromUtf8(err) : QString();
+  sqlite3_free(err);
+  if (db) sqlite3_close_v2(db);
+  if (rc != SQLITE_OK) {
+    ::unlink(name.constData());
+    throw Error(ErrDiskError, QStringLiteral("The database %1 could not be created (%2).").arg(resolved, msg));
+  }
+  return OpenDatabase(resolved, false, false);
+}
+
+void DeleteDatabaseFile(const QString& path) {
+  if (path.trimmed().isEmpty()) detail::NotFound(path);
+  const QString resolved = detail::ResolveNoCase(path);
+  struct stat st;
+  if (!detail::StatFile(resolved, &st)) detail::NotFound(resolved);
+  detail::SidecarLock hold;
+  hold.Acquire(resolved, true, false);
+  if (::unlink(QFile::encodeName(resolved).constData()) != 0 && errno != ENOENT)
+    throw Error(ErrCannotOpenFile, QStringLiteral("The database %1 cannot be deleted (no permission).").arg(resolved));
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const QString extra = detail::ResolveNoCase(resolved + QLatin1String(suffix));
+    ::unlink(QFile::encodeName(extra).constData());
+  }
+  // The lock file goes last, while we still hold it; whoever opened it in the
+  // meantime finds that it lost its name and takes the new one.
+  ::unlink(QFile::encodeName(detail::SidecarLock::SidecarPath(resolved)).constData());
+  hold.Release();
+}
+
+// ---- transactions -----------------------------------------------------------
+
+void BeginTrans() {
+  auto& e = TheEngine();
+  const int level = e.depth + 1;
+  std::vector<Database::Impl*> done;
+  try {
+    for (Database::Impl* d : e.open)
+      if (d->levels == e.depth) {
+        d->BeginLevel(level);
+        done.push_back(d);
+      }
+  } catch (...) {
+    for (Database::Impl* d : done) {
+      try {
+        d->RollbackLevel(level);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  e.depth = level;
+}
+
+void CommitTrans() {
+  auto& e = TheEngine();
+  if (e.depth == 0) throw Error(ErrNoTransaction, QStringLiteral("CommitTrans without BeginTrans."));
+  // One file after another; a failure leaves the rest open for another try or a Rollback.
+  for (Database::Impl* d : e.open)
+    if (d->levels == e.depth) d->CommitLevel(e.depth);
+  --e.depth;
+}
+
+void Rollback() {
+  auto& e = TheEngine();
+  if (e.depth == 0) throw Error(ErrNoTransaction, QStringLiteral("Rollback without BeginTrans."));
+  std::optional<Error> failure;
+  for (Database::Impl* d : e.open)
+    if (d->levels == e.depth) {
+      try {
+        d->RollbackLevel(e.depth);
+      } catch (const Error& err) {
+        if (!failure) failure = err;
+      }
+    }
+  --e.depth;
+  if (failure) throw *failure;
+}
+
+int TransactionDepth() { return TheEngine().depth; }
+
+// ---- Database ---------------------------------------------------------------
+
+Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Database::~Database() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+QString Database::path() const { return impl_->path; }
+bool Database::isOpen() const { return impl_->open; }
+bool Database::isExclusive() const { return impl_->exclusive; }
+bool Database::isReadOnly() const { return impl_->readOnly; }
+
+void Database::Close() {
+  Impl& d = *impl_;
+  if (!d.open) return;
+  const std::set<Recordset::Impl*> cursors = d.cursors;
+  for (Recordset::Impl* c : cursors) c->Detach();
+  d.cursors.clear();
+  std::optional<Error> failure;
+  if (d.levels > 0) {
+    try {
+      if (d.inSqliteTxn()) {
+        d.Exec("COMMIT", "committing on close");
+        d.NoteCommitted();
+      }
+    } catch (const Error& err) {
+      failure = err;
+      sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    d.levels = 0;
+  }
+  d.DropStatements();
+  sqlite3_close_v2(d.db);
+  d.db = nullptr;
+  d.open = false;
+  d.lock.Release();
+  auto& list = TheEngine().open;
+  list.erase(std::remove(list.begin(), list.end(), impl_.get()), list.end());
+  if (failure) throw *failure;
+}
+
+}  // namespace dao

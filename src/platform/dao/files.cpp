@@ -1,0 +1,186 @@
+// File names without regard to case, and the sidecar lock beside each database.
+#include "platform/dao/dao_internal.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace dao::detail {
+
+namespace {
+
+bool Exists(const QByteArray& path) {
+  struct stat st;
+  return ::lstat(path.constData(), &st) == 0;
+}
+
+// The entries of a folder whose names equal `name` without regard to case, sorted.
+QStringList MatchesIn(const QString& folder, const QString& name) {
+  QStringList found;
+  DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+  if (!dir) return found;
+  while (dirent* e = ::readdir(dir)) {
+    const QString entry = QFile::decodeName(e->d_name);
+    if (entry == QLatin1String(".") || entry == QLatin1String("..")) continue;
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) found << entry;
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+QString ResolveNoCase(const QString& path) {
+  if (path.isEmpty()) return path;
+  const bool absolute = path.startsWith(QLatin1Char('/'));
+  const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString built = absolute ? QStringLiteral("/") : QString();
+  bool lost = false;  // a component was not found: keep the rest as given
+  for (const QString& part : parts) {
+    QString next = part;
+    if (!lost && part != QLatin1String(".") && part != QLatin1String("..")) {
+      const QString candidate = built + part;
+      if (!Exists(QFile::encodeName(candidate))) {
+        const QStringList m = MatchesIn(built, part);
+        if (m.isEmpty())
+          lost = true;
+        else
+          next = m.first();
+      }
+    }
+    built += next;
+    built += QLatin1Char('/');
+  }
+  if (!path.endsWith(QLatin1Char('/')) && built.size() > 1) built.chop(1);
+  return built;
+}
+
+bool IsRemoteFileSystem(const QString& path) {
+  struct statfs fs;
+  if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x73757245UL:  // Coda
+    case 0x5346414FUL:  // AFS
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x01161970UL:  // GFS2
+    case 0x7461636FUL:  // OCFS2
+      return true;
+    default: return false;
+  }
+}
+
+// ---- SidecarLock ------------------------------------------------------------
+
+QString SidecarLock::SidecarPath(const QString& databasePath) { return databasePath + QStringLiteral(".lck"); }
+
+SidecarLock::~SidecarLock() { Release(); }
+
+void SidecarLock::Acquire(const QString& databasePath, bool exclusive, bool readOnly) {
+  Release();
+  const QByteArray lockPath = QFile::encodeName(SidecarPath(databasePath));
+  // Someone may delete and recreate the lock file between our open and our flock
+  // (a database being deleted): then the hold is on a file that no longer has the
+  // name, so take it again on the new one.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    bool writable = true;
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      writable = false;
+      fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0 || (!writable && !readOnly)) {
+      // Every process that changes the database counts its commits in the lock
+      // file, so one that cannot write it may only read.
+      if (fd >= 0) ::close(fd);
+      if (readOnly) return;  // a read-only medium: nobody can change the file anyway
+      throw Error(ErrCannotOpenFile,
+                  QStringLiteral("The lock file %1 cannot be written, so the database cannot be opened for changes.")
+                      .arg(QFile::decodeName(lockPath)));
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err == EWOULDBLOCK) {
+        if (exclusive)
+          throw Error(ErrFileInUse, QStringLiteral("The database %1 is in use by another user and cannot be opened "
+                                                   "for exclusive use.")
+                                        .arg(databasePath));
+        throw Error(ErrExclusivelyLocked,
+                    QStringLiteral("The database %1 is exclusively locked by another user.").arg(databasePath));
+      }
+      if (readOnly) return;
+      throw Error(ErrCannotOpenFile, QStringLiteral("The database %1 cannot be locked.").arg(databasePath));
+    }
+    struct stat held, named;
+    if (::fstat(fd, &held) != 0 || ::stat(lockPath.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    fd_ = fd;
+    fdWritable_ = writable;
+    // Whoever may change the database must be able to take the lock and count
+    // commits: the lock file gets the database's own permissions (when it is ours).
+    struct stat db;
+    if (writable && held.st_uid == ::geteuid() && ::stat(QFile::encodeName(databasePath).constData(), &db) == 0) {
+      const mode_t wanted = (db.st_mode & 0666) | 0600;
+      if ((held.st_mode & 0777) != wanted) ::fchmod(fd, wanted);
+    }
+    // The commit counter lives in the first eight bytes.
+    if (writable && held.st_size < static_cast<off_t>(sizeof(uint64_t))) {
+      if (::ftruncate(fd, sizeof(uint64_t)) == 0) held.st_size = sizeof(uint64_t);
+    }
+    if (held.st_size >= static_cast<off_t>(sizeof(uint64_t)) && !IsRemoteFileSystem(QFile::decodeName(lockPath))) {
+      void* map = ::mmap(nullptr, sizeof(uint64_t), writable ? (PROT_READ | PROT_WRITE) : PROT_READ, MAP_SHARED, fd, 0);
+      if (map != MAP_FAILED) {
+        counter_ = static_cast<uint64_t*>(map);
+        counterWritable_ = writable;
+      }
+    }
+    return;
+  }
+  throw Error(ErrFileInUse, QStringLiteral("The database %1 is being replaced by another user.").arg(databasePath));
+}
+
+void SidecarLock::Release() {
+  if (counter_) {
+    ::munmap(counter_, sizeof(uint64_t));
+    counter_ = nullptr;
+  }
+  if (fd_ >= 0) {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+uint64_t SidecarLock::BumpCounter() {
+  if (counter_ && counterWritable_) return __atomic_fetch_add(counter_, 1, __ATOMIC_ACQ_REL);
+  // Without a shared mapping (a network file system) the count still changes for
+  // the processes that map the file on the machine that holds it.
+  uint64_t value = 0;
+  if (fd_ >= 0 && fdWritable_) {
+    if (::pread(fd_, &value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) value = 0;
+    const uint64_t next = value + 1;
+    if (::pwrite(fd_, &next, sizeof next, 0) != static_cast<ssize_t>(sizeof next)) return value;
+  }
+  return value;
+}
+
+}  // namespace dao::detail

@@ -1,0 +1,123 @@
+// Read-only queries in the engine's dialect.
+#include "platform/dao/dao_internal.h"
+
+namespace dao::detail {
+
+// Reads the engine's dialect as SQLite's: DISTINCTROW becomes DISTINCT. Quoted
+// texts and [bracketed] or "quoted" names are passed over untouched; SQLite reads
+// brackets as names itself.
+QString TranslateQuery(const QString& sql) {
+  QString out;
+  out.reserve(sql.size());
+  const int n = sql.size();
+  int i = 0;
+  auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+      const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+      int j = i + 1;
+      while (j < n && sql[j] != close) ++j;
+      out += sql.mid(i, j - i + 1);
+      i = j + 1;
+      continue;
+    }
+    if (isWord(c)) {
+      int j = i;
+      while (j < n && isWord(sql[j])) ++j;
+      const QString word = sql.mid(i, j - i);
+      out += word.compare(QLatin1String("DISTINCTROW"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DISTINCT") : word;
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace dao::detail
+
+namespace dao {
+
+using namespace detail;
+
+QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
+  Impl* d = impl_.get();
+  d->CheckOpen();
+  const QString translated = TranslateQuery(sql).trimmed();
+  if (!translated.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+    throw Error(ErrInvalidOperation, QStringLiteral("Only a SELECT query can be opened here."));
+
+  const QByteArray text = translated.toUtf8();
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const int prc = sqlite3_prepare_v2(d->db, text.constData(), text.size(), &raw, &tail);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  if (prc != SQLITE_OK) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(d->db));
+    if (msg.startsWith(QLatin1String("no such table")))
+      throw Error(ErrQueryTableNotFound, QStringLiteral("The query names a table that does not exist (%1).").arg(msg));
+    if ((prc & 0xff) == SQLITE_ERROR) throw Error(ErrQuerySyntax, QStringLiteral("The query cannot be read (%1).").arg(msg));
+    d->Throw(prc, QStringLiteral("preparing a query"));
+  }
+  if (!raw) throw Error(ErrQuerySyntax, QStringLiteral("The query is empty."));
+  if (tail && QString::fromUtf8(tail).trimmed().remove(QLatin1Char(';')).trimmed().size() > 0)
+    throw Error(ErrInvalidOperation, QStringLiteral("A query holds one statement only."));
+  if (!sqlite3_stmt_readonly(raw)) throw Error(ErrInvalidOperation, QStringLiteral("A query may not change data."));
+  if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(raw))
+    throw Error(ErrInvalidArgument, QStringLiteral("The query takes %1 values, %2 were given.")
+                                        .arg(sqlite3_bind_parameter_count(raw))
+                                        .arg(params.size()));
+  for (size_t i = 0; i < params.size(); ++i) BindVariant(raw, static_cast<int>(i) + 1, params[i]);
+
+  QueryResult result;
+  d->EnsureSchema();
+  const int cols = sqlite3_column_count(raw);
+  std::vector<FieldType> types(cols, FieldType::Memo);
+  std::vector<bool> typed(cols, false);
+  for (int c = 0; c < cols; ++c) {
+    result.fieldNames << QString::fromUtf8(sqlite3_column_name(raw, c));
+    int size = 0;
+    const char* table = sqlite3_column_table_name(raw, c);
+    const char* origin = sqlite3_column_origin_name(raw, c);
+    if (table && origin) {
+      if (auto t = d->FindTable(QString::fromUtf8(table))) {
+        const int pos = t->def.fieldIndex(QString::fromUtf8(origin));
+        if (pos >= 0) {
+          size = t->def.fields[pos].definedSize();
+          types[c] = t->def.fields[pos].type;
+          typed[c] = true;
+        }
+      }
+    }
+    result.fieldSizes.push_back(size);
+  }
+  int rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    Variants row;
+    row.reserve(cols);
+    for (int c = 0; c < cols; ++c) {
+      const int cls = sqlite3_column_type(raw, c);
+      if (typed[c]) {
+        const char* t = cls == SQLITE_TEXT || cls == SQLITE_BLOB ? reinterpret_cast<const char*>(sqlite3_column_text(raw, c)) : nullptr;
+        row.push_back(FromStorage(types[c], cls, sqlite3_column_int64(raw, c), sqlite3_column_double(raw, c), t,
+                                  sqlite3_column_bytes(raw, c)));
+        continue;
+      }
+      switch (cls) {
+        case SQLITE_NULL: row.emplace_back(); break;
+        case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(raw, c))); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(raw, c)); break;
+        default:
+          row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)),
+                                             sqlite3_column_bytes(raw, c)));
+      }
+    }
+    result.rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) d->Throw(rc, QStringLiteral("running a query"));
+  return result;
+}
+
+}  // namespace dao

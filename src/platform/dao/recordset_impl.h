@@ -1,0 +1,131 @@
+#pragma once
+// The table cursor's private state.
+#include "platform/dao/dao_internal.h"
+
+namespace dao::detail {
+
+// Rows read ahead, in the order of the cursor's index: a window of the table.
+struct Batch {
+  int ncols = 0;
+  std::vector<long long> rowids;
+  std::vector<Cell> cells;  // ncols per row
+  std::string text;         // bytes of the text and blob cells
+  bool atStart = false;     // no row comes before the first one
+  bool atEnd = false;       // no row comes after the last one
+  Stamp stamp;
+
+  int size() const { return static_cast<int>(rowids.size()); }
+  const Cell& cell(int row, int col) const { return cells[static_cast<size_t>(row) * ncols + col]; }
+  void AppendRow(sqlite3_stmt* st);
+  void Reverse();
+  void Erase(int row);
+  void KeepOnly(int row);
+  void SetCell(int row, int col, const Variant& v);
+  Variant Value(int row, int col, FieldType type) const;
+  KeyVal Key(int row, int col) const;  // col -1: the row id
+};
+
+}  // namespace dao::detail
+
+namespace dao {
+
+class Recordset::Impl {
+ public:
+  Impl(std::shared_ptr<Database> db, std::shared_ptr<detail::TableInfo> table);
+  ~Impl();
+  void Detach();  // the database was closed
+
+  // One part of the order: a field of the index (or the row id, field -1).
+  struct Comp {
+    int field;
+    bool desc;
+  };
+  enum class St { Pending, Bof, Eof, Row, Gap };
+  enum class Rel { None, Gt, Lt, IsNull, NotNull };
+  struct Segment {
+    int eq;
+    Rel rel;
+  };
+  enum class Ed { None, Add, Edit };
+
+  std::shared_ptr<Database> dbRef_;
+  Database::Impl* db_;
+  std::shared_ptr<detail::TableInfo> t_;
+  uint64_t* tableGen_;
+  bool closed_ = false;
+
+  int index_ = -1;
+  std::vector<Comp> comps_;
+
+  St st_ = St::Pending;       // Pending: on the first row, not read yet
+  bool empty_ = false;        // the last move found no row at all (BOF and EOF)
+  std::vector<detail::KeyVal> anchor_;  // the position when it is not in the batch
+  bool gapInclusive_ = false; // after a failed seek: rows equal to the anchor come after the gap
+  std::unique_ptr<detail::Batch> batch_;
+  int bi_ = 0;                // Row: the current row; Gap: the first row after the gap
+  bool inBatch_ = false;
+  int fill_ = 16;
+  bool noMatch_ = false;
+
+  Ed ed_ = Ed::None;
+  Variants buf_;
+  std::vector<char> dirty_;
+  long long editRowid_ = 0;
+
+  long long count_ = -1;
+  detail::Stamp countStamp_;
+
+  std::unordered_map<uint64_t, sqlite3_stmt*> stmts_;
+  uint64_t stmtGen_ = 0;
+
+  // Helpers
+  void CheckOpen() const;
+  const FieldDef& Field(int pos) const { return t_->def.fields[pos]; }
+  int FieldPos(const QString& name) const;
+  int FieldPos(const char* name) const;
+  int FieldPos(int position) const;
+  template <typename Build>
+  sqlite3_stmt* Stmt(uint64_t key, Build build);
+  std::string OrderBy(bool forward) const;
+  std::string ColName(const Comp& c) const;
+  sqlite3_stmt* SegmentStmt(bool forward, const Segment& seg, const std::vector<detail::KeyVal>& anchor);
+  std::vector<Segment> Segments(bool forward, const std::vector<detail::KeyVal>& anchor, bool inclusive) const;
+  bool Fetch(bool forward, const std::vector<detail::KeyVal>& anchor, bool inclusive, bool equalOnly, int limit,
+             detail::Batch& out);
+  std::unique_ptr<detail::Batch> NewBatch() const;
+  bool NeedsReadTxn(size_t segments) const;
+
+  void Validate();
+  void DropBatch();
+  std::vector<detail::KeyVal> CurrentKey() const;
+  void ResolvePending();
+  void EnsureCurrent();
+  void DropEdit() { ed_ = Ed::None; }
+  void Grow() { fill_ = std::min(fill_ * 2, 512); }
+
+  void First(bool throwIfEmpty);
+  void Last(bool throwIfEmpty);
+  void FetchAfter(const std::vector<detail::KeyVal>& anchor, bool inclusive);
+  void FetchBefore(const std::vector<detail::KeyVal>& anchor);
+  void ToEof();
+  void ToBof();
+
+  // Operations
+  void SetIndex(const QString& name);
+  void Seek(const QString& comparison, const Variants& keys);
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  long long RecordCount();
+  Variant Get(int pos);
+  void Set(int pos, const Variant& v);
+  void AddNew();
+  void Edit();
+  void Update();
+  void CancelUpdate();
+  void Delete();
+  void Close();
+};
+
+}  // namespace dao

@@ -1,0 +1,419 @@
+// Table cursors: order, seeks, moves, and staying right while rows change.
+#include <algorithm>
+
+#include "dao_fixture.h"
+
+namespace dao_test {
+namespace {
+
+class CursorTest : public DaoTest {
+ protected:
+  void SetUp() override {
+    DaoTest::SetUp();
+    db_ = MakeRooms();
+    auto rs = db_->OpenTable("Rooms");
+    // Stored order: A1, a2, B1, B2, C1.
+    AddRoom(*rs, "A1", "Lobby", 1);
+    AddRoom(*rs, "a2", "Office", 1);
+    AddRoom(*rs, "B1", "Lab", 2);
+    AddRoom(*rs, "B2", "lab", 2);
+    AddRoom(*rs, "C1", Variant(), 3);
+  }
+  std::shared_ptr<dao::Database> db_;
+};
+
+TEST_F(CursorTest, WalksInIndexOrderBothWays) {
+  struct Case {
+    const char* index;
+    QStringList order;
+  } cases[] = {
+      {"", {"A1", "a2", "B1", "B2", "C1"}},            // stored order
+      {"PrimaryKey", {"A1", "a2", "B1", "B2", "C1"}},  // without regard to case
+      {"Name", {"C1", "B1", "B2", "A1", "a2"}},        // Null first; "Lab" and "lab" tie, row id breaks it
+      {"FloorRoom", {"a2", "A1", "B2", "B1", "C1"}},   // Floor ascending, Room descending
+  };
+  auto rs = db_->OpenTable("Rooms");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    rs->SetIndex(c.index);
+    EXPECT_EQ(rs->Index(), QString::fromUtf8(c.index));
+    EXPECT_EQ(Walk(*rs, "Room"), c.order);
+    QStringList back = c.order;
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(WalkBack(*rs, "Room"), back);
+  }
+}
+
+TEST_F(CursorTest, SeeksOnWholeAndLeadingKeysWithEveryComparison) {
+  struct Case {
+    const char* index;
+    const char* cmp;
+    Variants keys;
+    const char* found;  // nullptr: no match
+  } cases[] = {
+      {"PrimaryKey", "=", {"a1"}, "A1"},
+      {"PrimaryKey", "=", {"A2"}, "a2"},
+      {"PrimaryKey", "=", {"A3"}, nullptr},
+      {"PrimaryKey", ">=", {"A3"}, "B1"},
+      {"PrimaryKey", ">=", {"b1"}, "B1"},
+      {"PrimaryKey", ">", {"B1"}, "B2"},
+      {"PrimaryKey", ">", {"c1"}, nullptr},
+      {"PrimaryKey", "<", {"b1"}, "a2"},
+      {"PrimaryKey", "<", {"A1"}, nullptr},
+      {"PrimaryKey", "<=", {"B1"}, "B1"},
+      {"PrimaryKey", "<=", {"B0"}, "a2"},
+      {"Name", "=", {"LAB"}, "B1"},  // the first of two equal keys
+      {"Name", "<=", {"LAB"}, "B2"},  // the last of them
+      {"Name", ">", {"lab"}, "A1"},
+      {"Name", "<", {"lab"}, "C1"},   // Null comes before every text
+      {"Name", "=", {Variant()}, "C1"},
+      {"FloorRoom", "=", {2}, "B2"},  // leading key: first row of floor 2 in index order
+      {"FloorRoom", "=", {"2"}, "B2"},  // a text key converted to the field's type
+      {"FloorRoom", "=", {2, "b1"}, "B1"},
+      {"FloorRoom", ">=", {1, "A15"}, "A1"},  // Room descending: A15 lies between a2 and A1
+      {"FloorRoom", ">", {1}, "B2"},
+      {"FloorRoom", "<", {3}, "B1"},
+      {"FloorRoom", "<=", {2}, "B1"},
+      {"FloorRoom", "=", {4}, nullptr},
+  };
+  auto rs = db_->OpenTable("Rooms");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.index, c.cmp, c.keys[0].toString()).toStdString());
+    rs->SetIndex(c.index);
+    rs->Seek(c.cmp, c.keys);
+    if (c.found) {
+      ASSERT_FALSE(rs->NoMatch());
+      ASSERT_TRUE(rs->HasCurrent());
+      EXPECT_EQ(rs->Get("Room").toString(), QString::fromUtf8(c.found));
+    } else {
+      EXPECT_TRUE(rs->NoMatch());
+      EXPECT_FALSE(rs->HasCurrent());
+      EXPECT_EQ(ErrorOf([&] { rs->Get("Room"); }), dao::ErrNoCurrentRecord);
+    }
+  }
+}
+
+TEST_F(CursorTest, WalksOnFromAFoundRowAndFromWhereAMissingKeyWouldBe) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("Name");
+  rs->Seek("=", {"lab"});
+  QStringList after;
+  for (; !rs->IsEOF(); rs->MoveNext()) after << rs->Get("Room").toString();
+  EXPECT_EQ(after, QStringList({"B1", "B2", "A1", "a2"}));
+
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"A3"});
+  ASSERT_TRUE(rs->NoMatch());
+  rs->MoveNext();
+  EXPECT_EQ(rs->Get("Room").toString(), "B1");
+  rs->Seek("=", {"A3"});
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Get("Room").toString(), "a2");
+}
+
+TEST_F(CursorTest, RefusesSeeksItCannotRun) {
+  auto rs = db_->OpenTable("Rooms");
+  EXPECT_EQ(ErrorOf([&] { rs->Seek("=", {"A1"}); }), dao::ErrNoCurrentIndex);
+  rs->SetIndex("PrimaryKey");
+  EXPECT_EQ(ErrorOf([&] { rs->Seek("==", {"A1"}); }), dao::ErrInvalidArgument);
+  EXPECT_EQ(ErrorOf([&] { rs->Seek("=", {"A1", "x"}); }), dao::ErrInvalidArgument);
+  EXPECT_EQ(ErrorOf([&] { rs->Seek("=", {}); }), dao::ErrInvalidArgument);
+  EXPECT_EQ(ErrorOf([&] { rs->SetIndex("NoSuchIndex"); }), dao::ErrItemNotFound);
+  rs->SetIndex("FloorRoom");
+  EXPECT_EQ(ErrorOf([&] { rs->Seek("=", {"two"}); }), dao::ErrTypeConversion);
+}
+
+TEST_F(CursorTest, MovesPastTheEndsAndOnEmptyTables) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  EXPECT_EQ(rs->Get("Room").toString(), "A1");  // a cursor starts on its first row
+  rs->MoveLast();
+  rs->MoveNext();
+  EXPECT_TRUE(rs->IsEOF());
+  EXPECT_FALSE(rs->IsBOF());
+  EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), dao::ErrNoCurrentRecord);
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Get("Room").toString(), "C1");
+  rs->MoveFirst();
+  rs->MovePrevious();
+  EXPECT_TRUE(rs->IsBOF());
+  EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }), dao::ErrNoCurrentRecord);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Get("Room").toString(), "A1");
+
+  TableDef t;
+  t.name = "Empty";
+  t.fields = {Field("X", FieldType::Long)};
+  db_->CreateTable(t);
+  auto empty = db_->OpenTable("Empty");
+  EXPECT_TRUE(empty->IsEOF());
+  EXPECT_TRUE(empty->IsBOF());
+  EXPECT_EQ(ErrorOf([&] { empty->MoveFirst(); }), dao::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { empty->MoveLast(); }), dao::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { empty->MoveNext(); }), dao::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { empty->Edit(); }), dao::ErrNoCurrentRecord);
+  EXPECT_EQ(empty->RecordCount(), 0);
+}
+
+TEST_F(CursorTest, DeletingTheCurrentRowThenMovingNextReachesTheRowAfterIt) {
+  for (const char* index : {"", "PrimaryKey", "Name", "FloorRoom"}) {
+    SCOPED_TRACE(index);
+    dao::BeginTrans();
+    auto rs = db_->OpenTable("Rooms");
+    rs->SetIndex(index);
+    const QStringList order = Walk(*rs, "Room");
+    QStringList visited;
+    rs->MoveFirst();
+    while (!rs->IsEOF()) {
+      const QString room = rs->Get("Room").toString();
+      visited << room;
+      if (room.startsWith('B', Qt::CaseInsensitive) || room == "A1") {
+        rs->Delete();
+        EXPECT_FALSE(rs->HasCurrent());
+        EXPECT_EQ(ErrorOf([&] { rs->Get("Room"); }), dao::ErrNoCurrentRecord);
+      }
+      rs->MoveNext();
+    }
+    EXPECT_EQ(visited, order);
+    QStringList left = order;
+    left.removeAll("A1");
+    left.removeAll("B1");
+    left.removeAll("B2");
+    EXPECT_EQ(Walk(*rs, "Room"), left);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    dao::Rollback();
+  }
+}
+
+TEST_F(CursorTest, DeletingThenMovingPreviousReachesTheRowBeforeIt) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"B1"});
+  rs->Delete();
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Get("Room").toString(), "a2");
+  rs->MoveLast();
+  rs->Delete();
+  rs->MoveNext();
+  EXPECT_TRUE(rs->IsEOF());
+}
+
+TEST_F(CursorTest, AnEditedKeyMovesItsRowWhichStaysCurrent) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->MoveFirst();  // A1, with the rows after it read ahead
+  rs->Edit();
+  rs->Set("Room", "B15");
+  rs->Update();
+  EXPECT_EQ(rs->Get("Room").toString(), "B15");
+  EXPECT_EQ(rs->Get("Name").toString(), "Lobby");
+  rs->MoveNext();
+  EXPECT_EQ(rs->Get("Room").toString(), "B2");
+  rs->MovePrevious();
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Get("Room").toString(), "B1");
+  EXPECT_EQ(Walk(*rs, "Room"), QStringList({"a2", "B1", "B15", "B2", "C1"}));
+}
+
+TEST_F(CursorTest, EditingOtherFieldsWhileWalkingVisitsEveryRowOnce) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("FloorRoom");
+  QStringList visited;
+  for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+    visited << rs->Get("Room").toString();
+    rs->Edit();
+    rs->Set("Name", "Room " + rs->Get("Room").toString());
+    rs->Update();
+  }
+  EXPECT_EQ(visited, QStringList({"a2", "A1", "B2", "B1", "C1"}));
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"C1"});
+  EXPECT_EQ(rs->Get("Name").toString(), "Room C1");
+}
+
+TEST_F(CursorTest, AfterAddNewAndUpdateThePreviousRowStaysCurrent) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"B1"});
+  AddRoom(*rs, "A0", "New", 1);
+  EXPECT_FALSE(rs->EditMode());
+  EXPECT_EQ(rs->Get("Room").toString(), "B1");
+  rs->MoveNext();
+  EXPECT_EQ(rs->Get("Room").toString(), "B2");
+  AddRoom(*rs, "B3", "New", 2);  // lands right after the current row
+  rs->MoveNext();
+  EXPECT_EQ(rs->Get("Room").toString(), "B3");
+  EXPECT_EQ(rs->RecordCount(), 7);
+}
+
+TEST_F(CursorTest, MovingAwayDropsAPendingAddNewOrEdit) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"A1"});
+  rs->Edit();
+  rs->Set("Name", "Changed");
+  EXPECT_EQ(rs->Get("Name").toString(), "Changed");  // the pending value reads back
+  rs->MoveNext();
+  EXPECT_FALSE(rs->EditMode());
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Get("Name").toString(), "Lobby");
+
+  rs->AddNew();
+  rs->Set("Room", "Z9");
+  rs->MoveFirst();
+  EXPECT_FALSE(rs->EditMode());
+  EXPECT_EQ(ErrorOf([&] { rs->Update(); }), dao::ErrUpdateWithoutEdit);
+  rs->Seek("=", {"Z9"});
+  EXPECT_TRUE(rs->NoMatch());
+  EXPECT_EQ(rs->RecordCount(), 5);
+
+  rs->MoveFirst();
+  rs->Edit();
+  rs->Set("Name", "Cancelled");
+  rs->CancelUpdate();
+  EXPECT_EQ(rs->Get("Name").toString(), "Lobby");
+  EXPECT_EQ(ErrorOf([&] { rs->CancelUpdate(); }), dao::ErrUpdateWithoutEdit);
+}
+
+TEST_F(CursorTest, FieldsByNameAndPositionAndNullApartFromEmptyText) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"C1"});
+  EXPECT_EQ(rs->FieldCount(), 4);
+  EXPECT_TRUE(rs->Get("name").isNull());
+  EXPECT_TRUE(rs->Get(1).isNull());
+  EXPECT_EQ(rs->Get(2), Variant(3));
+  EXPECT_EQ(rs->Get(2).kind(), Variant::Kind::Integer);
+  rs->Edit();
+  rs->Set(1, "");
+  rs->Update();
+  EXPECT_FALSE(rs->Get("Name").isNull());
+  EXPECT_EQ(rs->Get("Name"), Variant(""));
+  EXPECT_EQ(ErrorOf([&] { rs->Get("Nope"); }), dao::ErrItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs->Get(4); }), dao::ErrItemNotFound);
+}
+
+TEST_F(CursorTest, RecordCountIsExactAcrossCursorsAndChanges) {
+  auto a = db_->OpenTable("Rooms");
+  auto b = db_->OpenTable("Rooms");
+  EXPECT_EQ(a->RecordCount(), 5);
+  AddRoom(*b, "D1", "x", 4);
+  AddRoom(*b, "D2", "y", 4);
+  EXPECT_EQ(a->RecordCount(), 7);
+  EXPECT_EQ(b->RecordCount(), 7);
+  a->SetIndex("PrimaryKey");
+  a->Seek("=", {"D1"});
+  a->Delete();
+  EXPECT_EQ(a->RecordCount(), 6);
+  EXPECT_EQ(b->RecordCount(), 6);
+}
+
+TEST_F(CursorTest, AnotherCursorsChangesShowInTheWalk) {
+  auto walker = db_->OpenTable("Rooms");
+  auto other = db_->OpenTable("Rooms");
+  walker->SetIndex("PrimaryKey");
+  other->SetIndex("PrimaryKey");
+  walker->MoveFirst();  // A1, with the rows after it read ahead
+  other->Seek("=", {"a2"});
+  other->Delete();
+  other->Seek("=", {"B2"});
+  other->Edit();
+  other->Set("Name", "Edited");
+  other->Update();
+  AddRoom(*other, "A5", "Added", 1);
+  QStringList rest;
+  for (walker->MoveNext(); !walker->IsEOF(); walker->MoveNext())
+    rest << walker->Get("Room").toString() + "=" + walker->Get("Name").toString();
+  EXPECT_EQ(rest, QStringList({"A5=Added", "B1=Lab", "B2=Edited", "C1="}));
+
+  // Its current row deleted by the other cursor: reading it fails, moving on works.
+  walker->Seek("=", {"B1"});
+  other->Seek("=", {"B1"});
+  other->Delete();
+  EXPECT_EQ(ErrorOf([&] { walker->Get("Room"); }), dao::ErrRecordDeleted);
+  walker->MoveNext();
+  EXPECT_EQ(walker->Get("Room").toString(), "B2");
+}
+
+// Many rows, so walks cross the windows read ahead, with many equal keys.
+class LargeCursorTest : public DaoTest {
+ protected:
+  void SetUp() override {
+    DaoTest::SetUp();
+    db_ = MakeRooms();
+    auto rs = db_->OpenTable("Rooms");
+    dao::BeginTrans();
+    for (int i = 0; i < kRows; ++i) {
+      // Floors repeat, some Null names, keys not in insertion order.
+      const int k = (i * 7919) % kRows;
+      AddRoom(*rs, QStringLiteral("R%1").arg(k, 4, 10, QLatin1Char('0')), k % 5 == 0 ? Variant() : Variant(QString::number(k % 13)),
+              k % 3);
+    }
+    dao::CommitTrans();
+  }
+  static constexpr int kRows = 1500;
+  std::shared_ptr<dao::Database> db_;
+};
+
+TEST_F(LargeCursorTest, IndexOrderWithManyEqualKeysMatchesASortedCopy) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("FloorRoom");
+  QStringList walked;
+  QList<QPair<int, QString>> rows;
+  for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+    walked << rs->Get("Room").toString();
+    rows.append({static_cast<int>(rs->Get("Floor").toLong()), rs->Get("Room").toString()});
+  }
+  ASSERT_EQ(walked.size(), kRows);
+  QList<QPair<int, QString>> sorted = rows;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.compare(b.second, Qt::CaseInsensitive) > 0;
+  });
+  EXPECT_EQ(rows, sorted);
+  QStringList back = WalkBack(*rs, "Room");
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, walked);
+}
+
+TEST_F(LargeCursorTest, DeletingEveryThirdRowWhileWalkingAnyIndex) {
+  for (const char* index : {"", "Name", "FloorRoom"}) {
+    SCOPED_TRACE(index);
+    dao::BeginTrans();
+    auto rs = db_->OpenTable("Rooms");
+    rs->SetIndex(index);
+    const QStringList order = Walk(*rs, "Room");
+    QStringList visited, kept;
+    int n = 0;
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext(), ++n) {
+      visited << rs->Get("Room").toString();
+      if (n % 3 == 0)
+        rs->Delete();
+      else
+        kept << visited.back();
+    }
+    EXPECT_EQ(visited, order);
+    EXPECT_EQ(Walk(*rs, "Room"), kept);
+    EXPECT_EQ(rs->RecordCount(), kept.size());
+    dao::Rollback();
+  }
+}
+
+TEST_F(LargeCursorTest, SeekThenDeleteWhileTheLeadingKeyMatches) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("FloorRoom");
+  rs->Seek("=", {1});
+  ASSERT_FALSE(rs->NoMatch());
+  int deleted = 0;
+  while (!rs->IsEOF() && rs->Get("Floor").toLong() == 1) {
+    rs->Delete();
+    ++deleted;
+    rs->MoveNext();
+  }
+  EXPECT_EQ(deleted, kRows / 3);
+  EXPECT_EQ(rs->RecordCount(), kRows - kRows / 3);
+  rs->Seek("=", {1});
+  EXPECT_TRUE(rs->NoMatch());
+}
+
+}  // namespace
+}  // namespace dao_test

@@ -1,0 +1,183 @@
+// Engine-wide transactions over every open database.
+#include <sqlite3.h>
+
+#include "dao_fixture.h"
+
+namespace dao_test {
+namespace {
+
+class TransactionsTest : public DaoTest {
+ protected:
+  void SetUp() override {
+    DaoTest::SetUp();
+    a_ = MakeRooms("ZNT_A.MDB");
+    b_ = MakeRooms("ZNT_B.MDB");
+  }
+
+  // Rows of a file as another connection sees them (committed rows only).
+  long long CommittedRows(const QString& name) {
+    sqlite3* raw = nullptr;
+    long long n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(Path(name)).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM \"Rooms\"", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(raw);
+    return n;
+  }
+
+  void Add(dao::Database& db, const QString& room) {
+    auto rs = db.OpenTable("Rooms");
+    AddRoom(*rs, room, "x", 1);
+  }
+
+  std::shared_ptr<dao::Database> a_, b_;
+};
+
+TEST_F(TransactionsTest, SpansTwoDatabasesRolledBackAndCommitted) {
+  dao::BeginTrans();
+  EXPECT_EQ(dao::TransactionDepth(), 1);
+  Add(*a_, "A1");
+  Add(*b_, "B1");
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 0);
+  dao::Rollback();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), 0);
+  EXPECT_EQ(b_->OpenTable("Rooms")->RecordCount(), 0);
+
+  dao::BeginTrans();
+  Add(*a_, "A1");
+  Add(*b_, "B1");
+  dao::CommitTrans();
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 1);
+  EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 1);
+}
+
+TEST_F(TransactionsTest, NestedLevelsBecomeFinalWithTheOuterOne) {
+  struct Case {
+    const char* what;
+    bool innerCommit;
+    bool outerCommit;
+    long long rows;  // committed rows at the end: the outer row plus the inner one
+  } cases[] = {
+      {"inner committed, outer committed", true, true, 2},
+      {"inner rolled back, outer committed", false, true, 1},
+      {"inner committed, outer rolled back", true, false, 0},
+      {"both rolled back", false, false, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long long before = CommittedRows("ZNT_A.MDB");
+    dao::BeginTrans();
+    Add(*a_, QStringLiteral("O%1").arg(++n));
+    dao::BeginTrans();
+    EXPECT_EQ(dao::TransactionDepth(), 2);
+    Add(*a_, QStringLiteral("I%1").arg(n));
+    if (c.innerCommit)
+      dao::CommitTrans();
+    else
+      dao::Rollback();
+    EXPECT_EQ(CommittedRows("ZNT_A.MDB"), before);  // nothing is final before the outer level ends
+    EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), before + (c.innerCommit ? 2 : 1));
+    if (c.outerCommit)
+      dao::CommitTrans();
+    else
+      dao::Rollback();
+    EXPECT_EQ(CommittedRows("ZNT_A.MDB"), before + c.rows);
+  }
+}
+
+TEST_F(TransactionsTest, ReadsSeeTheProgramsOwnUncommittedRows) {
+  dao::BeginTrans();
+  Add(*a_, "A7");
+  auto rs = a_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"a7"});
+  EXPECT_FALSE(rs->NoMatch());
+  EXPECT_EQ(a_->OpenQuery("SELECT [Room] FROM [Rooms]").count(), 1);
+  dao::Rollback();
+  rs->Seek("=", {"a7"});
+  EXPECT_TRUE(rs->NoMatch());
+}
+
+TEST_F(TransactionsTest, ADatabaseOpenedInsideATransactionJoinsIt) {
+  b_->Close();
+  dao::BeginTrans();
+  dao::BeginTrans();
+  auto late = dao::OpenDatabase(Path("ZNT_B.MDB"));
+  Add(*late, "L1");
+  dao::CommitTrans();
+  Add(*late, "L2");
+  dao::Rollback();
+  EXPECT_EQ(late->OpenTable("Rooms")->RecordCount(), 0);
+  EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 0);
+}
+
+TEST_F(TransactionsTest, ClosingADatabaseCommitsWhatItHolds) {
+  dao::BeginTrans();
+  Add(*a_, "A1");
+  Add(*b_, "B1");
+  a_->Close();
+  a_->Close();  // closing twice is harmless
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 1);
+  EXPECT_EQ(dao::TransactionDepth(), 1);
+  dao::Rollback();  // still undoes the other database
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 1);
+  EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 0);
+  EXPECT_EQ(ErrorOf([&] { a_->OpenTable("Rooms"); }), dao::ErrObjectClosed);
+}
+
+TEST_F(TransactionsTest, CursorsOfAClosedDatabaseAreClosed) {
+  auto rs = a_->OpenTable("Rooms");
+  AddRoom(*rs, "A1", "x", 1);
+  a_->Close();
+  EXPECT_EQ(ErrorOf([&] { rs->MoveFirst(); }), dao::ErrObjectClosed);
+  EXPECT_EQ(ErrorOf([&] { rs->Get("Room"); }), dao::ErrObjectClosed);
+}
+
+TEST_F(TransactionsTest, CommitOrRollbackWithoutBeginTransIsRefused) {
+  EXPECT_EQ(ErrorOf([] { dao::CommitTrans(); }), dao::ErrNoTransaction);
+  EXPECT_EQ(ErrorOf([] { dao::Rollback(); }), dao::ErrNoTransaction);
+  dao::BeginTrans();
+  dao::CommitTrans();
+  EXPECT_EQ(ErrorOf([] { dao::CommitTrans(); }), dao::ErrNoTransaction);
+  EXPECT_FALSE(dao::InTransaction());
+}
+
+TEST_F(TransactionsTest, DefinitionsChangedInATransactionAreUndoneWithIt) {
+  Add(*a_, "A1");
+  dao::BeginTrans();
+  a_->AppendField("Rooms", Field("Extra", FieldType::Text, 5));
+  a_->DeleteIndex("Rooms", "PrimaryKey");
+  EXPECT_EQ(a_->GetTableDef("Rooms").fieldIndex("Extra"), 4);
+  dao::Rollback();
+  const TableDef t = a_->GetTableDef("Rooms");
+  EXPECT_EQ(t.fieldIndex("Extra"), -1);
+  EXPECT_EQ(t.indexIndex("PrimaryKey"), 0);
+  auto rs = a_->OpenTable("Rooms");
+  EXPECT_EQ(ErrorOf([&] { AddRoom(*rs, "a1", "x", 1); }), dao::ErrDuplicateKey);
+}
+
+TEST_F(TransactionsTest, ARolledBackChangeLeavesNoTraceInAWalk) {
+  auto rs = a_->OpenTable("Rooms");
+  for (const char* r : {"A1", "A2", "A3"}) AddRoom(*rs, r, "x", 1);
+  rs->SetIndex("PrimaryKey");
+  rs->MoveFirst();
+  dao::BeginTrans();
+  auto other = a_->OpenTable("Rooms");
+  other->SetIndex("PrimaryKey");
+  other->Seek("=", {"A2"});
+  other->Delete();
+  rs->MoveNext();
+  EXPECT_EQ(rs->Get("Room").toString(), "A3");
+  dao::Rollback();
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Get("Room").toString(), "A2");
+}
+
+}  // namespace
+}  // namespace dao_test
