@@ -1,15 +1,642 @@
+// The structure upgrade of one database file.
+//
+// Each step adds what an older file lacks. A failing database operation is
+// skipped and its step goes on with the next operation; the "error state" of a
+// step records whether anything failed since the step cleared it, which is how a
+// step knows that a field it appended is new and must be filled.
 #include "database/upgrade.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/ui.h"
 
 namespace database {
 
-int UpdatedDatabaseCount = 0;
+mainwindow::Flag DataUpdateRequested = mainwindow::FlagOff;
+mainwindow::Flag DataUpdateAccepted = mainwindow::FlagOff;
+mainwindow::Flag DataUpdateApplied = mainwindow::FlagOff;
 
-// The structure upgrade is not built yet: no file is changed and every file is
-// reported unchanged.
-UpgradeResult UpgradeDatabase(const QString& /*path*/, bool /*force*/) { return UpgradeResult::Unchanged; }
+void ResetUpgradeState() {
+  UpdatedDatabaseCount = 0;
+  DataUpdateRequested = mainwindow::FlagOff;
+  DataUpdateAccepted = mainwindow::FlagOff;
+  DataUpdateApplied = mainwindow::FlagOff;
+}
 
-// The update of all databases is not built yet: it changes nothing and counts
-// nothing.
-void UpdateAllDatabases(bool /*force*/) { UpdatedDatabaseCount = 0; }
+namespace {
+
+using dao::FieldType;
+
+const QString kAdbInfo = QStringLiteral("adbInfo");
+const QString kSchemeNames = QStringLiteral("Scheme Names");
+const QString kPromptComment = QStringLiteral("Audits- Prompt Comment");
+const QString kBuildingInfo = QStringLiteral("Building Info");
+const QString kAuditMain = QStringLiteral("Audit Main");
+const QString kRoomInfo = QStringLiteral("Room Info");
+const QString kPrompt = QStringLiteral("PRMPT");
+
+// A field as the upgrade defines it: name, type and (Text only) size, with the
+// engine's defaults for everything else (no zero-length text).
+dao::FieldDef NewField(const QString& name, FieldType type, int size = 0) {
+  dao::FieldDef f;
+  f.name = name;
+  f.type = type;
+  f.size = type == FieldType::Text ? size : 0;
+  f.allowZeroLength = false;
+  return f;
+}
+dao::FieldDef TextField(const QString& name, int size) { return NewField(name, FieldType::Text, size); }
+dao::FieldDef IntegerField(const QString& name) { return NewField(name, FieldType::Integer); }
+
+dao::IndexDef NewIndex(const QString& name, const QString& fields, bool primary = false, bool unique = false) {
+  return dao::IndexDef::Make(name, fields, primary, unique);
+}
+
+bool VersionLower(const QString& version, const QString& required) {
+  return runtime::CompareBinary(version, required) < 0;
+}
+
+QString Required() { return mainwindow::RequiredDatabaseVersion; }
+
+// Moves to the first row; an empty table (which the engine refuses to move in)
+// simply has none.
+bool MoveToFirst(dao::Recordset& rs) {
+  try {
+    rs.MoveFirst();
+  } catch (const dao::Error&) {
+    return false;
+  }
+  return rs.HasCurrent();
+}
+
+// The "Scheme Names" layout, 23 fields with its primary key.
+dao::TableDef SchemeNamesDef() {
+  dao::TableDef def;
+  def.name = kSchemeNames;
+  def.fields.push_back(TextField(QStringLiteral("Scheme Number"), 8));
+  def.fields.push_back(TextField(QStringLiteral("Description"), 25));
+  for (int k = 0; k <= 9; ++k) def.fields.push_back(IntegerField(QStringLiteral("Score%1").arg(k)));
+  def.fields.push_back(IntegerField(QStringLiteral("Show510Prompts")));
+  for (int k = 0; k <= 9; ++k) def.fields.push_back(TextField(QStringLiteral("Score Text %1").arg(k), 28));
+  def.indexes.push_back(NewIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Scheme Number"), true, true));
+  return def;
+}
+
+class Upgrader {
+ public:
+  Upgrader(dao::Database& db, bool force) : db_(db), force_(force) {}
+
+  UpgradeResult Run();
+
+ private:
+  // ---- The error state.
+  // Runs one database operation; a failure is remembered and skipped.
+  template <class F>
+  void Try(F&& op) {
+    try {
+      op();
+    } catch (const dao::Error&) {
+      failed_ = true;
+    }
+  }
+  void ClearErrors() { failed_ = false; }
+  // The start of most steps: pending events run and the error state is cleared.
+  void BeginStep() {
+    ui::DoEvents();
+    ClearErrors();
+  }
+
+  // ---- Definitions.
+  bool TableExists(const QString& table) {
+    try {
+      db_.OpenTable(table)->Close();
+      return true;
+    } catch (const dao::Error&) {
+      return false;
+    }
+  }
+  // Creates the table when it is missing; an existing table is left as it is.
+  void CreateWhenMissing(const dao::TableDef& def) {
+    if (!TableExists(def.name)) Try([&] { db_.CreateTable(def); });
+  }
+  void AppendField(const QString& table, const dao::FieldDef& field) {
+    Try([&] { db_.AppendField(table, field); });
+  }
+  void AppendIndex(const QString& table, const dao::IndexDef& index) {
+    Try([&] { db_.AppendIndex(table, index); });
+  }
+
+  // ---- Row walks. Every walk that changes rows runs in one transaction, as
+  // the file is held exclusively; a row that cannot be saved is skipped.
+  // `wants` picks the rows to change; `fill` sets the values of one of them.
+  void FillRows(const QString& table, const QString& index,
+                const std::function<bool(dao::Recordset&)>& wants,
+                const std::function<void(dao::Recordset&)>& fill) {
+    std::unique_ptr<dao::Recordset> rs;
+    try {
+      rs = db_.OpenTable(table);
+      if (!index.isEmpty()) rs->SetIndex(index);
+    } catch (const dao::Error&) {
+      failed_ = true;
+      return;
+    }
+    dao::BeginTrans();
+    try {
+      MoveToFirst(*rs);
+      while (!rs->IsEOF()) {
+        if (wants(*rs)) {
+          try {
+            rs->Edit();
+            fill(*rs);
+            rs->Update();
+          } catch (const dao::Error&) {
+            failed_ = true;
+            if (rs->EditMode()) rs->CancelUpdate();
+          }
+        }
+        rs->MoveNext();
+      }
+    } catch (const dao::Error&) {
+      failed_ = true;
+    }
+    rs->Close();
+    dao::CommitTrans();
+  }
+  void FillAll(const QString& table, const std::function<void(dao::Recordset&)>& fill) {
+    FillRows(table, QString(), [](dao::Recordset&) { return true; }, fill);
+  }
+
+  // ---- Steps.
+  QString ReadFirstVersion(bool* found);
+  void CommentsPrompts();
+  void ItemComments();
+  void PromptsHelp();
+  void RebuildSchemeNames();
+  void Show510Prompts();
+  void AdbInfo();
+  void PromptCommentIndexes();
+  void SavedFormulas();
+  void QuestionPoints();
+  void Option10();
+  void CommentCategories();
+  void PromptCommentCategory();
+  void AuditMainFields();
+  // The customer data update's offer and apply phases; the data update is not
+  // built yet, so both leave the file as it is.
+  void OfferDataUpdate() {}
+  void ApplyDataUpdate() {}
+  void StampVersion();
+
+  dao::Database& db_;
+  bool force_;
+  bool failed_ = false;
+  UpgradeResult result_ = UpgradeResult::Unchanged;
+  QString startVersion_;
+};
+
+QString Upgrader::ReadFirstVersion(bool* found) {
+  *found = false;
+  try {
+    std::unique_ptr<dao::Recordset> rs = db_.OpenTable(kAdbInfo);
+    if (MoveToFirst(*rs)) {
+      *found = true;
+      const QString v = rs->Get(QStringLiteral("Version")).toString();
+      rs->Close();
+      return v;
+    }
+    rs->Close();
+  } catch (const dao::Error&) {
+    failed_ = true;
+  }
+  return QString();
+}
+
+void Upgrader::CommentsPrompts() {
+  BeginStep();
+  dao::TableDef def;
+  def.name = QStringLiteral("Comments- Prompts");
+  def.fields = {TextField(QStringLiteral("Comment Code"), 5), TextField(QStringLiteral("Prompt"), 5)};
+  def.indexes = {NewIndex(QStringLiteral("CommentCode"), QStringLiteral("Comment Code")),
+                 NewIndex(QStringLiteral("Prompt"), QStringLiteral("Prompt")),
+                 NewIndex(QStringLiteral("CommentPrompt"), QStringLiteral("Comment Code;Prompt"))};
+  CreateWhenMissing(def);
+}
+
+void Upgrader::ItemComments() {
+  const QString table = QStringLiteral("Audits- Item Comments");
+  BeginStep();
+  dao::TableDef def;
+  def.name = table;
+  def.fields = {NewField(QStringLiteral("Audit_ID"), FieldType::Long), TextField(QStringLiteral("Prompt"), 5),
+                TextField(QStringLiteral("Type"), 1), TextField(QStringLiteral("Comment"), 255)};
+  def.indexes = {NewIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Audit_ID;Prompt;Type"), true, true)};
+  CreateWhenMissing(def);
+  BeginStep();
+  AppendIndex(table, NewIndex(QStringLiteral("AuditID"), QStringLiteral("Audit_ID")));
+}
+
+void Upgrader::PromptsHelp() {
+  BeginStep();
+  AppendField(QStringLiteral("Prompts"), TextField(QStringLiteral("Help"), 255));
+}
+
+void Upgrader::RebuildSchemeNames() {
+  BeginStep();
+  std::optional<dao::TableDef> old;
+  try {
+    old = db_.GetTableDef(kSchemeNames);
+  } catch (const dao::Error&) {
+    failed_ = true;
+  }
+  if (old && old->fields.size() >= 23) return;
+
+  // The old rows, every value held as text (Null as the empty text).
+  QStringList names;
+  std::vector<QStringList> rows;
+  if (old) {
+    for (const dao::FieldDef& f : old->fields) names << f.name;
+    try {
+      std::unique_ptr<dao::Recordset> rs = db_.OpenTable(kSchemeNames);
+      MoveToFirst(*rs);
+      while (!rs->IsEOF()) {
+        QStringList values;
+        for (int i = 0; i < names.size(); ++i) values << rs->Get(i).toString();
+        rows.push_back(values);
+        rs->MoveNext();
+      }
+      rs->Close();
+    } catch (const dao::Error&) {
+      failed_ = true;
+    }
+  }
+
+  // The old table is replaced inside one transaction: when the new table cannot
+  // be made, the old one stays as it was, rows included.
+  const dao::TableDef def = SchemeNamesDef();
+  dao::BeginTrans();
+  try {
+    if (old) db_.DeleteTable(kSchemeNames);
+    db_.CreateTable(def);
+  } catch (const dao::Error&) {
+    failed_ = true;
+    dao::Rollback();
+    return;
+  }
+
+  try {
+    std::unique_ptr<dao::Recordset> rs = db_.OpenTable(kSchemeNames);
+    for (const QStringList& held : rows) {
+      rs->AddNew();
+      for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (def.fieldIndex(name) < 0) continue;
+        const QString& text = held[i];
+        const bool isText = name.compare(QLatin1String("Scheme Number"), Qt::CaseInsensitive) == 0 ||
+                            name.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0;
+        try {
+          if (isText) {
+            // A Null text stays Null: the new field does not take the empty text.
+            if (!text.isEmpty()) rs->Set(name, text);
+          } else {
+            bool ok = false;
+            const double number = text.trimmed().toDouble(&ok);
+            if (ok && std::isfinite(number)) rs->Set(name, static_cast<long long>(std::floor(number)));
+          }
+        } catch (const dao::Error&) {
+          // A value the field cannot hold leaves it empty.
+        }
+      }
+      const bool customer = mainwindow::CustomerEdition != mainwindow::FlagOff;
+      for (int k = 0; k <= 9; ++k) {
+        QString scoreText;
+        if (customer) {
+          scoreText = k == 0 ? QStringLiteral("Pass") : k == 8 ? QStringLiteral("Fail - Prompt List") : QStringLiteral("-");
+        } else {
+          const dao::Variant score = rs->Get(QStringLiteral("Score%1").arg(k));
+          scoreText = score.isNull() || score.toDouble() == 0 ? QStringLiteral("-") : QStringLiteral("Score %1").arg(k + 1);
+        }
+        rs->Set(QStringLiteral("Score Text %1").arg(k), scoreText);
+      }
+      try {
+        rs->Update();
+      } catch (const dao::Error&) {
+        // An empty or repeated "Scheme Number": the row is dropped.
+        rs->CancelUpdate();
+      }
+    }
+    rs->Close();
+  } catch (const dao::Error&) {
+    failed_ = true;
+  }
+  dao::CommitTrans();
+  result_ = UpgradeResult::Changed;
+}
+
+void Upgrader::Show510Prompts() {
+  BeginStep();
+  AppendField(kSchemeNames, IntegerField(QStringLiteral("Show510Prompts")));
+  if (!failed_) FillAll(kSchemeNames, [](dao::Recordset& rs) { rs.Set(QStringLiteral("Show510Prompts"), 10); });
+}
+
+void Upgrader::AdbInfo() {
+  BeginStep();
+  dao::TableDef def;
+  def.name = kAdbInfo;
+  def.fields = {TextField(QStringLiteral("Version"), 25)};
+  CreateWhenMissing(def);
+}
+
+void Upgrader::PromptCommentIndexes() {
+  BeginStep();
+  Try([&] { db_.DeleteIndex(kPromptComment, QStringLiteral("PrimaryKey")); });
+  BeginStep();
+  AppendIndex(kPromptComment, NewIndex(QStringLiteral("AuditIDPrompt"), QStringLiteral("Audit_ID;Prompt")));
+  BeginStep();
+  AppendField(kBuildingInfo, NewField(QStringLiteral("Address"), FieldType::Memo));
+  BeginStep();
+  AppendIndex(kRoomInfo, NewIndex(QStringLiteral("RoomName"), QStringLiteral("Room Name")));
+  BeginStep();
+  AppendIndex(kAuditMain, NewIndex(QStringLiteral("AuditorID"), QStringLiteral("AuditorID")));
+}
+
+void Upgrader::SavedFormulas() {
+  const QString describe = QStringLiteral("Saved Formulas- Describe");
+  const QString formulas = QStringLiteral("Saved Formulas");
+  BeginStep();
+  dao::TableDef d;
+  d.name = describe;
+  d.fields = {IntegerField(QStringLiteral("Code")), TextField(QStringLiteral("Description"), 50)};
+  for (int k = 0; k <= 9; ++k) d.fields.push_back(IntegerField(QStringLiteral("Option%1").arg(k)));
+  CreateWhenMissing(d);
+  BeginStep();
+  AppendIndex(describe, NewIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Code"), true, true));
+  BeginStep();
+  dao::TableDef f;
+  f.name = formulas;
+  f.fields = {IntegerField(QStringLiteral("Code")), IntegerField(QStringLiteral("Array")),
+              TextField(QStringLiteral("Value"), 30)};
+  CreateWhenMissing(f);
+  BeginStep();
+  AppendIndex(formulas, NewIndex(QStringLiteral("Code"), QStringLiteral("Code")));
+  AppendIndex(formulas, NewIndex(QStringLiteral("CodeArray"), QStringLiteral("Code;Array")));
+}
+
+void Upgrader::QuestionPoints() {
+  const QString table = QStringLiteral("Prompt Questions");
+  BeginStep();
+  Try([&] { db_.RenameField(table, QStringLiteral("Weight"), QStringLiteral("Score_YES")); });
+  AppendField(table, IntegerField(QStringLiteral("Score_NO")));
+  if (failed_) return;
+
+  // The points for yes are the building's own ceiling.
+  qint16 ceiling = 0;
+  try {
+    std::unique_ptr<dao::Recordset> info = db_.OpenTable(kBuildingInfo);
+    if (MoveToFirst(*info)) {
+      const dao::Variant v = info->Get(QStringLiteral("QC Ceiling"));
+      if (!v.isNull()) ceiling = runtime::ToInt16(runtime::LeadingNumber(v.toString())).value_or(0);
+    }
+    info->Close();
+  } catch (const dao::Error&) {
+    failed_ = true;
+  }
+  FillAll(table, [ceiling](dao::Recordset& rs) {
+    rs.Set(QStringLiteral("Score_YES"), static_cast<int>(ceiling));
+    rs.Set(QStringLiteral("Score_NO"), 1);
+  });
+}
+
+void Upgrader::Option10() {
+  const QString table = QStringLiteral("Saved Formulas- Describe");
+  BeginStep();
+  AppendField(kBuildingInfo, NewField(QStringLiteral("QC Low Room Score"), FieldType::Double));
+  BeginStep();
+  AppendField(table, IntegerField(QStringLiteral("Option10")));
+  if (!failed_) FillAll(table, [](dao::Recordset& rs) { rs.Set(QStringLiteral("Option10"), 0); });
+}
+
+void Upgrader::CommentCategories() {
+  const QString describe = QStringLiteral("Comments- Category- Describe");
+  const QString category = QStringLiteral("Comments- Category");
+  BeginStep();
+  dao::TableDef d;
+  d.name = describe;
+  d.fields = {TextField(QStringLiteral("Category"), 5), TextField(QStringLiteral("Description"), 20)};
+  d.indexes = {NewIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Category"), true, true)};
+  CreateWhenMissing(d);
+  Try([&] {
+    std::unique_ptr<dao::Recordset> rs = db_.OpenTable(describe);
+    if (rs->RecordCount() == 0) {
+      rs->AddNew();
+      rs->Set(QStringLiteral("Category"), kPrompt);
+      rs->Set(QStringLiteral("Description"), QStringLiteral("PROMPT COMMENTS"));
+      rs->Update();
+    }
+    rs->Close();
+  });
+
+  BeginStep();
+  dao::TableDef c;
+  c.name = category;
+  c.fields = {TextField(QStringLiteral("Category"), 5), TextField(QStringLiteral("Comment Code"), 5)};
+  c.indexes = {NewIndex(QStringLiteral("Category"), QStringLiteral("Category")),
+               NewIndex(QStringLiteral("CommentCode"), QStringLiteral("Comment Code")),
+               NewIndex(QStringLiteral("CetegoryComment"), QStringLiteral("Category;Comment Code"))};
+  CreateWhenMissing(c);
+
+  // Every comment of the catalogue starts as a prompt comment.
+  std::unique_ptr<dao::Recordset> comments;
+  std::unique_ptr<dao::Recordset> categories;
+  try {
+    comments = db_.OpenTable(QStringLiteral("Comments"));
+    categories = db_.OpenTable(category);
+  } catch (const dao::Error&) {
+    failed_ = true;
+    return;
+  }
+  bool empty = false;
+  Try([&] { empty = categories->RecordCount() == 0; });
+  if (empty) {
+    dao::BeginTrans();
+    try {
+      comments->SetIndex(QStringLiteral("PrimaryKey"));
+      MoveToFirst(*comments);
+      while (!comments->IsEOF()) {
+        Try([&] {
+          categories->AddNew();
+          categories->Set(QStringLiteral("Category"), kPrompt);
+          categories->Set(QStringLiteral("Comment Code"), comments->Get(QStringLiteral("Comment Code")));
+          try {
+            categories->Update();
+          } catch (const dao::Error&) {
+            categories->CancelUpdate();
+            throw;
+          }
+        });
+        comments->MoveNext();
+      }
+    } catch (const dao::Error&) {
+      failed_ = true;
+    }
+    dao::CommitTrans();
+  }
+  comments->Close();
+  categories->Close();
+}
+
+void Upgrader::PromptCommentCategory() {
+  BeginStep();
+  AppendField(kPromptComment, TextField(QStringLiteral("Category"), 5));
+  BeginStep();
+  AppendIndex(kPromptComment, NewIndex(QStringLiteral("Category"), QStringLiteral("Category")));
+  // Runs at every upgrade, so comments added since the last one get theirs too.
+  ui::DoEvents();
+  FillRows(
+      kPromptComment, QStringLiteral("AuditID"),
+      [](dao::Recordset& rs) { return rs.Get(QStringLiteral("Category")).toString().isEmpty(); },
+      [](dao::Recordset& rs) { rs.Set(QStringLiteral("Category"), kPrompt); });
+  BeginStep();
+  AppendField(QStringLiteral("Question Groups"), IntegerField(QStringLiteral("Score_YES")));
+  AppendField(QStringLiteral("Question Groups"), IntegerField(QStringLiteral("Score_NO")));
+  BeginStep();
+  AppendIndex(kPromptComment, NewIndex(QStringLiteral("Comment"), QStringLiteral("Prompt Comment")));
+  BeginStep();
+  AppendField(kRoomInfo, NewField(QStringLiteral("Notes"), FieldType::Memo));
+}
+
+void Upgrader::AuditMainFields() {
+  BeginStep();
+  AppendField(kAuditMain, TextField(QStringLiteral("Time_End"), 8));
+  if (!failed_) {
+    FillRows(
+        kAuditMain, QString(),
+        [](dao::Recordset& rs) {
+          return rs.Get(QStringLiteral("Time_End")).isNull() && !rs.Get(QStringLiteral("Time")).isNull();
+        },
+        [](dao::Recordset& rs) { rs.Set(QStringLiteral("Time_End"), rs.Get(QStringLiteral("Time"))); });
+  }
+  BeginStep();
+  AppendField(kBuildingInfo, TextField(QStringLiteral("Usage_CompanyName"), 25));
+  AppendField(kBuildingInfo, TextField(QStringLiteral("Usage_DatabaseVersion"), 25));
+  BeginStep();
+  AppendField(kAuditMain, TextField(QStringLiteral("PalmUserID"), 30));
+  BeginStep();
+  AppendField(kAuditMain, TextField(QStringLiteral("PalmRoomNum"), 10));
+}
+
+void Upgrader::StampVersion() {
+  ui::DoEvents();
+  if (DataUpdateApplied != mainwindow::FlagOff) return;
+  ClearErrors();
+  Try([&] {
+    std::unique_ptr<dao::Recordset> rs = db_.OpenTable(kAdbInfo);
+    if (MoveToFirst(*rs)) {
+      if (VersionLower(rs->Get(QStringLiteral("Version")).toString(), Required())) {
+        rs->Edit();
+        rs->Set(QStringLiteral("Version"), Required());
+        rs->Update();
+        result_ = UpgradeResult::Changed;
+      }
+    } else {
+      // A file without the row could never be opened: it gets one.
+      rs->AddNew();
+      rs->Set(QStringLiteral("Version"), Required());
+      rs->Update();
+      result_ = UpgradeResult::Changed;
+    }
+    rs->Close();
+  });
+}
+
+UpgradeResult Upgrader::Run() {
+  bool found = false;
+  ClearErrors();
+  startVersion_ = ReadFirstVersion(&found);
+
+  if (!force_) {
+    ClearErrors();
+    const QString version = ReadFirstVersion(&found);
+    if (found && !VersionLower(version, Required())) return UpgradeResult::Unchanged;
+    // Without "adbInfo" the file could never be opened: the table is made in
+    // both depths.
+    AdbInfo();
+  } else {
+    CommentsPrompts();
+    ItemComments();
+    PromptsHelp();
+    RebuildSchemeNames();
+    Show510Prompts();
+    AdbInfo();
+    PromptCommentIndexes();
+    SavedFormulas();
+    QuestionPoints();
+    Option10();
+  }
+  OfferDataUpdate();
+  CommentCategories();
+  PromptCommentCategory();
+  AuditMainFields();
+  ApplyDataUpdate();
+  StampVersion();
+  return result_;
+}
+
+bool IsInUse(int number) {
+  return number == dao::ErrFileInUse || number == dao::ErrExclusivelyLocked || number == dao::ErrLocked;
+}
+
+}  // namespace
+
+UpgradeResult UpgradeDatabase(const QString& path, bool force) {
+  // Only an administrator's program may change the structure of a database.
+  if (mainwindow::UpdateAdministrator == mainwindow::FlagOff) {
+    ui::SetMousePointer(ui::Pointer::Default);
+    ui::DoEvents();
+    ui::MsgBox(QStringLiteral("The database ") + path +
+                   QStringLiteral(" cannot be opened and may require an update.  Please ask your system "
+                                  "administrator to perform a database update."),
+               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("CANNOT OPEN DATABASE"));
+    ui::EndProgram();
+  }
+
+  std::shared_ptr<dao::Database> db;
+  try {
+    db = dao::OpenDatabase(path, /*exclusive=*/true);
+  } catch (const dao::Error& e) {
+    return IsInUse(e.number()) ? UpgradeResult::InUse : UpgradeResult::NotABuildingDatabase;
+  }
+
+  UpgradeResult result = UpgradeResult::NotABuildingDatabase;
+  try {
+    // A file that is not a building database is let go unchanged.
+    if (db->HasTable(kRoomInfo) && db->HasTable(kAuditMain)) result = Upgrader(*db, force).Run();
+  } catch (const dao::Error&) {
+    // A failure outside the steps' own handling (a damaged file): whatever a
+    // step left open is undone.
+    while (dao::InTransaction()) {
+      try {
+        dao::Rollback();
+      } catch (const dao::Error&) {
+        break;
+      }
+    }
+    result = UpgradeResult::NotABuildingDatabase;
+  }
+  try {
+    db->Close();
+  } catch (const dao::Error&) {
+  }
+  return result;
+}
 
 }  // namespace database

@@ -4,6 +4,8 @@
 // (UpdateAllDatabases).
 #include <QString>
 
+#include "mainwindow/main_state.h"
+
 namespace database {
 
 // What an upgrade of one file did.
@@ -25,5 +27,15 @@ void UpdateAllDatabases(bool force);
 
 // The number of files the last UpdateAllDatabases changed; never negative.
 extern int UpdatedDatabaseCount;
+
+// Run-wide flags of the customer data update (-1 for true). The administrator's
+// update of the data folder sets DataUpdateRequested; DataUpdateAccepted and
+// DataUpdateApplied stay set until the program ends once they are set.
+extern mainwindow::Flag DataUpdateRequested;
+extern mainwindow::Flag DataUpdateAccepted;
+extern mainwindow::Flag DataUpdateApplied;
+
+// Puts the flags and the count above back to their start values.
+void ResetUpgradeState();
 
 }  // namespace database

@@ -1,0 +1,92 @@
+// The update of every database of the data folder and the template.
+#include <QLabel>
+#include <QStringList>
+
+#include <memory>
+
+#include "database/building_db.h"
+#include "database/update_status.h"
+#include "database/upgrade.h"
+#include "mainwindow/main_state.h"
+#include "platform/files/files.h"
+#include "platform/ui/ui.h"
+
+namespace database {
+
+int UpdatedDatabaseCount = 0;
+
+namespace {
+
+const QString kTemplate = QStringLiteral("ZNTORIG.MDB");
+
+void BringToFront(QWidget& window) {
+  window.raise();
+  window.activateWindow();
+}
+
+}  // namespace
+
+void UpdateAllDatabases(bool force) {
+  using mainwindow::DataFolder;
+  UpdatedDatabaseCount = 0;
+  CloseBuildingDatabase();
+
+  auto status = std::make_unique<UpdateStatus>();
+  status->show();
+
+  QStringList names = files::ListFolder(DataFolder, QStringLiteral("ZNT_*.MDB"));
+  names << kTemplate;  // the template copy of the data folder, always last
+
+  QStringList inUse;
+  QStringList notBuilding;
+  for (const QString& name : names) {
+    status->Label_databaseupdate->setText(name.toLower());
+    BringToFront(*status);
+    ui::DoEvents();
+    ui::SetMousePointer(ui::Pointer::Hourglass);
+    BringToFront(*status);
+
+    const QString path = DataFolder + name;
+    switch (UpgradeDatabase(path, force)) {
+      case UpgradeResult::Changed:
+        ++UpdatedDatabaseCount;
+        break;
+      case UpgradeResult::Unchanged:
+        break;
+      case UpgradeResult::InUse:
+        inUse << name;
+        break;
+      case UpgradeResult::NotABuildingDatabase:
+        // A data folder without the template is usual and not worth a word.
+        if (name != kTemplate || files::FileExists(path)) notBuilding << name;
+        break;
+    }
+  }
+
+  ui::DoEvents();
+  OpenBuildingDatabase();
+  status->hide();
+  status.reset();
+  ui::SetMousePointer(ui::Pointer::Default);
+
+  // Files that were left out are named, so nobody takes them for up to date.
+  QString leftOut;
+  if (!inUse.isEmpty())
+    leftOut += QStringLiteral("  Not updated because they are in use: ") + inUse.join(QStringLiteral(", ")) +
+               QStringLiteral(".");
+  if (!notBuilding.isEmpty())
+    leftOut += QStringLiteral("  Not DA Vedir databases: ") + notBuilding.join(QStringLiteral(", ")) +
+               QStringLiteral(".");
+
+  if (UpdatedDatabaseCount > 0) {
+    ui::MsgBox(QString::number(UpdatedDatabaseCount) + QStringLiteral(" database(s) in ") + DataFolder +
+                   QStringLiteral("have been updated.") + leftOut,
+               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("UPDATE COMPLETE"));
+  } else {
+    ui::MsgBox(QStringLiteral("All databases in ") + DataFolder + QStringLiteral(" are up to date.") + leftOut,
+               ui::Buttons::OK, ui::Icon::Information,
+               leftOut.isEmpty() ? QStringLiteral("UP TO DATE") : QStringLiteral("UPDATE INCOMPLETE"));
+  }
+}
+
+}  // namespace database

@@ -1,0 +1,523 @@
+// The structure upgrade of one file, on files in the older layout.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "database/schema.h"
+#include "database/upgrade.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "support/znt_test.h"
+#include "lib/template_builder.h"
+
+namespace {
+
+using database::UpgradeDatabase;
+using database::UpgradeResult;
+using dao::Variant;
+using Row = std::vector<std::pair<QString, Variant>>;
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void AddRow(dao::Database& db, const QString& table, const Row& row) {
+  auto rs = db.OpenTable(table);
+  rs->AddNew();
+  for (const auto& [field, value] : row) rs->Set(field, value);
+  rs->Update();
+  rs->Close();
+}
+
+QStringList FieldNames(dao::Database& db, const QString& table) {
+  QStringList out;
+  for (const auto& f : db.GetTableDef(table).fields) out << f.name;
+  return out;
+}
+
+QStringList IndexNames(dao::Database& db, const QString& table) {
+  QStringList out;
+  for (const auto& ix : db.GetTableDef(table).indexes) out << ix.name;
+  return out;
+}
+
+dao::FieldDef TextDef(const QString& name, int size) {
+  dao::FieldDef f;
+  f.name = name;
+  f.type = dao::FieldType::Text;
+  f.size = size;
+  return f;
+}
+
+std::vector<dao::Variants> Rows(dao::Database& db, const QString& sql) { return db.OpenQuery(sql).rows; }
+
+QString Version(dao::Database& db) {
+  auto rows = Rows(db, QStringLiteral("SELECT [Version] FROM [adbInfo]"));
+  return rows.empty() ? QStringLiteral("<no row>") : rows[0][0].toString();
+}
+
+class UpgradeTest : public testsupport::ZntTest {
+ protected:
+  void SetUp() override {
+    ZntTest::SetUp();
+    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
+    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+  }
+
+  QString Older(const QString& name = QStringLiteral("ZNT_OLD.MDB"), const QString& version = QStringLiteral("1.5")) {
+    const QString path = DataFolder() + name;
+    tools::WriteOlderTemplate(path, version);
+    return path;
+  }
+  // A file brought to the current version by a plain upgrade.
+  QString Current(const QString& name = QStringLiteral("ZNT_NEW.MDB")) {
+    const QString path = Older(name);
+    EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
+    return path;
+  }
+  // Opens the file, hands it to `change` and closes it.
+  template <class F>
+  void With(const QString& path, F change) {
+    auto db = dao::OpenDatabase(path);
+    change(*db);
+    db->Close();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Without the administrator flag every call ends the program before the file
+// is touched, whatever the file and the depth.
+
+struct GateCase {
+  const char* name;
+  bool force;
+  int file;  // 0 up to date, 1 older, 2 missing
+};
+
+class UpgradeGateTest : public UpgradeTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(UpgradeGateTest, EndsTheProgramWithoutTouchingTheFile) {
+  const GateCase c = GetParam();
+  QString path = DataFolder() + QStringLiteral("ZNT_GATE.MDB");
+  if (c.file == 0) Current(QStringLiteral("ZNT_GATE.MDB"));
+  if (c.file == 1) Older(QStringLiteral("ZNT_GATE.MDB"));
+  mainwindow::UpdateAdministrator = mainwindow::FlagOff;
+  const QByteArray before = Bytes(path);
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT OPEN DATABASE"));
+  EXPECT_THROW(UpgradeDatabase(path, c.force), ui::ProgramEnded);
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, QStringLiteral("The database ") + path +
+                          QStringLiteral(" cannot be opened and may require an update.  Please ask your system "
+                                         "administrator to perform a database update."));
+  EXPECT_EQ(box.icon, ui::Icon::Information);
+  EXPECT_EQ(Bytes(path), before);
+  EXPECT_EQ(Ui().MousePointer(), ui::Pointer::Default);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UpgradeGateTest,
+                         ::testing::Values(GateCase{"UpToDatePlain", false, 0}, GateCase{"UpToDateForced", true, 0},
+                                           GateCase{"OlderPlain", false, 1}, GateCase{"OlderForced", true, 1},
+                                           GateCase{"Missing", false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+
+TEST_F(UpgradeTest, UpToDateFileIsLeftUnchangedByAPlainUpgrade) {
+  for (const char* version : {"1.6.2", "1.6.3"}) {
+    const QString path = Current(QStringLiteral("ZNT_%1.MDB").arg(QString::fromLatin1(version).remove('.')));
+    With(path, [&](dao::Database& db) {
+      auto rs = db.OpenTable(QStringLiteral("adbInfo"));
+      rs->MoveFirst();
+      rs->Edit();
+      rs->Set(QStringLiteral("Version"), QString::fromLatin1(version));
+      rs->Update();
+    });
+    const QByteArray before = Bytes(path);
+    EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Unchanged) << version;
+    EXPECT_EQ(Bytes(path), before) << version;
+  }
+}
+
+TEST_F(UpgradeTest, PlainUpgradeAddsOnlyTheNewerSteps) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    AddRow(db, QStringLiteral("Comments"), {{"Comment Code", "C2"}, {"DC Description", "b"}});
+    AddRow(db, QStringLiteral("Comments"), {{"Comment Code", "C1"}, {"DC Description", "a"}});
+  });
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
+
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
+    // Steps 25 to 37.
+    EXPECT_EQ(Rows(db, "SELECT [Category], [Description] FROM [Comments- Category- Describe]"),
+              (std::vector<dao::Variants>{{"PRMPT", "PROMPT COMMENTS"}}));
+    EXPECT_EQ(Rows(db, "SELECT [Category], [Comment Code] FROM [Comments- Category]"),
+              (std::vector<dao::Variants>{{"PRMPT", "C1"}, {"PRMPT", "C2"}}));
+    EXPECT_EQ(IndexNames(db, "Comments- Category"), (QStringList{"Category", "CommentCode", "CetegoryComment"}));
+    const QStringList comment = FieldNames(db, "Audits- Prompt Comment");
+    EXPECT_TRUE(comment.contains("Category"));
+    EXPECT_TRUE(IndexNames(db, "Audits- Prompt Comment").contains("Category"));
+    EXPECT_TRUE(IndexNames(db, "Audits- Prompt Comment").contains("Comment"));
+    EXPECT_TRUE(FieldNames(db, "Question Groups").contains("Score_NO"));
+    EXPECT_TRUE(FieldNames(db, "Room Info").contains("Notes"));
+    const QStringList audit = FieldNames(db, "Audit Main");
+    EXPECT_EQ(audit.mid(audit.size() - 3), (QStringList{"Time_End", "PalmUserID", "PalmRoomNum"}));
+    const QStringList info = FieldNames(db, "Building Info");
+    EXPECT_EQ(info.mid(info.size() - 2), (QStringList{"Usage_CompanyName", "Usage_DatabaseVersion"}));
+    // Not the forced steps.
+    EXPECT_FALSE(db.HasTable("Saved Formulas"));
+    EXPECT_FALSE(db.HasTable("Saved Formulas- Describe"));
+    EXPECT_FALSE(FieldNames(db, "Prompts").contains("Help"));
+    EXPECT_TRUE(FieldNames(db, "Prompt Questions").contains("Weight"));
+    EXPECT_FALSE(FieldNames(db, "Prompt Questions").contains("Score_YES"));
+    EXPECT_EQ(FieldNames(db, "Scheme Names").size(), 22);
+    EXPECT_FALSE(info.contains("QC Low Room Score"));
+    EXPECT_TRUE(IndexNames(db, "Audits- Prompt Comment").contains("PrimaryKey"));
+  });
+  // The file now counts as up to date.
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Unchanged);
+}
+
+TEST_F(UpgradeTest, ForcedUpgradeReachesTheCurrentLayoutAndChangesNothingTheSecondTime) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Audit Main", {{"Audit_ID", 1}, {"Room Number", "R1"}, {"Date", "2024-01-02"}, {"Time", "09:00 am"}});
+    AddRow(db, "Audits- Prompt Comment", {{"Audit_ID", 1}, {"Prompt", "00010"}, {"Prompt Comment", "C1"}});
+  });
+  EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Changed);
+
+  std::vector<dao::TableDef> first;
+  With(path, [&](dao::Database& db) {
+    for (const auto& spec : database::schema::Tables()) {
+      SCOPED_TRACE(spec.name.toStdString());
+      ASSERT_TRUE(db.HasTable(spec.name));
+      const dao::TableDef want = *spec.Def(database::schema::Layout::Current);
+      QStringList wantFields, wantIndexes;
+      for (const auto& f : want.fields) wantFields << f.name;
+      for (const auto& ix : want.indexes) wantIndexes << ix.name;
+      EXPECT_EQ(FieldNames(db, spec.name), wantFields);
+      QStringList have = IndexNames(db, spec.name);
+      have.sort();
+      wantIndexes.sort();
+      EXPECT_EQ(have, wantIndexes);
+      first.push_back(db.GetTableDef(spec.name));
+    }
+    // An audit may now hold two comments for one prompt.
+    EXPECT_NO_THROW(
+        AddRow(db, "Audits- Prompt Comment", {{"Audit_ID", 1}, {"Prompt", "00010"}, {"Prompt Comment", "C2"}}));
+  });
+
+  EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Unchanged);
+  With(path, [&](dao::Database& db) {
+    for (size_t i = 0; i < first.size(); ++i) {
+      const dao::TableDef now = db.GetTableDef(first[i].name);
+      EXPECT_EQ(now.fields.size(), first[i].fields.size()) << first[i].name.toStdString();
+      EXPECT_EQ(now.indexes.size(), first[i].indexes.size()) << first[i].name.toStdString();
+    }
+    // The comment added after the first run gets its category in the second.
+    EXPECT_EQ(Rows(db, "SELECT [Prompt Comment], [Category] FROM [Audits- Prompt Comment] ORDER BY [Prompt Comment]"),
+              (std::vector<dao::Variants>{{"C1", "PRMPT"}, {"C2", "PRMPT"}}));
+    EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
+  });
+}
+
+// ---------------------------------------------------------------------------
+// "Scheme Names" from its 22 older fields.
+
+struct SchemeCase {
+  const char* name;
+  bool customer;
+  std::vector<Variant> texts;  // "Score Text 0" to "Score Text 9" of scheme "S1"
+};
+
+class SchemeRebuildTest : public UpgradeTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(SchemeRebuildTest, KeepsEverySchemeWithNewScoreTexts) {
+  const SchemeCase c = GetParam();
+  mainwindow::CustomerEdition = mainwindow::ToFlag(c.customer);
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    // S1: Score0 80, Score1 0, Score2 Null, Score3 75 ... Score9 5; old texts are not carried.
+    Row s1 = {{"Scheme Number", "S1"}, {"Description", "Offices"}, {"Score Text 0", "old"}};
+    const int scores[] = {80, 0, -1, 75, 0, 0, 0, 0, 0, 5};
+    for (int k = 0; k < 10; ++k)
+      if (scores[k] >= 0) s1.push_back({QStringLiteral("Score%1").arg(k), scores[k]});
+    AddRow(db, "Scheme Names", s1);
+    AddRow(db, "Scheme Names", {{"Scheme Number", "S2"}});  // Null description and scores
+    AddRow(db, "Scheme Names", {{"Scheme Number", ""}, {"Description", "no number"}});  // cannot be saved
+  });
+
+  EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Changed);
+
+  With(path, [&](dao::Database& db) {
+    const auto def = db.GetTableDef("Scheme Names");
+    ASSERT_EQ(def.fields.size(), 23u);
+    EXPECT_EQ(def.fields[12].name, QStringLiteral("Show510Prompts"));
+    ASSERT_EQ(def.indexes.size(), 1u);
+    EXPECT_TRUE(def.indexes[0].primary);
+    const auto rows = Rows(db, "SELECT * FROM [Scheme Names] ORDER BY [Scheme Number]");
+    ASSERT_EQ(rows.size(), 2u);  // the row without a number was dropped
+    const dao::Variants& s1 = rows[0];
+    EXPECT_EQ(s1[0], Variant("S1"));
+    EXPECT_EQ(s1[1], Variant("Offices"));
+    EXPECT_EQ(s1[2], Variant(80));
+    EXPECT_EQ(s1[3], Variant(0));
+    EXPECT_TRUE(s1[4].isNull());
+    EXPECT_EQ(s1[5], Variant(75));
+    EXPECT_TRUE(s1[12].isNull()) << "Show510Prompts is not filled after a rebuild";
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(s1[13 + k], c.texts[k]) << "Score Text " << k;
+    EXPECT_EQ(rows[1][0], Variant("S2"));
+    EXPECT_TRUE(rows[1][1].isNull());
+  });
+}
+
+const std::vector<Variant> kStandardTexts = {"Score 1", "-", "-", "Score 4", "-", "-", "-", "-", "-", "Score 10"};
+const std::vector<Variant> kCustomerTexts = {"Pass", "-", "-", "-", "-", "-", "-", "-", "Fail - Prompt List", "-"};
+
+INSTANTIATE_TEST_SUITE_P(Editions, SchemeRebuildTest,
+                         ::testing::Values(SchemeCase{"Standard", false, kStandardTexts},
+                                           SchemeCase{"Customer", true, kCustomerTexts}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpgradeTest, MissingSchemeNamesIsCreatedEmptyAndCounts) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) { db.DeleteTable("Scheme Names"); });
+  EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Changed);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(FieldNames(db, "Scheme Names").size(), 23);
+    EXPECT_EQ(IndexNames(db, "Scheme Names"), QStringList{"PrimaryKey"});
+    EXPECT_TRUE(Rows(db, "SELECT * FROM [Scheme Names]").empty());
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Question points: every question is worth the building's ceiling for yes.
+
+struct PointsCase {
+  const char* name;
+  std::optional<Variant> ceiling;  // nullopt: no "Building Info" row
+  int expected;
+};
+
+class QuestionPointsTest : public UpgradeTest, public ::testing::WithParamInterface<PointsCase> {};
+
+TEST_P(QuestionPointsTest, FillsYesWithTheCeilingAndNoWithOne) {
+  const PointsCase c = GetParam();
+  const QString path = Older();
+  With(path, [&](dao::Database& db) {
+    auto info = db.OpenTable("Building Info");
+    info->MoveFirst();
+    if (c.ceiling) {
+      info->Edit();
+      info->Set("QC Ceiling", *c.ceiling);
+      info->Update();
+    } else {
+      info->Delete();
+    }
+    info->Close();
+    for (int seq = 1; seq <= 2; ++seq)
+      AddRow(db, "Prompt Questions", {{"Prompt", "00010"}, {"Sequence Number", seq}, {"Weight", 3}});
+  });
+  UpgradeDatabase(path, true);
+  With(path, [&](dao::Database& db) {
+    EXPECT_EQ(Rows(db, "SELECT [Score_YES], [Score_NO] FROM [Prompt Questions]"),
+              (std::vector<dao::Variants>{{c.expected, 1}, {c.expected, 1}}));
+    EXPECT_FALSE(FieldNames(db, "Prompt Questions").contains("Weight"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ceilings, QuestionPointsTest,
+                         ::testing::Values(PointsCase{"Hundred", Variant(100), 100},
+                                           PointsCase{"HalfUpToEven", Variant(87.5), 88},
+                                           PointsCase{"HalfDownToEven", Variant(86.5), 86},
+                                           PointsCase{"OutOfRange", Variant(40000), 0},
+                                           PointsCase{"Null", Variant(), 0},
+                                           PointsCase{"NoRow", std::nullopt, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpgradeTest, ConvertedQuestionsKeepTheirPoints) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Prompt Questions", {{"Prompt", "00010"}, {"Sequence Number", 1}, {"Weight", 3}});
+  });
+  UpgradeDatabase(path, true);
+  With(path, [](dao::Database& db) {
+    auto rs = db.OpenTable("Prompt Questions");
+    rs->MoveFirst();
+    rs->Edit();
+    rs->Set("Score_YES", 7);
+    rs->Set("Score_NO", 2);
+    rs->Update();
+  });
+  UpgradeDatabase(path, true);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Rows(db, "SELECT [Score_YES], [Score_NO] FROM [Prompt Questions]"),
+              (std::vector<dao::Variants>{{7, 2}}));
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The comment categories: filled only when found empty.
+
+TEST_F(UpgradeTest, CategoryTablesAreFilledOnlyWhenEmpty) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Comments", {{"Comment Code", "C1"}});
+    dao::TableDef d{"Comments- Category- Describe", {}, {}};
+    d.fields = {TextDef("Category", 5), TextDef("Description", 20)};
+    db.CreateTable(d);
+    AddRow(db, "Comments- Category- Describe", {{"Category", "OTHER"}, {"Description", "x"}});
+    dao::TableDef c{"Comments- Category", {}, {}};
+    c.fields = {TextDef("Category", 5), TextDef("Comment Code", 5)};
+    db.CreateTable(c);
+    AddRow(db, "Comments- Category", {{"Category", "OTHER"}, {"Comment Code", "C9"}});
+  });
+  UpgradeDatabase(path, false);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Rows(db, "SELECT [Category] FROM [Comments- Category- Describe]"),
+              (std::vector<dao::Variants>{{"OTHER"}}));
+    EXPECT_EQ(Rows(db, "SELECT [Category], [Comment Code] FROM [Comments- Category]"),
+              (std::vector<dao::Variants>{{"OTHER", "C9"}}));
+    // An existing table is not given a primary key.
+    EXPECT_TRUE(IndexNames(db, "Comments- Category- Describe").isEmpty());
+  });
+}
+
+TEST_F(UpgradeTest, PromptCommentsWithoutCategoryGetPrompt) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Audits- Prompt Comment", {{"Audit_ID", 2}, {"Prompt", "00011"}, {"Prompt Comment", "C1"}});
+    AddRow(db, "Audits- Prompt Comment", {{"Audit_ID", 1}, {"Prompt", "00010"}, {"Prompt Comment", "C2"}});
+  });
+  UpgradeDatabase(path, false);
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Audits- Prompt Comment",
+           {{"Audit_ID", 3}, {"Prompt", "00010"}, {"Prompt Comment", "C3"}, {"Category", "OWN"}});
+    AddRow(db, "Audits- Prompt Comment", {{"Audit_ID", 3}, {"Prompt", "00011"}, {"Prompt Comment", "C4"}});
+  });
+  UpgradeDatabase(path, true);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Rows(db, "SELECT [Prompt Comment], [Category] FROM [Audits- Prompt Comment] ORDER BY [Prompt Comment]"),
+              (std::vector<dao::Variants>{{"C1", "PRMPT"}, {"C2", "PRMPT"}, {"C3", "OWN"}, {"C4", "PRMPT"}}));
+  });
+}
+
+TEST_F(UpgradeTest, TimeEndIsFilledOnlyByTheUpgradeThatAddsIt) {
+  const QString path = Older();
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Audit Main", {{"Audit_ID", 1}, {"Room Number", "R1"}, {"Date", "2024-01-02"}, {"Time", "09:00 am"}});
+  });
+  UpgradeDatabase(path, false);
+  With(path, [](dao::Database& db) {
+    AddRow(db, "Audit Main", {{"Audit_ID", 3}, {"Room Number", "R3"}, {"Date", "2024-01-03"}, {"Time", "10:00 am"}});
+  });
+  UpgradeDatabase(path, true);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Rows(db, "SELECT [Audit_ID], [Time], [Time_End] FROM [Audit Main] ORDER BY [Audit_ID]"),
+              (std::vector<dao::Variants>{{1, "09:00 am", "09:00 am"}, {3, "10:00 am", Variant()}}));
+  });
+}
+
+// ---------------------------------------------------------------------------
+// "adbInfo" without its row, or missing: the file gets one so it can be opened.
+
+TEST_F(UpgradeTest, VersionRowIsAddedWhereItIsMissing) {
+  struct Case {
+    const char* name;
+    bool dropTable;
+    bool force;
+  };
+  for (const Case c : {Case{"RowMissingPlain", false, false}, Case{"RowMissingForced", false, true},
+                       Case{"TableMissingPlain", true, false}, Case{"TableMissingForced", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const QString path = Older(QStringLiteral("ZNT_%1.MDB").arg(QString::fromLatin1(c.name).toUpper()));
+    With(path, [&](dao::Database& db) {
+      if (c.dropTable) {
+        db.DeleteTable("adbInfo");
+      } else {
+        auto rs = db.OpenTable("adbInfo");
+        rs->MoveFirst();
+        rs->Delete();
+      }
+    });
+    EXPECT_EQ(UpgradeDatabase(path, c.force), UpgradeResult::Changed);
+    With(path, [](dao::Database& db) {
+      EXPECT_EQ(Rows(db, "SELECT [Version] FROM [adbInfo]"), (std::vector<dao::Variants>{{"1.6.2"}}));
+    });
+  }
+}
+
+TEST_F(UpgradeTest, NoStampAfterTheDataUpdateWasApplied) {
+  database::DataUpdateApplied = mainwindow::FlagOn;
+  const QString path = Older(QStringLiteral("ZNT_OLD.MDB"), QStringLiteral("1.6.1"));
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Unchanged);
+  With(path, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.6.1")); });
+}
+
+// ---------------------------------------------------------------------------
+// Files the upgrade must not change.
+
+TEST_F(UpgradeTest, FileHeldByAnotherProcessIsInUse) {
+  const QString path = Older();
+  const QByteArray before = Bytes(path);
+  QProcess holder;
+  holder.setProgram(QStringLiteral(ZNT_TEST_HELPER_DIR "/dao_holder"));
+  holder.setArguments({path, QStringLiteral("shared")});
+  holder.start();
+  ASSERT_TRUE(holder.waitForStarted(10000));
+  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open"));
+
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::InUse);
+  EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::InUse);
+
+  holder.write("quit\n");
+  holder.closeWriteChannel();
+  ASSERT_TRUE(holder.waitForFinished(10000));
+  EXPECT_EQ(Bytes(path), before);
+  With(path, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.5")); });
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
+}
+
+struct ForeignCase {
+  const char* name;
+  int kind;  // 0 text file, 1 database of another program, 2 database with only "Room Info", 3 missing
+};
+
+class ForeignFileTest : public UpgradeTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFileTest, IsLeftByteForByteUnchanged) {
+  const ForeignCase c = GetParam();
+  const QString path = DataFolder() + QStringLiteral("ZNT_OTHER.MDB");
+  if (c.kind == 0) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all\r\n");
+  } else if (c.kind == 1 || c.kind == 2) {
+    auto db = dao::CreateDatabase(path);
+    dao::TableDef t{c.kind == 1 ? "Invoices" : "Room Info", {}, {}};
+    t.fields = {TextDef("Room Number", 10)};
+    db->CreateTable(t);
+    db->Close();
+  }
+  const QByteArray before = Bytes(path);
+  for (bool force : {false, true}) {
+    EXPECT_EQ(UpgradeDatabase(path, force), UpgradeResult::NotABuildingDatabase) << force;
+    EXPECT_EQ(Bytes(path), before);
+  }
+  EXPECT_EQ(QFile::exists(path), c.kind != 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFileTest,
+                         ::testing::Values(ForeignCase{"TextFile", 0}, ForeignCase{"OtherDatabase", 1},
+                                           ForeignCase{"OnlyRoomInfo", 2}, ForeignCase{"Missing", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
