@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "database/building_db.h"
+#include "database/data_update.h"
 #include "database/update_status.h"
 #include "database/upgrade.h"
 #include "mainwindow/main_state.h"
@@ -24,6 +25,49 @@ void BringToFront(QWidget& window) {
   window.activateWindow();
 }
 
+// The administrator's request for the customer data update holds for one run
+// of the update: a database opened or updated later is left alone.
+class DataUpdateRequestEnds {
+ public:
+  DataUpdateRequestEnds() = default;
+  DataUpdateRequestEnds(const DataUpdateRequestEnds&) = delete;
+  DataUpdateRequestEnds& operator=(const DataUpdateRequestEnds&) = delete;
+  ~DataUpdateRequestEnds() { DataUpdateRequested = mainwindow::FlagOff; }
+};
+
+// Upgrades each file in turn, counting the changed ones; files left out are
+// added to inUse or notBuilding.
+void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, QStringList& inUse,
+                 QStringList& notBuilding) {
+  const DataUpdateRequestEnds requestEnds;
+  for (const QString& name : names) {
+    status.Label_databaseupdate->setText(name.toLower());
+    BringToFront(status);
+    ui::DoEvents();
+    ui::SetMousePointer(ui::Pointer::Hourglass);
+    BringToFront(status);
+
+    const QString path = mainwindow::DataFolder + name;
+    switch (UpgradeDatabase(path, force)) {
+      case UpgradeResult::Changed:
+        ++UpdatedDatabaseCount;
+        break;
+      case UpgradeResult::Unchanged:
+        // A file that received the customer data update was changed too,
+        // though its structure may have been current already.
+        if (DataUpdateAppliedByLastUpgrade) ++UpdatedDatabaseCount;
+        break;
+      case UpgradeResult::InUse:
+        inUse << name;
+        break;
+      case UpgradeResult::NotABuildingDatabase:
+        // A data folder without the template is usual and not worth a word.
+        if (name != kTemplate || files::FileExists(path)) notBuilding << name;
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void UpdateAllDatabases(bool force) {
@@ -39,29 +83,7 @@ void UpdateAllDatabases(bool force) {
 
   QStringList inUse;
   QStringList notBuilding;
-  for (const QString& name : names) {
-    status->Label_databaseupdate->setText(name.toLower());
-    BringToFront(*status);
-    ui::DoEvents();
-    ui::SetMousePointer(ui::Pointer::Hourglass);
-    BringToFront(*status);
-
-    const QString path = DataFolder + name;
-    switch (UpgradeDatabase(path, force)) {
-      case UpgradeResult::Changed:
-        ++UpdatedDatabaseCount;
-        break;
-      case UpgradeResult::Unchanged:
-        break;
-      case UpgradeResult::InUse:
-        inUse << name;
-        break;
-      case UpgradeResult::NotABuildingDatabase:
-        // A data folder without the template is usual and not worth a word.
-        if (name != kTemplate || files::FileExists(path)) notBuilding << name;
-        break;
-    }
-  }
+  UpgradeEach(names, force, *status, inUse, notBuilding);
 
   ui::DoEvents();
   OpenBuildingDatabase();

@@ -1,5 +1,6 @@
 #include "database/update_commands.h"
 
+#include "database/building_db.h"
 #include "database/upgrade.h"
 #include "mainwindow/main_state.h"
 #include "platform/ui/ui.h"
@@ -12,6 +13,21 @@ void OPTUPDATEDB_Click() {
                      QStringLiteral(" ?"),
                  ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("PERFORM UPDATE?"), ui::Answer::No);
   if (answer == ui::Answer::Yes) UpdateAllDatabases(false);
+}
+
+void ADMIN_Updatedatabase_Click(int index) {
+  if (index != 1) return;
+  CloseBuildingDatabase();
+  ui::DoEvents();
+  // The run clears the request when it ends.
+  DataUpdateRequested = mainwindow::FlagOn;
+  UpdateAllDatabases(true);
+  if (DataUpdateApplied != mainwindow::FlagOff && UpdatedDatabaseCount > 0) {
+    ui::SetMousePointer(ui::Pointer::Default);
+    ui::MsgBox(QStringLiteral("A Brevant Data Update has been applied, DA Vedir will now close."), ui::Buttons::OK,
+               ui::Icon::Information, QStringLiteral("(6C) DATA UPDATE APPLIED"));
+    ui::EndProgram();
+  }
 }
 
 }  // namespace database

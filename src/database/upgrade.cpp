@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/data_update.h"
 #include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -28,6 +29,7 @@ mainwindow::Flag DataUpdateApplied = mainwindow::FlagOff;
 
 void ResetUpgradeState() {
   UpdatedDatabaseCount = 0;
+  DataUpdateAppliedByLastUpgrade = false;
   DataUpdateRequested = mainwindow::FlagOff;
   DataUpdateAccepted = mainwindow::FlagOff;
   DataUpdateApplied = mainwindow::FlagOff;
@@ -94,7 +96,7 @@ dao::TableDef SchemeNamesDef() {
 
 class Upgrader {
  public:
-  Upgrader(dao::Database& db, bool force) : db_(db), force_(force) {}
+  Upgrader(dao::Database& db, const QString& path, bool force) : db_(db), path_(path), force_(force) {}
 
   UpgradeResult Run();
 
@@ -191,14 +193,18 @@ class Upgrader {
   void CommentCategories();
   void PromptCommentCategory();
   void AuditMainFields();
-  // The customer data update's offer and apply phases; the data update is not
-  // built yet, so both leave the file as it is.
-  void OfferDataUpdate() {}
-  void ApplyDataUpdate() {}
+  // The customer data update's offer and apply phases.
+  void OfferDataUpdate() { database::OfferDataUpdate(db_.path(), startVersion_); }
+  void ApplyDataUpdate() {
+    appliedHere_ = database::ApplyDataUpdate(db_, path_, startVersion_);
+    if (appliedHere_) DataUpdateAppliedByLastUpgrade = true;
+  }
   void StampVersion();
 
   dao::Database& db_;
+  QString path_;
   bool force_;
+  bool appliedHere_ = false;  // the data update was applied in this call
   bool failed_ = false;
   UpgradeResult result_ = UpgradeResult::Unchanged;
   QString startVersion_;
@@ -536,7 +542,9 @@ void Upgrader::AuditMainFields() {
 
 void Upgrader::StampVersion() {
   ui::DoEvents();
-  if (DataUpdateApplied != mainwindow::FlagOff) return;
+  // The file that received the data update carries its own version; every
+  // other file is stamped as usual.
+  if (appliedHere_) return;
   ClearErrors();
   Try([&] {
     std::unique_ptr<dao::Recordset> rs = db_.OpenTable(kAdbInfo);
@@ -598,6 +606,7 @@ bool IsInUse(int number) {
 }  // namespace
 
 UpgradeResult UpgradeDatabase(const QString& path, bool force) {
+  DataUpdateAppliedByLastUpgrade = false;
   // Only an administrator's program may change the structure of a database.
   if (mainwindow::UpdateAdministrator == mainwindow::FlagOff) {
     ui::SetMousePointer(ui::Pointer::Default);
@@ -619,7 +628,7 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
   UpgradeResult result = UpgradeResult::NotABuildingDatabase;
   try {
     // A file that is not a building database is let go unchanged.
-    if (db->HasTable(kRoomInfo) && db->HasTable(kAuditMain)) result = Upgrader(*db, force).Run();
+    if (db->HasTable(kRoomInfo) && db->HasTable(kAuditMain)) result = Upgrader(*db, path, force).Run();
   } catch (const dao::Error&) {
     // A failure outside the steps' own handling (a damaged file): whatever a
     // step left open is undone.

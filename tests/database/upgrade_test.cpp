@@ -454,11 +454,13 @@ TEST_F(UpgradeTest, VersionRowIsAddedWhereItIsMissing) {
   }
 }
 
-TEST_F(UpgradeTest, NoStampAfterTheDataUpdateWasApplied) {
+// Only the file that received the customer data update goes without the stamp;
+// a later file of the same run is stamped as usual.
+TEST_F(UpgradeTest, StampAfterTheDataUpdateWasAppliedToAnotherFile) {
   database::DataUpdateApplied = mainwindow::FlagOn;
   const QString path = Older(QStringLiteral("ZNT_OLD.MDB"), QStringLiteral("1.6.1"));
-  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Unchanged);
-  With(path, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.6.1")); });
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
+  With(path, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.6.2")); });
 }
 
 // ---------------------------------------------------------------------------
