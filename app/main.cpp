@@ -1,13 +1,19 @@
-// The znaudit executable.
+// The znaudit executable: the main window runs the whole start-up while it
+// loads, then the window system's event loop runs until the shutdown ends the
+// program.
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+
+#include "mainwindow/audit_main.h"
+#include "mainwindow/switches.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // The start-up sequence is not built yet: the program shows an empty main window.
-  QMainWindow window;
-  window.setWindowTitle("DA Vedir");
-  window.resize(800, 600);
+  mainwindow::Audit_Main window;
+  window.CommandLine = mainwindow::CommandLineText(app.arguments());
+  window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+  window.Form_Load();
   window.show();
+  window.activateWindow();
   return app.exec();
 }

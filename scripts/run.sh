@@ -11,6 +11,12 @@ DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
 cp "$BUILD_DIR/znaudit" "$DEMO/znaudit"
 cp app/switchwords.cfg "$DEMO/switchwords.cfg"
+# The template, one sample building and ZNT.INI naming it (kept when present,
+# so the demo keeps what was done in it).
+DEMO_ABS="$(cd "$DEMO" && pwd)/"
+[ -e "$DEMO/ZNTORIG.MDB" ] || "$BUILD_DIR/tools/make_template" "$DEMO/ZNTORIG.MDB"
+[ -e "$DEMO/ZNT_SAMPLE.MDB" ] || "$BUILD_DIR/tools/make_sample_building" "$DEMO/ZNT_SAMPLE.MDB"
+[ -e "$DEMO/ZNT.INI" ] || printf '%s\r\n%s\r\n' "$DEMO_ABS" "ZNT_SAMPLE.MDB" > "$DEMO/ZNT.INI"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the demo program folder is ready in $DEMO/."
   echo "Start it on a display with: cd $DEMO && ./znaudit"

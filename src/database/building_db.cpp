@@ -1,5 +1,17 @@
 #include "database/building_db.h"
 
+#include <QListWidget>
+
+#include "database/load_database.h"
+#include "database/recent_files.h"
+#include "database/upgrade.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/building_settings.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/settings_files.h"
+#include "platform/files/files.h"
+#include "platform/ui/ui.h"
+
 namespace database {
 
 std::shared_ptr<dao::Database> BuildingDb;
@@ -87,6 +99,42 @@ std::unique_ptr<dao::Recordset>* const kTableCursors[32] = {
     &TblCommentsCategory,
 };
 
+// The tables of the cursors above, in the same order.
+const char* const kTableNames[32] = {
+    "adbInfo",
+    "Room Info",
+    "Audit Main",
+    "Audits- Answer",
+    "Audits- Paragraph",
+    "Audits- Prompt Comment",
+    "Audits- Reading",
+    "Audits- Score",
+    "Audits- Item Comments",
+    "Prompts",
+    "Prompt Paragraphs",
+    "Scheme Prompts",
+    "Scheme Names",
+    "Sort Field 1",
+    "Sort Field 2",
+    "Sort Field 3",
+    "Sort Field 4",
+    "Prompt Types",
+    "Room Types",
+    "Comments",
+    "Comments- Prompts",
+    "Question Groups- Describe",
+    "Question Groups",
+    "Prompt Questions",
+    "Prompt Readings",
+    "Building Info",
+    "Auditors",
+    "Activity_Palm",
+    "Saved Formulas- Describe",
+    "Saved Formulas",
+    "Comments- Category- Describe",
+    "Comments- Category",
+};
+
 void CloseBuildingDatabase() {
   try {
     while (dao::InTransaction()) dao::CommitTrans();
@@ -114,6 +162,194 @@ void ResetBuildingDbState() {
   OpenDatabasePath.clear();
   OpenDatabaseVersion.clear();
   LastOpenedDatabasePath.clear();
+}
+
+
+namespace {
+
+// Why one attempt to open the building database failed.
+struct OpenFailure {
+  enum Kind {
+    None,
+    VersionTooLow,  // "adbInfo" carries a version below the required one
+    MissingTable,   // a table of the 32 is not in the file
+    NotBuilding,    // the file lacks the tables every building database has
+    Engine,         // any other error of the database engine
+  };
+  Kind kind = None;
+  int number = 0;  // the engine's error number (Engine, MissingTable)
+  QString text;    // the engine's text, or the missing table's name
+};
+
+bool IsLockedByAnother(const OpenFailure& failure) {
+  if (failure.kind != OpenFailure::Engine && failure.kind != OpenFailure::MissingTable) return false;
+  return failure.number == dao::ErrExclusivelyLocked ||
+         failure.text.toLower().contains(QLatin1String("exclusively locked"));
+}
+
+// Ends the program after the message box of a database that cannot be used.
+[[noreturn]] void CannotBegin(const QString& text) {
+  ui::Beep();
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT BEGIN"));
+  ui::EndProgram(0);
+}
+
+// Opens the database and every cursor. Returns the failure; on success the
+// database is open with all 32 cursors valid. ZNT.INI and the rest of the
+// finish are left to the caller.
+OpenFailure AttemptOpen() {
+  OpenFailure failure;
+  QString table;
+  // What the handles held before is released first.
+  CloseBuildingDatabase();
+  try {
+    BuildingDb = dao::OpenDatabase(OpenDatabasePath, false, false);
+    table = QString::fromUtf8(kTableNames[0]);
+    TblAdbInfo = BuildingDb->OpenTable(table);
+    TblAdbInfo->MoveFirst();
+    // A table without a row carries no version, which is lower than any.
+    OpenDatabaseVersion = TblAdbInfo->HasCurrent() ? TblAdbInfo->Get(QStringLiteral("Version")).toString() : QString();
+    if (OpenDatabaseVersion < mainwindow::RequiredDatabaseVersion) {
+      failure.kind = OpenFailure::VersionTooLow;
+      return failure;
+    }
+    for (int i = 1; i < 32; ++i) {
+      table = QString::fromUtf8(kTableNames[i]);
+      *kTableCursors[i] = BuildingDb->OpenTable(table);
+    }
+  } catch (const dao::Error& e) {
+    failure.number = e.number();
+    failure.text = e.text();
+    failure.kind = OpenFailure::Engine;
+    if (e.number() == dao::ErrTableNotFound && BuildingDb) {
+      bool building = false;
+      try {
+        building = BuildingDb->HasTable(QStringLiteral("Room Info")) && BuildingDb->HasTable(QStringLiteral("Audit Main"));
+      } catch (const dao::Error&) {
+      }
+      failure.kind = building ? OpenFailure::MissingTable : OpenFailure::NotBuilding;
+      if (building) failure.text = table;
+    }
+  }
+  return failure;
+}
+
+// The cause of a failure that the upgrade could not mend, for the message
+// that ends the program.
+QString CauseOf(const OpenFailure& failure) {
+  switch (failure.kind) {
+    case OpenFailure::VersionTooLow:
+      return QStringLiteral("its version ") + OpenDatabaseVersion + QStringLiteral(" is still lower than ") +
+             mainwindow::RequiredDatabaseVersion;
+    case OpenFailure::MissingTable:
+      return QStringLiteral("the table '") + failure.text + QStringLiteral("' is missing");
+    case OpenFailure::NotBuilding:
+      return QStringLiteral("it is not a DA Vedir database");
+    case OpenFailure::Engine:
+    case OpenFailure::None:
+      break;
+  }
+  return QStringLiteral("the file is damaged (") + failure.text + QStringLiteral(")");
+}
+
+}  // namespace
+
+void OpenBuildingDatabase() {
+  using mainwindow::CurrentDatabaseFile;
+  using mainwindow::DataFolder;
+  using mainwindow::FormMessage;
+
+  // A folder taken from a volume's root ends in two separators once a page
+  // adds its own.
+  while (DataFolder.endsWith(QLatin1String("//"))) DataFolder.chop(1);
+
+  if (CurrentDatabaseFile.isEmpty() || !files::FileExists(DataFolder + CurrentDatabaseFile)) {
+    if (FormMessage != QLatin1String("JUSTDELETED")) FormMessage.clear();
+    ShowLoadDatabase();
+    if (FormMessage.isEmpty()) ui::EndProgram(0);
+    CurrentDatabaseFile = FormMessage;
+  }
+  FormMessage.clear();
+
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (OpenExtendedSelectionCopy) {
+    OpenDatabasePath = mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB");
+  } else {
+    OpenDatabasePath = DataFolder + CurrentDatabaseFile;
+    if (form && form->List3) {
+      for (int i = 0; i < form->List3->count(); ++i) {
+        if (form->List3->item(i)->text().compare(CurrentDatabaseFile, Qt::CaseInsensitive) == 0) {
+          form->List3->setCurrentRow(i);
+          break;
+        }
+      }
+    }
+  }
+
+  bool upgradeTried = false;
+  UpgradeResult upgrade = UpgradeResult::Unchanged;
+  for (;;) {
+    OpenFailure failure = AttemptOpen();
+    if (failure.kind == OpenFailure::None) {
+      // A program folder that cannot take ZNT.INI would lose the choice at
+      // the next start; it is reported as what it is.
+      if (!mainwindow::WriteZntIni(mainwindow::ProgramFolder, DataFolder, CurrentDatabaseFile)) {
+        CloseBuildingDatabase();
+        CannotBegin(QStringLiteral("The file ") + mainwindow::ProgramFolder +
+                    QStringLiteral("ZNT.INI cannot be written.  Please make sure the program folder is writable."));
+      }
+      try {
+        UpdateRecentFileList(CurrentDatabaseFile);
+        if (form) form->ShownChart = 0;
+        if (OpenDatabasePath != LastOpenedDatabasePath && form) {
+          if (form->Pegoa1) form->Pegoa1->hide();
+          if (form->Pepcoa1) form->Pepcoa1->hide();
+        }
+        LastOpenedDatabasePath = OpenDatabasePath;
+        mainwindow::LoadBuildingSettings();
+        break;
+      } catch (const dao::Error& e) {
+        failure.kind = OpenFailure::Engine;
+        failure.number = e.number();
+        failure.text = e.text();
+      }
+    }
+
+    if (IsLockedByAnother(failure)) {
+      CannotBegin(QStringLiteral("Database ") + OpenDatabasePath +
+                  QStringLiteral(" is already open.  Please make sure the Audit program is not already running on "
+                                 "this machine or another."));
+    }
+    if (!upgradeTried) {
+      upgradeTried = true;
+      CloseBuildingDatabase();
+      ui::DoEvents();
+      upgrade = UpgradeDatabase(OpenDatabasePath, false);
+      if (upgrade == UpgradeResult::Changed) {
+        const ui::Answer answer = ui::MsgBox(
+            QStringLiteral("The database ") + CurrentDatabaseFile +
+                QStringLiteral(" has been updated to the latest version.  Would you like to update all databases in ") +
+                DataFolder + QStringLiteral(" ?"),
+            ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("UPDATE ALL DATABASES?"));
+        if (form) form->repaint();
+        if (answer == ui::Answer::Yes) UpdateAllDatabases(false);
+      }
+      continue;
+    }
+    // The upgrade has been tried and the file still cannot be opened. Only a
+    // file that another user held open is blamed on that user.
+    CloseBuildingDatabase();
+    if (upgrade == UpgradeResult::InUse) {
+      CannotBegin(QStringLiteral("The database (version ") + OpenDatabaseVersion +
+                  QStringLiteral(") requires an update (to version ") + mainwindow::RequiredDatabaseVersion +
+                  QStringLiteral("), however it is open by another user.  Please have all DA Vedir users log off and "
+                                 "try again."));
+    }
+    CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
+                CauseOf(failure) + QStringLiteral("."));
+  }
+  ui::SetMousePointer(ui::Pointer::Default);
 }
 
 }  // namespace database

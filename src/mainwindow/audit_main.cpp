@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,11 +21,19 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "database/database_page.h"
+#include "handheld/palm_page.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/file_system_lists.h"
 #include "mainwindow/settings_files.h"
 #include "mainwindow/umpc_audit.h"
+#include "mainwindow/version_form.h"
+#include "platform/files/files.h"
+#include "platform/sync/sync.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 
@@ -188,6 +198,16 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   connect(TabStrip4, &TabStrip::Click, this, &Audit_Main::TabStrip4_Click);
   connect(Command2, &PushButton::Click, this, [this] { Command2_Click(); });
   connect(Command22, &QPushButton::clicked, this, &Audit_Main::Command22_Click);
+  OnMenuClick(EXT, [this] { EXT_Click(); });
+  ConnectMenuCommands();
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(Drive1, &DriveListBox::Change, this, [] { database::Drive1_Change(); });
+  connect(Dir1, &DirListBox::Change, this, [] { database::Dir1_Change(); });
+  connect(Text3, &QLineEdit::textChanged, this, [] { database::Text3_Change(); });
+  ConnectDatabaseCommands();
+
+  SFrmAX521 = new handsync::Control(this);
+  SFrmAX521->setObjectName(QStringLiteral("SFrmAX521"));
 
   BringToFront(Audit_Frame);
   BringToFront(SetupFrameQC);
@@ -1019,6 +1039,243 @@ void Audit_Main::WriteLastPalmUserFile() {
 void Audit_Main::WritePalmPageFiles() {
   WriteLastScheme(ProgramFolder, SelectedSchemeNumber);
   WriteSendMode(ProgramFolder, Combo4->currentIndex());
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+void Audit_Main::CannotLoad(const QString& text) {
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Stop, QStringLiteral("CANNOT LOAD"));
+  ui::EndProgram(0);
+}
+
+void Audit_Main::Form_Load() {
+  // A second copy for this user ends at once.
+  if (files::AnotherCopyRunning()) ui::EndProgram(0);
+
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  QString commandLine = CommandLine;
+  if (EvaluateFirstSwitches(commandLine, ExecutableFolder)) ApplyAppaLayout();
+
+  if (!files::FileExists(ProgramFolder + QStringLiteral("znaudit"))) {
+    CannotLoad(QStringLiteral("The path ") + ProgramFolder +
+               QStringLiteral(" does not exist or you do not have access to the folder."));
+  }
+
+  // ZNT.INI: the data folder and the current database. When it cannot be read
+  // and the folder it named is no use, it is written afresh naming the
+  // program folder.
+  const DataLocation location = ReadZntIni(ProgramFolder);
+  DataFolder = location.dataFolder;
+  CurrentDatabaseFile = location.currentDatabaseFile;
+  if (!location.complete) {
+    bool usable = !DataFolder.trimmed().isEmpty();
+    if (usable) {
+      bool ok = false;
+      usable = !files::ListMatching(DataFolder + QStringLiteral("*.*"), files::EntryKind::Files, &ok).isEmpty() && ok;
+    }
+    if (!usable) WriteZntIni(ProgramFolder, ProgramFolder, QString());
+  }
+  while (DataFolder.endsWith(QLatin1String("//"))) DataFolder.chop(1);
+
+  ReportCustomFooter.clear();
+  ReportCustomFooter = ReadReportCustomFooter(ProgramFolder);
+  IgnoreRoomsWithNoScore = ToFlag(ReadHideZeroScore(DataFolder));
+
+  ApplySwitchEffects(EvaluateRemainingSwitches(commandLine));
+  RequiredDatabaseVersion = QStringLiteral("1.6.2");
+
+  // The version window stands as a splash until the first activation.
+  splash_ = new VersionForm(this);
+  splash_->show();
+  splash_->repaint();
+  ui::DoEvents();
+
+  ApplyAdministratorLayout();
+  RoomSearchAuditMinimum = 0;
+  PalmCreatorId = QStringLiteral("TVL2");
+
+  // Configuration check.
+  try {
+    if (!files::FileExists(ProgramFolder + QStringLiteral("ZNT.INI"))) {
+      if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
+        DataFolder = ProgramFolder;
+      } else {
+        CannotLoad(QStringLiteral("The file ") + ProgramFolder +
+                   QStringLiteral("ZNT.INI cannot be located or does not contain a readable copy of ZNTORIG.MDB."));
+      }
+    }
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception&) {
+    CannotLoad(QStringLiteral("Cannot locate ") + ProgramFolder + QStringLiteral("ZNT.INI or the file is invalid."));
+  }
+
+  Combo5->clear();
+  Combo5->addItems({QStringLiteral("Select data using a range"), QStringLiteral("Formulate")});
+  Combo5->setCurrentIndex(0);
+
+  for (TabStrip* strip : {TabStrip1, TabStrip2, TabStrip3, TabStrip4}) strip->SelectTab(1);
+
+  RestoreMenuSettings();
+  ComputeStartPosition();
+
+  // The data folder must hold the template; else the program folder's is used.
+  DataFolder = DataFolder.trimmed();
+  if (DataFolder.isEmpty()) DataFolder = ProgramFolder;
+  if (!DataFolder.endsWith(QLatin1Char('/'))) DataFolder += QLatin1Char('/');
+  if (!files::FileExists(DataFolder + QStringLiteral("ZNTORIG.MDB"))) {
+    if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
+      DataFolder = ProgramFolder;
+    } else {
+      CannotLoad(QStringLiteral("The path ") + DataFolder + QStringLiteral(" specified in ") + ProgramFolder +
+                 QStringLiteral("ZNT.INI is invalid."));
+    }
+  }
+
+  GraphRangeField = QStringLiteral("Date");
+  GraphRangeTable = QStringLiteral("Audit Main");
+
+  Drive1->SetDrive(DataFolder);
+  Dir1->SetPath(DataFolder);
+  // Import sources are looked for from the user's home folder.
+  Drive2->SetDrive(QDir::homePath());
+  Dir2->SetPath(QDir::homePath());
+
+  List3->clear();
+  for (const QString& name : files::ListFolder(Dir1->Path(), QStringLiteral("znt_*.mdb"))) {
+    List3->addItem(name.toUpper());
+  }
+
+  database::OpenBuildingDatabase();
+
+  // Leftovers of the handheld program's installer.
+  const QString palmFolder = ProgramFolder + QStringLiteral("Palm Pilot/");
+  files::DeleteFile(palmFolder + QStringLiteral("pinstall.exe"));
+  files::DeleteFile(palmFolder + QStringLiteral("os5kxaudit1.pia"));
+  files::DeleteMatching(palmFolder + QStringLiteral("uncompressed"), QStringLiteral("*.*"));
+  files::RemoveFolder(palmFolder + QStringLiteral("uncompressed"));
+
+  Combo1->clear();
+  Combo1->addItem(QStringLiteral("Date"));
+  Combo1->addItem(QStringLiteral("Room Type"));
+  for (int i = 0; i < 4; ++i) Combo1->addItem(Text2[i]->text());
+  Combo1->addItem(QStringLiteral("Lowest Performing Prompts"));
+  Combo1->setCurrentIndex(0);
+  Combo2->clear();
+  Combo2->addItems({QStringLiteral("Bar"), QStringLiteral("Line"), QStringLiteral("Area"), QStringLiteral("Plot"),
+                    QStringLiteral("Pie Chart"), QStringLiteral("Side Line")});
+  if (GraphStyleIndex >= 0 && GraphStyleIndex < Combo2->count()) Combo2->setCurrentIndex(GraphStyleIndex);
+
+  SelectedSchemeNumber.clear();
+  SelectedSchemeNumber = ReadLastScheme(ProgramFolder);
+
+  ListHandheldUsers();
+  RestoreLastPalmUser();
+  if (List1->currentRow() >= 0) List1_Click();
+
+  RestoreSendMode();
+  Text3->setText(Dir1->Path());
+  handheld::LoadSchemeCombo();
+
+  CurrentMainPage = 1;
+  BringToFront(Audit_Frame);
+  BringToFront(TabStrip1);
+
+  WaitForStartSecond();
+  loaded_ = true;
+}
+
+void Audit_Main::ListHandheldUsers() {
+  // At most 101 users; a 102nd, like a control that cannot list them, means
+  // the handheld configuration is broken.
+  constexpr int kMostUsers = 101;
+  List1->clear();
+  try {
+    SFrmAX521->SetProgramFolder(ProgramFolder);
+    std::int32_t number = 0;
+    std::int32_t reserved = 0;
+    QString name;
+    QString text;
+    std::int32_t delivered = SFrmAX521->EnumFirstUser(number, name, text, reserved);
+    while (delivered != 0) {
+      if (List1->count() >= kMostUsers) {
+        CannotLoad(QStringLiteral("Invalid Palm configuration.  "));
+      }
+      List1->addItem(name);
+      reserved = 0;
+      delivered = SFrmAX521->EnumNextUser(number, name, text, reserved);
+    }
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception&) {
+    CannotLoad(QStringLiteral("Invalid Palm configuration.  "));
+  }
+}
+
+void Audit_Main::WaitForStartSecond() {
+  // About one second, ending on a whole second; a wait that runs past
+  // midnight ends there, since the clock starts again from 0.
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  const double start = ui::Timer();
+  const double until = std::floor(start + 0.5) + 1;
+  for (;;) {
+    const double now = ui::Timer();
+    if (now > until || now < start) break;
+    ui::DoEvents();
+  }
+}
+
+void Audit_Main::Form_Activate() {
+  // The splash is only hidden: the window system may still be handing it the
+  // activation it is losing.
+  if (splash_) {
+    splash_->hide();
+    splash_ = nullptr;
+  }
+  CommonBackColor = runtime::BgrFromColor(Frame1->palette().color(Frame1->backgroundRole()));
+  ui::DoEvents();
+  common::ApplyFormBackColor(this);
+  ui::SetMousePointer(ui::Pointer::Default);
+  repaint();
+  if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) Text1->setFocus();
+}
+
+void Audit_Main::Form_Unload(int& /*cancel*/) {
+  WriteReportMenuFile();
+  if (ScoresEdited != FlagOff) {
+    ApplyPendingScoreEdits();
+    ScoresEdited = FlagOff;
+  }
+  files::DeleteFile(ProgramFolder + QStringLiteral("Temp_Report_Database_001.mdb"));
+  files::DeleteFile(ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
+  Check1->setChecked(false);
+  Check1->setEnabled(false);
+  WriteMenuFiles();
+  WriteLastPalmUserFile();
+  ui::DoEvents();
+  WritePalmPageFiles();
+  database::CloseBuildingDatabase();
+  ui::EndProgram(0);
+}
+
+void Audit_Main::EXT_Click() {
+  int cancel = 0;
+  Form_Unload(cancel);
+}
+
+void Audit_Main::List1_Click() { handheld::ShowPalmActivity(); }
+
+void Audit_Main::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  EXT_Click();
+}
+
+bool Audit_Main::event(QEvent* event) {
+  // The window is activated only once its start-up has run.
+  if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();
+  return QMainWindow::event(event);
 }
 
 }  // namespace mainwindow

@@ -39,7 +39,13 @@ class QRadioButton;
 class QTreeWidget;
 class QWidget;
 
+namespace handsync {
+class Control;
+}
+
 namespace mainwindow {
+
+class VersionForm;
 
 class DirListBox;
 class DriveListBox;
@@ -64,6 +70,41 @@ class Audit_Main : public QMainWindow {
 
   explicit Audit_Main(QWidget* parent = nullptr);
   ~Audit_Main() override;
+
+  // ---- Start-up and shutdown.
+  // The command line as the switches see it and the executable's folder;
+  // set before Form_Load runs.
+  QString CommandLine;
+  QString ExecutableFolder;
+  // The whole start-up: one copy only, the switches, the program folder, the
+  // settings files, the configuration checks, the building database, the
+  // handheld users and the Palm page's restored choices. Either the window is
+  // ready to be shown, or the program has ended.
+  void Form_Load();
+  // Every activation: the splash closes, the shared back colour is taken and
+  // the room box gets the focus on the Audits page.
+  void Form_Activate();
+  // The shutdown: writes the settings files, applies a pending score edit,
+  // deletes the temporary report databases, closes the building database and
+  // ends the program. `cancel` is never set.
+  void Form_Unload(int& cancel);
+  // The menu item "E&xit": runs the shutdown.
+  void EXT_Click();
+  // The start-up's last step: waits, letting events run, until the clock has
+  // passed the current second (rounded) plus one; ends at midnight.
+  void WaitForStartSecond();
+  // The click of the handheld user list: that user's recent activity.
+  void List1_Click();
+  // The splash shown by Form_Load until the first activation (null after).
+  VersionForm* Splash() const { return splash_; }
+
+  // The handheld synchronisation control.
+  handsync::Control* SFrmAX521 = nullptr;
+  // Which chart control shows the last graph: 1 the graph, 2 the pie, 0 none.
+  int ShownChart = 0;
+  // The Graphs page's range field and its table.
+  QString GraphRangeField;
+  QString GraphRangeTable;
 
   // ---- Geometry (twips).
   int FormWidth() const;
@@ -139,6 +180,92 @@ class Audit_Main : public QMainWindow {
   // The UMPC Audit page's launch button: marks the room list launched and
   // shows it.
   void Command22_Click();
+
+  // ---- Building databases: the chooser and recent items of the Database
+  // menu, the Setup page's Database sub-page and the backup
+  // (audit_main_database.cpp).
+  // "Change current database": the chooser, then the switch.
+  void CHANGECURRENTDB_Click();
+  // A recent item: switches to the database of its caption in the data folder.
+  void OPT_SWITCHTO_Click(int index);
+  // "Backup current database".
+  void ZIPDATABASE_Click();
+  // "Open" and a double click on List3 (OpenSelectedDatabase).
+  void Command3_Click();
+  void List3_DblClick();
+  // "Browse": a database file chosen with the file dialog.
+  void XPButton2_Click();
+  // "New" (CreateBuildingDatabase): a building database from the template.
+  void Command4_Click();
+  // "Delete current database" (DeleteCurrentDatabase), after three questions.
+  void DELETEDATABASE_Click();
+  // Switches to DataFolder + CurrentDatabaseFile: closes the current database,
+  // clears the pages, resets the Setup sub-tabs, opens and refills the Palm
+  // page's lists.
+  void OpenNewDatabaseFile();
+  // Empties the pages before another database is shown.
+  void ClearEntireScreen();
+  // Connects the handlers above to their controls and menu items.
+  void ConnectDatabaseCommands();
+
+  // ---- Menu commands (audit_main_menus.cpp).
+  // Connects the menu items to their commands; the constructor calls it once.
+  void ConnectMenuCommands();
+  // Edit tables: each shows its editor modally, then brings this window to
+  // front and repaints it. "Rooms" hands the editor the room box's number in
+  // RoomToEdit (trimmed, upper-cased) with FormMessage "EDIT_ROOMS", and lists
+  // the audits again afterwards; "Sort field 1" to "4" hand the editor
+  // "Sort Field 1" to "Sort Field 4" in FormMessage, which stays there;
+  // "Prompts" and "Schemes" fill the Palm page's scheme list again.
+  void EDIT_ROOMS_Click();
+  void EDIT_ROOM_TYPES_Click();
+  void EDITPROMPTCOMMENTS_Click();
+  void EDITCATEGORIES_Click();
+  void EDITSF1_Click();
+  void EDITSF2_Click();
+  void EDITSF3_Click();
+  void EDITSF4_Click();
+  void EDIT_AUDITORS_Click();
+  // The auditors' editor; also called by the handheld send when a building
+  // has no auditors.
+  void ShowAuditorsEditor();
+  void EDIT_PROMPTS_Click();
+  void EDIT_SCHEMES_Click();
+  void EDIT_PRMPTGROUPS_Click();
+  // After the rooms editor: the first search box of the Audits page that is
+  // not blank lists its audits again (date, then room, then sort-field value
+  // with the number of the sort-field option that is set); none lists nothing.
+  void RefreshAuditListAfterRoomsEditor();
+  // Help > Version: the version window as the About box (FormMessage
+  // "USERCLICK" while it is open, emptied afterwards).
+  void VERSION_Click();
+  // The handheld options: the clicked item (0 or 1) takes the check mark from
+  // the other and sets PalmAuditStyle, PalmQuestionFontSize, PalmAutoKeyboard
+  // or PalmSaveButtonLocation.
+  void PALMPROGTYPE_Click(int index);
+  void QSTFONTSIZE_Click(int index);
+  void QSAutoKey_Click(int index);
+  void QSButtonLocation_Click(int index);
+  // "Automatically advance prompt": toggles its mark and writes ADPRMPT1.CFG
+  // at once.
+  void PALMSETADPROMPT_Click();
+  // The report options. While FormMessage holds "NONO" (the start-up setting
+  // the marks) the four KX_SET clicks do nothing. "Retain search formula"
+  // toggles; the zoom items move the one mark among themselves.
+  void KX_SET_1_Click();
+  void KX_SET_2_Click();
+  void KX_SET_3_Click();
+  void KX_SET_4_Click();
+  void DFLT_DATE_Click();
+  void HIDEconfidential_Click();
+  // "Custom footer": asks for the footer (Cancel gives none) and writes
+  // reportcustomfooter.ini with it.
+  void REPORT_CUSTOM_FOOTER_Click();
+  // The audit lists of the Audits page. The audit history is not built yet,
+  // so nothing runs.
+  virtual void GetInspectionData_byDate(const QString& date);
+  virtual void GetInspectionData_byRoom(QString& room);
+  virtual void GetInspectionData_bySortField(QString& value, int& sortField);
 
   // ---- Window state.
   Flag ScoresEdited = FlagOff;  // a score was changed on the Audit Detail page
@@ -327,6 +454,9 @@ class Audit_Main : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The window manager's close button runs the shutdown, as "E&xit" does.
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -341,6 +471,12 @@ class Audit_Main : public QMainWindow {
   void ShowDatabaseMenuItems(bool show);
   void ShowUmpcRoomList();
 
+  // Start-up steps that end the program with a message box.
+  [[noreturn]] void CannotLoad(const QString& text);
+  void ListHandheldUsers();
+
+  VersionForm* splash_ = nullptr;
+  bool loaded_ = false;  // Form_Load has run to its end
   std::vector<QWidget*> pages_;
   std::vector<QWidget*> setupPages_;
   bool firstResizeDone_ = false;

@@ -1,13 +1,263 @@
 #include "mainwindow/building_settings.h"
 
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <map>
+
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
+#include "reports/report_menus.h"
+
 namespace mainwindow {
 
+namespace {
+
+using common::TrimBlanks;
+
+template <class F>
+void Step(F&& step) {
+  try {
+    step();
+  } catch (...) {
+    // A failing step is skipped; the next one runs.
+  }
+}
+
+dao::Recordset& Info() {
+  if (!database::TblBuildingInfo) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
+  return *database::TblBuildingInfo;
+}
+
+// A field's value as a box shows it: numbers with "." as the decimal point.
+// A Null value is refused, so the box keeps what it was given before.
+QString BoxText(const dao::Variant& v) {
+  switch (v.kind()) {
+    case dao::Variant::Kind::Null:
+      throw dao::Error(dao::ErrTypeConversion, QStringLiteral("Invalid use of Null"));
+    case dao::Variant::Kind::Integer:
+    case dao::Variant::Kind::Double:
+      return runtime::NumberText(v.toDouble());
+    case dao::Variant::Kind::Text:
+      break;
+  }
+  return v.toString();
+}
+
+QString TrimmedField(const QString& field) {
+  const dao::Variant v = Info().Get(field);
+  return v.isNull() ? QString() : TrimBlanks(v.toString());
+}
+
+// Moves the focus on Enter and selects a box's text when it takes the focus.
+class SetupKeys : public QObject {
+ public:
+  SetupKeys(QObject* parent, std::map<QObject*, QWidget*> next, std::vector<QObject*> boxes)
+      : QObject(parent), next_(std::move(next)) {
+    for (QObject* box : boxes) box->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      if (auto* box = qobject_cast<QLineEdit*>(watched)) box->selectAll();
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto it = next_.find(watched);
+        if (it == next_.end()) return false;  // the room score box: Enter moves nothing
+        it->second->setFocus(Qt::TabFocusReason);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::map<QObject*, QWidget*> next_;
+};
+
+}  // namespace
+
+QString DatabaseNameOf(const QString& databaseFile) {
+  // ".mdb" searched from position 6 (counting from 1), without regard to case.
+  if (databaseFile.size() < 5 || databaseFile.indexOf(QLatin1String(".mdb"), 5, Qt::CaseInsensitive) < 0) return {};
+  return databaseFile.mid(4, databaseFile.size() - 8);
+}
+
+QString MainCaptionFor(const QString& buildingTitle) {
+  const QString program = QuillEdition != FlagOff ? QStringLiteral("Quill Audit") : QStringLiteral("DA Vedir");
+  if (TrimBlanks(buildingTitle).isEmpty()) return program;
+  return program + QStringLiteral("  ~  ") + buildingTitle;
+}
+
+void InstallSetupPageKeys(Audit_Main& form) {
+  if (form.property("SetupPageKeys").toBool()) return;
+  form.setProperty("SetupPageKeys", true);
+  std::map<QObject*, QWidget*> next;
+  next[form.Text10[0]] = form.Text10[1];
+  next[form.Text10[1]] = form.Text2[0];
+  next[form.Text2[0]] = form.Text2[1];
+  next[form.Text2[1]] = form.Text2[2];
+  next[form.Text2[2]] = form.Text2[3];
+  next[form.Text2[3]] = form.Text10[0];
+  next[form.Text9[0]] = form.Text9[1];
+  next[form.Text9[1]] = form.Text9[2];
+  next[form.Text9[2]] = form.Text9[3];
+  next[form.Text9[3]] = form.Text9[0];
+  std::vector<QObject*> boxes;
+  for (QLineEdit* box : form.Text10.Items()) boxes.push_back(box);
+  for (QLineEdit* box : form.Text2.Items()) boxes.push_back(box);
+  for (QLineEdit* box : form.Text9.Items()) boxes.push_back(box);
+  new SetupKeys(&form, std::move(next), std::move(boxes));
+}
+
 void LoadBuildingSettings() {
-  // Not built yet: nothing is loaded.
+  Audit_Main* form = MainForm();
+  if (form != nullptr) InstallSetupPageKeys(*form);
+
+  // 1.
+  Step([] { Info().MoveFirst(); });
+
+  // 2. The names and the caption follow the row whatever it holds, so a
+  // building without a name never shows the previous building's.
+  Step([&] {
+    const QString building = TrimmedField(QStringLiteral("Building Name"));
+    const QString customer = TrimmedField(QStringLiteral("Customer Name"));
+    BuildingName = building;
+    CustomerName = customer;
+    BuildingTitle = building + QLatin1Char(' ') + customer;
+    if (form != nullptr) form->setWindowTitle(MainCaptionFor(BuildingTitle));
+  });
+  CurrentDatabaseName = DatabaseNameOf(CurrentDatabaseFile);
+  if (form == nullptr) {
+    Step([] { reports::BuildReportMenus(); });
+    return;
+  }
+
+  // 3. The score boxes.
+  const char* scoreFields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
+  for (int i = 0; i < 4; ++i) Step([&] { form->Text9[i]->clear(); });
+  for (int i = 0; i < 4; ++i) Step([&] { form->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
+
+  // 4. The room score box.
+  Step([&] {
+    form->Text9[4]->clear();
+    const dao::Variant v = Info().Get(QStringLiteral("QC Low Room Score"));
+    if (!v.isNull()) form->Text9[4]->setText(runtime::FormatNumber(v.toDouble(), QStringLiteral("0.00")));
+  });
+
+  // 5. The default room score, and the graphs' copy of the room score.
+  Step([&] {
+    const double high = runtime::LeadingNumber(form->Text9[2]->text());
+    QString fallback = QStringLiteral("88.00");
+    if (high > 0) {
+      const double acceptable = runtime::LeadingNumber(form->Text9[1]->text());
+      fallback = runtime::FormatNumber(acceptable / high * 100, QStringLiteral(".00"));
+    }
+    form->Text12->setText(fallback);
+    if (runtime::LeadingNumber(form->Text9[4]->text()) == 0) form->Text9[4]->setText(fallback);
+    form->Text12->setText(form->Text9[4]->text());
+  });
+
+  // 6. The address.
+  Step([&] {
+    form->Text4->clear();
+    form->Text4->setPlainText(BoxText(Info().Get(QStringLiteral("Address"))));
+  });
+
+  // 7. The custom version header: each field on its own, so that a save never
+  // erases one of them because the other is empty.
+  Step([&] { form->Text13[0]->clear(); });
+  Step([&] { form->Text13[1]->clear(); });
+  Step([&] { form->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
+  Step([&] { form->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
+
+  // 8. Names and sort-field names; a Null field leaves its box empty.
+  Step([&] { form->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
+  Step([&] { form->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
+  for (int i = 0; i < 4; ++i) {
+    Step([&] { form->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
+  }
+
+  // 9. The sort-field names elsewhere on the window.
+  Step([&] {
+    QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
+    for (int i = 0; i < 4; ++i) {
+      if (editItems[i] != nullptr) editItems[i]->setText(form->Text2[i]->text());
+      form->Option1[i]->setToolTip(form->Text2[i]->text());
+    }
+    for (QRadioButton* option : form->Option1.Items()) {
+      if (option->isChecked()) {
+        form->Frame6->setTitle(option->toolTip());
+        break;
+      }
+    }
+  });
+
+  // 10.
+  Step([] { reports::BuildReportMenus(); });
 }
 
 void SaveBuildingSettings() {
-  // Not built yet: nothing is saved.
+  Audit_Main* form = MainForm();
+  if (form == nullptr) return;
+
+  // 1.
+  Step([] { Info().MoveFirst(); });
+  Step([] { Info().Edit(); });
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+
+  auto setText = [&](const char* field, const QString& text) {
+    Step([&] { Info().Set(QString::fromLatin1(field), TrimBlanks(text)); });
+  };
+  auto setNumber = [&](const char* field, const QString& text) {
+    Step([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
+  };
+  auto setOptional = [&](const char* field, const QString& text) {
+    const QString trimmed = TrimBlanks(text);
+    Step([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
+  };
+
+  // 2.
+  setText("Building Name", form->Text10[0]->text());
+  setText("Customer Name", form->Text10[1]->text());
+  setText("Sort Field 1 Desc", form->Text2[0]->text());
+  setText("Sort Field 2 Desc", form->Text2[1]->text());
+  setText("Sort Field 3 Desc", form->Text2[2]->text());
+  setText("Sort Field 4 Desc", form->Text2[3]->text());
+
+  // 3.
+  setNumber("QC Ceiling", form->Text9[3]->text());
+  setNumber("QC Low Score", form->Text9[0]->text());
+  setNumber("QC Acceptable Score", form->Text9[1]->text());
+  setNumber("QC High Score", form->Text9[2]->text());
+  setNumber("QC Low Room Score", form->Text9[4]->text());
+
+  // 4.
+  setOptional("Usage_CompanyName", form->Text13[0]->text());
+  setOptional("Usage_DatabaseVersion", form->Text13[1]->text());
+
+  // 5. An empty address is kept as one blank.
+  Step([&] {
+    const QString address = TrimBlanks(form->Text4->toPlainText());
+    Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
+  });
+
+  // 6.
+  Step([] { Info().Update(); });
+  ui::DoEvents();
+  ui::SetMousePointer(ui::Pointer::Default);
+  LoadBuildingSettings();
 }
 
 }  // namespace mainwindow

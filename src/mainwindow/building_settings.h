@@ -3,17 +3,36 @@
 // score thresholds, address and version header, held in the one row of
 // "Building Info" and shown in the page's boxes, which the rest of the program
 // reads as the live settings.
-//
-// Not built yet: both functions leave the page and the database as they are.
+#include <QString>
 
 namespace mainwindow {
 
+class Audit_Main;
+
 // Fills the Setup page's boxes, the caption and the building's names from the
-// open building database.
+// open building database (the main window's boxes; without a main window only
+// the names are set). Every step runs with failures ignored.
 void LoadBuildingSettings();
 
 // Writes the Setup page's boxes back into the open building database (the
-// Setup page's "Update" button).
+// Setup page's "Update" button), then loads them again. Every step runs with
+// failures ignored; a database without its row is left unchanged.
 void SaveBuildingSettings();
+
+// The name of the building database: CurrentDatabaseFile without "ZNT_" and
+// ".MDB" ("ZNT_North Wing.mdb" gives "North Wing"); "" when ".mdb" does not
+// stand at position 6 or later.
+QString DatabaseNameOf(const QString& databaseFile);
+
+// The main window's caption for a building title: "DA Vedir  ~  " and the
+// title ("Quill Audit  ~  " in the alternative edition), or the program's
+// name alone when the title is blank.
+QString MainCaptionFor(const QString& buildingTitle);
+
+// The Setup page's keys: Enter moves from box to box (names, then the sort
+// fields in a ring; the four score boxes in a ring; nothing from the room
+// score box) and is discarded; a box that takes the focus selects its text.
+// Installed once per window; LoadBuildingSettings installs it too.
+void InstallSetupPageKeys(Audit_Main& form);
 
 }  // namespace mainwindow

@@ -2,14 +2,24 @@
 // every test. Each module that keeps shared state has one reset function; call
 // it here, in the order the modules are built on each other (lower layers last,
 // so a module's reset may still use them).
+#include "common/lookup_box.h"
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "database/upgrade.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/switches.h"
+#include "mainwindow/version_form.h"
 
 namespace testsupport {
 
 void ResetModuleStates() {
+  mainwindow::ResetVersionFormState();
+  common::ResetLookupState();
+  common::ResetSharedHelpersState();
   mainwindow::ResetMainState();
   mainwindow::ResetSwitchState();
+  database::ResetBuildingDbState();
+  database::ResetUpgradeState();
 }
 
 }  // namespace testsupport

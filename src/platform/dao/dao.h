@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace dao {
@@ -84,6 +85,7 @@ class Variant {
   Variant(bool v) : kind_(Kind::Integer), i_(v ? -1 : 0) {}
   Variant(double v) : kind_(Kind::Double), d_(v) {}
   Variant(const QString& v) : kind_(Kind::Text), s_(v) {}
+  Variant(QString&& v) : kind_(Kind::Text), s_(std::move(v)) {}
   Variant(const char* v) : kind_(Kind::Text), s_(QString::fromUtf8(v)) {}
 
   Kind kind() const { return kind_; }

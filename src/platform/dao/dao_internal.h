@@ -111,8 +111,9 @@ struct TableInfo {
   std::string selectList;              // rowid, then every field in stored order
 
   void Prepare();
-  // Position of a field by name without regard to case; -1 when absent. Called
-  // for every value read or set, so neither allocates.
+  // Position of a field by name without regard to case; -1 when absent.
+  // Neither allocates (a cursor keeps the names it was asked for last in front
+  // of this, see NameCache).
   int FieldPos(const QString& name) const;
   int FieldPos(const char* name) const;
 
@@ -123,12 +124,6 @@ struct TableInfo {
   };
   std::vector<Slot> slots_;  // open addressing, a power of two long
   std::vector<std::string> utf8Names_;
-  // Literal names come back at the same address: remember where they led.
-  struct Recent {
-    const char* name = nullptr;
-    int pos = -1;
-  };
-  mutable Recent recent_[8];
   int Find(uint32_t hash, const QString* qname, const char* cname) const;
 };
 
@@ -200,6 +195,14 @@ class Database::Impl {
 
   // Cache validity
   detail::Stamp MakeStamp(const uint64_t* tableGen);
+  // The common case of StampValid, cheap enough for every value read: nothing
+  // was written through this connection since, and no other process has
+  // committed (the file is ours alone, or the lock file's counter stands where
+  // it stood). False means "ask StampValid", not "out of date".
+  bool StampSurelyValid(const detail::Stamp& s, const uint64_t* tableGen) const {
+    return s.dbGen == dbGen && (!tableGen || s.tableGen == *tableGen) &&
+           (exclusive || (useCounter && s.epoch == foreignEpoch_ && lock.ReadCounter() == knownCounter_));
+  }
   bool StampValid(const detail::Stamp& s, const uint64_t* tableGen) {
     if (s.dbGen != dbGen || (tableGen && s.tableGen != *tableGen)) return false;
     if (exclusive) return true;

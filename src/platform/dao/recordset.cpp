@@ -13,30 +13,38 @@
 namespace dao::detail {
 
 void Batch::AppendRow(sqlite3_stmt* st) {
-  rowids.push_back(sqlite3_column_int64(st, 0));
+  // Each column is taken once as the statement's own value and read through
+  // sqlite3_value_*, which spares the checks that every sqlite3_column_* call
+  // repeats. Those values may be read so while the connection is used by one
+  // thread at a time, as every connection of the layer is. Fetch sizes the
+  // cells for the whole window ahead and trims them after.
+  const size_t first = rowids.size() * static_cast<size_t>(ncols);
+  if (cells.size() < first + static_cast<size_t>(ncols)) cells.resize(first + static_cast<size_t>(ncols));
+  rowids.push_back(sqlite3_value_int64(sqlite3_column_value(st, 0)));
+  Cell* out = cells.data() + first;
   for (int c = 0; c < ncols; ++c) {
-    Cell cell;
-    cell.type = sqlite3_column_type(st, c + 1);
+    sqlite3_value* v = sqlite3_column_value(st, c + 1);
+    Cell& cell = out[c];
+    cell.type = sqlite3_value_type(v);
     switch (cell.type) {
-      case SQLITE_INTEGER: cell.i = sqlite3_column_int64(st, c + 1); break;
-      case SQLITE_FLOAT: cell.d = sqlite3_column_double(st, c + 1); break;
+      case SQLITE_INTEGER: cell.i = sqlite3_value_int64(v); break;
+      case SQLITE_FLOAT: cell.d = sqlite3_value_double(v); break;
       case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c + 1));
-        cell.len = sqlite3_column_bytes(st, c + 1);
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        cell.len = sqlite3_value_bytes(v);
         cell.i = static_cast<long long>(text.size());
-        text.append(p, cell.len);
+        text.append(p, static_cast<size_t>(cell.len));
         break;
       }
       case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(st, c + 1));
-        cell.len = sqlite3_column_bytes(st, c + 1);
+        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+        cell.len = sqlite3_value_bytes(v);
         cell.i = static_cast<long long>(text.size());
-        if (p) text.append(p, cell.len);
+        if (p) text.append(p, static_cast<size_t>(cell.len));
         break;
       }
       default: break;
     }
-    cells.push_back(cell);
   }
 }
 
@@ -89,6 +97,15 @@ void Batch::SetCell(int row, int col, const Variant& v) {
 
 Variant Batch::Value(int row, int col, FieldType type) const {
   const Cell& c = cell(row, col);
+  // The usual cases here, the conversions in FromStorage.
+  switch (c.type) {
+    case SQLITE_NULL: return Variant();
+    case SQLITE_TEXT: return Variant(QString::fromUtf8(text.data() + c.i, c.len));
+    case SQLITE_INTEGER:
+      if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Boolean) return Variant(c.i);
+      break;
+    default: break;
+  }
   return FromStorage(type, c.type, c.i, c.d, c.type == SQLITE_TEXT || c.type == SQLITE_BLOB ? text.data() + c.i : nullptr, c.len);
 }
 
@@ -152,21 +169,27 @@ void Recordset::Impl::Close() {
   Detach();
 }
 
-void Recordset::Impl::CheckOpen() const {
+void Recordset::Impl::ThrowClosed() const {
   if (closed_) throw Error(ErrObjectClosed, QStringLiteral("The cursor on the table '%1' is closed.").arg(t_->def.name));
-  db_->CheckOpen();
+  db_->ThrowClosed();
 }
 
 int Recordset::Impl::FieldPos(const QString& name) const {
-  const int pos = t_->FieldPos(name);
+  int pos = names_.Find(name);
+  if (pos >= 0) return pos;
+  pos = t_->FieldPos(name);
   if (pos < 0)
     throw Error(ErrItemNotFound, QStringLiteral("The field '%1' was not found in the table '%2'.").arg(name, t_->def.name));
+  names_.Remember(name, pos);
   return pos;
 }
 
 int Recordset::Impl::FieldPos(const char* name) const {
-  const int pos = t_->FieldPos(name);
+  int pos = names_.Find(name);
+  if (pos >= 0) return pos;
+  pos = t_->FieldPos(name);
   if (pos < 0) return FieldPos(QString::fromUtf8(name));  // throws with the name
+  names_.Remember(name, pos);
   return pos;
 }
 
@@ -267,7 +290,8 @@ bool Recordset::Impl::Fetch(bool forward, const std::vector<KeyVal>& anchor, boo
   ReadTxn read(db_, NeedsReadTxn(segs.size()));
   out.stamp = db_->MakeStamp(tableGen_);
   out.rowids.reserve(limit);
-  out.cells.reserve(static_cast<size_t>(limit) * out.ncols);
+  out.cells.resize((out.rowids.size() + static_cast<size_t>(limit)) * out.ncols);
+  out.text.reserve(static_cast<size_t>(limit) * textPerRow_);
   int got = 0;
   for (const Segment& seg : segs) {
     sqlite3_stmt* raw = SegmentStmt(forward, seg, anchor);
@@ -283,15 +307,17 @@ bool Recordset::Impl::Fetch(bool forward, const std::vector<KeyVal>& anchor, boo
       ++got;
     }
     if (rc != SQLITE_DONE) db_->Throw(rc, QStringLiteral("reading the table '%1'").arg(t_->def.name));
-    if (got >= limit) return false;
+    if (got >= limit) break;
   }
-  return true;
+  out.cells.resize(out.rowids.size() * out.ncols);
+  if (got > 0) textPerRow_ = std::min<size_t>(out.text.size() / static_cast<size_t>(got) + 1, 1024);
+  return got < limit;
 }
 
 // ---- position ---------------------------------------------------------------
 
 void Recordset::Impl::Validate() {
-  if (batch_ && !db_->StampValid(batch_->stamp, tableGen_)) DropBatch();
+  if (batch_ && !db_->StampSurelyValid(batch_->stamp, tableGen_) && !db_->StampValid(batch_->stamp, tableGen_)) DropBatch();
 }
 
 void Recordset::Impl::DropBatch() {
@@ -613,7 +639,9 @@ long long Recordset::Impl::RecordCount() {
 Variant Recordset::Impl::Get(int pos) {
   CheckOpen();
   if (ed_ != Ed::None) return buf_[pos];
-  EnsureCurrent();
+  // On a row read ahead that nothing can have changed since, read at once;
+  // else look again (the row may have to be read afresh, or be gone).
+  if (st_ != St::Row || !inBatch_ || !db_->StampSurelyValid(batch_->stamp, tableGen_)) EnsureCurrent();
   return batch_->Value(bi_, pos, Field(pos).type);
 }
 
@@ -844,8 +872,14 @@ bool Recordset::HasCurrent() const {
 }
 
 long long Recordset::RecordCount() const { return impl_->RecordCount(); }
-Variant Recordset::Get(const QString& field) const { return impl_->Get(impl_->FieldPos(field)); }
-Variant Recordset::Get(const char* field) const { return impl_->Get(impl_->FieldPos(field)); }
+Variant Recordset::Get(const QString& field) const {
+  const int pos = impl_->names_.Find(field);
+  return impl_->Get(pos >= 0 ? pos : impl_->FieldPos(field));
+}
+Variant Recordset::Get(const char* field) const {
+  const int pos = impl_->names_.Find(field);
+  return impl_->Get(pos >= 0 ? pos : impl_->FieldPos(field));
+}
 Variant Recordset::Get(int position) const { return impl_->Get(impl_->FieldPos(position)); }
 void Recordset::Set(const QString& field, const Variant& value) { impl_->Set(impl_->FieldPos(field), value); }
 void Recordset::Set(const char* field, const Variant& value) { impl_->Set(impl_->FieldPos(field), value); }

@@ -2,6 +2,9 @@
 // The table cursor's private state.
 #include "platform/dao/dao_internal.h"
 
+#include <cstring>
+#include <string>
+
 namespace dao::detail {
 
 // Rows read ahead, in the order of the cursor's index: a window of the table.
@@ -23,6 +26,79 @@ struct Batch {
   void SetCell(int row, int col, const Variant& v);
   Variant Value(int row, int col, FieldType type) const;
   KeyVal Key(int row, int col) const;  // col -1: the row id
+};
+
+// The field names a cursor was asked for last, kept by address: code reads the
+// same few fields row after row, naming them with the same literals, so a hit
+// costs a pointer comparison and a short exact comparison of the name. The
+// bytes are compared because the same address may hold another name later (a
+// reused buffer); a name that differs only in case is simply a miss that the
+// table's own lookup answers.
+class NameCache {
+ public:
+  int Find(const char* name) const {
+    for (const CEntry& e : c_) {
+      if (e.name != name) continue;
+      return std::strcmp(name, e.bytes) == 0 ? e.pos : -1;
+    }
+    return -1;
+  }
+  int Find(const QString& name) const {
+    const QChar* data = name.constData();
+    for (const QEntry& e : q_) {
+      if (e.data != data) continue;
+      if (name.size() != e.len) return -1;
+      return std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(data), e.chars, e.len) == 0 ? e.pos
+                                                                                                                : -1;
+    }
+    return -1;
+  }
+  void Remember(const char* name, int pos) {
+    const size_t len = std::char_traits<char>::length(name);
+    if (len >= sizeof(CEntry::bytes)) return;
+    CEntry& e = Slot(c_, &cNext_, name);
+    e.name = name;
+    e.pos = pos;
+    std::char_traits<char>::copy(e.bytes, name, len + 1);
+  }
+  void Remember(const QString& name, int pos) {
+    const size_t len = static_cast<size_t>(name.size());
+    if (len > sizeof(QEntry::chars) / sizeof(char16_t)) return;
+    QEntry& e = Slot(q_, &qNext_, name.constData());
+    e.data = name.constData();
+    e.pos = pos;
+    e.len = static_cast<int>(len);
+    std::char_traits<char16_t>::copy(e.chars, reinterpret_cast<const char16_t*>(name.constData()), len);
+  }
+
+ private:
+  static constexpr int kEntries = 8;
+  struct CEntry {
+    const char* name = nullptr;
+    int pos = -1;
+    char bytes[36];  // the name and its NUL
+    const void* key() const { return name; }
+  };
+  struct QEntry {
+    const QChar* data = nullptr;
+    int pos = -1;
+    int len = 0;
+    char16_t chars[24];
+    const void* key() const { return data; }
+  };
+  // The entry of the same address (whose name changed), else the next in turn.
+  template <typename Entry>
+  static Entry& Slot(Entry (&entries)[kEntries], int* next, const void* key) {
+    for (Entry& e : entries)
+      if (e.key() == key) return e;
+    Entry& e = entries[*next];
+    *next = (*next + 1) % kEntries;
+    return e;
+  }
+  CEntry c_[kEntries];
+  QEntry q_[kEntries];
+  int cNext_ = 0;
+  int qNext_ = 0;
 };
 
 }  // namespace dao::detail
@@ -65,6 +141,7 @@ class Recordset::Impl {
   int bi_ = 0;                // Row: the current row; Gap: the first row after the gap
   bool inBatch_ = false;
   int fill_ = 16;
+  size_t textPerRow_ = 16;    // bytes of text per row in the last rows read, to reserve room for the next
   bool noMatch_ = false;
 
   Ed ed_ = Ed::None;
@@ -78,8 +155,13 @@ class Recordset::Impl {
   std::unordered_map<uint64_t, sqlite3_stmt*> stmts_;
   uint64_t stmtGen_ = 0;
 
+  mutable detail::NameCache names_;
+
   // Helpers
-  void CheckOpen() const;
+  void CheckOpen() const {
+    if (closed_ || !db_->open) ThrowClosed();
+  }
+  [[noreturn]] void ThrowClosed() const;
   const FieldDef& Field(int pos) const { return t_->def.fields[pos]; }
   int FieldPos(const QString& name) const;
   int FieldPos(const char* name) const;

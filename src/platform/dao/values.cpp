@@ -434,7 +434,6 @@ void TableInfo::Prepare() {
   size_t cap = 8;
   while (cap < def.fields.size() * 2) cap *= 2;
   slots_.assign(cap, Slot());
-  for (Recent& r : recent_) r = Recent();
   for (size_t i = 0; i < def.fields.size(); ++i) {
     quotedFields.push_back(Quote(def.fields[i].name));
     utf8Names_.push_back(def.fields[i].name.toStdString());
@@ -461,12 +460,8 @@ int TableInfo::Find(uint32_t hash, const QString* qname, const char* cname) cons
 int TableInfo::FieldPos(const QString& name) const { return Find(FoldHash(name), &name, nullptr); }
 
 int TableInfo::FieldPos(const char* name) const {
-  Recent& r = recent_[(reinterpret_cast<uintptr_t>(name) >> 3) & 7];
-  if (r.name == name && r.pos >= 0 && EqualAsciiNoCase(name, utf8Names_[r.pos])) return r.pos;
   uint32_t h = 0;
-  const int pos = FoldHashAscii(name, &h) ? Find(h, nullptr, name) : FieldPos(QString::fromUtf8(name));
-  r = Recent{name, pos};
-  return pos;
+  return FoldHashAscii(name, &h) ? Find(h, nullptr, name) : FieldPos(QString::fromUtf8(name));
 }
 
 }  // namespace dao::detail

@@ -1,5 +1,7 @@
 // Table cursors: order, seeks, moves, and staying right while rows change.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "dao_fixture.h"
 
@@ -291,6 +293,48 @@ TEST_F(CursorTest, FieldsByNameAndPositionAndNullApartFromEmptyText) {
   EXPECT_EQ(rs->Get("Name"), Variant(""));
   EXPECT_EQ(ErrorOf([&] { rs->Get("Nope"); }), dao::ErrItemNotFound);
   EXPECT_EQ(ErrorOf([&] { rs->Get(4); }), dao::ErrItemNotFound);
+}
+
+// Code that builds field names in one buffer passes the same address with a
+// different name each time: every read must go by the name it holds now.
+TEST_F(CursorTest, ANameBufferReusedForAnotherFieldReadsThatField) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"B1"});
+  char buf[16];
+  struct Case {
+    const char* name;
+    Variant expected;  // Null: the name is unknown (3265)
+  } cases[] = {{"Room", "B1"}, {"Name", "Lab"}, {"floor", 2}, {"Roo", Variant()}, {"Rooms", Variant()},
+               {"ROOM", "B1"}, {"Floor", 2},    {"Nam", Variant()}, {"name", "Lab"}};
+  QString qbuf(8, QLatin1Char(' '));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::snprintf(buf, sizeof buf, "%s", c.name);
+    // The same characters written over the same QString data.
+    const QChar* data = qbuf.constData();
+    qbuf.resize(static_cast<qsizetype>(std::strlen(c.name)));
+    for (qsizetype i = 0; i < qbuf.size(); ++i) qbuf[i] = QLatin1Char(c.name[i]);
+    ASSERT_EQ(qbuf.constData(), data);
+    for (int round = 0; round < 2; ++round) {  // once to remember, once from memory
+      if (c.expected.isNull()) {
+        EXPECT_EQ(ErrorOf([&] { rs->Get(buf); }), dao::ErrItemNotFound);
+        EXPECT_EQ(ErrorOf([&] { rs->Get(qbuf); }), dao::ErrItemNotFound);
+      } else {
+        EXPECT_EQ(rs->Get(buf), c.expected);
+        EXPECT_EQ(rs->Get(qbuf), c.expected);
+      }
+    }
+  }
+  // Setting goes by the name held now as well.
+  rs->Edit();
+  std::snprintf(buf, sizeof buf, "%s", "Name");
+  rs->Set(buf, "Lab 2");
+  std::snprintf(buf, sizeof buf, "%s", "Floor");
+  rs->Set(buf, 5);
+  rs->Update();
+  EXPECT_EQ(rs->Get("Name"), Variant("Lab 2"));
+  EXPECT_EQ(rs->Get("Floor"), Variant(5));
 }
 
 TEST_F(CursorTest, RecordCountIsExactAcrossCursorsAndChanges) {

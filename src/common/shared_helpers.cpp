@@ -1,0 +1,126 @@
+#include "common/shared_helpers.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QWidget>
+
+#include "controls/xp_button.h"
+#include "mainwindow/main_state.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/units.h"
+#include "platform/ui/ui.h"
+
+namespace common {
+
+namespace {
+
+std::optional<QString> g_shortDateOverride;
+
+// The controls of a window: its child widgets, nested ones included, in the
+// order they were created. Windows of their own (dialogs parented to this
+// one) are not its controls.
+QList<QWidget*> ControlsOf(QWidget* window) {
+  QList<QWidget*> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isWindow()) out.push_back(w);
+  }
+  return out;
+}
+
+}  // namespace
+
+void ApplyFormBackColor(QWidget* window) {
+  if (window == nullptr) return;
+  const QColor color = runtime::ColorFromBgr(mainwindow::CommonBackColor);
+  for (QWidget* control : ControlsOf(window)) {
+    // The push buttons keep their back colour as a property of their own.
+    if (auto* button = qobject_cast<controls::XPButton*>(control)) {
+      button->SetBackColor(mainwindow::CommonBackColor);
+      continue;
+    }
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, color);
+    // Text boxes and lists show their back colour in the base role.
+    if (qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
+        qobject_cast<QComboBox*>(control) != nullptr) {
+      palette.setColor(QPalette::Base, color);
+    }
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+  }
+  window->update();
+  ui::DoEvents();
+}
+
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
+  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return text.mid(begin, end - begin);
+}
+
+QString NormalizeKey(const QString& text) { return TrimBlanks(text.toUpper()); }
+
+std::int16_t FilterCodeKey(std::int16_t& key) {
+  if (key > 0) {
+    const QString upper = QString(QChar(static_cast<char16_t>(key))).toUpper();
+    if (upper.size() == 1) key = static_cast<std::int16_t>(upper.at(0).unicode());
+  }
+  const bool keep = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == '-' || key == 13 || key == 8;
+  return keep ? mainwindow::FlagOn : mainwindow::FlagOff;
+}
+
+void ClearToolTips(QWidget* window) {
+  if (window == nullptr) return;
+  for (QWidget* control : ControlsOf(window)) {
+    control->setToolTip(QString());
+    ui::DoEvents();
+  }
+}
+
+QString GetShortDateFormat() {
+  if (g_shortDateOverride) return *g_shortDateOverride;
+  return QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+
+void SetShortDateFormatOverride(const std::optional<QString>& pattern) { g_shortDateOverride = pattern; }
+
+QString ConvertDateToDbFormat(const QString& date, const QString& source) {
+  // The pattern no longer decides how the text is read (the input is always
+  // month-first), but it is still taken, and pending events run, as before.
+  const QString pattern = GetShortDateFormat().toUpper();
+  Q_UNUSED(pattern);
+  ui::DoEvents();
+
+  const bool fromPc = source == QLatin1String("PC");
+  const QString yearDigits = date.mid(fromPc ? 8 : 6, 2);
+  const QString month = date.mid(0, 2);
+  const QString day = date.mid(3, 2);
+
+  QString result;
+  if (yearDigits == QLatin1String("99")) {
+    if (!fromPc) {
+      ui::SetMousePointer(ui::Pointer::Default);
+      const ui::Answer answer = ui::MsgBox(
+          QStringLiteral("The is a problem in the Date Format configuration on this system, or audits have been "
+                         "stored on the palm with the year 1999.  Would you like to continue anyway, saving the "
+                         "year as 1999?"),
+          ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("DATE FORMAT ERROR"), ui::Answer::No);
+      if (answer != ui::Answer::Yes) ui::EndProgram(0);
+    }
+    result = QStringLiteral("1999-") + month + QLatin1Char('-') + day;
+  } else {
+    result = runtime::FormatNumber(runtime::LeadingNumber(yearDigits), QStringLiteral("2000")) + QLatin1Char('-') +
+             month + QLatin1Char('-') + day;
+  }
+  ui::DoEvents();
+  return result;
+}
+
+void ResetSharedHelpersState() { g_shortDateOverride.reset(); }
+
+}  // namespace common

@@ -1,0 +1,225 @@
+#include "database/backup.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include "database/building_db.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/runtime/datetime.h"
+#include "platform/ui/ui.h"
+
+namespace database {
+
+namespace {
+
+const QString kDontAsk = QStringLiteral("DONTASK");
+
+// Thrown inside the backup with the reason it failed.
+struct BackupFailure {
+  QString reason;
+};
+
+// Reads "Customer Name" and "Building Name" of the first "Building Info" row;
+// a null field or a failure leaves that part empty.
+void ReadNames(dao::Database& db, QString& customer, QString& building) {
+  try {
+    std::unique_ptr<dao::Recordset> info = db.OpenTable(QStringLiteral("Building Info"));
+    info->MoveFirst();
+    if (!info->HasCurrent()) return;
+    const dao::Variant c = info->Get(QStringLiteral("Customer Name"));
+    const dao::Variant b = info->Get(QStringLiteral("Building Name"));
+    if (!c.isNull()) customer = c.toString();
+    if (!b.isNull()) building = b.toString();
+  } catch (const dao::Error&) {
+  }
+}
+
+// Copies the database at `from` to the new file `to` with the engine's online
+// backup, which reads the source under its own locks: a writer on another PC
+// is waited for, and the copy is a state the file really had.
+void SnapshotDatabase(const QString& from, const QString& to) {
+  sqlite3* source = nullptr;
+  sqlite3* target = nullptr;
+  QString reason;
+  int rc = sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(source, 10000);
+    rc = sqlite3_open_v2(to.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errmsg(target));
+  } else {
+    reason = QString::fromUtf8(sqlite3_errmsg(source));
+  }
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup) {
+      reason = QString::fromUtf8(sqlite3_errmsg(target));
+      rc = SQLITE_ERROR;
+    } else {
+      // A writer holding the file is waited for, about ten seconds at most.
+      int tries = 0;
+      do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(100);
+      } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
+      const int finish = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finish;
+      if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+  }
+  if (target) sqlite3_close_v2(target);
+  if (source) sqlite3_close_v2(source);
+  if (rc != SQLITE_OK) {
+    throw BackupFailure{QStringLiteral("the database ") + from + QStringLiteral(" could not be read (") + reason +
+                        QStringLiteral(")")};
+  }
+}
+
+// Writes the zip archive `archive` with one entry `entryName` holding the file
+// `content`.
+void WriteArchive(const QString& archive, const QString& entryName, const QString& content) {
+  int error = 0;
+  zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!zip) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+    zip_error_fini(&ze);
+    throw BackupFailure{reason};
+  }
+  zip_source_t* source = zip_source_file(zip, content.toUtf8().constData(), 0, -1);
+  if (!source || zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const QString reason = QString::fromUtf8(zip_strerror(zip));
+    if (source) zip_source_free(source);
+    zip_discard(zip);
+    throw BackupFailure{reason};
+  }
+  // The archive is written when it is closed.
+  if (zip_close(zip) != 0) {
+    const QString reason = QString::fromUtf8(zip_strerror(zip));
+    zip_discard(zip);
+    throw BackupFailure{reason};
+  }
+}
+
+}  // namespace
+
+QString BackupArchiveName(const QString& customer, const QString& building, const QDate& date, const QTime& time,
+                          bool beforeRecalculate) {
+  QString stamp = customer.trimmed() + QLatin1Char('_') + building.trimmed() + QLatin1Char('_') +
+                  runtime::DateText(date) + QLatin1Char('_') +
+                  (beforeRecalculate ? runtime::Time24SecondsText(time) : runtime::Time12UpperText(time));
+  if (beforeRecalculate) stamp += QStringLiteral("_BEFORE_RECALCULATE");
+  // Blanks, colons, hyphens and dots go, and so does anything else that a
+  // file name on some system cannot hold.
+  QString kept;
+  for (const QChar c : stamp) {
+    const char16_t u = c.unicode();
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_') kept += c;
+  }
+  return QStringLiteral("KX_AUDIT_") + kept + QStringLiteral(".zip");
+}
+
+bool BackupCurrentDatabase() {
+  using mainwindow::CurrentDatabaseFile;
+  using mainwindow::DataFolder;
+  using mainwindow::FormMessage;
+
+  const bool dontAsk = FormMessage == kDontAsk;
+  const QString databasePath = DataFolder + CurrentDatabaseFile;
+  if (!dontAsk) {
+    const ui::Answer answer =
+        ui::MsgBox(QStringLiteral("Would you like to create a WinZip file of the current database ") + databasePath +
+                       QStringLiteral("?"),
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("CREATE ZIP?"));
+    if (answer != ui::Answer::Yes) return false;
+  }
+
+  const QString zipFolder = DataFolder + QStringLiteral("winzip/");
+  const QString archiveFolder = zipFolder + QStringLiteral("archive/");
+  files::MakeFolder(zipFolder);
+  // "winzip" holds only the newest archive.
+  files::DeleteMatching(zipFolder, QStringLiteral("*.*"));
+  files::MakeFolder(archiveFolder);
+
+  ui::DoEvents();
+  CloseBuildingDatabase();
+
+  QString archivePath;
+  bool written = false;
+  try {
+    // Held read-only for the whole backup, so that nobody can take the file
+    // exclusively (an upgrade) or delete it meanwhile.
+    std::shared_ptr<dao::Database> db;
+    QString customer;
+    QString building;
+    try {
+      db = dao::OpenDatabase(databasePath, false, true);
+      ReadNames(*db, customer, building);
+    } catch (const dao::Error&) {
+    }
+    const QDateTime now = ui::Now();
+    const QString name = BackupArchiveName(customer, building, ui::Today(), now.time(), dontAsk);
+    archivePath = zipFolder + name;
+    if (!db) {
+      throw BackupFailure{QStringLiteral("the database ") + databasePath + QStringLiteral(" could not be opened")};
+    }
+    if (!files::FolderExists(zipFolder)) {
+      throw BackupFailure{QStringLiteral("the folder ") + zipFolder + QStringLiteral(" could not be created")};
+    }
+
+    ui::DoEvents();
+    ui::SetMousePointer(ui::Pointer::Hourglass);
+    ui::DoEvents();
+    {
+      QTemporaryDir scratch;
+      if (!scratch.isValid()) throw BackupFailure{QStringLiteral("no temporary folder could be made")};
+      const QString resolved = db->path();
+      const QString snapshot = scratch.filePath(QStringLiteral("snapshot.mdb"));
+      SnapshotDatabase(resolved, snapshot);
+      db->Close();
+      db.reset();
+      WriteArchive(files::ResolvePath(archivePath), QFileInfo(resolved).fileName(), snapshot);
+    }
+    ui::DoEvents();
+
+    QString error;
+    const QString copyPath = archiveFolder + name;
+    if (!files::CopyFile(archivePath, copyPath, true, &error)) {
+      archivePath = copyPath;
+      throw BackupFailure{error.isEmpty() ? QStringLiteral("the copy failed") : error};
+    }
+    written = true;
+  } catch (const BackupFailure& failure) {
+    if (!dontAsk) ui::SetMousePointer(ui::Pointer::Default);
+    ui::MsgBox(QStringLiteral("The backup ") + archivePath + QStringLiteral(" could not be written: ") +
+                   failure.reason + QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT CREATE ZIP"));
+  }
+
+  if (!dontAsk) {
+    if (!written) {
+      // The program goes on with the database it had.
+      OpenBuildingDatabase();
+      FormMessage.clear();
+      return false;
+    }
+    files::OpenFolder(zipFolder);
+    ui::SetMousePointer(ui::Pointer::Default);
+    ui::DoEvents();
+    if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
+      int cancel = 0;
+      form->Form_Unload(cancel);
+    }
+    ui::EndProgram(0);
+  }
+  FormMessage.clear();
+  return written;
+}
+
+}  // namespace database

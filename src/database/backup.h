@@ -1,0 +1,35 @@
+#pragma once
+// The zip backup of the current building database: an archive named after the
+// customer, the building and the moment in the data folder's "winzip" folder
+// (which holds only the newest archive) and a copy of it in "winzip/archive".
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace database {
+
+// The archive's file name: "KX_AUDIT_" + customer + "_" + building + "_" +
+// date + "_" + time (+ "_BEFORE_RECALCULATE") + ".zip", where the part after
+// the prefix keeps only ASCII letters, digits and underscores (blanks, colons,
+// hyphens, dots and every character that a file name cannot safely hold are
+// dropped). The time reads "HH:MM AM/PM", or "HH:MM:SS" before a
+// recalculation.
+QString BackupArchiveName(const QString& customer, const QString& building, const QDate& date, const QTime& time,
+                          bool beforeRecalculate);
+
+// Backs up DataFolder + CurrentDatabaseFile. FormMessage "DONTASK" (the score
+// recalculation) asks nothing, marks the archive "_BEFORE_RECALCULATE" and
+// returns with the database closed, also after a failure. Otherwise the user
+// is asked first ("CREATE ZIP?", No leaves everything as it was); after a
+// successful backup the folder is shown in the file manager and the program
+// ends through its shutdown; after a failure the database is opened again and
+// the program goes on. A failure is reported ("CANNOT CREATE ZIP").
+// FormMessage is emptied at the end. Returns whether the archive and its copy
+// in "archive" were written.
+//
+// The archive holds one entry, the database file under its name on disk,
+// taken from a consistent snapshot: another PC may be writing to the file
+// meanwhile.
+bool BackupCurrentDatabase();
+
+}  // namespace database

@@ -1,0 +1,125 @@
+#include "database/load_database.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "common/shared_helpers.h"
+#include "database/database_page.h"
+#include "database/recent_files.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/files/files.h"
+#include "platform/runtime/units.h"
+#include "platform/ui/ui.h"
+
+namespace database {
+
+namespace {
+
+int Px(int twips) { return runtime::TwipsToPixels(twips); }
+
+const QString kJustDeleted = QStringLiteral("JUSTDELETED");
+
+}  // namespace
+
+Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Load_Database"));
+  setWindowTitle(QStringLiteral("Select a database file to open"));
+  // A fixed dialog with its close box, without minimise and maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  List1 = new QListWidget(this);
+  List1->setObjectName(QStringLiteral("List1"));
+  // Kept in alphabetical order without regard to case: the entries are added
+  // in that order.
+  List1->setGeometry(Px(120), Px(120), Px(4215), Px(3735));
+  SkinButton1 = new QPushButton(QStringLiteral("Open"), this);
+  SkinButton1->setObjectName(QStringLiteral("SkinButton1"));
+  SkinButton1->setGeometry(Px(1560), Px(3990), Px(1335), Px(375));
+  resize(Px(4470), Px(4455));
+
+  connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
+  connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+}
+
+void Load_Database::Form_Load() {
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  List1->clear();
+  for (const QString& name : files::ListMatching(mainwindow::DataFolder + QStringLiteral("ZNT_*.mdb"))) {
+    // ZNT_MAIN.MDB is listed as MAIN.
+    List1->addItem(name.mid(4, name.size() - 8));
+  }
+  setFixedSize(width(), Px(5055));
+  common::ApplyFormBackColor(this);
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void Load_Database::Form_Activate() {
+  if (done_) return;
+  if (List1->count() > 0) {
+    if (List1->count() == 1 && mainwindow::FormMessage == kJustDeleted) {
+      Choose(QStringLiteral("ZNT_") + List1->item(0)->text() + QStringLiteral(".MDB"));
+    }
+    return;
+  }
+  const QString& folder = mainwindow::DataFolder;
+  if (files::FileExists(folder + QStringLiteral("ZNTORIG.MDB"))) {
+    CopyTemplateDatabase(folder + QStringLiteral("ZNTORIG.MDB"), folder + QStringLiteral("ZNT_STARTUP.MDB"));
+    Choose(QStringLiteral("ZNT_STARTUP.MDB"));
+    return;
+  }
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(QStringLiteral("There are no databases available.  Please obtain a valid database to continue."),
+             ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT LOAD"));
+  ui::EndProgram(0);
+}
+
+void Load_Database::SkinButton1_Click() {
+  const QList<QListWidgetItem*> selection = List1->selectedItems();
+  if (selection.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Please select a database."), ui::Buttons::OK, ui::Icon::Warning,
+               QStringLiteral("CANNOT LOAD DATABASE"));
+    return;
+  }
+  Choose(QStringLiteral("ZNT_") + selection.first()->text() + QStringLiteral(".MDB"));
+}
+
+void Load_Database::List1_DblClick() { SkinButton1_Click(); }
+
+void Load_Database::Form_Unload() {
+  if (!mainwindow::FormMessage.isEmpty()) UpdateRecentFileList(mainwindow::FormMessage);
+}
+
+void Load_Database::reject() {
+  mainwindow::FormMessage.clear();
+  done_ = true;
+  QDialog::reject();
+}
+
+bool Load_Database::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  return QDialog::event(event);
+}
+
+void Load_Database::Choose(const QString& fileName) {
+  mainwindow::FormMessage = fileName;
+  done_ = true;
+  accept();
+}
+
+void ShowLoadDatabase() {
+  Load_Database window(mainwindow::MainForm());
+  window.Form_Load();
+  // The first activation may already decide; the window is shown only when
+  // the user has to choose.
+  window.Form_Activate();
+  if (!window.Done()) ui::ShowModal(&window);
+  // A window that went away without a choice hands back nothing, never the
+  // mode word it was given.
+  if (!window.Done() && mainwindow::FormMessage == kJustDeleted) mainwindow::FormMessage.clear();
+  window.Form_Unload();
+}
+
+}  // namespace database

@@ -1,0 +1,89 @@
+#include "database/recent_files.h"
+
+#include <QAction>
+
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/files/files.h"
+#include "platform/runtime/settings_file.h"
+
+namespace database {
+
+namespace {
+
+const QString kRecentFileName = QStringLiteral("recentfilelist.cfg");
+constexpr int kMostLines = 10;
+constexpr int kMostMenuItems = 9;
+
+// Hides the recent items, their separators and empties their captions.
+void ResetRecentMenu(mainwindow::Audit_Main& form) {
+  for (int i = 1; i <= 10; ++i) {
+    if (!form.OPT_SWITCHTO.Has(i)) continue;
+    form.OPT_SWITCHTO[i]->setText(QString());
+    form.OPT_SWITCHTO[i]->setVisible(false);
+  }
+  if (form.Duml11) form.Duml11->setVisible(false);
+  if (form.OPT_SWITCHTO.Has(11)) form.OPT_SWITCHTO[11]->setVisible(false);
+}
+
+}  // namespace
+
+bool IsRecentFileName(const QString& name) {
+  // Entries come from a shared file and become file names: a separator
+  // would reach outside the data folder.
+  // mutated
+  return files::MatchesPattern(name, QStringLiteral("ZNT_*.MDB"));
+}
+
+QStringList ReadRecentFileList(const QString& dataFolder, int limit) {
+  QStringList names;
+  runtime::SettingsFileReader reader;
+  if (!reader.Open(files::ResolvePath(dataFolder + kRecentFileName))) return names;
+  while (names.size() < limit && !reader.AtEnd()) {
+    const std::optional<QString> item = reader.ReadText();
+    if (!item) break;
+    const QString name = item->trimmed().toUpper();
+    if (name.isEmpty() || !IsRecentFileName(name)) continue;
+    names << name;
+  }
+  return names;
+}
+
+void UpdateRecentFileList(QString& fileName) {
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (form) ResetRecentMenu(*form);
+
+  fileName = fileName.trimmed().toUpper();
+  const QString& folder = mainwindow::DataFolder;
+
+  // The old entries, read before the file is replaced.
+  const QStringList old = ReadRecentFileList(folder, kMostLines);
+
+  runtime::SettingsFileWriter writer;
+  writer.AddText(fileName);
+  int lines = 1;
+  int olderWritten = 0;
+  for (const QString& name : old) {
+    if (lines >= kMostLines) break;
+    if (name == fileName) continue;
+    if (!files::FileExists(folder + name)) continue;
+    writer.AddText(name);
+    ++lines;
+    ++olderWritten;
+  }
+  writer.Save(files::ResolvePath(folder + kRecentFileName));
+
+  if (!form || olderWritten == 0) return;
+  const QStringList shown = ReadRecentFileList(folder, kMostMenuItems);
+  for (int k = 1; k <= shown.size(); ++k) {
+    if (!form->OPT_SWITCHTO.Has(k)) continue;
+    form->OPT_SWITCHTO[k]->setText(shown[k - 1]);
+    form->OPT_SWITCHTO[k]->setVisible(true);
+  }
+  if (!shown.isEmpty()) {
+    if (form->Duml11) form->Duml11->setVisible(true);
+    if (form->OPT_SWITCHTO.Has(11)) form->OPT_SWITCHTO[11]->setVisible(true);
+  }
+}
+
+}  // namespace database

@@ -1,0 +1,277 @@
+// The main window's menu commands: the Edit tables items, Help > Version, the
+// handheld options and the report options.
+#include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "database/update_commands.h"
+#include "handheld/palm_page.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/settings_files.h"
+#include "mainwindow/version_form.h"
+#include "platform/ui/ui.h"
+#include "tables/editors.h"
+
+namespace mainwindow {
+
+namespace {
+
+const QString kNoClicks = QStringLiteral("NONO");
+
+// After a modal window of the menu: this window in front and drawn again.
+void BackToFront(Audit_Main& form) {
+  form.raise();
+  form.activateWindow();
+  form.repaint();
+}
+
+// Puts the check mark on item `index` of a pair of menu items and takes it
+// from the other.
+void MarkOneOf(const ControlArray<QAction>& items, int index) {
+  for (QAction* item : items.Items()) item->setChecked(item->property("Index").toInt() == index);
+}
+
+}  // namespace
+
+void Audit_Main::ConnectMenuCommands() {
+  OnMenuClick(EDIT_ROOMS, [this] { EDIT_ROOMS_Click(); });
+  OnMenuClick(EDIT_ROOM_TYPES, [this] { EDIT_ROOM_TYPES_Click(); });
+  OnMenuClick(EDITPROMPTCOMMENTS, [this] { EDITPROMPTCOMMENTS_Click(); });
+  OnMenuClick(EDITCATEGORIES, [this] { EDITCATEGORIES_Click(); });
+  OnMenuClick(EDITSF1, [this] { EDITSF1_Click(); });
+  OnMenuClick(EDITSF2, [this] { EDITSF2_Click(); });
+  OnMenuClick(EDITSF3, [this] { EDITSF3_Click(); });
+  OnMenuClick(EDITSF4, [this] { EDITSF4_Click(); });
+  OnMenuClick(EDIT_AUDITORS, [this] { EDIT_AUDITORS_Click(); });
+  OnMenuClick(EDIT_PROMPTS, [this] { EDIT_PROMPTS_Click(); });
+  OnMenuClick(EDIT_SCHEMES, [this] { EDIT_SCHEMES_Click(); });
+  OnMenuClick(EDIT_PRMPTGROUPS, [this] { EDIT_PRMPTGROUPS_Click(); });
+  OnMenuClick(VERSION, [this] { VERSION_Click(); });
+
+  for (int i = 0; i <= 1; ++i) {
+    OnMenuClick(PALMPROGTYPE[i], [this, i] { PALMPROGTYPE_Click(i); });
+    OnMenuClick(QSTFONTSIZE[i], [this, i] { QSTFONTSIZE_Click(i); });
+    OnMenuClick(QSAutoKey[i], [this, i] { QSAutoKey_Click(i); });
+    OnMenuClick(QSButtonLocation[i], [this, i] { QSButtonLocation_Click(i); });
+  }
+  OnMenuClick(PALMSETADPROMPT, [this] { PALMSETADPROMPT_Click(); });
+
+  OnMenuClick(KX_SET_1, [this] { KX_SET_1_Click(); });
+  OnMenuClick(KX_SET_2, [this] { KX_SET_2_Click(); });
+  OnMenuClick(KX_SET_3, [this] { KX_SET_3_Click(); });
+  OnMenuClick(KX_SET_4, [this] { KX_SET_4_Click(); });
+  OnMenuClick(DFLT_DATE, [this] { DFLT_DATE_Click(); });
+  // Checked for one run only; it starts unchecked.
+  HIDEconfidential->setCheckable(true);
+  HIDEconfidential->setChecked(false);
+  OnMenuClick(HIDEconfidential, [this] { HIDEconfidential_Click(); });
+  OnMenuClick(REPORT_CUSTOM_FOOTER, [this] { REPORT_CUSTOM_FOOTER_Click(); });
+
+  OnMenuClick(OPTUPDATEDB, [] { database::OPTUPDATEDB_Click(); });
+  OnMenuClick(ADMIN_Updatedatabase[1], [] { database::ADMIN_Updatedatabase_Click(1); });
+}
+
+// ---------------------------------------------------------------------------
+// Edit tables
+
+void Audit_Main::EDIT_ROOMS_Click() {
+  FormMessage = QStringLiteral("EDIT_ROOMS");
+  RoomToEdit = Text1->text().trimmed().toUpper();
+  tables::ShowRoomsEditor();
+  RoomToEdit.clear();
+  BackToFront(*this);
+  RefreshAuditListAfterRoomsEditor();
+  FormMessage.clear();
+}
+
+void Audit_Main::RefreshAuditListAfterRoomsEditor() {
+  QString date = Text5->text().trimmed();
+  if (!date.isEmpty()) {
+    GetInspectionData_byDate(date);
+    return;
+  }
+  QString room = Text1->text().trimmed();
+  if (!room.isEmpty()) {
+    GetInspectionData_byRoom(room);
+    return;
+  }
+  QString value = Text6->text().trimmed();
+  if (value.isEmpty()) return;
+  // The sort field of the option that is set; without one the search has no
+  // field and lists nothing.
+  for (int n = 0; n <= 3; ++n) {
+    if (Option1.Has(n) && Option1[n]->isChecked()) {
+      int sortField = n + 1;
+      GetInspectionData_bySortField(value, sortField);
+      return;
+    }
+  }
+}
+
+void Audit_Main::EDIT_ROOM_TYPES_Click() {
+  tables::ShowRoomTypesEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDITPROMPTCOMMENTS_Click() {
+  tables::ShowPromptCommentsEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDITCATEGORIES_Click() {
+  tables::ShowCategoriesEditor();
+  BackToFront(*this);
+}
+
+// The sort-field editor reads which table it edits from FormMessage; the word
+// stays there afterwards.
+void Audit_Main::EDITSF1_Click() {
+  FormMessage = QStringLiteral("Sort Field 1");
+  tables::ShowSortFieldsEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDITSF2_Click() {
+  FormMessage = QStringLiteral("Sort Field 2");
+  tables::ShowSortFieldsEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDITSF3_Click() {
+  FormMessage = QStringLiteral("Sort Field 3");
+  tables::ShowSortFieldsEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDITSF4_Click() {
+  FormMessage = QStringLiteral("Sort Field 4");
+  tables::ShowSortFieldsEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDIT_AUDITORS_Click() { ShowAuditorsEditor(); }
+
+void Audit_Main::ShowAuditorsEditor() {
+  tables::ShowAuditorsEditor();
+  BackToFront(*this);
+}
+
+void Audit_Main::EDIT_PROMPTS_Click() {
+  tables::ShowPromptsEditor();
+  BackToFront(*this);
+  handheld::LoadSchemeCombo();
+}
+
+void Audit_Main::EDIT_SCHEMES_Click() {
+  tables::ShowSchemesEditor();
+  BackToFront(*this);
+  handheld::LoadSchemeCombo();
+}
+
+void Audit_Main::EDIT_PRMPTGROUPS_Click() {
+  tables::ShowPromptGroupsEditor();
+  BackToFront(*this);
+}
+
+// ---------------------------------------------------------------------------
+// Help
+
+void Audit_Main::VERSION_Click() {
+  ui::SetMousePointer(ui::Pointer::Default);
+  // The version window acts as the About box, not as the splash.
+  FormMessage = QStringLiteral("USERCLICK");
+  {
+    VersionForm about(this);
+    ui::ShowModal(&about);
+  }
+  raise();
+  activateWindow();
+  FormMessage.clear();
+  repaint();
+}
+
+// ---------------------------------------------------------------------------
+// Handheld options
+
+void Audit_Main::PALMPROGTYPE_Click(int index) {
+  MarkOneOf(PALMPROGTYPE, index);
+  PalmAuditStyle = static_cast<std::int16_t>(index);
+}
+
+void Audit_Main::QSTFONTSIZE_Click(int index) {
+  MarkOneOf(QSTFONTSIZE, index);
+  PalmQuestionFontSize = static_cast<std::int16_t>(index);
+}
+
+void Audit_Main::QSAutoKey_Click(int index) {
+  MarkOneOf(QSAutoKey, index);
+  PalmAutoKeyboard = static_cast<std::int16_t>(index);
+}
+
+void Audit_Main::QSButtonLocation_Click(int index) {
+  MarkOneOf(QSButtonLocation, index);
+  PalmSaveButtonLocation = static_cast<std::int16_t>(index);
+}
+
+void Audit_Main::PALMSETADPROMPT_Click() {
+  PALMSETADPROMPT->setChecked(!PALMSETADPROMPT->isChecked());
+  WriteAutoAdvanceMark(ProgramFolder, PALMSETADPROMPT->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+// Report options
+
+void Audit_Main::KX_SET_1_Click() {
+  if (FormMessage == kNoClicks) return;
+  if (KX_SET_1->isChecked()) {
+    KX_SET_1->setChecked(false);
+    // Switching it off also switches the extended selection off and forgets
+    // the report ranges; both belong to the report features, not built yet.
+  } else {
+    KX_SET_1->setChecked(true);
+  }
+}
+
+void Audit_Main::KX_SET_2_Click() {
+  if (FormMessage == kNoClicks) return;
+  KX_SET_2->setChecked(true);
+  KX_SET_3->setChecked(false);
+  KX_SET_4->setChecked(false);
+}
+
+void Audit_Main::KX_SET_3_Click() {
+  if (FormMessage == kNoClicks) return;
+  KX_SET_2->setChecked(false);
+  KX_SET_3->setChecked(true);
+  KX_SET_4->setChecked(false);
+}
+
+void Audit_Main::KX_SET_4_Click() {
+  if (FormMessage == kNoClicks) return;
+  KX_SET_2->setChecked(false);
+  KX_SET_3->setChecked(false);
+  KX_SET_4->setChecked(true);
+}
+
+void Audit_Main::DFLT_DATE_Click() { DFLT_DATE->setChecked(!DFLT_DATE->isChecked()); }
+
+void Audit_Main::HIDEconfidential_Click() { HIDEconfidential->setChecked(!HIDEconfidential->isChecked()); }
+
+void Audit_Main::REPORT_CUSTOM_FOOTER_Click() {
+  ui::SetMousePointer(ui::Pointer::Default);
+  ReportCustomFooter = ui::InputBox(
+      QStringLiteral("Enter the text you would like to appear at the bottom left of each page in all system reports."),
+      QStringLiteral("DEFINE CUSTOM REPORT FOOTER"), ReportCustomFooter);
+  // A file that cannot be written is passed over like every settings file;
+  // the footer holds for this run.
+  WriteReportCustomFooter(ProgramFolder, ReportCustomFooter);
+}
+
+// ---------------------------------------------------------------------------
+// The audit lists (the audit history is not built yet)
+
+void Audit_Main::GetInspectionData_byDate(const QString&) {}
+void Audit_Main::GetInspectionData_byRoom(QString&) {}
+void Audit_Main::GetInspectionData_bySortField(QString&, int&) {}
+
+}  // namespace mainwindow

@@ -1,0 +1,37 @@
+#include "tables/editors.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "mainwindow/audit_main.h"
+#include "platform/ui/ui.h"
+
+namespace tables {
+
+namespace {
+
+// Shows an empty window under the editor's name until the editor is built; it
+// says so, and changes nothing.
+void ShowEmptyEditor(const char* name) {
+  QDialog window(mainwindow::MainForm());
+  window.setObjectName(QString::fromLatin1(name));
+  window.setWindowTitle(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(new QLabel(QStringLiteral("This editor is not available yet."), &window));
+  ui::ShowModal(&window);
+}
+
+}  // namespace
+
+void ShowRoomsEditor() { ShowEmptyEditor(RoomsEditorName); }
+void ShowRoomTypesEditor() { ShowEmptyEditor(RoomTypesEditorName); }
+void ShowPromptCommentsEditor() { ShowEmptyEditor(PromptCommentsEditorName); }
+void ShowCategoriesEditor() { ShowEmptyEditor(CategoriesEditorName); }
+void ShowSortFieldsEditor() { ShowEmptyEditor(SortFieldsEditorName); }
+void ShowAuditorsEditor() { ShowEmptyEditor(AuditorsEditorName); }
+void ShowPromptsEditor() { ShowEmptyEditor(PromptsEditorName); }
+void ShowSchemesEditor() { ShowEmptyEditor(SchemesEditorName); }
+void ShowPromptGroupsEditor() { ShowEmptyEditor(PromptGroupsEditorName); }
+
+}  // namespace tables

@@ -1,0 +1,176 @@
+// The zip backup of the current database: the archive's name, the two
+// folders, the question, the failures and what the archive holds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "database/backup.h"
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+
+namespace {
+
+// ---- Names.
+
+struct NameCase {
+  const char* name;
+  const char* customer;
+  const char* building;
+  bool beforeRecalculate;
+  const char* expected;
+};
+
+class ArchiveNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ArchiveNameTest, KeepsOnlyLettersDigitsAndUnderscores) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(database::BackupArchiveName(QString::fromUtf8(c.customer), QString::fromUtf8(c.building),
+                                        QDate(2010, 1, 20), QTime(14, 35, 7), c.beforeRecalculate),
+            QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveNameTest,
+    ::testing::Values(
+        NameCase{"Menu", "ACME Corp.", "Main St. 12", false, "KX_AUDIT_ACMECorp_MainSt12_20100120_0235PM.zip"},
+        NameCase{"BeforeRecalculate", "ACME Corp.", "Main St. 12", true,
+                 "KX_AUDIT_ACMECorp_MainSt12_20100120_143507_BEFORE_RECALCULATE.zip"},
+        NameCase{"EmptyBuilding", "ACME", "", false, "KX_AUDIT_ACME__20100120_0235PM.zip"},
+        NameCase{"Separators", "A/B\\C", "../up", false, "KX_AUDIT_ABC_up_20100120_0235PM.zip"},
+        NameCase{"OtherCharacters", "Caf\xc3\xa9 *?", "<1>|\"2\"", false, "KX_AUDIT_Caf_12_20100120_0235PM.zip"},
+        NameCase{"Trimmed", "  X  ", " Y ", false, "KX_AUDIT_X_Y_20100120_0235PM.zip"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The backup itself, on the started program with the sample building.
+
+class BackupTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    ASSERT_FALSE(Start().has_value());
+    Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
+  }
+  void SetNames(const QString& customer, const QString& building) {
+    database::TblBuildingInfo->MoveFirst();
+    database::TblBuildingInfo->Edit();
+    database::TblBuildingInfo->Set(QStringLiteral("Customer Name"), customer);
+    database::TblBuildingInfo->Set(QStringLiteral("Building Name"), building);
+    database::TblBuildingInfo->Update();
+  }
+  QString ZipFolder() const { return DataFolder() + QStringLiteral("winzip/"); }
+  QStringList Archives(const QString& folder) const {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+  }
+  // Runs the backup; the exit code when the program ended.
+  std::optional<int> Backup(bool* result = nullptr) {
+    try {
+      const bool written = database::BackupCurrentDatabase();
+      if (result) *result = written;
+    } catch (const ui::ProgramEnded& ended) {
+      return ended.code();
+    }
+    return std::nullopt;
+  }
+  files::RecordingLauncher launcher_;
+  files::ScopedLauncher useLauncher_{launcher_};
+};
+
+TEST_F(BackupTest, BeforeRecalculateAsksNothingAndLeavesTheDatabaseClosed) {
+  SetNames("ACME Corp.", "Main St. 12");
+  mainwindow::FormMessage = "DONTASK";
+  bool written = false;
+  ASSERT_FALSE(Backup(&written).has_value());
+  EXPECT_TRUE(written);
+  const QString name = "KX_AUDIT_ACMECorp_MainSt12_20100120_143507_BEFORE_RECALCULATE.zip";
+  EXPECT_EQ(Archives(ZipFolder()), QStringList{name});
+  EXPECT_EQ(Archives(ZipFolder() + "archive"), QStringList{name});
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  EXPECT_TRUE(launcher_.calls.empty());
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(mainwindow::FormMessage, "");
+}
+
+TEST_F(BackupTest, MenuBackupReplacesTheNewestArchiveKeepsTheCopiesAndEnds) {
+  SetNames("ACME Corp.", "Main St. 12");
+  QDir().mkpath(ZipFolder() + "archive");
+  for (const QString& old : {ZipFolder() + "KX_AUDIT_OLD.zip", ZipFolder() + "archive/KX_AUDIT_OLD.zip"}) {
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  Ui().ExpectMsgBox(ui::Answer::Yes, "CREATE ZIP?");
+  EXPECT_EQ(Backup(), std::optional<int>(0));
+
+  const auto question = Ui().MessageBoxes().at(0);
+  EXPECT_EQ(question.text, "Would you like to create a WinZip file of the current database " + DataFolder() +
+                               "ZNT_SAMPLE.MDB?");
+  EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(question.icon, ui::Icon::Question);
+  const QString name = "KX_AUDIT_ACMECorp_MainSt12_20100120_0235PM.zip";
+  EXPECT_EQ(Archives(ZipFolder()), QStringList{name});
+  EXPECT_EQ(Archives(ZipFolder() + "archive"), (QStringList{name, "KX_AUDIT_OLD.zip"}));
+  ASSERT_EQ(launcher_.calls.size(), 1u);
+  EXPECT_EQ(launcher_.calls[0].kind, files::RecordingLauncher::Call::OpenFolder);
+  EXPECT_EQ(QDir(launcher_.calls[0].path).canonicalPath(), QDir(ZipFolder()).canonicalPath());
+}
+
+TEST_F(BackupTest, NoLeavesTheDatabaseOpenAndTheFoldersUntouched) {
+  Ui().ExpectMsgBox(ui::Answer::No, "CREATE ZIP?");
+  bool written = true;
+  ASSERT_FALSE(Backup(&written).has_value());
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(QFileInfo::exists(ZipFolder()));
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+TEST_F(BackupTest, AnUnwritableFolderIsReportedAndTheProgramGoesOn) {
+  // A file where the folder should be cannot hold the archive, whoever runs the test.
+  {
+    QFile blocker(DataFolder() + "winzip");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  SetNames("ACME", "Main");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "CREATE ZIP?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+  bool written = true;
+  ASSERT_FALSE(Backup(&written).has_value());
+  EXPECT_FALSE(written);
+  const auto message = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(message.icon, ui::Icon::Exclamation);
+  EXPECT_TRUE(message.text.startsWith("The backup " + DataFolder() + "winzip/KX_AUDIT_ACME_Main_20100120_0235PM.zip" +
+                                      " could not be written: "))
+      << message.text.toStdString();
+  EXPECT_TRUE(message.text.endsWith("."));
+  EXPECT_TRUE(launcher_.calls.empty());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+TEST_F(BackupTest, ANameWithSeparatorsStaysInTheFolder) {
+  SetNames("A/B", "../x");
+  mainwindow::FormMessage = "DONTASK";
+  ASSERT_FALSE(Backup().has_value());
+  EXPECT_EQ(Archives(ZipFolder()), QStringList{"KX_AUDIT_AB_x_20100120_143507_BEFORE_RECALCULATE.zip"});
+}
+
+TEST_F(BackupTest, TheArchiveOpensWithUnzipAndHoldsADatabaseThatOpens) {
+  SetNames("ACME", "Main");
+  mainwindow::FormMessage = "DONTASK";
+  ASSERT_FALSE(Backup().has_value());
+  const QString archive = ZipFolder() + "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip";
+  const QString out = TempRoot() + "unzipped";
+  QProcess unzip;
+  unzip.start("unzip", {"-q", archive, "-d", out});
+  ASSERT_TRUE(unzip.waitForFinished(60000));
+  ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"ZNT_SAMPLE.MDB"});
+  auto db = dao::OpenDatabase(out + "/ZNT_SAMPLE.MDB", false, true);
+  auto info = db->OpenTable("Building Info");
+  info->MoveFirst();
+  EXPECT_EQ(info->Get("Customer Name").toString(), "ACME");
+  EXPECT_EQ(info->Get("Building Name").toString(), "Main");
+}
+
+}  // namespace

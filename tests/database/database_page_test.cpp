@@ -1,0 +1,438 @@
+// The Setup page's Database sub-page on the started program: New, Delete,
+// Browse and Open, the switch to another database and the clearing of the
+// pages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QTreeWidget>
+
+#include <sqlite3.h>
+
+#include "database/building_db.h"
+#include "database/database_page.h"
+#include "database/load_database.h"
+#include "fixtures/started_program.h"
+#include "mainwindow/file_system_lists.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+
+namespace {
+
+using testsupport::UiCallKind;
+
+// ---- Pure helpers.
+
+struct NumberCase {
+  const char* name;
+  QStringList files;
+  int expected;
+};
+
+class DefaultNumberTest : public testsupport::ZntTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(DefaultNumberTest, IsOneMoreThanTheHighest) {
+  for (const QString& f : GetParam().files) {
+    QFile file(DataFolder() + f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(database::DefaultNewBuildingNumber(DataFolder()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultNumberTest,
+    ::testing::Values(NumberCase{"Empty", {}, 1},
+                      NumberCase{"OneAndSeven", {"ZNT_NEWBUILDING1.MDB", "ZNT_NEWBUILDING7.MDB"}, 8},
+                      NumberCase{"LowerCaseExtensionIgnored", {"ZNT_NEWBUILDING1.MDB", "znt_newbuilding9.mdb"}, 2},
+                      NumberCase{"LeadingNumberOnly", {"ZNT_NEWBUILDING12ABC.MDB", "ZNT_NEWBUILDINGX.MDB"}, 13},
+                      NumberCase{"OtherNames", {"ZNT_MAIN.MDB", "ZNT_NEWBUILDING.MDB"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CleanDatabaseNameTest, DropsSeparatorsAndKeepsTheRest) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  My Bldg_2.0  ", "MyBldg20"}, {"._ ,/\\", ""}, {"../../etc", "etc"}, {"A\\B/C", "ABC"}, {"7", "7"}};
+  for (const auto& [answer, expected] : cases) {
+    EXPECT_EQ(database::CleanDatabaseName(answer), expected) << answer;
+  }
+}
+
+// ---- On the started program.
+
+class DatabasePageTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    ASSERT_FALSE(Start().has_value());
+    Ui().ClearCalls();
+  }
+  // A second building with its own building name.
+  QString MakeOther(const QString& fileName, const QString& buildingName) {
+    const QString path = DataFolder() + fileName;
+    fixtures::CopySampleBuilding(path);
+    auto db = dao::OpenDatabase(path);
+    auto info = db->OpenTable("Building Info");
+    info->MoveFirst();
+    info->Edit();
+    info->Set("Building Name", buildingName);
+    info->Update();
+    db->Close();
+    database::RefreshDatabaseList();
+    return path;
+  }
+  void Select(const QString& entry) {
+    const auto found = Form().List3->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    Form().List3->setCurrentItem(found.first());
+  }
+  QStringList Titles() const {
+    QStringList titles;
+    for (const auto& box : const_cast<DatabasePageTest*>(this)->Ui().MessageBoxes()) titles << box.title;
+    return titles;
+  }
+};
+
+TEST_F(DatabasePageTest, NewProposesANumberCleansTheNameAndOpensTheCopy) {
+  Ui().ExpectInputBox(" My Bldg_2.0 ", "PLEASE ENTER A DATABASE IDENTIFIER");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+  Form().Command4_Click();
+
+  const auto input = Ui().Last(UiCallKind::InputBox);
+  EXPECT_EQ(input.text, "Enter a name or number for the new building.");
+  EXPECT_EQ(input.defaultText, "NewBuilding1");
+  EXPECT_TRUE(QFileInfo::exists(DataFolder() + "ZNT_MYBLDG20.MDB"));
+  EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_MYBLDG20.MDB");
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_FALSE(Form().List3->findItems("ZNT_MYBLDG20.MDB", Qt::MatchExactly).isEmpty());
+  const auto done = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_EQ(done.text, "The database " + DataFolder() + "ZNT_MyBldg20.mdb has been created and you are now logged into it.");
+  EXPECT_EQ(done.icon, ui::Icon::Information);
+}
+
+struct NewRefusalCase {
+  const char* name;
+  const char* answer;
+  bool removeTemplate;
+  const char* title;  // "" when nothing is shown
+  const char* text;   // with {folder} for the page's folder
+};
+
+class NewRefusalTest : public DatabasePageTest, public ::testing::WithParamInterface<NewRefusalCase> {};
+
+TEST_P(NewRefusalTest, StopsWithItsMessageAndKeepsTheDatabase) {
+  const NewRefusalCase& c = GetParam();
+  if (c.removeTemplate) {
+    ASSERT_TRUE(QFile::remove(DataFolder() + "ZNTORIG.MDB"));
+  }
+  const QStringList before = QDir(DataFolder()).entryList(QDir::Files);
+  Ui().ExpectInputBox(c.answer);
+  if (*c.title) Ui().ExpectMsgBox(ui::Answer::OK, QString::fromUtf8(c.title));
+  Form().Command4_Click();
+
+  if (*c.title) {
+    const auto box = Ui().Last(UiCallKind::MsgBox);
+    EXPECT_EQ(box.text, QString::fromUtf8(c.text).replace("{folder}", DataFolder()));
+    EXPECT_EQ(box.icon, ui::Icon::Warning);
+  } else {
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+  }
+  EXPECT_EQ(QDir(DataFolder()).entryList(QDir::Files), before);
+  EXPECT_EQ(database::OpenDatabasePath, SamplePath());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewRefusalTest,
+    ::testing::Values(
+        NewRefusalCase{"Cancelled", "", false, "", ""},
+        NewRefusalCase{"OnlySeparators", " ._,/\\ ", false, "INVALID NAME", "Invalid name.  Do not use [\\. _,/]"},
+        NewRefusalCase{"Exists", "sam.ple", false, "DATABASE ALREADY EXISTS",
+                       "The database {folder}ZNT_sample.mdb already exists.  Please delete it from Windows Explorer "
+                       "before re-creating it."},
+        NewRefusalCase{"TemplateMissingAfterTheQuestion", "Fresh", true, "CANNOT LOCATE TEMPLATE DATABASE",
+                       "Cannot locate {folder}ZNTORIG.MDB."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Leaves a hot rollback journal at `journal`: the journal of a transaction on
+// another small database that had written into its file when it stopped.
+void MakeHotJournal(const QString& scratchDb, const QString& journal) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratchDb.toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE; CREATE TABLE junk(x);"
+                         "INSERT INTO junk SELECT randomblob(900) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                         "SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n);"
+                         "PRAGMA cache_size=2; BEGIN; UPDATE junk SET x = randomblob(900);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // The cache spilled, so the journal is synced and the file half changed.
+  ASSERT_TRUE(QFile::copy(scratchDb + "-journal", journal));
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+TEST_F(DatabasePageTest, NewRemovesALeftoverJournalOfTheSameName) {
+  const QString journal = DataFolder() + "ZNT_FRESH.MDB-journal";
+  MakeHotJournal(TempRoot() + "scratch.db", journal);
+  Ui().ExpectInputBox("Fresh");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+  Form().Command4_Click();
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_FRESH.MDB");
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  // The copy is the template, not pages played back from the journal.
+  auto fresh = dao::OpenDatabase(DataFolder() + "ZNT_FRESH.MDB", false, true);
+  auto original = dao::OpenDatabase(DataFolder() + "ZNTORIG.MDB", false, true);
+  EXPECT_EQ(fresh->TableNames(), original->TableNames());
+  EXPECT_FALSE(fresh->HasTable("junk"));
+}
+
+// ---- Delete.
+
+struct DeleteStopCase {
+  const char* name;
+  std::vector<ui::Answer> answers;
+};
+
+class DeleteStopTest : public DatabasePageTest, public ::testing::WithParamInterface<DeleteStopCase> {};
+
+TEST_P(DeleteStopTest, AnyAnswerThatStopsKeepsTheDatabase) {
+  const char* titles[] = {"DELETE DATABASE?", "PERMANENTLY DELETE DATABASE?", "LAST CHANCE"};
+  for (size_t i = 0; i < GetParam().answers.size(); ++i) Ui().ExpectMsgBox(GetParam().answers[i], titles[i]);
+  Select("ZNT_SAMPLE.MDB");
+  Form().DELETEDATABASE_Click();
+  EXPECT_TRUE(QFileInfo::exists(SamplePath()));
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteStopTest,
+    ::testing::Values(DeleteStopCase{"NoToTheFirst", {ui::Answer::No}},
+                      DeleteStopCase{"NoToTheSecond", {ui::Answer::Yes, ui::Answer::No}},
+                      DeleteStopCase{"KeepAtTheLastChance", {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabasePageTest, DeleteRemovesTheFileItsLockAndJournalAndOpensTheFirstLeft) {
+  MakeOther("ZNT_OTHER.MDB", "Other building");
+  MakeOther("ZNT_ZED.MDB", "Zed building");
+  Select("ZNT_SAMPLE.MDB");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+  Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+  Form().DELETEDATABASE_Click();
+
+  const auto boxes = Ui().MessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Delete database " + SamplePath() + "?");
+  EXPECT_EQ(boxes[0].icon, ui::Icon::Critical);
+  EXPECT_EQ(boxes[0].defaultButton, ui::Answer::No);
+  EXPECT_EQ(boxes[1].text, "This will permanently delete this database, are you sure?");
+  EXPECT_EQ(boxes[2].text, "Last chance, do you want to keep this database?");
+  EXPECT_EQ(boxes[2].defaultButton, ui::Answer::Yes);
+  for (const QString& gone : {SamplePath(), SamplePath() + ".lck", SamplePath() + "-journal"}) {
+    EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+  }
+  EXPECT_EQ(Ui().ModalCount("Load_Database"), 0);
+  EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
+  EXPECT_EQ(Form().Text10[0]->text(), "Other building");
+  EXPECT_EQ(mainwindow::FormMessage, "");
+}
+
+TEST_F(DatabasePageTest, DeleteOfAFileAnotherUserHoldsIsRefused) {
+  QProcess holder;
+  holder.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + "/dao_holder", {SamplePath(), "shared"});
+  ASSERT_TRUE(holder.waitForStarted());
+  ASSERT_TRUE(holder.waitForReadyRead(30000));
+  ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open"));
+
+  Select("ZNT_SAMPLE.MDB");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+  Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT DELETE DATABASE");
+  Form().DELETEDATABASE_Click();
+
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, "The database " + SamplePath() + " is in use by another user and was not deleted.");
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  EXPECT_TRUE(QFileInfo::exists(SamplePath()));
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::OpenDatabasePath, SamplePath());
+
+  holder.write("quit\n");
+  holder.closeWriteChannel();
+  holder.waitForFinished(30000);
+}
+
+// ---- Browse.
+
+struct BrowseCase {
+  const char* name;
+  const char* fileName;
+  QByteArray content;  // empty content with `sqliteEmpty`: a database without tables
+  bool sqliteEmpty;
+};
+
+class BrowseRefusalTest : public DatabasePageTest, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(BrowseRefusalTest, AFileThatIsNoBuildingIsNeitherOpenedNorChanged) {
+  const BrowseCase& c = GetParam();
+  const QString path = TempRoot() + c.fileName;
+  if (c.sqliteEmpty) {
+    dao::CreateDatabase(path)->Close();
+  } else {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.content);
+  }
+  QFile before(path);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray bytes = before.readAll();
+  before.close();
+
+  Ui().ExpectOpenFile(path, "Select a path with at least one DA Vedir database");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT OPEN");
+  Form().XPButton2_Click();
+
+  const auto dialog = Ui().Last(UiCallKind::OpenFile);
+  EXPECT_EQ(dialog.filter, "DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*");
+  EXPECT_EQ(dialog.folder, DataFolder());
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, path + " is not a DA Vedir database.");
+  EXPECT_EQ(box.icon, ui::Icon::Warning);
+  QFile after(path);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), bytes);
+  EXPECT_EQ(mainwindow::DataFolder, DataFolder());
+  EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_SAMPLE.MDB");
+  EXPECT_EQ(database::OpenDatabasePath, SamplePath());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowseRefusalTest,
+                         ::testing::Values(BrowseCase{"TextFile", "notes.txt", "hello\r\n", false},
+                                           BrowseCase{"EmptyFile", "ZNT_EMPTY.MDB", "", false},
+                                           BrowseCase{"DatabaseWithoutBuildingTables", "znt_other.mdb", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabasePageTest, BrowseOfABuildingInAnotherFolderSwitchesToIt) {
+  QDir().mkpath(TempRoot() + "elsewhere");
+  fixtures::CopySampleBuilding(TempRoot() + "elsewhere/znt_far.mdb");
+  Ui().ExpectOpenFile(TempRoot() + "elsewhere/znt_far.mdb");
+  Form().XPButton2_Click();
+  EXPECT_EQ(mainwindow::DataFolder, TempRoot() + "elsewhere/");
+  EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
+  EXPECT_EQ(database::OpenDatabasePath, TempRoot() + "elsewhere/znt_far.mdb");
+  EXPECT_EQ(Form().Dir1->Path(), TempRoot() + "elsewhere");
+}
+
+// ---- Open, the switch and the clearing.
+
+TEST_F(DatabasePageTest, OpenWithoutSelectionWarns) {
+  Form().List3->clearSelection();
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT OPEN");
+  Form().Command3_Click();
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text, "Please select a database.");
+  EXPECT_EQ(database::OpenDatabasePath, SamplePath());
+}
+
+TEST_F(DatabasePageTest, TheSwitchClearsThePagesBeforeOpeningAndLoadsTheNewBuilding) {
+  MakeOther("ZNT_OTHER.MDB", "Other building");
+  Form().Text1->setText("101");
+  new QTreeWidgetItem(Form().ListView1, QStringList{"row"});
+  Form().TabStrip4->SelectTab(2);
+  Select("ZNT_OTHER.MDB");
+  Form().Command3_Click();
+
+  EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
+  // Cleared first, then loaded: the new building's name stands in the box.
+  EXPECT_EQ(Form().Text10[0]->text(), "Other building");
+  EXPECT_EQ(Form().Text1->text(), "");
+  EXPECT_EQ(Form().ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(Form().TabStrip4->SelectedTab(), 1);
+  EXPECT_EQ(fixtures::ReadLines(DataFolder() + "recentfilelist.cfg").value(0), "ZNT_OTHER.MDB");
+  EXPECT_EQ(Form().OPT_SWITCHTO[1]->text(), "ZNT_OTHER.MDB");
+  EXPECT_EQ(Form().OPT_SWITCHTO[2]->text(), "ZNT_SAMPLE.MDB");
+}
+
+TEST_F(DatabasePageTest, ClearEntireScreenKeepsOnlyTheLowestPassingScore) {
+  for (int i = 0; i <= 4; ++i) Form().Text9[i]->setText(QString::number(60 + i));
+  Form().Text2[2]->setText("Floor");
+  Form().ClearEntireScreen();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Text9[i]->text(), "") << i;
+  EXPECT_EQ(Form().Text9[4]->text(), "64");
+  EXPECT_EQ(Form().Text2[2]->text(), "");
+  EXPECT_EQ(Form().Text10[0]->text(), "");
+}
+
+// ---- A pending score correction is applied before the database goes.
+
+class RecordingMain : public mainwindow::Audit_Main {
+ public:
+  void ApplyPendingScoreEdits() override {
+    ++calls;
+    openAtCall = database::BuildingDatabaseIsOpen() ? database::OpenDatabasePath : QString();
+  }
+  int calls = 0;
+  QString openAtCall;
+};
+
+enum class Handler { ChangeCurrent, RecentItem, Open, Backup };
+
+struct PendingCase {
+  const char* name;
+  Handler handler;
+};
+
+class PendingEditsTest : public DatabasePageTest, public ::testing::WithParamInterface<PendingCase> {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    form_ = std::make_unique<RecordingMain>();
+    ASSERT_FALSE(Start().has_value());
+    Ui().ClearCalls();
+  }
+  RecordingMain& Main() { return static_cast<RecordingMain&>(Form()); }
+};
+
+TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
+  MakeOther("ZNT_OTHER.MDB", "Other building");
+  Main().ScoresEdited = mainwindow::FlagOn;
+  switch (GetParam().handler) {
+    case Handler::ChangeCurrent:
+      Ui().OnModal("Load_Database", [](QWidget& w) {
+        auto& chooser = static_cast<database::Load_Database&>(w);
+        chooser.List1->setCurrentRow(0);  // OTHER
+        chooser.SkinButton1_Click();
+        return 0;
+      });
+      Main().CHANGECURRENTDB_Click();
+      break;
+    case Handler::RecentItem:
+      Main().OPT_SWITCHTO[1]->setText("ZNT_OTHER.MDB");
+      Main().OPT_SWITCHTO_Click(1);
+      break;
+    case Handler::Open:
+      Select("ZNT_OTHER.MDB");
+      Main().Command3_Click();
+      break;
+    case Handler::Backup:
+      Ui().ExpectMsgBox(ui::Answer::No, "CREATE ZIP?");
+      Main().ZIPDATABASE_Click();
+      break;
+  }
+  EXPECT_EQ(Main().calls, 1);
+  EXPECT_EQ(Main().openAtCall, SamplePath());
+  EXPECT_EQ(Main().ScoresEdited, mainwindow::FlagOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingEditsTest,
+                         ::testing::Values(PendingCase{"ChangeCurrentDatabase", Handler::ChangeCurrent},
+                                           PendingCase{"RecentItem", Handler::RecentItem},
+                                           PendingCase{"Open", Handler::Open},
+                                           PendingCase{"Backup", Handler::Backup}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

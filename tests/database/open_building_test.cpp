@@ -1,0 +1,236 @@
+// Opening the current building database: the file named or chosen, the
+// version check with its one upgrade and retry, the messages that end the
+// program, and what a successful open records.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "mainwindow/main_state.h"
+
+namespace {
+
+using fixtures::ReadLines;
+
+class OpenTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    mainwindow::ProgramFolder = ProgramFolder();
+    mainwindow::DataFolder = DataFolder();
+    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
+  }
+  // Starts dao_holder on the sample building in `mode` and waits until it
+  // holds the file.
+  void Hold(QProcess& holder, const QString& mode) {
+    holder.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + "/dao_holder", {SamplePath(), mode});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open"));
+  }
+  static void Release(QProcess& holder) {
+    holder.write("quit\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(30000);
+  }
+  // Runs the open; the exit code when the program ended.
+  std::optional<int> Open() {
+    try {
+      database::OpenBuildingDatabase();
+    } catch (const ui::ProgramEnded& ended) {
+      return ended.code();
+    }
+    return std::nullopt;
+  }
+  std::optional<int> OpenExpecting(const QString& title) {
+    Ui().ExpectMsgBox(ui::Answer::OK, title);
+    return Open();
+  }
+  QString LastText() { return Ui().Last(testsupport::UiCallKind::MsgBox).text; }
+};
+
+// ---- Versions: a text comparison with "1.6.2"; a lower one is upgraded once
+// and the open tried again.
+
+struct VersionCase {
+  const char* name;
+  const char* version;
+  bool upgraded;
+};
+
+class OpenVersionTest : public OpenTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(OpenVersionTest, UpgradesOnlyVersionsLowerAsText) {
+  fixtures::SetDatabaseVersion(SamplePath(), GetParam().version);
+  if (GetParam().upgraded) Ui().ExpectMsgBox(ui::Answer::No, "UPDATE ALL DATABASES?");
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_NE(database::TblCommentsCategory, nullptr);
+  if (GetParam().upgraded) {
+    const auto question = Ui().Last(testsupport::UiCallKind::MsgBox);
+    EXPECT_EQ(question.text, "The database ZNT_SAMPLE.MDB has been updated to the latest version.  Would you like to "
+                             "update all databases in " + DataFolder() + " ?");
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(question.icon, ui::Icon::Question);
+    EXPECT_EQ(database::OpenDatabaseVersion, QStringLiteral("1.6.2"));
+  } else {
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(database::OpenDatabaseVersion, QString::fromUtf8(GetParam().version));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OpenVersionTest,
+                         ::testing::Values(VersionCase{"required", "1.6.2", false}, VersionCase{"newer", "1.6.3", false},
+                                           VersionCase{"tenthIsLowerAsText", "1.6.10", true},
+                                           VersionCase{"older", "1.6.1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- What a second failure says.
+
+TEST_F(OpenTest, AMissingTableIsNamed) {
+  fixtures::DropTable(SamplePath(), "Comments- Prompts");
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  EXPECT_EQ(LastText(), "The database " + SamplePath() + " cannot be opened: the table 'Comments- Prompts' is missing.");
+}
+
+TEST_F(OpenTest, AFileOfAnotherProgramIsNotABuilding) {
+  {
+    auto db = dao::CreateDatabase(SamplePath() + ".new");
+    dao::TableDef def;
+    def.name = "Things";
+    dao::FieldDef field;
+    field.name = "Name";
+    field.type = dao::FieldType::Text;
+    field.size = 10;
+    def.fields.push_back(field);
+    db->CreateTable(def);
+    db->Close();
+  }
+  QFile::remove(SamplePath());
+  ASSERT_TRUE(QFile::rename(SamplePath() + ".new", SamplePath()));
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  EXPECT_EQ(LastText(), "The database " + SamplePath() + " cannot be opened: it is not a DA Vedir database.");
+}
+
+TEST_F(OpenTest, ADamagedFileGivesTheEngineText) {
+  fixtures::WriteLines(SamplePath(), {"this is not a database file at all, just text that goes on for a while"});
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  const QString text = LastText();
+  EXPECT_TRUE(text.startsWith("The database " + SamplePath() + " cannot be opened: the file is damaged (")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(").")) << text.toStdString();
+}
+
+// ---- A file another process holds exclusively.
+
+TEST_F(OpenTest, AFileHeldExclusivelyByAnotherProcessCannotBegin) {
+  QProcess holder;
+  Hold(holder, "exclusive");
+  const auto ended = OpenExpecting("CANNOT BEGIN");
+  Release(holder);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(LastText(), "Database " + SamplePath() +
+                            " is already open.  Please make sure the Audit program is not already running on this "
+                            "machine or another.");
+  EXPECT_EQ(Ui().BeepCount(), 1);
+}
+
+TEST_F(OpenTest, AnOlderFileThatAnotherUserHasOpenCannotBeUpgraded) {
+  fixtures::SetDatabaseVersion(SamplePath(), "1.6.1");
+  QProcess holder;
+  Hold(holder, "shared");
+  const auto ended = OpenExpecting("CANNOT BEGIN");
+  Release(holder);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(LastText(), "The database (version 1.6.1) requires an update (to version 1.6.2), however it is open by "
+                        "another user.  Please have all DA Vedir users log off and try again.");
+  EXPECT_EQ(Ui().BeepCount(), 1);
+}
+
+// ---- Recording the choice.
+
+TEST_F(OpenTest, AZntIniThatCannotBeWrittenEndsWithItsOwnMessage) {
+  QFile::remove(ProgramFolder() + "ZNT.INI");
+  ASSERT_TRUE(QDir().mkpath(ProgramFolder() + "ZNT.INI"));
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  EXPECT_EQ(LastText(), "The file " + ProgramFolder() +
+                            "ZNT.INI cannot be written.  Please make sure the program folder is writable.");
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).icon, ui::Icon::Critical);
+  EXPECT_EQ(Ui().BeepCount(), 1);
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+}
+
+TEST_F(OpenTest, ANameInLowerCaseIsKeptInZntIniAndUpperCasedInMemory) {
+  mainwindow::CurrentDatabaseFile = QStringLiteral("znt_sample.mdb");
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(mainwindow::CurrentDatabaseFile, QStringLiteral("ZNT_SAMPLE.MDB"));
+  EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({DataFolder(), "znt_sample.mdb"}));
+  EXPECT_EQ(database::LastOpenedDatabasePath, DataFolder() + "znt_sample.mdb");
+}
+
+TEST_F(OpenTest, ARootFolderWithADoubledSeparatorIsOpenedWithOne) {
+  mainwindow::DataFolder = DataFolder() + "//";
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(mainwindow::DataFolder, DataFolder());
+  EXPECT_EQ(database::OpenDatabasePath, SamplePath());
+}
+
+TEST_F(OpenTest, TheOpenFileIsChosenInTheDatabaseList) {
+  Form().List3->addItem("ZNT_OTHER.MDB");
+  Form().List3->addItem("ZNT_SAMPLE.MDB");
+  mainwindow::CurrentDatabaseFile = QStringLiteral("Znt_Sample.mdb");
+  ASSERT_FALSE(Open().has_value());
+  ASSERT_NE(Form().List3->currentItem(), nullptr);
+  EXPECT_EQ(Form().List3->currentItem()->text(), QStringLiteral("ZNT_SAMPLE.MDB"));
+}
+
+TEST_F(OpenTest, AMissingFileAsksTheChooserAndOpensItsAnswer) {
+  fixtures::CopySampleBuilding(DataFolder() + "ZNT_CHOSEN.MDB");
+  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_GONE.MDB");
+  Ui().OnModal("Load_Database", [](QWidget&) {
+    mainwindow::FormMessage = QStringLiteral("ZNT_CHOSEN.MDB");
+    return 0;
+  });
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_CHOSEN.MDB");
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+}
+
+TEST_F(OpenTest, TheExtendedSelectionCopyHidesTheChartsOnlyWhenThePathChanges) {
+  fixtures::CopySampleBuilding(ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB");
+  Form().List3->addItem("ZNT_SAMPLE.MDB");
+  ASSERT_FALSE(Open().has_value());
+  Form().List3->setCurrentRow(-1);
+  Form().ShownChart = 2;
+  Form().Pegoa1->show();
+  Form().Pepcoa1->show();
+
+  database::OpenExtendedSelectionCopy = true;
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(database::OpenDatabasePath, ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB");
+  EXPECT_EQ(Form().List3->currentRow(), -1);
+  EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({DataFolder(), "ZNT_SAMPLE.MDB"}));
+  EXPECT_EQ(Form().ShownChart, 0);
+  EXPECT_TRUE(Form().Pegoa1->isHidden());
+  EXPECT_TRUE(Form().Pepcoa1->isHidden());
+
+  // The same path again leaves the charts as they are.
+  Form().Pegoa1->show();
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_FALSE(Form().Pegoa1->isHidden());
+}
+
+TEST_F(OpenTest, ClosingTwiceIsHarmless) {
+  ASSERT_FALSE(Open().has_value());
+  database::CloseBuildingDatabase();
+  database::CloseBuildingDatabase();
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::TblAdbInfo, nullptr);
+}
+
+}  // namespace

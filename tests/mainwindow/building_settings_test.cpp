@@ -1,0 +1,292 @@
+// The building settings on the Setup page: loading the row of "Building Info"
+// into the boxes, the caption and the building's names, saving the boxes back,
+// and the keys of the page.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <memory>
+
+#include "database/building_db.h"
+#include "lib/sample_building.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/building_settings.h"
+#include "mainwindow_fixture.h"
+#include "platform/dao/dao.h"
+
+namespace {
+
+using namespace mainwindow;
+
+QString Trimmed(const char* text) { return text == nullptr ? QString() : QString::fromLatin1(text).trimmed(); }
+
+class BuildingSettingsTest : public mwtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    mwtest::MainWindowTest::SetUp();
+    CurrentDatabaseFile = QStringLiteral("ZNT_EAST WING.MDB");
+    path_ = DataFolder() + CurrentDatabaseFile;
+    tools::WriteSampleBuilding(path_);
+    database::BuildingDb = dao::OpenDatabase(path_);
+    database::TblBuildingInfo = database::BuildingDb->OpenTable(QStringLiteral("Building Info"));
+    form_ = std::make_unique<Audit_Main>();
+  }
+  void TearDown() override {
+    form_.reset();
+    database::TblBuildingInfo.reset();
+    if (database::BuildingDb) database::BuildingDb->Close();
+    database::BuildingDb.reset();
+    mwtest::MainWindowTest::TearDown();
+  }
+
+  // Sets fields of the building's row as another program would.
+  void SetRow(const std::vector<std::pair<const char*, dao::Variant>>& values) {
+    auto rs = database::BuildingDb->OpenTable(QStringLiteral("Building Info"));
+    rs->MoveFirst();
+    rs->Edit();
+    for (const auto& [field, value] : values) rs->Set(QString::fromLatin1(field), value);
+    rs->Update();
+  }
+  dao::Variant Field(const char* field) {
+    auto rs = database::BuildingDb->OpenTable(QStringLiteral("Building Info"));
+    rs->MoveFirst();
+    return rs->Get(QString::fromLatin1(field));
+  }
+
+  Audit_Main& Form() { return *form_; }
+
+  QString path_;
+  std::unique_ptr<Audit_Main> form_;
+};
+
+TEST_F(BuildingSettingsTest, LoadFillsTheBoxesTheNamesAndTheCaption) {
+  LoadBuildingSettings();
+  Audit_Main& f = Form();
+  EXPECT_EQ(f.Text10[0]->text(), QStringLiteral("EAST WING"));
+  EXPECT_EQ(f.Text10[1]->text(), QStringLiteral("NORTHFIELD COLLEGE"));
+  const QStringList sortNames = {"Floor", "Wing", "Department", "Zone"};
+  QAction* editItems[] = {f.EDITSF1, f.EDITSF2, f.EDITSF3, f.EDITSF4};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(f.Text2[i]->text(), sortNames[i]);
+    EXPECT_EQ(editItems[i]->text(), sortNames[i]);
+    EXPECT_EQ(f.Option1[i]->toolTip(), sortNames[i]);
+  }
+  EXPECT_EQ(f.Frame6->title(), QStringLiteral("Floor"));
+  const QStringList scores = {"1", "8", "10", "10", "80.00"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Text9[i]->text(), scores[i]) << i;
+  EXPECT_EQ(f.Text12->text(), QStringLiteral("80.00"));
+  EXPECT_EQ(f.Text4->toPlainText(), QStringLiteral("12 COLLEGE ROAD"));
+  EXPECT_EQ(BuildingName, QStringLiteral("EAST WING"));
+  EXPECT_EQ(CustomerName, QStringLiteral("NORTHFIELD COLLEGE"));
+  EXPECT_EQ(BuildingTitle, QStringLiteral("EAST WING NORTHFIELD COLLEGE"));
+  EXPECT_EQ(CurrentDatabaseName, QStringLiteral("EAST WING"));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("DA Vedir  ~  EAST WING NORTHFIELD COLLEGE"));
+}
+
+TEST_F(BuildingSettingsTest, CaptionFollowsTheRowAndTheEdition) {
+  const struct {
+    const char* building;  // nullptr: Null
+    const char* customer;
+    bool quill;
+    const char* caption;
+    const char* title;
+  } cases[] = {
+      {"  EAST WING ", " ACME ", false, "DA Vedir  ~  EAST WING ACME", "EAST WING ACME"},
+      {"EAST WING", "ACME", true, "Quill Audit  ~  EAST WING ACME", "EAST WING ACME"},
+      {"   ", nullptr, false, "DA Vedir", " "},
+      {nullptr, nullptr, true, "Quill Audit", " "},
+      {"", "ACME", false, "DA Vedir  ~   ACME", " ACME"},
+  };
+  for (const auto& c : cases) {
+    // A previous building's names must never stay behind.
+    BuildingName = CustomerName = BuildingTitle = QStringLiteral("OLD");
+    QuillEdition = c.quill ? FlagOn : FlagOff;
+    SetRow({{"Building Name", c.building ? dao::Variant(c.building) : dao::Variant()},
+            {"Customer Name", c.customer ? dao::Variant(c.customer) : dao::Variant()}});
+    LoadBuildingSettings();
+    EXPECT_EQ(Form().windowTitle(), QString(c.caption)) << c.building;
+    EXPECT_EQ(BuildingTitle, QString(c.title)) << c.building;
+    EXPECT_EQ(BuildingName, Trimmed(c.building)) << c.building;
+    EXPECT_EQ(Form().Text10[0]->text(), Trimmed(c.building));
+  }
+}
+
+TEST_F(BuildingSettingsTest, RoomScoreBoxTakesItsDefaultWhenZero) {
+  const dao::Variant null;
+  const struct {
+    dao::Variant acceptable, high, lowRoom;
+    const char* roomBox;
+  } cases[] = {
+      {7.0, 8.0, null, "87.50"},  {8.0, 10.0, 0.0, "80.00"}, {8.0, 0.0, null, "88.00"},
+      {8.0, null, 0.0, "88.00"},  {8.0, 10.0, 92.5, "92.50"}, {1.0, 200.0, null, ".50"},
+      {8.0, 10.0, 88.0, "88.00"},
+  };
+  for (const auto& c : cases) {
+    SetRow({{"QC Acceptable Score", c.acceptable}, {"QC High Score", c.high}, {"QC Low Room Score", c.lowRoom}});
+    LoadBuildingSettings();
+    EXPECT_EQ(Form().Text9[4]->text(), QString(c.roomBox)) << c.acceptable << " " << c.high << " " << c.lowRoom;
+    EXPECT_EQ(Form().Text12->text(), QString(c.roomBox));
+  }
+}
+
+TEST_F(BuildingSettingsTest, NullFieldsLeaveTheirBoxesEmpty) {
+  Audit_Main& f = Form();
+  for (QLineEdit* box : f.Text10.Items()) box->setText(QStringLiteral("stale"));
+  for (QLineEdit* box : f.Text2.Items()) box->setText(QStringLiteral("stale"));
+  for (QLineEdit* box : f.Text9.Items()) box->setText(QStringLiteral("7"));
+  for (QLineEdit* box : f.Text13.Items()) box->setText(QStringLiteral("stale"));
+  f.Text4->setPlainText(QStringLiteral("stale"));
+  SetRow({{"Building Name", {}}, {"Customer Name", {}}, {"QC Low Score", {}}, {"QC Acceptable Score", {}},
+          {"QC High Score", {}}, {"QC Ceiling", {}}, {"Sort Field 1 Desc", {}}, {"Sort Field 2 Desc", {}},
+          {"Sort Field 3 Desc", {}}, {"Sort Field 4 Desc", {}}, {"Address", {}}, {"QC Low Room Score", {}},
+          {"Usage_CompanyName", {}}, {"Usage_DatabaseVersion", {}}});
+  LoadBuildingSettings();
+  for (QLineEdit* box : f.Text10.Items()) EXPECT_EQ(box->text(), QString());
+  for (QLineEdit* box : f.Text2.Items()) EXPECT_EQ(box->text(), QString());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Text9[i]->text(), QString()) << i;
+  EXPECT_EQ(f.Text9[4]->text(), QStringLiteral("88.00"));
+  for (QLineEdit* box : f.Text13.Items()) EXPECT_EQ(box->text(), QString());
+  EXPECT_EQ(f.Text4->toPlainText(), QString());
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("DA Vedir"));
+}
+
+// Each version-header field is loaded and saved on its own: leaving the page
+// never erases one because the other is empty.
+TEST_F(BuildingSettingsTest, UsageFieldsSurviveALoadAndSaveEachOnItsOwn) {
+  const dao::Variant null;
+  const struct {
+    dao::Variant company, version;
+    const char* companyBox;
+    const char* versionBox;
+  } cases[] = {
+      {" ACME ", " 2.1 ", "ACME", "2.1"},
+      {"ACME", null, "ACME", ""},
+      {null, "2.1", "", "2.1"},
+      {null, null, "", ""},
+  };
+  for (const auto& c : cases) {
+    SetRow({{"Usage_CompanyName", c.company}, {"Usage_DatabaseVersion", c.version}});
+    LoadBuildingSettings();
+    EXPECT_EQ(Form().Text13[0]->text(), QString(c.companyBox));
+    EXPECT_EQ(Form().Text13[1]->text(), QString(c.versionBox));
+    SaveBuildingSettings();
+    const dao::Variant expectCompany = *c.companyBox ? dao::Variant(c.companyBox) : dao::Variant();
+    const dao::Variant expectVersion = *c.versionBox ? dao::Variant(c.versionBox) : dao::Variant();
+    EXPECT_EQ(Field("Usage_CompanyName"), expectCompany) << c.companyBox << "/" << c.versionBox;
+    EXPECT_EQ(Field("Usage_DatabaseVersion"), expectVersion) << c.companyBox << "/" << c.versionBox;
+  }
+}
+
+TEST_F(BuildingSettingsTest, SaveWritesTheBoxesAndLoadsThemBack) {
+  Audit_Main& f = Form();
+  LoadBuildingSettings();
+  f.Text10[0]->setText(QStringLiteral("  WEST WING "));
+  f.Text10[1]->setText(QStringLiteral(" ACME "));
+  f.Text2[0]->setText(QStringLiteral(" Storey "));
+  f.Text2[3]->setText(QString());
+  f.Text9[0]->setText(QStringLiteral("0"));
+  f.Text9[1]->setText(QStringLiteral("4.5x"));
+  f.Text9[2]->setText(QStringLiteral(" 9 "));
+  f.Text9[3]->setText(QStringLiteral("100"));
+  f.Text9[4]->setText(QStringLiteral("abc"));
+  f.Text13[0]->setText(QStringLiteral("   "));
+  f.Text13[1]->setText(QStringLiteral(" 7 "));
+  f.Text4->setPlainText(QStringLiteral("   "));
+  SaveBuildingSettings();
+
+  const std::pair<const char*, dao::Variant> stored[] = {
+      {"Building Name", "WEST WING"},   {"Customer Name", "ACME"},   {"Sort Field 1 Desc", "Storey"},
+      {"Sort Field 2 Desc", "Wing"},   {"Sort Field 4 Desc", ""},   {"QC Low Score", 0.0},
+      {"QC Acceptable Score", 4.5},    {"QC High Score", 9.0},      {"QC Ceiling", 100.0},
+      {"QC Low Room Score", 0.0},      {"Usage_CompanyName", {}},   {"Usage_DatabaseVersion", "7"},
+      {"Address", " "},
+  };
+  for (const auto& [field, value] : stored) EXPECT_EQ(Field(field), value) << field;
+
+  // The save loads the row back: the room score takes its default, the
+  // address its single blank, and the caption the new names.
+  EXPECT_EQ(f.Text9[4]->text(), QStringLiteral("50.00"));
+  EXPECT_EQ(f.Text12->text(), QStringLiteral("50.00"));
+  EXPECT_EQ(f.Text9[1]->text(), QStringLiteral("4.5"));
+  EXPECT_EQ(f.Text4->toPlainText(), QStringLiteral(" "));
+  EXPECT_EQ(f.Text10[0]->text(), QStringLiteral("WEST WING"));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("DA Vedir  ~  WEST WING ACME"));
+  EXPECT_EQ(f.EDITSF1->text(), QStringLiteral("Storey"));
+}
+
+TEST_F(BuildingSettingsTest, ScoreBoxesTakeFiveCharacters) {
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Text9[i]->maxLength(), 5) << i;
+}
+
+TEST_F(BuildingSettingsTest, WithoutItsRowOrDatabaseNothingChangesAndNothingFails) {
+  {
+    auto rs = database::BuildingDb->OpenTable(QStringLiteral("Building Info"));
+    rs->MoveFirst();
+    rs->Delete();
+  }
+  Form().Text10[0]->setText(QStringLiteral("TYPED"));
+  EXPECT_NO_THROW(SaveBuildingSettings());
+  EXPECT_EQ(database::BuildingDb->OpenTable(QStringLiteral("Building Info"))->RecordCount(), 0);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+
+  database::TblBuildingInfo.reset();
+  database::BuildingDb->Close();
+  CurrentDatabaseFile = QStringLiteral("ZNT_North Wing.mdb");
+  EXPECT_NO_THROW(LoadBuildingSettings());
+  EXPECT_NO_THROW(SaveBuildingSettings());
+  EXPECT_EQ(CurrentDatabaseName, QStringLiteral("North Wing"));
+}
+
+TEST_F(BuildingSettingsTest, DatabaseNameIsTheFileNameBetweenPrefixAndExtension) {
+  const struct {
+    const char* file;
+    const char* name;
+  } cases[] = {
+      {"ZNT_MAIN.MDB", "MAIN"}, {"ZNT_North Wing.mdb", "North Wing"}, {"ZNT_A.Mdb", "A"},
+      {"ZNT_.mdb", ""},         {"ab.mdb", ""},                       {"ZNT_MAIN", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DatabaseNameOf(c.file), QString(c.name)) << c.file;
+}
+
+TEST_F(BuildingSettingsTest, EnterMovesAlongTheBoxesInRings) {
+  Audit_Main& f = Form();
+  LoadBuildingSettings();
+  f.show();
+  f.TabStrip1->SelectTab(5);
+  QApplication::setActiveWindow(&f);
+  const struct {
+    QLineEdit* from;
+    QLineEdit* to;
+  } cases[] = {
+      {f.Text10[0], f.Text10[1]}, {f.Text10[1], f.Text2[0]}, {f.Text2[0], f.Text2[1]}, {f.Text2[1], f.Text2[2]},
+      {f.Text2[2], f.Text2[3]},   {f.Text2[3], f.Text10[0]}, {f.Text9[0], f.Text9[1]}, {f.Text9[1], f.Text9[2]},
+      {f.Text9[2], f.Text9[3]},   {f.Text9[3], f.Text9[0]},  {f.Text9[4], f.Text9[4]},
+  };
+  for (const auto& c : cases) {
+    c.from->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(c.from, &enter);
+    EXPECT_EQ(f.focusWidget(), c.to) << c.from->objectName().toStdString() << "(" << c.from->property("Index").toInt()
+                                     << ")";
+  }
+}
+
+TEST_F(BuildingSettingsTest, ABoxTakingTheFocusSelectsItsText) {
+  LoadBuildingSettings();
+  for (QLineEdit* box : {Form().Text10[0], Form().Text2[2], Form().Text9[4]}) {
+    box->deselect();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box, &in);
+    EXPECT_EQ(box->selectedText(), box->text());
+    EXPECT_FALSE(box->text().isEmpty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The shutdown after a start-up, and the main window as it is drawn.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPixmap>
+
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "platform/sync/sync.h"
+
+namespace {
+
+using fixtures::ReadLines;
+using fixtures::WriteLines;
+
+class ShutdownTest : public fixtures::StartedProgramTest {};
+
+TEST_F(ShutdownTest, WritesTheSettingsDeletesTheTemporaryDatabasesAndCloses) {
+  ASSERT_TRUE(handsync::AddUser(ProgramFolder(), "HANDHELD1"));
+  ASSERT_TRUE(handsync::AddUser(ProgramFolder(), "HANDHELD2"));
+  ASSERT_FALSE(Start().has_value());
+  for (const char* temp : {"Temp_Report_Database_001.mdb", "TEMP_EXTENDEDFORMULA.MDB"}) {
+    WriteLines(ProgramFolder() + temp, {"x"});
+  }
+  // Choices made while the program ran.
+  Form().KX_SET_1->setChecked(true);
+  Form().KX_SET_3->setChecked(false);
+  Form().KX_SET_4->setChecked(true);
+  Form().PALMPROGTYPE[0]->setChecked(true);
+  Form().PALMPROGTYPE[1]->setChecked(false);
+  Form().DFLT_DATE->setChecked(false);
+  Form().List1->setCurrentRow(1);
+  Form().Combo4->setCurrentIndex(2);
+  mainwindow::SelectedSchemeNumber = QStringLiteral("QUICK");
+  mainwindow::GraphStyleIndex = 3;
+  Form().Check1->setChecked(true);
+
+  ASSERT_TRUE(Shutdown().has_value());
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+  EXPECT_FALSE(QFile::exists(ProgramFolder() + "Temp_Report_Database_001.mdb"));
+  EXPECT_FALSE(QFile::exists(ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB"));
+  EXPECT_FALSE(Form().Check1->isChecked());
+  EXPECT_FALSE(Form().Check1->isEnabled());
+  const QString pf = ProgramFolder();
+  EXPECT_EQ(ReadLines(pf + "KXSETUP.CFG"), QStringList({"-1 ", " 0 ", " 0 ", "-1 "}));
+  EXPECT_EQ(ReadLines(pf + "PALM1.CFG"), QStringList({" 0 ", " 1 ", " 1 ", " 0 "}));
+  EXPECT_EQ(ReadLines(pf + "KXRPTDTE.CFG"), QStringList({"-1 "}));
+  EXPECT_EQ(ReadLines(pf + "ADPRMPT1.CFG"), QStringList({" 0 "}));
+  EXPECT_EQ(ReadLines(pf + "GRAPHS.CFG"), QStringList({" 3 "}));
+  EXPECT_EQ(ReadLines(pf + "lastpalmuser.cfg"), QStringList({"HANDHELD2"}));
+  EXPECT_EQ(ReadLines(pf + "lastscheme.cfg"), QStringList({"QUICK"}));
+  EXPECT_EQ(ReadLines(pf + "palmloaddefault.ini"), QStringList({" 2 "}));
+  // The database can be taken exclusively again.
+  EXPECT_NO_THROW(dao::OpenDatabase(SamplePath(), true)->Close());
+}
+
+TEST_F(ShutdownTest, WithoutHandheldUsersTheLastUserFileIsLeftAlone) {
+  WriteLines(ProgramFolder() + "lastpalmuser.cfg", {"OLD USER"});
+  ASSERT_FALSE(Start().has_value());
+  ASSERT_TRUE(Shutdown().has_value());
+  EXPECT_EQ(ReadLines(ProgramFolder() + "lastpalmuser.cfg"), QStringList({"OLD USER"}));
+}
+
+TEST_F(ShutdownTest, TheWindowsCloseButtonRunsTheShutdown) {
+  ASSERT_FALSE(Start().has_value());
+  try {
+    Form().close();
+    FAIL() << "closing the window did not end the program";
+  } catch (const ui::ProgramEnded&) {
+  }
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+  EXPECT_TRUE(QFile::exists(ProgramFolder() + "KXSETUP.CFG"));
+}
+
+// ---- The window as drawn.
+
+class MainWindowPictureTest : public fixtures::StartedProgramTest {};
+
+TEST_F(MainWindowPictureTest, OpensLaidOutOnTheAuditsPage) {
+  ASSERT_FALSE(Start().has_value());
+  Form().show();
+  QApplication::processEvents();
+  const QImage shot = Form().grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  // The Audits page fills the window below its tab strip, with its list.
+  EXPECT_TRUE(Form().Audit_Frame->isVisible());
+  EXPECT_TRUE(Form().ListView1->isVisible());
+  for (QWidget* page : Form().PageFrames()) {
+    if (page != Form().Audit_Frame) {
+      EXPECT_FALSE(page->isVisible()) << page->objectName().toStdString();
+    }
+  }
+  EXPECT_GE(Form().FormHeight(), mainwindow::Audit_Main::MinimumHeight);
+}
+
+// Counts the pixels inside a button's area that differ from the colour of
+// its page around it.
+int DrawnPixels(QWidget& window, QWidget& button) {
+  const QImage shot = window.grab().toImage();
+  const QRect area(button.mapTo(&window, QPoint(0, 0)), button.size());
+  const QColor background = shot.pixelColor(area.left() - 1 > 0 ? area.left() - 2 : area.right() + 2, area.center().y());
+  int drawn = 0;
+  for (int y = area.top() + 2; y < area.bottom() - 1; ++y) {
+    for (int x = area.left() + 2; x < area.right() - 1; ++x) {
+      if (shot.pixelColor(x, y) != background) ++drawn;
+    }
+  }
+  return drawn;
+}
+
+TEST_F(MainWindowPictureTest, EveryPushButtonIsDrawn) {
+  ASSERT_FALSE(Start("[KORVELIN]").has_value());  // administrator mode shows the comment buttons
+  Form().show();
+  auto& f = Form();
+  const std::vector<std::pair<QWidget*, mainwindow::PushButton*>> buttons = {
+      {f.AuditDetail_Frame, f.Command14}, {f.AuditDetail_Frame, f.Command19}, {f.AuditDetail_Frame, f.Command20},
+      {f.Palm_Frame, f.Command8},         {f.Palm_Frame, f.Command7},         {f.Graph_Frame, f.Command15},
+      {f.Graph_Frame, f.XPButton3},       {f.Graph_Frame, f.Command9},        {f.Graph_Frame, f.XPButton1[0]},
+      {f.Graph_Frame, f.XPButton1[1]},    {f.Graph_Frame, f.XPButton1[2]},    {f.Setup_Frame, f.Command2},
+      {f.Setup_Frame, f.Command3},        {f.Setup_Frame, f.XPButton2},       {f.Setup_Frame, f.Command10},
+  };
+  ASSERT_EQ(buttons.size(), 15u);
+  for (const auto& [page, button] : buttons) {
+    f.BringToFront(page);
+    // Bring the button and everything around it into view.
+    for (QWidget* w = button; w && w != page; w = w->parentWidget()) {
+      w->show();
+      w->raise();
+    }
+    QApplication::processEvents();
+    const int area = (button->width() - 4) * (button->height() - 4);
+    EXPECT_GT(DrawnPixels(f, *button), area / 10) << button->objectName().toStdString();
+  }
+}
+
+}  // namespace
