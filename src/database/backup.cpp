@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 #include <zip.h>
 
 #include "database/building_db.h"
@@ -37,46 +36,6 @@ void ReadNames(dao::Database& db, QString& customer, QString& building) {
     if (!c.isNull()) customer = c.toString();
     if (!b.isNull()) building = b.toString();
   } catch (const dao::Error&) {
-  }
-}
-
-// Copies the database at `from` to the new file `to` with the engine's online
-// backup, which reads the source under its own locks: a writer on another PC
-// is waited for, and the copy is a state the file really had.
-void SnapshotDatabase(const QString& from, const QString& to) {
-  sqlite3* source = nullptr;
-  sqlite3* target = nullptr;
-  QString reason;
-  int rc = sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(source, 10000);
-    rc = sqlite3_open_v2(to.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errmsg(target));
-  } else {
-    reason = QString::fromUtf8(sqlite3_errmsg(source));
-  }
-  if (rc == SQLITE_OK) {
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup) {
-      reason = QString::fromUtf8(sqlite3_errmsg(target));
-      rc = SQLITE_ERROR;
-    } else {
-      // A writer holding the file is waited for, about ten seconds at most.
-      int tries = 0;
-      do {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(100);
-      } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100);
-      const int finish = sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE) rc = finish;
-      if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errstr(rc));
-    }
-  }
-  if (target) sqlite3_close_v2(target);
-  if (source) sqlite3_close_v2(source);
-  if (rc != SQLITE_OK) {
-    throw BackupFailure{QStringLiteral("the database ") + from + QStringLiteral(" could not be read (") + reason +
-                        QStringLiteral(")")};
   }
 }
 
@@ -181,7 +140,12 @@ bool BackupCurrentDatabase() {
       if (!scratch.isValid()) throw BackupFailure{QStringLiteral("no temporary folder could be made")};
       const QString resolved = db->path();
       const QString snapshot = scratch.filePath(QStringLiteral("snapshot.mdb"));
-      SnapshotDatabase(resolved, snapshot);
+      // A consistent copy even while another PC writes to the file.
+      try {
+        db->SnapshotTo(snapshot);
+      } catch (const dao::Error& e) {
+        throw BackupFailure{e.text()};
+      }
       db->Close();
       db.reset();
       WriteArchive(files::ResolvePath(archivePath), QFileInfo(resolved).fileName(), snapshot);

@@ -111,7 +111,7 @@ QString CleanDatabaseName(const QString& answer) {
 bool CopyTemplateDatabase(const QString& templatePath, const QString& target, QString* error) {
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     const QString leftover = target + QLatin1String(suffix);
-    (void)leftover;
+    if (files::FileExists(leftover)) files::DeleteFile(leftover);
   }
   return files::CopyFile(templatePath, target, false, error);
 }

@@ -31,7 +31,7 @@ void ResetRecentMenu(mainwindow::Audit_Main& form) {
 bool IsRecentFileName(const QString& name) {
   // Entries come from a shared file and become file names: a separator
   // would reach outside the data folder.
-  // mutated
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
   return files::MatchesPattern(name, QStringLiteral("ZNT_*.MDB"));
 }
 

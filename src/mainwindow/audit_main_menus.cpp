@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "database/update_commands.h"
+#include "scoring/recalculate.h"
 #include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/settings_files.h"
@@ -68,6 +69,7 @@ void Audit_Main::ConnectMenuCommands() {
   OnMenuClick(REPORT_CUSTOM_FOOTER, [this] { REPORT_CUSTOM_FOOTER_Click(); });
 
   OnMenuClick(OPTUPDATEDB, [] { database::OPTUPDATEDB_Click(); });
+  OnMenuClick(ADMINRECALC, [] { scoring::ADMINRECALC_Click(); });
   OnMenuClick(ADMIN_Updatedatabase[1], [] { database::ADMIN_Updatedatabase_Click(1); });
 }
 

@@ -201,6 +201,12 @@ class Database : public std::enable_shared_from_this<Database> {
   // opened on it and lets the file go. Closing twice is harmless.
   void Close();
 
+  // Writes a consistent copy of the whole database to the new file `target`
+  // (the engine's online backup: a writer on another PC is waited for, up to
+  // the busy timeout, and the copy is a state the file really had). An existing
+  // `target` is refused with 3204; a failure leaves no file behind.
+  void SnapshotTo(const QString& target);
+
   // Table cursors. 3011 when the table does not exist.
   std::unique_ptr<Recordset> OpenTable(const QString& table);
 

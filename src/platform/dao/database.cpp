@@ -4,6 +4,7 @@
 #include "platform/dao/recordset_impl.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -403,6 +404,44 @@ QString Database::path() const { return impl_->path; }
 bool Database::isOpen() const { return impl_->open; }
 bool Database::isExclusive() const { return impl_->exclusive; }
 bool Database::isReadOnly() const { return impl_->readOnly; }
+
+void Database::SnapshotTo(const QString& target) {
+  Impl& d = *impl_;
+  if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));
+  if (QFileInfo::exists(target))
+    throw Error(ErrDatabaseExists, QStringLiteral("the file %1 exists already.").arg(target));
+  sqlite3* out = nullptr;
+  int rc = sqlite3_open_v2(target.toUtf8().constData(), &out,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  QString reason;
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(out, "main", d.db, "main");
+    if (!backup) {
+      rc = sqlite3_errcode(out);
+      reason = QString::fromUtf8(sqlite3_errmsg(out));
+    } else {
+      // A writer holding the file is waited for, up to the busy timeout.
+      const int waits = std::max(1, TheEngine().busyMs / 100);
+      int tries = 0;
+      do {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && tries + 1 < waits) sqlite3_sleep(100);
+      } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < waits);
+      const int finish = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE) rc = finish;
+      if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+  } else {
+    reason = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString::fromUtf8(sqlite3_errstr(rc));
+  }
+  if (out) sqlite3_close_v2(out);
+  if (rc != SQLITE_OK) {
+    QFile::remove(target);
+    QFile::remove(target + QStringLiteral("-journal"));
+    const int number = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? ErrLocked : ErrDiskError;
+    throw Error(number, QStringLiteral("the database %1 could not be copied to %2 (%3).").arg(d.path, target, reason));
+  }
+}
 
 void Database::Close() {
   Impl& d = *impl_;

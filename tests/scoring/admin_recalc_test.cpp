@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "mainwindow/main_state.h"
+#include "scoring/recalculate.h"
+
+namespace {
+
+// "Recalculate all scores": the question, then the backup taken without asking
+// and the database reopened, whatever the backup's fate.
+class AdminRecalcTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    ASSERT_FALSE(Start().has_value());
+    Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
+  }
+  QStringList Archives() const {
+    return QDir(DataFolder() + "winzip").entryList({"*.zip"}, QDir::Files, QDir::Name);
+  }
+};
+
+TEST_F(AdminRecalcTest, NoLeavesEverythingAsItWas) {
+  Ui().ExpectMsgBox(ui::Answer::No, "RECALCULATE ENTIRE DATABASE NOW?");
+  scoring::ADMINRECALC_Click();
+  const auto question = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(question.text, "Would you like to recalculate all audit scores now?");
+  EXPECT_EQ(question.icon, ui::Icon::Question);
+  EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(question.defaultButton, ui::Answer::No);
+  EXPECT_FALSE(QDir(DataFolder() + "winzip").exists());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  scoring::ADMINRECALC_Click();
+  ASSERT_EQ(Archives().size(), 1);
+  EXPECT_TRUE(Archives().front().endsWith("_20100120_143507_BEFORE_RECALCULATE.zip"))
+      << Archives().front().toStdString();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);  // the question alone: "CREATE ZIP?" is not asked
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(mainwindow::FormMessage, "");
+}
+
+TEST_F(AdminRecalcTest, AFailedBackupIsReportedAndTheDatabaseReopened) {
+  {
+    QFile blocker(DataFolder() + "winzip");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+  scoring::ADMINRECALC_Click();
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(mainwindow::FormMessage, "");
+}
+
+}  // namespace
