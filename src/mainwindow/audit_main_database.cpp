@@ -19,6 +19,7 @@
 #include "database/load_database.h"
 #include "database/recent_files.h"
 #include "handheld/palm_page.h"
+#include "reports/report_selection.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
@@ -276,6 +277,8 @@ void Audit_Main::OpenNewDatabaseFile() {
   FormMessage = QStringLiteral("UNLOADING");
   FormMessage.clear();
   Step([] { database::OpenBuildingDatabase(); });
+  Step([] { reports::ClearExtendedSelection(); });
+  Step([] { reports::ClearReportRanges(); });
   Step([] { handheld::ShowPalmActivity(); });
   Step([] { handheld::LoadSchemeCombo(); });
 }

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "database/update_commands.h"
+#include "reports/report_selection.h"
 #include "scoring/recalculate.h"
 #include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
@@ -228,7 +229,9 @@ void Audit_Main::KX_SET_1_Click() {
   if (KX_SET_1->isChecked()) {
     KX_SET_1->setChecked(false);
     // Switching it off also switches the extended selection off and forgets
-    // the report ranges; both belong to the report features, not built yet.
+    // the report ranges.
+    reports::ClearExtendedSelection();
+    reports::ClearReportRanges();
   } else {
     KX_SET_1->setChecked(true);
   }

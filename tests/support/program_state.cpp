@@ -9,10 +9,12 @@
 #include "mainwindow/main_state.h"
 #include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
+#include "reports/report_selection.h"
 
 namespace testsupport {
 
 void ResetModuleStates() {
+  reports::ResetReportSelectionState();
   mainwindow::ResetVersionFormState();
   common::ResetLookupState();
   common::ResetSharedHelpersState();
