@@ -22,6 +22,7 @@
 
 #include "platform/dao/dao.h"
 #include "support/large_building.h"
+#include "support/quiet_interaction.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ constexpr const char* kScoreTable = "\"Audits- Score\"";
 constexpr int kInsertRows = 100000;
 constexpr int kSeekKeys = 8192;
 
-const bench::LargeBuildingShape& Shape() {
-  static const bench::LargeBuildingShape shape = [] {
-    bench::LargeBuildingShape s;
-    if (const char* rooms = std::getenv("ZNT_BENCH_ROOMS")) s.rooms = std::atoi(rooms);
-    return s;
-  }();
-  return shape;
-}
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
 const QString& BuildingPath() {
   static const QString path = bench::CachedLargeBuilding(Shape());

@@ -24,38 +24,16 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/quiet_interaction.h"
 
 namespace {
 
-// Answers nothing: the apply phase shows a message only when it fails, which
-// the benchmark reports as an error.
-class SilentInteraction : public ui::Interaction {
- public:
-  ui::Answer MsgBox(const QString& text, ui::Buttons, ui::Icon, const QString&, ui::Answer answer) override {
-    lastMessage = text;
-    return answer;
-  }
-  QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-  QString OpenFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString SaveFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&) override { return {}; }
-  int ShowModal(QWidget*) override { return 0; }
-  [[noreturn]] void EndProgram(int code) override { throw ui::ProgramEnded(code); }
-  void SetMousePointer(ui::Pointer) override {}
-  ui::Pointer MousePointer() const override { return ui::Pointer::Default; }
-  void Beep() override {}
-  void DoEvents() override {}
-  double Timer() override { return 0; }
-  QDate Today() override { return QDate(2024, 1, 1); }
-  QDateTime Now() override { return QDateTime(Today(), QTime(0, 0)); }
-
-  QString lastMessage;
-};
-
-SilentInteraction* Silent() {
-  static SilentInteraction* installed = [] {
-    auto owned = std::make_unique<SilentInteraction>();
-    SilentInteraction* raw = owned.get();
+// Answers with each box's default: the apply phase shows a message only when
+// it fails, which the benchmark reports as an error.
+bench::QuietInteraction* Silent() {
+  static bench::QuietInteraction* installed = [] {
+    auto owned = std::make_unique<bench::QuietInteraction>();
+    bench::QuietInteraction* raw = owned.get();
     ui::SetInteraction(std::move(owned));
     return raw;
   }();
@@ -159,7 +137,7 @@ QString FreshCopy() {
 }
 
 void BM_ApplyThroughTheLayer(benchmark::State& state) {
-  SilentInteraction* ui = Silent();
+  bench::QuietInteraction* ui = Silent();
   mainwindow::ProgramFolder = Folder();
   WriteTemplate(Folder() + QStringLiteral("6c.mdb"));
   for (auto _ : state) {

@@ -36,19 +36,13 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/quiet_interaction.h"
 
 namespace {
 
 // ---- the building and its copies ---------------------------------------------
 
-const bench::LargeBuildingShape& Shape() {
-  static const bench::LargeBuildingShape shape = [] {
-    bench::LargeBuildingShape s;
-    if (const char* rooms = std::getenv("ZNT_BENCH_ROOMS")) s.rooms = std::atoi(rooms);
-    return s;
-  }();
-  return shape;
-}
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
 const QString& OlderBuildingPath() {
   static const QString path = bench::CachedLargeBuilding(Shape(), bench::LargeBuildingLayout::Older);
@@ -76,34 +70,10 @@ QString FreshCopy(const QString& name) {
 
 // ---- the upgrade's surroundings --------------------------------------------------
 
-// Answers No to every question and lets no events run, so that the upgrade
-// never waits for anyone.
-class QuietInteraction : public ui::Interaction {
- public:
-  ui::Answer MsgBox(const QString& text, ui::Buttons, ui::Icon, const QString&, ui::Answer) override {
-    lastMessage = text;
-    return ui::Answer::No;
-  }
-  QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-  QString OpenFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString SaveFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&) override { return {}; }
-  int ShowModal(QWidget*) override { return 0; }
-  [[noreturn]] void EndProgram(int code) override { throw ui::ProgramEnded(code); }
-  void SetMousePointer(ui::Pointer) override {}
-  ui::Pointer MousePointer() const override { return ui::Pointer::Default; }
-  void Beep() override {}
-  void DoEvents() override {}
-  double Timer() override { return 0; }
-  QDate Today() override { return QDate(2024, 1, 1); }
-  QDateTime Now() override { return QDateTime(Today(), QTime(0, 0)); }
-
-  QString lastMessage;
-};
-
+// Every question is answered No and no events run, so the upgrade never waits.
 void PrepareUpgrade() {
   static const bool installed = [] {
-    ui::SetInteraction(std::make_unique<QuietInteraction>());
+    ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::No));
     return true;
   }();
   (void)installed;
