@@ -4,6 +4,7 @@
 
 #include "database/load_database.h"
 #include "database/recent_files.h"
+#include "database/schema.h"
 #include "database/upgrade.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -63,7 +64,8 @@ dao::Recordset* TblSortField(int number) {
   }
 }
 
-// Every table cursor, in the order the open routine opens them.
+// Every table cursor, in the order the open routine opens them (the order of
+// the building schema's tables).
 std::unique_ptr<dao::Recordset>* const kTableCursors[32] = {
     &TblAdbInfo,
     &TblRoomInfo,
@@ -97,42 +99,6 @@ std::unique_ptr<dao::Recordset>* const kTableCursors[32] = {
     &TblSavedFormulas,
     &TblCommentsCategoryDescribe,
     &TblCommentsCategory,
-};
-
-// The tables of the cursors above, in the same order.
-const char* const kTableNames[32] = {
-    "adbInfo",
-    "Room Info",
-    "Audit Main",
-    "Audits- Answer",
-    "Audits- Paragraph",
-    "Audits- Prompt Comment",
-    "Audits- Reading",
-    "Audits- Score",
-    "Audits- Item Comments",
-    "Prompts",
-    "Prompt Paragraphs",
-    "Scheme Prompts",
-    "Scheme Names",
-    "Sort Field 1",
-    "Sort Field 2",
-    "Sort Field 3",
-    "Sort Field 4",
-    "Prompt Types",
-    "Room Types",
-    "Comments",
-    "Comments- Prompts",
-    "Question Groups- Describe",
-    "Question Groups",
-    "Prompt Questions",
-    "Prompt Readings",
-    "Building Info",
-    "Auditors",
-    "Activity_Palm",
-    "Saved Formulas- Describe",
-    "Saved Formulas",
-    "Comments- Category- Describe",
-    "Comments- Category",
 };
 
 void CloseBuildingDatabase() {
@@ -205,7 +171,7 @@ OpenFailure AttemptOpen() {
   CloseBuildingDatabase();
   try {
     BuildingDb = dao::OpenDatabase(OpenDatabasePath, false, false);
-    table = QString::fromUtf8(kTableNames[0]);
+    table = schema::Tables()[0].name;
     TblAdbInfo = BuildingDb->OpenTable(table);
     TblAdbInfo->MoveFirst();
     // A table without a row carries no version, which is lower than any.
@@ -215,7 +181,7 @@ OpenFailure AttemptOpen() {
       return failure;
     }
     for (int i = 1; i < 32; ++i) {
-      table = QString::fromUtf8(kTableNames[i]);
+      table = schema::Tables()[i].name;
       *kTableCursors[i] = BuildingDb->OpenTable(table);
     }
   } catch (const dao::Error& e) {

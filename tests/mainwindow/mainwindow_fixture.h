@@ -1,6 +1,7 @@
 #pragma once
-// Shared fixture of the main window's tests: the program's state reset, the
-// temporary program folder as ProgramFolder, and small file helpers.
+// Shared fixture of the main window's tests: the temporary program and data
+// folders as ProgramFolder and DataFolder (the base resets the program's
+// state), and small file helpers.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -15,15 +16,8 @@ class MainWindowTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::ResetMainState();
-    mainwindow::ResetSwitchState();
     mainwindow::ProgramFolder = ProgramFolder();
     mainwindow::DataFolder = DataFolder();
-  }
-  void TearDown() override {
-    mainwindow::ResetMainState();
-    mainwindow::ResetSwitchState();
-    testsupport::ZntTest::TearDown();
   }
 
   static void WriteBytes(const QString& path, const QByteArray& bytes) {

@@ -27,13 +27,8 @@ using namespace mainwindow;
 
 class VersionFormTest : public mwtest::MainWindowTest {
  protected:
-  void SetUp() override {
-    mwtest::MainWindowTest::SetUp();
-    ResetVersionFormState();
-  }
   void TearDown() override {
     database::CloseBuildingDatabase();
-    ResetVersionFormState();
     mwtest::MainWindowTest::TearDown();
   }
 

@@ -31,15 +31,10 @@ QString TypeName(FieldType type);
 bool TypeFromName(const QString& name, FieldType* type);
 bool IsTextType(FieldType type);
 
-// ---- names and paths --------------------------------------------------------
+// ---- names ------------------------------------------------------------------
 
 // The name in double quotes for SQL, inner quotes doubled.
 std::string Quote(const QString& name);
-
-// Resolves every component of a path without regard to case: an exact match
-// first, else the first match in sorted order. Components that do not exist are
-// kept as given (and so is everything after them).
-QString ResolveNoCase(const QString& path);
 
 // ---- the sidecar lock -------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // engine-wide transactions.
 #include "platform/dao/dao_internal.h"
 #include "platform/dao/recordset_impl.h"
+#include "platform/files/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -214,7 +215,7 @@ void Database::Impl::RollbackLevel(int level) {
 
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
-  const QString resolved = detail::ResolveNoCase(path);
+  const QString resolved = files::ResolvePath(path);
   struct stat st;
   if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
 
@@ -281,7 +282,7 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
 
 std::shared_ptr<Database> CreateDatabase(const QString& path) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
-  const QString resolved = detail::ResolveNoCase(path);
+  const QString resolved = files::ResolvePath(path);
   const QByteArray name = QFile::encodeName(resolved);
   struct stat st;
   if (::lstat(name.constData(), &st) == 0)
@@ -321,7 +322,7 @@ std::shared_ptr<Database> CreateDatabase(const QString& path) {
 
 void DeleteDatabaseFile(const QString& path) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
-  const QString resolved = detail::ResolveNoCase(path);
+  const QString resolved = files::ResolvePath(path);
   struct stat st;
   if (!detail::StatFile(resolved, &st)) detail::NotFound(resolved);
   detail::SidecarLock hold;
@@ -329,7 +330,7 @@ void DeleteDatabaseFile(const QString& path) {
   if (::unlink(QFile::encodeName(resolved).constData()) != 0 && errno != ENOENT)
     throw Error(ErrCannotOpenFile, QStringLiteral("The database %1 cannot be deleted (no permission).").arg(resolved));
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const QString extra = detail::ResolveNoCase(resolved + QLatin1String(suffix));
+    const QString extra = files::ResolvePath(resolved + QLatin1String(suffix));
     ::unlink(QFile::encodeName(extra).constData());
   }
   // The lock file goes last, while we still hold it; whoever opened it in the

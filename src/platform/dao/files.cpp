@@ -1,12 +1,10 @@
-// File names without regard to case, and the sidecar lock beside each database.
+// The sidecar lock beside each database, and the kind of file system it is on.
 #include "platform/dao/dao_internal.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -15,55 +13,6 @@
 #include <unistd.h>
 
 namespace dao::detail {
-
-namespace {
-
-bool Exists(const QByteArray& path) {
-  struct stat st;
-  return ::lstat(path.constData(), &st) == 0;
-}
-
-// The entries of a folder whose names equal `name` without regard to case, sorted.
-QStringList MatchesIn(const QString& folder, const QString& name) {
-  QStringList found;
-  DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
-  if (!dir) return found;
-  while (dirent* e = ::readdir(dir)) {
-    const QString entry = QFile::decodeName(e->d_name);
-    if (entry == QLatin1String(".") || entry == QLatin1String("..")) continue;
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) found << entry;
-  }
-  ::closedir(dir);
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-}  // namespace
-
-QString ResolveNoCase(const QString& path) {
-  if (path.isEmpty()) return path;
-  const bool absolute = path.startsWith(QLatin1Char('/'));
-  const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  QString built = absolute ? QStringLiteral("/") : QString();
-  bool lost = false;  // a component was not found: keep the rest as given
-  for (const QString& part : parts) {
-    QString next = part;
-    if (!lost && part != QLatin1String(".") && part != QLatin1String("..")) {
-      const QString candidate = built + part;
-      if (!Exists(QFile::encodeName(candidate))) {
-        const QStringList m = MatchesIn(built, part);
-        if (m.isEmpty())
-          lost = true;
-        else
-          next = m.first();
-      }
-    }
-    built += next;
-    built += QLatin1Char('/');
-  }
-  if (!path.endsWith(QLatin1Char('/')) && built.size() > 1) built.chop(1);
-  return built;
-}
 
 bool IsRemoteFileSystem(const QString& path) {
   struct statfs fs;
