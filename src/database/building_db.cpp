@@ -191,7 +191,7 @@ OpenFailure AttemptOpen() {
     if (e.number() == dao::ErrTableNotFound && BuildingDb) {
       bool building = false;
       try {
-        building = BuildingDb->HasTable(QStringLiteral("Room Info")) && BuildingDb->HasTable(QStringLiteral("Audit Main"));
+        building = schema::HoldsBuildingTables(*BuildingDb);
       } catch (const dao::Error&) {
       }
       failure.kind = building ? OpenFailure::MissingTable : OpenFailure::NotBuilding;

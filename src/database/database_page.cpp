@@ -1,5 +1,7 @@
 #include "database/database_page.h"
 
+#include "database/schema.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -119,7 +121,7 @@ bool CopyTemplateDatabase(const QString& templatePath, const QString& target, QS
 bool IsBuildingDatabaseFile(const QString& path) {
   try {
     std::shared_ptr<dao::Database> db = dao::OpenDatabase(path, false, true);
-    const bool building = db->HasTable(QStringLiteral("Room Info")) && db->HasTable(QStringLiteral("Audit Main"));
+    const bool building = schema::HoldsBuildingTables(*db);
     db->Close();
     return building;
   } catch (const dao::Error& e) {

@@ -561,6 +561,10 @@ std::optional<dao::TableDef> SchemaTable::Def(Layout layout) const {
   return def;
 }
 
+bool HoldsBuildingTables(const dao::Database& db) {
+  return db.HasTable(QStringLiteral("Room Info")) && db.HasTable(QStringLiteral("Audit Main"));
+}
+
 const std::vector<SchemaTable>& Tables() {
   static const std::vector<SchemaTable> tables = BuildTables();
   return tables;

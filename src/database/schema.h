@@ -65,6 +65,9 @@ struct SchemaTable {
 
 // The 32 tables in the order in which the program opens its table cursors.
 const std::vector<SchemaTable>& Tables();
+// Whether an open database is a building database at all: it holds the tables
+// "Room Info" and "Audit Main" that every building has had from the start.
+bool HoldsBuildingTables(const dao::Database& db);
 // The table of that exact name; nullptr when the building schema has none.
 const SchemaTable* FindTable(const QString& name);
 // The definitions of every table that the layout holds, in the order of Tables().

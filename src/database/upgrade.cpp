@@ -6,6 +6,8 @@
 // step knows that a field it appended is new and must be filled.
 #include "database/upgrade.h"
 
+#include "database/schema.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -628,7 +630,7 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
   UpgradeResult result = UpgradeResult::NotABuildingDatabase;
   try {
     // A file that is not a building database is let go unchanged.
-    if (db->HasTable(kRoomInfo) && db->HasTable(kAuditMain)) result = Upgrader(*db, path, force).Run();
+    if (schema::HoldsBuildingTables(*db)) result = Upgrader(*db, path, force).Run();
   } catch (const dao::Error&) {
     // A failure outside the steps' own handling (a damaged file): whatever a
     // step left open is undone.
