@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds everything into build/, in parallel.
+# Configures (once) and builds into build/, in parallel: everything, or only the
+# targets named as arguments.
 # ZNT_WERROR=ON|OFF, when set, turns warnings-as-errors on or off; otherwise the
 # configured value stays.
 set -euo pipefail
@@ -12,4 +13,6 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 elif [ ${#args[@]} -gt 0 ]; then
   cmake -S . -B "$BUILD_DIR" "${args[@]}" >/dev/null
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Only the program and the tools that prepare the demo folder; the tests are
+# built by the test command.
+bash scripts/build.sh znaudit make_template make_sample_building
 BUILD_DIR=${BUILD_DIR:-build}
 DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
