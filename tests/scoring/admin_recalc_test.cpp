@@ -38,11 +38,14 @@ TEST_F(AdminRecalcTest, NoLeavesEverythingAsItWas) {
 
 TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
   Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");  // the sample's scores are consistent
   scoring::ADMINRECALC_Click();
   ASSERT_EQ(Archives().size(), 1);
   EXPECT_TRUE(Archives().front().endsWith("_20100120_143507_BEFORE_RECALCULATE.zip"))
       << Archives().front().toStdString();
-  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);  // the question alone: "CREATE ZIP?" is not asked
+  // The question and the result: "CREATE ZIP?" is not asked.
+  ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+  EXPECT_EQ(Ui().MessageBoxes()[1].text, "All scores are correct.");
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(mainwindow::FormMessage, "");
 }
