@@ -243,6 +243,8 @@ void Run::Go() {
     copy_.Close();
     if (useTempDb_) std::rethrow_exception(error);
     Fail(failure);
+    ui::DoEvents();
+    return;
   }
   tables_ = {};
   copy_.Close();

@@ -50,6 +50,27 @@ TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
   EXPECT_EQ(mainwindow::FormMessage, "");
 }
 
+TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {
+  {
+    auto audits = database::BuildingDb->OpenTable("Audit Main");
+    audits->SetIndex("AuditID");
+    audits->Seek("=", {2});
+    ASSERT_FALSE(audits->NoMatch());
+    audits->Edit();
+    audits->Set("Score", 50.0);
+    audits->Update();
+  }
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "1 CHANGES CAN BE MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "1 CHANGES MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");
+  scoring::ADMINRECALC_Click();
+  ASSERT_EQ(Archives().size(), 1);
+  const auto score = database::BuildingDb->OpenQuery("SELECT [Score] FROM [Audit Main] WHERE [Audit_ID] = 2");
+  EXPECT_EQ(score.rows.at(0).at(0).toDouble(), 76.7);
+  EXPECT_TRUE(QFile::exists(DataFolder() + "RECALCULATE_ZNT_SAMPLE.MDB.LOG"));
+}
+
 TEST_F(AdminRecalcTest, AFailedBackupIsReportedAndTheDatabaseReopened) {
   {
     QFile blocker(DataFolder() + "winzip");
