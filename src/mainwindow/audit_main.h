@@ -269,6 +269,10 @@ class Audit_Main : public QMainWindow {
 
   // ---- Window state.
   Flag ScoresEdited = FlagOff;  // a score was changed on the Audit Detail page
+  // The "Audit_ID" of each audit whose scores were changed on the Audit Detail
+  // page while ScoresEdited was set: the audits the pending recalculation
+  // rescores (the audit selected in ListView1 when the list is empty).
+  std::vector<std::int32_t> ScoresEditedAudits;
   QString LastSearchMode;       // "ROOM", "SORTFIELD" or "DATE"
 
   // ---- Menus. Items carry their names as objectName; numbered items also
