@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/building_db.h"
+#include "handheld/handheld_rows.h"
 #include "handheld/handheld_writers_fixture.h"
 #include "handheld/table_writers.h"
 #include "lib/handheld_files.h"
@@ -129,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CMTCODE"},
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cursor that fails half-way (here: closed under the walk) ends the walk
+// instead of keeping it going.
+TEST_F(WritersTest, AWalkStopsAtTheFirstMoveThatFails) {
+  dao::Recordset* rooms = Table("Room Info");
+  QStringList seen;
+  handheld::WalkRows(rooms, "PrimaryKey", [&] {
+    seen << rooms->Get("Room Number").toString();
+    if (seen.size() == 2) rooms->Close();
+  });
+  EXPECT_EQ(seen, QStringList({"101", "102"}));
+}
 
 // ---- Rooms in a random selection: only the chosen rooms, by their exact
 // numbers, are visible.
