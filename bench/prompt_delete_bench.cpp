@@ -117,7 +117,9 @@ void Delete_Plain(benchmark::State& state) {
 
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Set up as the layer sets up its own connection.
     sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const std::string prompt = Prompt().toStdString();
     for (const char* table : kTables) {
