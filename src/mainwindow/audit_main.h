@@ -69,7 +69,7 @@ class Audit_Main : public QMainWindow {
   explicit Audit_Main(QWidget* parent = nullptr);
   ~Audit_Main() override;
 
-  // ---- Start-up and shutdown.
+  // ---- Start-up and shutdown (audit_main_startup.cpp).
   // The command line as the switches see it and the executable's folder;
   // set before Form_Load runs.
   QString CommandLine;
@@ -138,7 +138,7 @@ class Audit_Main : public QMainWindow {
   // Shows what the second group of switches turned on.
   void ApplySwitchEffects(const SwitchEffects& effects);
 
-  // ---- Settings kept in the menus and on the Palm page.
+  // ---- Settings kept in the menus and on the Palm page (audit_main_startup.cpp).
   // Restores the report and handheld menus' check marks and the handheld and
   // graph values from KXRPTDTE.CFG, ADPRMPT1.CFG, KXSETUP.CFG, PALM1.CFG and
   // GRAPHS.CFG of the program folder.
