@@ -3,22 +3,25 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "audits/audits_page.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/setup_page.h"
 
 namespace scoring {
 
 QString ScoreLimitBoxText(int index) {
   const mainwindow::Audit_Main* form = mainwindow::MainForm();
   if (!form) return {};
-  return form->Text9[index]->text();
+  return form->Setup->Text9[index]->text();
 }
 
 std::optional<AuditListKey> SelectedAuditListRow() {
   const mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || !form->ListView1) return std::nullopt;
-  QTreeWidgetItem* row = form->ListView1->currentItem();
+  if (!form || !form->Audits || !form->Audits->ListView1) return std::nullopt;
+  QTreeWidget* list = form->Audits->ListView1;
+  QTreeWidgetItem* row = list->currentItem();
   if (!row || !row->isSelected()) {
-    const QList<QTreeWidgetItem*> selected = form->ListView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
     row = selected.isEmpty() ? nullptr : selected.first();
   }
   if (!row) return std::nullopt;

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "scoring/recalculate.h"
 #include "scoring/score_rule.h"
@@ -69,11 +71,11 @@ class RecalculateTest : public fixtures::StartedProgramTest {
   }
   // Selects a row of the audit list made by hand, as the list fill makes them.
   void SelectListRow(const QString& room, const QString& date, const QString& time) {
-    Form().ListView1->clear();
-    auto* other = new QTreeWidgetItem(Form().ListView1, QStringList{"102", "2024-05-01", "09:00 am"});
-    auto* row = new QTreeWidgetItem(Form().ListView1, QStringList{room, date, time});
+    Form().Audits->ListView1->clear();
+    auto* other = new QTreeWidgetItem(Form().Audits->ListView1, QStringList{"102", "2024-05-01", "09:00 am"});
+    auto* row = new QTreeWidgetItem(Form().Audits->ListView1, QStringList{room, date, time});
     (void)other;
-    Form().ListView1->setCurrentItem(row);
+    Form().Audits->ListView1->setCurrentItem(row);
     row->setSelected(true);
   }
   void Recalculate(bool all, bool showMessages = true) { scoring::RecalculateAuditScores(all, showMessages, false); }
@@ -280,7 +282,7 @@ TEST_F(RecalculateTest, OneAuditRunRemovesAnAuditWithoutRoomSilently) {
 
 TEST_F(RecalculateTest, OneAuditRunWithoutASelectedAuditChangesNothing) {
   StartOn(TwoWrongAudits);
-  Form().ListView1->clear();
+  Form().Audits->ListView1->clear();
   Recalculate(false);
   SelectListRow("101", "2024-12-31", "09:00 am");  // no such audit
   Recalculate(false);
@@ -353,7 +355,7 @@ const char* const kCeilingFailure =
 
 TEST_F(RecalculateTest, ACeilingOfZeroUndoesTheRun) {
   StartOn(ChangeThenDivide);
-  Form().Text9[3]->setText("0");
+  Form().Setup->Text9[3]->setText("0");
   WriteStaleLog();
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RECALCULATE");
   Recalculate(true);
@@ -368,7 +370,7 @@ TEST_F(RecalculateTest, ACeilingOfZeroUndoesTheRun) {
 
 TEST_F(RecalculateTest, AOneAuditRunShowsItsFailureToo) {
   StartOn(ChangeThenDivide);
-  Form().Text9[3]->setText("0");
+  Form().Setup->Text9[3]->setText("0");
   Form().ScoresEditedAudits = {1, 2};
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RECALCULATE");
   Recalculate(false);
@@ -378,7 +380,7 @@ TEST_F(RecalculateTest, AOneAuditRunShowsItsFailureToo) {
 
 TEST_F(RecalculateTest, ACopyRunPassesItsFailureToTheCallerAndClosesTheCopy) {
   StartOn(ChangeThenDivide);
-  Form().Text9[3]->setText("0");
+  Form().Setup->Text9[3]->setText("0");
   database::CloseBuildingDatabase();
   ASSERT_TRUE(QFile::copy(SmallPath(), CopyPath()));
   EXPECT_THROW(scoring::RecalculateAuditScores(true, false, true), scoring::ScoreRuleError);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mainwindow/audit_main.h"
+#include "mainwindow/setup_page.h"
 #include "mainwindow/main_state.h"
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
@@ -34,10 +35,10 @@ class ScoreRuleTest : public testsupport::ZntTest {
   }
 
   void SetLimits(const char* low, const char* acceptable, const char* high, const char* ceiling) {
-    form_->Text9[0]->setText(low);
-    form_->Text9[1]->setText(acceptable);
-    form_->Text9[2]->setText(high);
-    form_->Text9[3]->setText(ceiling);
+    form_->Setup->Text9[0]->setText(low);
+    form_->Setup->Text9[1]->setText(acceptable);
+    form_->Setup->Text9[2]->setText(high);
+    form_->Setup->Text9[3]->setText(ceiling);
   }
 
   // Opens the eleven tables and stands "Audit Main" on the audit.
