@@ -14,6 +14,7 @@
 #include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
+#include "common/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
@@ -39,16 +40,7 @@ void Place(QWidget* w, int left, int top, int width, int height) {
   w->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-// A list row that sorts as text without regard to case, as the list control
-// of the original platform did.
-class LookupItem : public QTreeWidgetItem {
- public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-    return runtime::CompareText(text(column), other.text(column)) < 0;
-  }
-};
+using LookupItem = common::TextSortItem;
 
 // A field value as the list shows it; numbers with "." as the decimal point.
 QString ValueText(const dao::Variant& v) {

@@ -1,11 +1,14 @@
 #include "handheld/palm_page.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "common/text_sort_item.h"
 #include "database/building_db.h"
+#include "handheld/activity_log.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 
@@ -44,10 +47,18 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
   Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880, 2130, 5655, 255);
   ListView2 = NewListView(page, QStringLiteral("ListView2"),
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
-                           QStringLiteral("ActionTaken")});
+                           QStringLiteral("Activity")});
   Place(ListView2, 2880, 2400, 5655, Audit_Main::MinimumHeight - 5655);
+  List5 = Named(new QListWidget(page), QStringLiteral("List5"));
+  List5->setSortingEnabled(true);
+  List5->hide();
 
   connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  // A user chosen with the arrow keys shows that user's activity too.
+  connect(List1, &QListWidget::currentRowChanged, this, [this](int) { ShowPalmActivity(); });
+  ListView2->header()->setSectionsClickable(true);
+  connect(ListView2->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { ListView2_ColumnClick(column); });
 }
 
 void PalmPage::Resize(int formHeight) {
@@ -105,7 +116,7 @@ void PalmPage::ShowPalmActivity() {
     activity->Seek(QStringLiteral("="), {dao::Variant(user)});
     if (activity->NoMatch()) return;
     while (!activity->IsEOF() && activity->Get(kUserIndex).toString() == user) {
-      auto* row = new QTreeWidgetItem(ListView2);
+      auto* row = new common::TextSortItem(ListView2);
       row->setText(0, activity->Get(QStringLiteral("Counter")).toString());
       row->setText(1, activity->Get(QStringLiteral("Date")).toString());
       row->setText(2, activity->Get(QStringLiteral("Time")).toString());
@@ -114,6 +125,39 @@ void PalmPage::ShowPalmActivity() {
     }
   } catch (const dao::Error&) {
   }
+}
+
+void PalmPage::CLEARPALMACTITIVY_Click(int index) {
+  try {
+    if (index == 0) {
+      const QListWidgetItem* selected = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
+      if (selected) ClearPalmActivityOfUser(selected->text());
+    } else {
+      ClearAllPalmActivity();
+    }
+  } catch (const dao::Error&) {
+  }
+  ListView2->clear();
+}
+
+void PalmPage::ListView2_ColumnClick(int column) {
+  activitySortedDescending_ = !activitySortedDescending_;
+  const Qt::SortOrder order = activitySortedDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
+  ListView2->header()->setSortIndicator(column, order);
+  ListView2->setSortingEnabled(true);
+  ListView2->sortItems(column, order);
+  const QList<QTreeWidgetItem*> selected = ListView2->selectedItems();
+  if (selected.isEmpty()) return;
+  const QString text = selected.first()->text(0);
+  for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = ListView2->topLevelItem(i);
+    if (row->text(0).startsWith(text, Qt::CaseInsensitive)) {
+      ListView2->setCurrentItem(row);
+      ListView2->scrollToItem(row);
+      break;
+    }
+  }
+  ListView2->viewport()->update();
 }
 
 }  // namespace handheld

@@ -30,11 +30,23 @@ class PalmPage : public mainwindow::PageFrame {
 
   // The click of the handheld user list List1: captions Label12 "Recent
   // Activity for " and the selected user, and lists that user's
-  // "Activity_Palm" rows in ListView2 (Counter, Date, Time, ActionTaken) in
+  // "Activity_Palm" rows in ListView2 (Counter, Date, Time, Activity) in
   // the order of the index "PalmUserID". Failures leave the list as far as it
-  // got.
+  // got. The list follows the current row of List1, so choosing a user with
+  // the keyboard shows that user's activity as a click does.
   void ShowPalmActivity();
   void List1_Click() { ShowPalmActivity(); }
+
+  // "Clear recent activity": item 0 deletes the selected user's rows (none
+  // when no user is selected), item 1 every row of the open building
+  // database; then the activity list is emptied and Label12 kept.
+  void CLEARPALMACTITIVY_Click(int index);
+
+  // The column click of the activity list: sorts by the clicked column, as
+  // text, descending at the first click and reversing at every click; then
+  // selects the first row whose text begins with the selected row's text and
+  // scrolls it into view.
+  void ListView2_ColumnClick(int column);
 
   QComboBox* Combo4 = nullptr;                // send mode
   QLabel* Label19 = nullptr;                  // "Scheme"
@@ -44,6 +56,12 @@ class PalmPage : public mainwindow::PageFrame {
   QListWidget* List1 = nullptr;               // handheld users, sorted
   QLabel* Label12 = nullptr;                  // "Recent Activity for ..."
   QTreeWidget* ListView2 = nullptr;           // the user's recent activity
+  // Hidden, sorted: the rooms the random room selection chose for a send
+  // ("Room Number" as stored), read by the handheld preparation.
+  QListWidget* List5 = nullptr;
+
+ private:
+  bool activitySortedDescending_ = false;
 };
 
 }  // namespace handheld

@@ -58,6 +58,7 @@ void Audit_Main::ConnectMenuCommands() {
     OnMenuClick(QSButtonLocation[i], [this, i] { QSButtonLocation_Click(i); });
   }
   OnMenuClick(PALMSETADPROMPT, [this] { PALMSETADPROMPT_Click(); });
+  for (int i = 0; i <= 1; ++i) OnMenuClick(CLEARPALMACTITIVY[i], [this, i] { Palm->CLEARPALMACTITIVY_Click(i); });
 
   OnMenuClick(KX_SET_1, [this] { KX_SET_1_Click(); });
   OnMenuClick(KX_SET_2, [this] { KX_SET_2_Click(); });

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "database/building_db.h"
+#include "common/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 
@@ -38,16 +39,7 @@ void Paint(QWidget* w, const QColor& colour) {
   w->setAutoFillBackground(true);
 }
 
-// A list row that sorts as text without regard to case, as list controls do
-// throughout the program.
-class RoomItem : public QTreeWidgetItem {
- public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-    return runtime::CompareText(text(column), other.text(column)) < 0;
-  }
-};
+using RoomItem = common::TextSortItem;
 
 }  // namespace
 

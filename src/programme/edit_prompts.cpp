@@ -23,6 +23,7 @@
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
+#include "common/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
@@ -65,16 +66,7 @@ constexpr int kLastCode = 99999;
 const char* const kResultTables[] = {"Audits- Answer", "Audits- Prompt Comment", "Audits- Reading",
                                      "Audits- Score", "Audits- Paragraph"};
 
-// A list row that sorts as text without regard to case, as list controls do
-// throughout the program.
-class PromptItem : public QTreeWidgetItem {
- public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-    return runtime::CompareText(text(column), other.text(column)) < 0;
-  }
-};
+using PromptItem = common::TextSortItem;
 
 QString FormatCodeNumber(double number) { return runtime::FormatNumber(number, QStringLiteral("00000")); }
 

@@ -2,7 +2,10 @@
 // user, filled from the sample building.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -107,6 +110,91 @@ TEST_F(PalmPageTest, TheActivityRowCarriesItsColumns) {
   EXPECT_EQ(row->text(1), QStringLiteral("2024-04-08"));
   EXPECT_EQ(row->text(2), QStringLiteral("3:30 pm"));
   EXPECT_EQ(row->text(3), QStringLiteral("Retrieved 2 audits"));
+}
+
+TEST_F(PalmPageTest, TheActivityListHasItsColumnsAndAHiddenSortedRoomList) {
+  EXPECT_EQ(Form().Palm->ListView2->headerItem()->text(3), QStringLiteral("Activity"));
+  EXPECT_TRUE(Form().Palm->List5->isHidden());
+  Form().Palm->List5->addItems({"B2", "a1", "A3"});
+  EXPECT_EQ(Form().Palm->List5->item(0)->text(), QStringLiteral("A3"));
+  EXPECT_EQ(Form().Palm->List5->item(2)->text(), QStringLiteral("a1"));
+}
+
+TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {
+  Form().Palm->List1->addItems({"HANDHELD1", "HANDHELD2"});
+  Form().Palm->List1->setCurrentRow(0);
+  Form().Palm->List1->setFocus();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(Form().Palm->List1, &down);
+  ASSERT_EQ(Form().Palm->List1->currentItem()->text(), QStringLiteral("HANDHELD2"));
+  EXPECT_EQ(Form().Palm->Label12->text(), QStringLiteral("Recent Activity for HANDHELD2"));
+  ASSERT_EQ(Form().Palm->ListView2->topLevelItemCount(), 1);
+  EXPECT_EQ(Form().Palm->ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
+}
+
+int ActivityRows(const QString& user) {
+  int rows = 0;
+  auto& activity = *database::TblActivityPalm;
+  activity.SetIndex("PalmUserID");
+  if (activity.RecordCount() == 0) return 0;
+  for (activity.MoveFirst(); !activity.IsEOF(); activity.MoveNext()) {
+    if (user.isEmpty() || activity.Get("PalmUserID").toString() == user) ++rows;
+  }
+  return rows;
+}
+
+struct ClearCase {
+  const char* name;
+  int item;           // 0 current user, 1 all users
+  const char* user;   // the selected user, "" for none
+  int handheld1Left;  // rows of HANDHELD1 afterwards
+  int handheld2Left;
+};
+
+class ClearActivityTest : public PalmPageTest, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(ClearActivityTest, DeletesTheChosenRowsAndEmptiesTheList) {
+  Form().Palm->List1->addItems({"HANDHELD1", "HANDHELD2"});
+  const QString user = QString::fromUtf8(GetParam().user);
+  const auto found = Form().Palm->List1->findItems(user, Qt::MatchExactly);
+  Form().Palm->List1->setCurrentRow(found.isEmpty() ? -1 : Form().Palm->List1->row(found.first()));
+  Form().Palm->ShowPalmActivity();
+  const QString caption = Form().Palm->Label12->text();
+  Form().CLEARPALMACTITIVY[GetParam().item]->trigger();
+  EXPECT_EQ(Form().Palm->ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(Form().Palm->Label12->text(), caption);
+  EXPECT_EQ(ActivityRows("HANDHELD1"), GetParam().handheld1Left);
+  EXPECT_EQ(ActivityRows("HANDHELD2"), GetParam().handheld2Left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearActivityTest,
+                         ::testing::Values(ClearCase{"currentUser", 0, "HANDHELD1", 0, 1},
+                                           ClearCase{"noUserSelected", 0, "", 2, 1},
+                                           ClearCase{"allUsers", 1, "HANDHELD2", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PalmPageTest, ColumnClicksSortAsTextDescendingFirstThenFlipAndKeepTheSelection) {
+  QTreeWidget* list = Form().Palm->ListView2;
+  for (const char* action : {"b second", "A first", "c third"}) {
+    auto* row = new QTreeWidgetItem(list);
+    row->setText(0, "000000" + QString::number(list->topLevelItemCount()));
+    row->setText(3, QString::fromUtf8(action));
+  }
+  list->setCurrentItem(list->topLevelItem(1));  // "0000002", "A first"
+  auto column = [list](int c) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
+    return texts;
+  };
+  Form().Palm->ListView2_ColumnClick(3);
+  EXPECT_EQ(column(3), QStringList({"c third", "b second", "A first"}));
+  EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("0000002"));
+  Form().Palm->ListView2_ColumnClick(3);
+  EXPECT_EQ(column(3), QStringList({"A first", "b second", "c third"}));
+  // The order flips whichever column is clicked.
+  Form().Palm->ListView2_ColumnClick(0);
+  EXPECT_EQ(column(0), QStringList({"0000003", "0000002", "0000001"}));
+  EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("0000002"));
 }
 
 }  // namespace
