@@ -620,11 +620,15 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
     ui::EndProgram();
   }
 
+  // A file that is not a building database is let go without being opened for
+  // changes, which would leave a lock file beside it.
+  if (!schema::IsBuildingDatabaseFile(path)) return UpgradeResult::NotABuildingDatabase;
   std::shared_ptr<dao::Database> db;
   try {
     db = dao::OpenDatabase(path, /*exclusive=*/true);
   } catch (const dao::Error& e) {
-    return IsInUse(e.number()) ? UpgradeResult::InUse : UpgradeResult::NotABuildingDatabase;
+    if (IsInUse(e.number())) return UpgradeResult::InUse;
+    return e.number() == dao::ErrCannotOpenFile ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
 
   UpgradeResult result = UpgradeResult::NotABuildingDatabase;
