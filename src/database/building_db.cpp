@@ -143,6 +143,7 @@ struct OpenFailure {
     VersionTooLow,  // "adbInfo" carries a version below the required one
     MissingTable,   // a table of the 32 is not in the file
     NotBuilding,    // the file lacks the tables every building database has
+    CannotWrite,    // this user may not write the file or its lock file
     Engine,         // any other error of the database engine
   };
   Kind kind = None;
@@ -190,7 +191,7 @@ OpenFailure AttemptOpen() {
   } catch (const dao::Error& e) {
     failure.number = e.number();
     failure.text = e.text();
-    failure.kind = OpenFailure::Engine;
+    failure.kind = e.number() == dao::ErrCannotOpenFile ? OpenFailure::CannotWrite : OpenFailure::Engine;
     if (e.number() == dao::ErrTableNotFound && BuildingDb) {
       bool building = false;
       try {
@@ -215,6 +216,8 @@ QString CauseOf(const OpenFailure& failure) {
       return QStringLiteral("the table '") + failure.text + QStringLiteral("' is missing");
     case OpenFailure::NotBuilding:
       return QStringLiteral("it is not a DA Vedir database");
+    case OpenFailure::CannotWrite:
+      return QStringLiteral("it cannot be written (permission denied)");
     case OpenFailure::Engine:
     case OpenFailure::None:
       break;

@@ -358,15 +358,6 @@ bool CopyTemplateDatabase(const QString& templatePath, const QString& target, QS
   return files::CopyFile(templatePath, target, false, error);
 }
 
-bool IsBuildingDatabaseFile(const QString& path) {
-  try {
-    std::shared_ptr<dao::Database> db = dao::OpenDatabase(path, false, true);
-    const bool building = schema::HoldsBuildingTables(*db);
-    db->Close();
-    return building;
-  } catch (const dao::Error& e) {
-    return e.number() == dao::ErrExclusivelyLocked;
-  }
-}
+bool IsBuildingDatabaseFile(const QString& path) { return schema::IsBuildingDatabaseFile(path); }
 
 }  // namespace database

@@ -78,10 +78,7 @@ QString CleanDatabaseName(const QString& answer);
 // engine would otherwise play it back into the fresh copy.
 bool CopyTemplateDatabase(const QString& templatePath, const QString& target, QString* error = nullptr);
 
-// Whether the file at `path` is a building database, checked read-only (the
-// file is never created or changed): it opens as a database and holds the
-// tables "Room Info" and "Audit Main". A file that another user holds
-// exclusively counts as one (the open routine reports that case itself).
+// Whether the file at `path` is a building database (schema::IsBuildingDatabaseFile).
 bool IsBuildingDatabaseFile(const QString& path);
 
 }  // namespace database

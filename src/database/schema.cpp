@@ -565,6 +565,17 @@ bool HoldsBuildingTables(const dao::Database& db) {
   return db.HasTable(QStringLiteral("Room Info")) && db.HasTable(QStringLiteral("Audit Main"));
 }
 
+bool IsBuildingDatabaseFile(const QString& path) {
+  try {
+    std::shared_ptr<dao::Database> db = dao::OpenDatabase(path, false, true);
+    const bool building = HoldsBuildingTables(*db);
+    db->Close();
+    return building;
+  } catch (const dao::Error& e) {
+    return e.number() == dao::ErrExclusivelyLocked || e.number() == dao::ErrFileInUse;
+  }
+}
+
 const std::vector<SchemaTable>& Tables() {
   static const std::vector<SchemaTable> tables = BuildTables();
   return tables;

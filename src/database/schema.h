@@ -68,6 +68,13 @@ const std::vector<SchemaTable>& Tables();
 // Whether an open database is a building database at all: it holds the tables
 // "Room Info" and "Audit Main" that every building has had from the start.
 bool HoldsBuildingTables(const dao::Database& db);
+// Whether the file at `path` is a building database, looked at through a
+// read-only open that leaves nothing behind (no lock file, no change): it opens
+// as a database and holds the tables above. A file that another user holds so
+// that it cannot be looked at (exclusively, or half-way through a change that
+// only a user who may write it can undo) counts as one: whoever opens it next
+// reports that case.
+bool IsBuildingDatabaseFile(const QString& path);
 // The table of that exact name; nullptr when the building schema has none.
 const SchemaTable* FindTable(const QString& name);
 // The definitions of every table that the layout holds, in the order of Tables().

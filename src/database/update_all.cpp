@@ -35,10 +35,16 @@ class DataUpdateRequestEnds {
   ~DataUpdateRequestEnds() { DataUpdateRequested = mainwindow::FlagOff; }
 };
 
+// The files that a run left out, by cause.
+struct LeftOut {
+  QStringList inUse;
+  QStringList cannotWrite;
+  QStringList notBuilding;
+};
+
 // Upgrades each file in turn, counting the changed ones; files left out are
-// added to inUse or notBuilding.
-void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, QStringList& inUse,
-                 QStringList& notBuilding) {
+// added to `left` by cause.
+void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, LeftOut& left) {
   const DataUpdateRequestEnds requestEnds;
   for (const QString& name : names) {
     status.Label_databaseupdate->setText(name.toLower());
@@ -58,11 +64,14 @@ void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, QSt
         if (DataUpdateAppliedByLastUpgrade) ++UpdatedDatabaseCount;
         break;
       case UpgradeResult::InUse:
-        inUse << name;
+        left.inUse << name;
+        break;
+      case UpgradeResult::CannotWrite:
+        left.cannotWrite << name;
         break;
       case UpgradeResult::NotABuildingDatabase:
         // A data folder without the template is usual and not worth a word.
-        if (name != kTemplate || files::FileExists(path)) notBuilding << name;
+        if (name != kTemplate || files::FileExists(path)) left.notBuilding << name;
         break;
     }
   }
@@ -81,9 +90,8 @@ void UpdateAllDatabases(bool force) {
   QStringList names = files::ListFolder(DataFolder, QStringLiteral("ZNT_*.MDB"));
   names << kTemplate;  // the template copy of the data folder, always last
 
-  QStringList inUse;
-  QStringList notBuilding;
-  UpgradeEach(names, force, *status, inUse, notBuilding);
+  LeftOut left;
+  UpgradeEach(names, force, *status, left);
 
   ui::DoEvents();
   OpenBuildingDatabase();
@@ -93,11 +101,14 @@ void UpdateAllDatabases(bool force) {
 
   // Files that were left out are named, so nobody takes them for up to date.
   QString leftOut;
-  if (!inUse.isEmpty())
-    leftOut += QStringLiteral("  Not updated because they are in use: ") + inUse.join(QStringLiteral(", ")) +
+  if (!left.inUse.isEmpty())
+    leftOut += QStringLiteral("  Not updated because they are in use: ") + left.inUse.join(QStringLiteral(", ")) +
                QStringLiteral(".");
-  if (!notBuilding.isEmpty())
-    leftOut += QStringLiteral("  Not DA Vedir databases: ") + notBuilding.join(QStringLiteral(", ")) +
+  if (!left.cannotWrite.isEmpty())
+    leftOut += QStringLiteral("  Not updated because they cannot be written: ") +
+               left.cannotWrite.join(QStringLiteral(", ")) + QStringLiteral(".");
+  if (!left.notBuilding.isEmpty())
+    leftOut += QStringLiteral("  Not DA Vedir databases: ") + left.notBuilding.join(QStringLiteral(", ")) +
                QStringLiteral(".");
 
   if (UpdatedDatabaseCount > 0) {

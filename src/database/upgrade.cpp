@@ -673,30 +673,17 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
     ui::EndProgram();
   }
 
-  // Whether the file is a building database at all is asked before it is
-  // opened for changes: that open already changes a file (a WAL-mode file is
-  // turned to the rollback journal), and a file that is no building must be
-  // let go exactly as it was. A file that cannot be read this way (one left
-  // with an unfinished commit, which only a writer can undo) is asked again
-  // below, once it is open.
-  try {
-    std::shared_ptr<dao::Database> probe = dao::OpenDatabase(path, /*exclusive=*/false, /*readOnly=*/true);
-    bool building = false;
-    try {
-      building = schema::HoldsBuildingTables(*probe);
-    } catch (const dao::Error&) {
-    }
-    probe->Close();
-    if (!building) return UpgradeResult::NotABuildingDatabase;
-  } catch (const dao::Error& e) {
-    if (IsInUse(e.number())) return UpgradeResult::InUse;
-  }
-
+  // A file that is not a building database is let go before it is opened for
+  // changes: that open would leave a lock file beside it and could change it
+  // (a WAL-mode file is turned to the rollback journal). The check opens the
+  // file read-only, which also plays back a commit a crashed writer left.
+  if (!schema::IsBuildingDatabaseFile(path)) return UpgradeResult::NotABuildingDatabase;
   std::shared_ptr<dao::Database> db;
   try {
     db = dao::OpenDatabase(path, /*exclusive=*/true);
   } catch (const dao::Error& e) {
-    return IsInUse(e.number()) ? UpgradeResult::InUse : UpgradeResult::NotABuildingDatabase;
+    if (IsInUse(e.number())) return UpgradeResult::InUse;
+    return e.number() == dao::ErrCannotOpenFile ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
 
   UpgradeResult result = UpgradeResult::NotABuildingDatabase;

@@ -13,6 +13,7 @@ enum class UpgradeResult {
   Unchanged,             // nothing that counts was changed
   Changed,               // "Scheme Names" was rebuilt or the version stamp was written
   InUse,                 // the exclusive open was refused: another user holds the file
+  CannotWrite,           // a building database that this user may not write (or whose lock file it may not)
   NotABuildingDatabase,  // missing, unreadable, damaged, or without "Room Info" and "Audit Main"
 };
 

@@ -293,6 +293,7 @@ TEST_P(BrowseRefusalTest, AFileThatIsNoBuildingIsNeitherOpenedNorChanged) {
   ASSERT_TRUE(before.open(QIODevice::ReadOnly));
   const QByteArray bytes = before.readAll();
   before.close();
+  const bool locked = QFile::exists(path + ".lck");
 
   Ui().ExpectOpenFile(path, "Select a path with at least one DA Vedir database");
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT OPEN");
@@ -307,6 +308,7 @@ TEST_P(BrowseRefusalTest, AFileThatIsNoBuildingIsNeitherOpenedNorChanged) {
   QFile after(path);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), bytes);
+  EXPECT_EQ(QFile::exists(path + ".lck"), locked) << "a lock file was left beside it";
   EXPECT_EQ(mainwindow::DataFolder, DataFolder());
   EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_SAMPLE.MDB");
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
@@ -328,6 +330,47 @@ TEST_F(DatabasePageTest, BrowseOfABuildingInAnotherFolderSwitchesToIt) {
   EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
   EXPECT_EQ(database::OpenDatabasePath, TempRoot() + "elsewhere/znt_far.mdb");
   EXPECT_EQ(Form().Setup->Database->Dir1->Path(), TempRoot() + "elsewhere");
+}
+
+// A program that stopped half-way through a change leaves the file half
+// changed beside its journal; a read-only look must put it right, not take it
+// for damage.
+TEST_F(DatabasePageTest, BrowseOfABuildingThatAStoppedWriterLeftHalfChangedSwitchesToIt) {
+  QDir().mkpath(TempRoot() + "elsewhere");
+  const QString path = TempRoot() + "elsewhere/znt_far.mdb";
+  fixtures::CopySampleBuilding(path);
+  // Another program of plain SQLite adds comments; with a cache of one page it
+  // writes them into the file before its commit, and is killed before that.
+  QProcess writer;
+  writer.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + "/sqlite_client", {path});
+  ASSERT_TRUE(writer.waitForStarted());
+  const auto answer = [&writer](const QByteArray& line) {
+    writer.write(line);
+    writer.waitForBytesWritten(30000);
+    while (!writer.canReadLine())
+      if (!writer.waitForReadyRead(30000)) return QByteArray("no answer");
+    return writer.readLine().trimmed();
+  };
+  ASSERT_EQ(answer(""), QByteArray("open"));
+  ASSERT_EQ(answer("PRAGMA cache_size=1\n"), QByteArray("ok"));
+  ASSERT_EQ(answer("BEGIN\n"), QByteArray("ok"));
+  ASSERT_EQ(answer("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
+                   "\"Comments\" (\"Comment Code\", \"PC Description\") SELECT printf('Z%04d', i), 'half-way' FROM n\n"),
+            QByteArray("ok"));
+  writer.kill();
+  writer.waitForFinished(30000);
+  ASSERT_TRUE(QFile::exists(path + "-journal"));
+
+  Ui().ExpectOpenFile(path);
+  Form().XPButton2_Click();
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
+  EXPECT_EQ(database::OpenDatabasePath, path);
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  auto comments = database::BuildingDb->OpenTable("Comments");
+  comments->SetIndex("PrimaryKey");
+  comments->Seek("=", {"Z0001"});
+  EXPECT_TRUE(comments->NoMatch());
 }
 
 // ---- Open, the switch and the clearing.

@@ -8,12 +8,16 @@
 #include <QListWidget>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "platform/dao/dao.h"
+#include "support/file_permissions.h"
 
 namespace {
 
@@ -127,6 +131,27 @@ TEST_F(OpenTest, ADamagedFileGivesTheEngineText) {
   const QString text = LastText();
   EXPECT_TRUE(text.startsWith("The database " + SamplePath() + " cannot be opened: the file is damaged (")) << text.toStdString();
   EXPECT_TRUE(text.endsWith(").")) << text.toStdString();
+}
+
+// ---- A file this user may not write: the database itself, or the lock file
+// that every user who changes it must write.
+
+TEST_F(OpenTest, AFileThatCannotBeWrittenIsReportedAsSuch) {
+  for (const QString& readOnly : {SamplePath(), SamplePath() + ".lck"}) {
+    SCOPED_TRACE(readOnly.toStdString());
+    dao::OpenDatabase(SamplePath())->Close();  // the lock file is there
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    std::optional<int> ended;
+    {
+      testsupport::PermissionsBind bind;
+      ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+      ended = OpenExpecting("CANNOT BEGIN");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0644), 0);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(LastText(),
+              "The database " + SamplePath() + " cannot be opened: it cannot be written (permission denied).");
+  }
 }
 
 // ---- A file another process holds exclusively.

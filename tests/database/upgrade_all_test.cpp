@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "database/building_db.h"
 #include "database/update_commands.h"
 #include "database/update_status.h"
@@ -18,6 +20,7 @@
 #include "lib/template_builder.h"
 #include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "support/file_permissions.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -176,6 +179,30 @@ TEST_F(UpdateAllTest, FilesLeftOutAreNamed) {
     EXPECT_EQ(VersionOf(held), QStringLiteral("1.6.1"));
     database::CloseBuildingDatabase();
   }
+}
+
+// A building this user may not write is named for that; a file that is no
+// building is looked at without a lock file being left beside it.
+TEST_F(UpdateAllTest, FilesThatCannotBeWrittenAreNamedAndOtherFilesGetNoLockFile) {
+  const QString readOnly = Older(QStringLiteral("ZNT_RO.MDB"));
+  ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+  QFile notes(DataFolder() + QStringLiteral("ZNT_NOTES.MDB"));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("notes, not a database\r\n");
+  notes.close();
+  MakeCurrent();
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE INCOMPLETE"));
+  {
+    testsupport::PermissionsBind bind;
+    ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+    database::UpdateAllDatabases(false);
+  }
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
+            QStringLiteral("All databases in ") + DataFolder() +
+                QStringLiteral(" are up to date.  Not updated because they cannot be written: ZNT_RO.MDB.  Not DA "
+                               "Vedir databases: ZNT_NOTES.MDB."));
+  EXPECT_EQ(VersionOf(readOnly), QStringLiteral("1.6.1"));
+  EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("ZNT_NOTES.MDB.lck")));
 }
 
 TEST_F(UpdateAllTest, MenuCommandAsksFirst) {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "mainwindow/main_state.h"
 #include "fixtures/marked_child.h"
 #include "platform/dao/dao.h"
+#include "support/file_permissions.h"
 #include "support/znt_test.h"
 #include "lib/template_builder.h"
 
@@ -394,6 +396,30 @@ TEST_F(UpgradeTest, CategoryTablesAreFilledOnlyWhenEmpty) {
   });
 }
 
+// Another SQLite tool dropped the category tables; the upgrade makes them
+// again and fills them.
+TEST_F(UpgradeTest, CategoryTablesDroppedByAnotherToolAreMadeAgain) {
+  const QString path = Current();
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int rc = sqlite3_exec(raw, "DROP TABLE \"Comments- Category\"; DROP TABLE \"Comments- Category- Describe\";",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK);
+  }
+  With(path, [](dao::Database& db) { AddRow(db, "Comments", {{"Comment Code", "C1"}}); });
+
+  EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Changed);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Rows(db, "SELECT [Category], [Description] FROM [Comments- Category- Describe]"),
+              (std::vector<dao::Variants>{{"PRMPT", "PROMPT COMMENTS"}}));
+    EXPECT_EQ(Rows(db, "SELECT [Category], [Comment Code] FROM [Comments- Category]"),
+              (std::vector<dao::Variants>{{"PRMPT", "C1"}}));
+    EXPECT_EQ(IndexNames(db, "Comments- Category"), (QStringList{"Category", "CommentCode", "CetegoryComment"}));
+  });
+}
+
 TEST_F(UpgradeTest, PromptCommentsWithoutCategoryGetPrompt) {
   const QString path = Older();
   With(path, [](dao::Database& db) {
@@ -584,6 +610,26 @@ TEST_F(UpgradeTest, FileHeldByAnotherProcessIsInUse) {
   EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
 }
 
+// A building this user may not write, or whose lock file it may not write, is
+// left as it was and reported as such.
+TEST_F(UpgradeTest, FileThatCannotBeWrittenIsReportedAndLeftUnchanged) {
+  for (const char* readOnly : {"ZNT_OLD.MDB", "ZNT_OLD.MDB.lck"}) {
+    SCOPED_TRACE(readOnly);
+    QFile::remove(DataFolder() + "ZNT_OLD.MDB");
+    QFile::remove(DataFolder() + "ZNT_OLD.MDB.lck");
+    const QString path = Older();
+    dao::OpenDatabase(path)->Close();  // the lock file is there
+    const QByteArray before = Bytes(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(DataFolder() + readOnly).constData(), 0444), 0);
+    {
+      testsupport::PermissionsBind bind;
+      ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+      for (bool force : {false, true}) EXPECT_EQ(UpgradeDatabase(path, force), UpgradeResult::CannotWrite) << force;
+    }
+    EXPECT_EQ(Bytes(path), before);
+  }
+}
+
 struct ForeignCase {
   const char* name;
   // 0 text file, 1 database of another program, 2 database with only "Room Info", 3 missing,
@@ -627,9 +673,11 @@ TEST_P(ForeignFileTest, IsLeftByteForByteUnchanged) {
     db->Close();
   }
   const QByteArray before = Bytes(path);
+  const bool locked = QFile::exists(path + ".lck");
   for (bool force : {false, true}) {
     EXPECT_EQ(UpgradeDatabase(path, force), UpgradeResult::NotABuildingDatabase) << force;
     EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(QFile::exists(path + ".lck"), locked) << "a lock file was left beside it";
   }
   EXPECT_EQ(QFile::exists(path), c.kind != 3);
 }

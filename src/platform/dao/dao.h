@@ -167,8 +167,11 @@ class Recordset;
 // processes and inside one process: an exclusive open is refused with 3045 while
 // anyone holds the file, a shared open with 3356 while someone holds it
 // exclusively. A read-write open of a file (or lock file) that cannot be written
-// is refused with 3051. A change that waits longer than the busy timeout for
-// another user's lock fails with 3218.
+// is refused with 3051, and so is any open whose lock file is a symbolic link or
+// no regular file. A read-only open leaves no file behind: it makes no lock file
+// where there is none, and a rollback journal that a stopped writer left is
+// undone first (3045 when this user cannot undo it). A change that waits
+// longer than the busy timeout for another user's lock fails with 3218.
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
 // Creates a new, empty database file (the template generator and tests use it)

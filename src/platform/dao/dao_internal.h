@@ -50,7 +50,9 @@ class SidecarLock {
   ~SidecarLock();
 
   // Takes the hold; throws 3045 (exclusive refused), 3356 (shared refused while
-  // someone holds the file exclusively) or 3051 (lock file cannot be made).
+  // someone holds the file exclusively) or 3051 (the lock file cannot be made or
+  // written, or is a symbolic link or no regular file). A read-only hold makes
+  // no lock file: where there is none it holds nothing (held() is false).
   void Acquire(const QString& databasePath, bool exclusive, bool readOnly);
   void Release();
   bool held() const { return fd_ >= 0; }
@@ -131,6 +133,7 @@ struct Stamp {
   uint64_t txnSerial = 0;
   bool inTxn = false;
   uint64_t epoch = 0;     // commits of other processes, as the lock file counts them
+  uint64_t fileEpoch = 0; // commits of anyone else, as the file's header counts them
   long long dataVersion = 0;
 };
 
@@ -165,6 +168,11 @@ class Database::Impl {
   bool open = false;
   detail::SidecarLock lock;
   bool useCounter = false;  // the sidecar's counter tells of other processes' commits
+  // The change counter in the file's header tells of every commit, whoever
+  // made it, other SQLite clients included (a rollback-journal file on a local
+  // file system); without it PRAGMA data_version does.
+  bool useFileCounter = false;
+  sqlite3_file* mainFile = nullptr;  // SQLite's own handle on the file: the header is read through it
 
   uint64_t dbGen = 1;       // changes with a rollback or a change of definitions
   uint64_t schemaGen = 1;   // changes when cached statements were dropped
@@ -195,8 +203,11 @@ class Database::Impl {
   // committed (the file is ours alone, or the lock file's counter stands where
   // it stood). False means "ask StampValid", not "out of date".
   bool StampSurelyValid(const detail::Stamp& s, const uint64_t* tableGen) const {
-    return s.dbGen == dbGen && (!tableGen || s.tableGen == *tableGen) &&
-           (exclusive || (useCounter && s.epoch == foreignEpoch_ && lock.ReadCounter() == knownCounter_));
+    if (s.dbGen != dbGen || (tableGen && s.tableGen != *tableGen)) return false;
+    if (exclusive) return true;
+    uint32_t header = 0;
+    return useCounter && useFileCounter && s.epoch == foreignEpoch_ && lock.ReadCounter() == knownCounter_ &&
+           s.fileEpoch == fileEpoch_ && ReadFileCounter(&header) && header == knownFile_;
   }
   bool StampValid(const detail::Stamp& s, const uint64_t* tableGen) {
     if (s.dbGen != dbGen || (tableGen && s.tableGen != *tableGen)) return false;
@@ -204,10 +215,19 @@ class Database::Impl {
     // Read inside the transaction that is still open: its read lock has kept
     // every other process from committing since.
     if (s.inTxn && s.txnSerial == txnSerial && inSqliteTxn()) return true;
-    if (useCounter) return s.epoch == Epoch();
+    // Both: the lock file's counter, and what SQLite's file tells of commits
+    // by anyone, programs that know nothing of the lock file included.
+    if (useCounter && s.epoch != Epoch()) return false;
+    if (useFileCounter) return s.fileEpoch == FileEpoch();
     return s.dataVersion == DataVersion();
   }
   long long DataVersion();
+  // The change counter of the file's header (bytes 24 to 27), which every
+  // commit to a rollback-journal file raises; read through SQLite's own file
+  // handle. False when it cannot be read.
+  bool ReadFileCounter(uint32_t* value) const;
+  // Counts the changes of that counter that this connection did not make.
+  uint64_t FileEpoch();
   // Counts commits of other processes: the lock file's counter less our own.
   uint64_t Epoch() {
     const uint64_t c = lock.ReadCounter();
@@ -225,10 +245,17 @@ class Database::Impl {
     if (s.tableGen == before) s.tableGen = before + 1;
   }
   void NoteCommitted();  // an outer COMMIT went through
+  // After a commit of this connection that changed rows: when the header's
+  // counter moved by exactly one from the value last seen before it (`before`,
+  // read while this connection held the file), the step was ours alone.
+  void NoteOwnFileCommit(uint32_t before);
   void BumpOwnCounter();
 
   // Definitions
   void EnsureSchema();
+  // Drops the layer's definitions of tables that the file no longer holds
+  // (another program dropped them), so they can be made again.
+  void DropStaleDefinitions();
   void InvalidateSchema();
   std::shared_ptr<detail::TableInfo> FindTable(const QString& name);  // null when absent
   std::shared_ptr<detail::TableInfo> RequireTable(const QString& name);
@@ -253,6 +280,10 @@ class Database::Impl {
   std::unordered_map<std::string, sqlite3_stmt*> stmts_;
   uint64_t knownCounter_ = 0;
   uint64_t foreignEpoch_ = 0;
+  uint32_t knownFile_ = 0;
+  bool fileSeen_ = false;
+  uint64_t fileEpoch_ = 0;
+  long long changesAtBegin_ = 0;  // sqlite3_total_changes64 when the outer transaction began
   void LoadSchema();
 };
 
@@ -268,6 +299,10 @@ struct Engine {
   // Off: databases opened from now on ask SQLite (PRAGMA data_version) whether
   // another process committed, as they do on a network file system.
   bool sharedCounter = true;
+  // Off: databases opened from now on do not read the change counter of the
+  // file's header (as for a WAL file or one on a network file system), and ask
+  // SQLite's data version instead.
+  bool fileCounter = true;
 };
 Engine& TheEngine();
 

@@ -32,6 +32,43 @@ bool StatFile(const QString& path, struct stat* st) {
   throw Error(ErrFileNotFound, QStringLiteral("The file %1 was not found.").arg(path));
 }
 
+// Reads the schema, which any database allows and any other file refuses;
+// SQLITE_ROW when that worked.
+int ProbeSchema(sqlite3* db) {
+  sqlite3_stmt* probe = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+  }
+  return rc;
+}
+
+QString JournalMode(sqlite3* db) {
+  QString mode;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  return mode;
+}
+
+// Plays back the journal that a stopped writer left beside the file: a short
+// read-write connection does it at its first read, under SQLite's exclusive
+// lock, and closes again. False when this user may not write the file (or its
+// folder) or someone else holds it meanwhile.
+bool UndoLeftJournal(const QByteArray& name) {
+  sqlite3* rw = nullptr;
+  bool done = false;
+  if (sqlite3_open_v2(name.constData(), &rw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+      sqlite3_db_readonly(rw, "main") == 0) {
+    sqlite3_busy_timeout(rw, TheEngine().busyMs);
+    done = ProbeSchema(rw) == SQLITE_ROW;
+  }
+  sqlite3_close_v2(rw);
+  return done;
+}
+
 }  // namespace
 
 }  // namespace dao::detail
@@ -129,6 +166,33 @@ long long Database::Impl::DataVersion() {
   return sqlite3_column_int64(st, 0);
 }
 
+bool Database::Impl::ReadFileCounter(uint32_t* value) const {
+  if (!mainFile || !mainFile->pMethods) return false;
+  unsigned char b[4];
+  if (mainFile->pMethods->xRead(mainFile, b, 4, 24) != SQLITE_OK) return false;
+  *value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+  return true;
+}
+
+uint64_t Database::Impl::FileEpoch() {
+  uint32_t c = 0;
+  if (!ReadFileCounter(&c)) return ++fileEpoch_;  // cannot tell: everything read before is doubtful
+  if (!fileSeen_ || c != knownFile_) {
+    if (fileSeen_) ++fileEpoch_;
+    knownFile_ = c;
+    fileSeen_ = true;
+  }
+  return fileEpoch_;
+}
+
+void Database::Impl::NoteOwnFileCommit(uint32_t before) {
+  // Each commit that changes a rollback-journal file raises its counter by
+  // one. Anything more is someone else's commit, which FileEpoch counts later.
+  uint32_t after = 0;
+  if (useFileCounter && fileSeen_ && before == knownFile_ && ReadFileCounter(&after) && after == before + 1)
+    knownFile_ = after;
+}
+
 uint64_t* Database::Impl::TableGen(const QString& table) {
   auto [it, added] = tableGens.emplace(detail::FoldKey(table), 1);
   return &it->second;
@@ -146,9 +210,11 @@ detail::Stamp Database::Impl::MakeStamp(const uint64_t* tableGen) {
   s.tableGen = tableGen ? *tableGen : 0;
   s.txnSerial = txnSerial;
   s.inTxn = inSqliteTxn();
-  if (useCounter)
-    s.epoch = Epoch();
-  else if (!exclusive)
+  if (exclusive) return s;
+  if (useCounter) s.epoch = Epoch();
+  if (useFileCounter)
+    s.fileEpoch = FileEpoch();
+  else
     s.dataVersion = DataVersion();
   return s;
 }
@@ -160,7 +226,12 @@ uint64_t Database::Impl::NoteWrite(uint64_t* tableGen) {
   else
     ++dbGen;
   // Outside a transaction the change is committed already: tell the other processes.
-  if (!inSqliteTxn()) BumpOwnCounter();
+  if (!inSqliteTxn()) {
+    BumpOwnCounter();
+    // A row change of its own statement; the counter stood where this
+    // connection last saw it unless someone else committed meanwhile.
+    if (tableGen && sqlite3_changes(db) > 0) NoteOwnFileCommit(knownFile_);
+  }
   return before;
 }
 
@@ -170,6 +241,7 @@ void Database::Impl::BeginLevel(int level) {
   if (level == 1) {
     Exec("BEGIN", "beginning a transaction");
     ++txnSerial;
+    changesAtBegin_ = sqlite3_total_changes64(db);
   } else {
     Exec("SAVEPOINT dao_level_" + std::to_string(level), "beginning a transaction");
   }
@@ -184,9 +256,15 @@ void Database::Impl::CommitLevel(int level) {
                 QStringLiteral("The transaction on %1 was already undone after an earlier failure.").arg(path));
   }
   if (level == 1) {
+    // While the transaction holds the changes it made, nobody else can commit:
+    // the counter read now is the one this commit raises.
+    const bool changed = sqlite3_total_changes64(db) != changesAtBegin_;
+    uint32_t before = 0;
+    const bool known = changed && useFileCounter && ReadFileCounter(&before);
     Exec("COMMIT", "committing the transaction");
     levels = 0;
     NoteCommitted();
+    if (known) NoteOwnFileCommit(before);
   } else {
     Exec("RELEASE dao_level_" + std::to_string(level), "committing the transaction");
     levels = level - 1;
@@ -231,42 +309,64 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
   if (st.st_size == 0)
     throw Error(ErrNotADatabase, QStringLiteral("The file %1 is not a database (it is empty).").arg(resolved));
 
+  const QByteArray name = QFile::encodeName(resolved);
   const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(QFile::encodeName(resolved).constData(), &impl->db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_CANTOPEN) {
-      if (::access(QFile::encodeName(resolved).constData(), F_OK) != 0) detail::NotFound(resolved);
-      throw Error(ErrCannotOpenFile, QStringLiteral("The file %1 cannot be opened (no permission).").arg(resolved));
+  const auto connect = [&] {
+    int rc = sqlite3_open_v2(name.constData(), &impl->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      if ((rc & 0xff) == SQLITE_CANTOPEN) {
+        if (::access(name.constData(), F_OK) != 0) detail::NotFound(resolved);
+        throw Error(ErrCannotOpenFile, QStringLiteral("The file %1 cannot be opened (no permission).").arg(resolved));
+      }
+      impl->Throw(rc, QStringLiteral("opening"));
     }
-    impl->Throw(rc, QStringLiteral("opening"));
-  }
-  sqlite3_extended_result_codes(impl->db, 1);
-  sqlite3_busy_timeout(impl->db, TheEngine().busyMs);
+    sqlite3_extended_result_codes(impl->db, 1);
+    sqlite3_busy_timeout(impl->db, TheEngine().busyMs);
+  };
+  connect();
 
   // Reading the schema tells a database from any other file.
-  {
-    sqlite3_stmt* probe = nullptr;
-    rc = sqlite3_prepare_v2(impl->db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(probe);
-      sqlite3_finalize(probe);
-    }
-    if (rc != SQLITE_ROW) impl->Throw(rc, QStringLiteral("opening"));
+  int rc = detail::ProbeSchema(impl->db);
+  if (rc != SQLITE_ROW && sqlite3_extended_errcode(impl->db) == SQLITE_READONLY_ROLLBACK) {
+    // A writer stopped half-way through a change and left its journal; until
+    // the journal is played back the file may hold half of that change, and a
+    // read-only connection may not play it back.
+    if (!readOnly)
+      throw Error(ErrCannotOpenFile,
+                  QStringLiteral("The file %1 cannot be opened for changes (no permission to write it).").arg(resolved));
+    sqlite3_close_v2(impl->db);
+    impl->db = nullptr;
+    if (!detail::UndoLeftJournal(name))
+      throw Error(ErrFileInUse, QStringLiteral("The database %1 is in use: a change to it was left unfinished, and only "
+                                               "a user who may write the file can undo it.")
+                                    .arg(resolved));
+    connect();
+    rc = detail::ProbeSchema(impl->db);
   }
+  if (rc != SQLITE_ROW) impl->Throw(rc, QStringLiteral("opening"));
   if (!readOnly && sqlite3_db_readonly(impl->db, "main") == 1)
     throw Error(ErrCannotOpenFile,
                 QStringLiteral("The file %1 cannot be opened for changes (no permission to write it).").arg(resolved));
   if (!readOnly) {
     // Rollback journal, never WAL: the data folder may be a network share.
-    sqlite3_stmt* jm = nullptr;
-    if (sqlite3_prepare_v2(impl->db, "PRAGMA journal_mode", -1, &jm, nullptr) == SQLITE_OK && sqlite3_step(jm) == SQLITE_ROW) {
-      const QString mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(jm, 0)));
-      sqlite3_finalize(jm);
-      jm = nullptr;
-      if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        sqlite3_exec(impl->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    }
-    if (jm) sqlite3_finalize(jm);
+    if (detail::JournalMode(impl->db).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+      sqlite3_exec(impl->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    impl->DropStaleDefinitions();
+  }
+  // Commits of other programs show in the change counter of the file's header,
+  // read through SQLite's own handle (a second descriptor on the file would
+  // drop SQLite's locks when it is closed): one small read, far cheaper than
+  // PRAGMA data_version. The file is not mapped into memory, so a file that
+  // another program cuts short gives a read error, never a crash. A WAL file
+  // does not count its commits there, and a network file system may cache
+  // the header: those ask PRAGMA data_version.
+  if (!exclusive && TheEngine().fileCounter && !detail::IsRemoteFileSystem(resolved) &&
+      detail::JournalMode(impl->db).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
+      sqlite3_file_control(impl->db, "main", SQLITE_FCNTL_FILE_POINTER, &impl->mainFile) == SQLITE_OK &&
+      impl->mainFile) {
+    impl->useFileCounter = true;
+  } else {
+    impl->mainFile = nullptr;
   }
   sqlite3_exec(impl->db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
   impl->open = true;
@@ -464,6 +564,7 @@ void Database::Close() {
     d.levels = 0;
   }
   d.DropStatements();
+  d.mainFile = nullptr;
   sqlite3_close_v2(d.db);
   d.db = nullptr;
   d.open = false;

@@ -40,27 +40,60 @@ QString SidecarLock::SidecarPath(const QString& databasePath) { return databaseP
 
 SidecarLock::~SidecarLock() { Release(); }
 
+namespace {
+
+[[noreturn]] void RefuseLockFile(const QByteArray& lockPath, const char* why) {
+  throw Error(ErrCannotOpenFile, QStringLiteral("The lock file %1 %2, so the database cannot be opened.")
+                                     .arg(QFile::decodeName(lockPath), QString::fromUtf8(why)));
+}
+
+}  // namespace
+
 void SidecarLock::Acquire(const QString& databasePath, bool exclusive, bool readOnly) {
   Release();
   const QByteArray lockPath = QFile::encodeName(SidecarPath(databasePath));
+  // The lock file lies in a folder that other users share. It is never
+  // followed through a symbolic link (O_NOFOLLOW), it must be a regular file,
+  // and only a lock file that this open has just made (O_EXCL) gets its mode
+  // set: a file that someone planted under its name is neither changed nor
+  // written through. O_NONBLOCK keeps a planted FIFO from holding the open up
+  // before the check refuses it.
+  //
   // Someone may delete and recreate the lock file between our open and our flock
   // (a database being deleted): then the hold is on a file that no longer has the
   // name, so take it again on the new one.
   for (int attempt = 0; attempt < 20; ++attempt) {
-    bool writable = true;
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      writable = false;
-      fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    bool writable = !readOnly;
+    bool created = false;
+    int fd = -1;
+    if (readOnly) {
+      // A read-only open makes no lock file: it takes the shared hold on the
+      // one that is there, and goes without one where there is none.
+      fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) {
+        if (errno == ELOOP) RefuseLockFile(lockPath, "is a symbolic link");
+        return;  // missing, or on a read-only medium: nobody can change the file through it anyway
+      }
+    } else {
+      fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        created = true;
+      } else if (errno == EEXIST) {
+        fd = ::open(lockPath.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;  // deleted meanwhile
+      }
+      if (fd < 0) {
+        if (errno == ELOOP) RefuseLockFile(lockPath, "is a symbolic link");
+        if (errno == EISDIR) RefuseLockFile(lockPath, "is not a regular file");
+        // Every process that changes the database counts its commits in the lock
+        // file, so one that cannot write it may only read.
+        RefuseLockFile(lockPath, "cannot be written");
+      }
     }
-    if (fd < 0 || (!writable && !readOnly)) {
-      // Every process that changes the database counts its commits in the lock
-      // file, so one that cannot write it may only read.
-      if (fd >= 0) ::close(fd);
-      if (readOnly) return;  // a read-only medium: nobody can change the file anyway
-      throw Error(ErrCannotOpenFile,
-                  QStringLiteral("The lock file %1 cannot be written, so the database cannot be opened for changes.")
-                      .arg(QFile::decodeName(lockPath)));
+    struct stat held;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      RefuseLockFile(lockPath, "is not a regular file");
     }
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
       const int err = errno;
@@ -76,18 +109,17 @@ void SidecarLock::Acquire(const QString& databasePath, bool exclusive, bool read
       if (readOnly) return;
       throw Error(ErrCannotOpenFile, QStringLiteral("The database %1 cannot be locked.").arg(databasePath));
     }
-    struct stat held, named;
-    if (::fstat(fd, &held) != 0 || ::stat(lockPath.constData(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev) {
+    struct stat named;
+    if (::lstat(lockPath.constData(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
       ::close(fd);
       continue;
     }
     fd_ = fd;
     fdWritable_ = writable;
     // Whoever may change the database must be able to take the lock and count
-    // commits: the lock file gets the database's own permissions (when it is ours).
+    // commits: a lock file made here gets the database's own permissions.
     struct stat db;
-    if (writable && held.st_uid == ::geteuid() && ::stat(QFile::encodeName(databasePath).constData(), &db) == 0) {
+    if (created && ::stat(QFile::encodeName(databasePath).constData(), &db) == 0) {
       const mode_t wanted = (db.st_mode & 0666) | 0600;
       if ((held.st_mode & 0777) != wanted) ::fchmod(fd, wanted);
     }

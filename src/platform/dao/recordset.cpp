@@ -279,8 +279,9 @@ std::unique_ptr<Batch> Recordset::Impl::NewBatch() const {
 
 bool Recordset::Impl::NeedsReadTxn(size_t segments) const {
   // Several statements should see one state of the file; and PRAGMA
-  // data_version is only exact when read together with the rows.
-  return segments > 1 || (!db_->useCounter && !db_->exclusive);
+  // data_version is only exact when read together with the rows (the
+  // counters, read before the rows, at worst make a batch look older than it is).
+  return segments > 1 || (!db_->useFileCounter && !db_->exclusive);
 }
 
 bool Recordset::Impl::Fetch(bool forward, const std::vector<KeyVal>& anchor, bool inclusive, bool equalOnly, int limit,
@@ -343,6 +344,16 @@ void Recordset::Impl::EnsureCurrent() {
   if (st_ != St::Row) NoCurrent();
   Validate();
   if (inBatch_) return;
+  if (!Reread())
+    throw Error(ErrRecordDeleted, QStringLiteral("The current row of the table '%1' was deleted.").arg(t_->def.name));
+}
+
+void Recordset::Impl::Refresh() {
+  Validate();
+  if (!inBatch_) Reread();
+}
+
+bool Recordset::Impl::Reread() {
   // The rows read ahead are out of date: read the current one again.
   auto b = NewBatch();
   {
@@ -359,11 +370,11 @@ void Recordset::Impl::EnsureCurrent() {
     else if (rc != SQLITE_DONE)
       db_->Throw(rc, QStringLiteral("reading the table '%1'").arg(t_->def.name));
   }
-  if (b->size() == 0)
-    throw Error(ErrRecordDeleted, QStringLiteral("The current row of the table '%1' was deleted.").arg(t_->def.name));
+  if (b->size() == 0) return false;
   batch_ = std::move(b);
   bi_ = 0;
   inBatch_ = true;
+  return true;
 }
 
 void Recordset::Impl::ToEof() {
@@ -564,7 +575,7 @@ void Recordset::Impl::MoveNext() {
       First(false);
       return;
     case St::Row:
-      Validate();
+      Refresh();
       if (inBatch_) {
         if (bi_ + 1 < batch_->size()) {
           ++bi_;
@@ -598,7 +609,7 @@ void Recordset::Impl::MovePrevious() {
       Last(false);
       return;
     case St::Row:
-      Validate();
+      Refresh();
       if (inBatch_) {
         if (bi_ > 0) {
           --bi_;

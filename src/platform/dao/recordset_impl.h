@@ -182,6 +182,12 @@ class Recordset::Impl {
   std::vector<detail::KeyVal> CurrentKey() const;
   void ResolvePending();
   void EnsureCurrent();
+  // Before a move from the current row: when the rows read ahead are out of
+  // date, the row is read again, so the move goes on from where its key puts
+  // it now (another cursor or process may have changed the key); a row that is
+  // gone leaves its old key as the place.
+  void Refresh();
+  bool Reread();  // false when the current row is gone
   void DropEdit() { ed_ = Ed::None; }
   void Grow() { fill_ = std::min(fill_ * 2, 512); }
 

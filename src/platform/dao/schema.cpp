@@ -241,6 +241,29 @@ using namespace detail;
 
 void Database::Impl::InvalidateSchema() { schemaLoaded = false; }
 
+void Database::Impl::DropStaleDefinitions() {
+  // The layer's own tables compare names without regard to case, as the layer does.
+  static const char* const kOf[] = {"\"_dao_tables\" WHERE name", "\"_dao_fields\" WHERE tbl",
+                                    "\"_dao_indexes\" WHERE tbl"};
+  const std::string gone = " NOT IN (SELECT name FROM sqlite_master WHERE type = 'table')";
+  // Looked for first, so that an open of a file without such rows writes nothing.
+  std::string find;
+  for (const char* of : kOf) find += std::string(find.empty() ? "" : " UNION ALL ") + "SELECT 1 FROM " + of + gone;
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db, (find + " LIMIT 1").c_str(), -1, &st, nullptr) == SQLITE_OK)
+    found = sqlite3_step(st) == SQLITE_ROW;  // a file without the layer's tables has none
+  sqlite3_finalize(st);
+  if (!found) return;
+  std::string sql = "BEGIN IMMEDIATE;";
+  for (const char* of : kOf) sql += std::string("DELETE FROM ") + of + gone + ";";
+  sql += "COMMIT;";
+  // When the file is busy they stay until a later open; the tables they
+  // describe read as missing meanwhile, as before.
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void Database::Impl::EnsureSchema() {
   CheckOpen();
   int cookie = 0;

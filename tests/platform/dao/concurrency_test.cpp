@@ -24,20 +24,26 @@ class ConcurrencyTest : public DaoTest {
 // Another user deletes, adds and changes rows ahead of a walk, and the rows read
 // ahead of the walk must not hide that.
 TEST_F(ConcurrencyTest, AWalkSeesWhatAnotherProcessCommitsMeanwhile) {
+  enum class Kind { LayerProcess, LayerInThisProcess, PlainSqliteProcess };
   struct Writer {
     const char* what;
-    bool childProcess;
-    bool sharedCounter;  // off: the reader asks SQLite, as on a network file system
+    Kind kind;
+    bool counters;  // off: the reader asks SQLite's data version, as on a network file system
   } writers[] = {
-      {"another process", true, true},
-      {"another open in this process", false, true},
-      {"another process, seen through SQLite's data version", true, false},
+      {"another process", Kind::LayerProcess, true},
+      {"another open in this process", Kind::LayerInThisProcess, true},
+      {"another process, seen through SQLite's data version", Kind::LayerProcess, false},
+      // A program that knows nothing of the lock file and its counter.
+      {"another SQLite program", Kind::PlainSqliteProcess, true},
+      {"another SQLite program, seen through SQLite's data version", Kind::PlainSqliteProcess, false},
   };
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.what);
-    dao::detail::TheEngine().sharedCounter = w.sharedCounter;
+    dao::detail::TheEngine().sharedCounter = w.counters;
+    dao::detail::TheEngine().fileCounter = w.counters;
     auto db = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
     dao::detail::TheEngine().sharedCounter = true;
+    dao::detail::TheEngine().fileCounter = true;
     auto rs = db->OpenTable("Rooms");
     rs->SetIndex("PrimaryKey");
     rs->MoveFirst();
@@ -46,9 +52,18 @@ TEST_F(ConcurrencyTest, AWalkSeesWhatAnotherProcessCommitsMeanwhile) {
     const long long before = rs->RecordCount();
 
     std::unique_ptr<Holder> child;
+    std::unique_ptr<SqliteClient> plain;
     std::shared_ptr<dao::Database> second;
     auto run = [&](const QStringList& cmd) {
-      if (w.childProcess) return child->Command(cmd);
+      if (w.kind == Kind::LayerProcess) return child->Command(cmd);
+      if (w.kind == Kind::PlainSqliteProcess) {
+        // The same changes in SQL; the values are the test's own.
+        const QString table = QLatin1Char('"') + cmd[1] + QLatin1Char('"');
+        if (cmd[0] == "insert") return plain->Send("INSERT INTO " + table + " (\"" + cmd[2] + "\") VALUES ('" + cmd[3] + "')");
+        const QString where = " WHERE \"Room\" = '" + cmd[3] + "'";
+        if (cmd[0] == "delete") return plain->Send("DELETE FROM " + table + where);
+        return plain->Send("UPDATE " + table + " SET \"" + cmd[4] + "\" = '" + cmd[5] + "'" + where);
+      }
       try {
         auto other = second->OpenTable(cmd[1]);
         if (cmd[0] == "insert") {
@@ -71,9 +86,12 @@ TEST_F(ConcurrencyTest, AWalkSeesWhatAnotherProcessCommitsMeanwhile) {
         return QStringLiteral("error %1").arg(e.number());
       }
     };
-    if (w.childProcess) {
+    if (w.kind == Kind::LayerProcess) {
       child = std::make_unique<Holder>(Path("ZNT_TEST.MDB"), "shared");
       ASSERT_TRUE(child->open()) << child->reply().toStdString();
+    } else if (w.kind == Kind::PlainSqliteProcess) {
+      plain = std::make_unique<SqliteClient>(Path("ZNT_TEST.MDB"));
+      ASSERT_TRUE(plain->open()) << plain->reply().toStdString();
     } else {
       second = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
     }
@@ -103,6 +121,7 @@ TEST_F(ConcurrencyTest, AWalkSeesWhatAnotherProcessCommitsMeanwhile) {
     rs->Set("Floor", 9);
     rs->Update();
     if (child) child->Quit();
+    if (plain) plain->Quit();
     second.reset();
     db->Close();
 

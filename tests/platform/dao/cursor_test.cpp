@@ -379,6 +379,50 @@ TEST_F(CursorTest, AnotherCursorsChangesShowInTheWalk) {
   EXPECT_EQ(walker->Get("Room").toString(), "B2");
 }
 
+// Another cursor gives the current row a new key: the next move goes on from
+// the row's new place, whether or not a field of it was read first.
+TEST_F(CursorTest, AKeyChangedByAnotherCursorMovesTheWalkToTheRowsNewPlace) {
+  struct Case {
+    const char* name;
+    bool readFirst;
+    bool forward;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"next", false, true, "C1"},
+      {"next after reading", true, true, "C1"},
+      {"previous", false, false, "B2"},
+      {"previous after reading", true, false, "B2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto walker = db_->OpenTable("Rooms");
+    auto other = db_->OpenTable("Rooms");
+    walker->SetIndex("PrimaryKey");
+    walker->MoveFirst();
+    walker->MoveNext();  // a2, with the rows around it read ahead
+    ASSERT_EQ(walker->Get("Room").toString(), "a2");
+    other->SetIndex("PrimaryKey");
+    other->Seek("=", {"a2"});
+    other->Edit();
+    other->Set("Room", "B5");  // from between A1 and B1 to between B2 and C1
+    other->Update();
+    if (c.readFirst) {
+      EXPECT_EQ(walker->Get("Room").toString(), "B5");
+    }
+    if (c.forward)
+      walker->MoveNext();
+    else
+      walker->MovePrevious();
+    EXPECT_EQ(walker->Get("Room").toString(), c.expected);
+    // Back to where it was for the next case.
+    other->Seek("=", {"B5"});
+    other->Edit();
+    other->Set("Room", "a2");
+    other->Update();
+  }
+}
+
 // Many rows, so walks cross the windows read ahead, with many equal keys.
 class LargeCursorTest : public DaoTest {
  protected:

@@ -101,25 +101,27 @@ class DaoTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// A database held open by another process (tests/helpers/dao_holder.cpp).
-class Holder {
+// A child process that answers one line per command.
+class Child {
  public:
-  Holder(const QString& path, const QString& mode) {
-    proc_.setProgram(QStringLiteral(ZNT_TEST_HELPER_DIR "/dao_holder"));
-    proc_.setArguments({path, mode});
+  Child(const QString& program, const QStringList& arguments) {
+    proc_.setProgram(QStringLiteral(ZNT_TEST_HELPER_DIR "/") + program);
+    proc_.setArguments(arguments);
     proc_.start();
     started_ = proc_.waitForStarted(10000);
     if (started_) reply_ = ReadLine();
   }
-  ~Holder() { Quit(); }
+  ~Child() { Quit(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
 
   bool started() const { return started_; }
   QString reply() const { return reply_; }
   bool open() const { return reply_ == QLatin1String("open"); }
 
-  // Sends one command and returns the answer ("ok" or "error <number>").
-  QString Command(const QStringList& parts) {
-    proc_.write((parts.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+  // Sends one command line and returns the answer.
+  QString Send(const QString& line) {
+    proc_.write((line + QLatin1Char('\n')).toUtf8());
     proc_.waitForBytesWritten(10000);
     return ReadLine();
   }
@@ -134,6 +136,14 @@ class Holder {
     }
   }
 
+  // Ends the process at once (SIGKILL), wherever it stands: a program that
+  // stops half-way through its work.
+  void Kill() {
+    if (proc_.state() == QProcess::NotRunning) return;
+    proc_.kill();
+    proc_.waitForFinished(10000);
+  }
+
  private:
   QString ReadLine() {
     while (!proc_.canReadLine()) {
@@ -145,6 +155,23 @@ class Holder {
   QProcess proc_;
   bool started_ = false;
   QString reply_;
+};
+
+// A database held open by another process (tests/helpers/dao_holder.cpp).
+class Holder : public Child {
+ public:
+  Holder(const QString& path, const QString& mode) : Child(QStringLiteral("dao_holder"), {path, mode}) {}
+
+  // Sends one command and returns the answer ("ok" or "error <number>").
+  QString Command(const QStringList& parts) { return Send(parts.join(QLatin1Char('\t'))); }
+};
+
+// Another program changing the database with plain SQLite
+// (tests/helpers/sqlite_client.cpp): one SQL statement per command, answered
+// "ok" or "error <text>".
+class SqliteClient : public Child {
+ public:
+  explicit SqliteClient(const QString& path) : Child(QStringLiteral("sqlite_client"), {path}) {}
 };
 
 }  // namespace dao_test

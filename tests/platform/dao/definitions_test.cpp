@@ -272,5 +272,63 @@ TEST_F(DefinitionsTest, TablesMadeByAnotherToolAreReadAndTakenOver) {
   EXPECT_EQ(IndexNames(t), QStringList({"plain_code:code:U"}));
 }
 
+// Rows of the layer's own definition tables that describe `table`, as any
+// SQLite tool reads them.
+int DefinitionRows(const QString& path, const char* table) {
+  sqlite3* raw = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw,
+                           "SELECT (SELECT count(*) FROM \"_dao_tables\" WHERE name = ?1)"
+                           " + (SELECT count(*) FROM \"_dao_fields\" WHERE tbl = ?1)"
+                           " + (SELECT count(*) FROM \"_dao_indexes\" WHERE tbl = ?1)",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+      if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(raw);
+  return n;
+}
+
+// Another SQLite tool drops a table that the layer made (and so knows only
+// SQLite's side of it): the layer's definitions of it must not outlive it.
+TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
+  db_->Close();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Path("ZNT_TEST.MDB")).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE \"Rooms\"", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  ASSERT_GT(DefinitionRows(Path("ZNT_TEST.MDB"), "Rooms"), 0);
+
+  // A read-only open changes nothing: the table is simply not there.
+  db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, true);
+  EXPECT_FALSE(db_->HasTable("Rooms"));
+  db_->Close();
+  EXPECT_GT(DefinitionRows(Path("ZNT_TEST.MDB"), "rooms"), 0);
+
+  // An open for changes drops the definitions, and the table can be made anew.
+  db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
+  EXPECT_EQ(DefinitionRows(Path("ZNT_TEST.MDB"), "Rooms"), 0);
+  TableDef t;
+  t.name = "ROOMS";
+  t.fields = {Field("Code", FieldType::Text, 4), Field("Count", FieldType::Integer)};
+  t.indexes = {IndexDef::Make("PrimaryKey", "Code", true)};
+  db_->CreateTable(t);
+  auto rs = db_->OpenTable("Rooms");
+  rs->AddNew();
+  rs->Set("Code", "X1");
+  rs->Update();
+  Reopen();
+  t = db_->GetTableDef("Rooms");
+  EXPECT_EQ(t.name, "ROOMS");
+  EXPECT_EQ(Names(t), QStringList({"Code", "Count"}));
+  EXPECT_EQ(t.fields[0].size, 4);
+  EXPECT_EQ(IndexNames(t), QStringList({"PrimaryKey:Code:P:U"}));
+}
+
 }  // namespace
 }  // namespace dao_test

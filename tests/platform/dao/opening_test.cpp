@@ -1,8 +1,32 @@
 // Opening, creating and deleting database files, and who may hold them.
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "dao_fixture.h"
+#include "support/file_permissions.h"
 
 namespace dao_test {
 namespace {
+
+// The error that `fn` throws: its number and text (0 and "" when none).
+template <typename Fn>
+std::pair<int, QString> FailureOf(Fn&& fn) {
+  try {
+    fn();
+  } catch (const dao::Error& e) {
+    return {e.number(), e.text()};
+  }
+  return {0, QString()};
+}
+
+mode_t ModeOf(const QString& path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+void SetMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -159,6 +183,231 @@ TEST_F(OpeningTest, ReadOnlyOpensRefuseChanges) {
   auto rs = db->OpenTable("Rooms");
   EXPECT_EQ(ErrorOf([&] { rs->AddNew(); }), dao::ErrReadOnly);
   EXPECT_EQ(ErrorOf([&] { db->AppendField("Rooms", Field("X", FieldType::Long)); }), dao::ErrReadOnly);
+}
+
+// ---- The lock file beside the database.
+
+// The folder is shared: another user may put anything under the lock file's
+// name. The open neither follows it nor changes a file it did not make.
+TEST_F(OpeningTest, ALockFileThatIsNotOursIsNeitherFollowedNorChanged) {
+  enum class Planted { SymbolicLink, Folder, ForeignFile };
+  struct Case {
+    const char* name;
+    Planted planted;
+    int error;  // for a read-write and for a read-only open alike
+  };
+  const Case cases[] = {
+      {"a symbolic link to someone's file", Planted::SymbolicLink, dao::ErrCannotOpenFile},
+      {"a folder", Planted::Folder, dao::ErrCannotOpenFile},
+      // Made by another user of the program: taken as the lock, its mode kept.
+      {"a regular file made by someone else", Planted::ForeignFile, 0},
+  };
+  const QString lock = Path("ZNT_TEST.MDB.lck");
+  const QString victim = Path("victim.txt");
+  for (const Case& c : cases)
+    for (const bool readOnly : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1, read-only %2").arg(QLatin1String(c.name)).arg(readOnly).toStdString());
+      QFile::remove(Path("ZNT_TEST.MDB"));
+      QFile::remove(lock);
+      QDir().rmdir(lock);
+      MakeRooms()->Close();
+      ASSERT_TRUE(QFile::remove(lock));
+      WriteAll(victim, "keep");
+      SetMode(victim, 0600);
+      switch (c.planted) {
+        case Planted::SymbolicLink:
+          ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(lock).constData()), 0);
+          break;
+        case Planted::Folder:
+          ASSERT_TRUE(QDir().mkdir(lock));
+          break;
+        case Planted::ForeignFile:
+          WriteAll(lock, QByteArray(8, '\0'));
+          SetMode(lock, 0640);
+          break;
+      }
+      const auto [number, text] = FailureOf([&] {
+        auto db = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, readOnly);
+        if (!readOnly) AddRoom(*db->OpenTable("Rooms"), "Z9", "committed", 1);
+        db->Close();
+      });
+      EXPECT_EQ(number, c.error);
+      if (c.error) {
+        EXPECT_TRUE(text.contains(lock)) << text.toStdString();
+      }
+      EXPECT_EQ(ReadAll(victim), QByteArray("keep"));
+      EXPECT_EQ(ModeOf(victim), 0600u);
+      if (c.planted == Planted::ForeignFile) {
+        EXPECT_EQ(ModeOf(lock), 0640u);
+      }
+      if (c.planted == Planted::Folder) {
+        EXPECT_TRUE(QFileInfo(lock).isDir());
+      }
+    }
+}
+
+// A lock file that the open makes itself takes the database's permissions, so
+// that whoever may change the database may take the lock.
+TEST_F(OpeningTest, ALockFileMadeByTheOpenTakesTheDatabasesPermissions) {
+  MakeRooms()->Close();
+  ASSERT_TRUE(QFile::remove(Path("ZNT_TEST.MDB.lck")));
+  SetMode(Path("ZNT_TEST.MDB"), 0664);
+  dao::OpenDatabase(Path("ZNT_TEST.MDB"))->Close();
+  EXPECT_EQ(ModeOf(Path("ZNT_TEST.MDB.lck")), 0664u);
+}
+
+// Looking at a file read-only leaves nothing beside it, whatever the file is.
+TEST_F(OpeningTest, AReadOnlyOpenMakesNoLockFile) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // empty with `database`: a database made by the layer
+    bool database;
+    int error;
+  };
+  const Case cases[] = {
+      {"ZNT_ROOMS.MDB", {}, true, 0},
+      {"notes.txt", "Some text, not a database at all, long enough to hold a header of one.\r\n", false,
+       dao::ErrNotADatabase},
+      {"ZNT_EMPTY.MDB", {}, false, dao::ErrNotADatabase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.database) {
+      MakeRooms(c.name)->Close();
+      ASSERT_TRUE(QFile::remove(Path(c.name) + ".lck"));
+    } else {
+      WriteAll(Path(c.name), c.bytes);
+    }
+    EXPECT_EQ(ErrorOf([&] {
+                auto db = dao::OpenDatabase(Path(c.name), false, true);
+                EXPECT_TRUE(db->HasTable("Rooms"));
+                db->Close();
+              }),
+              c.error);
+    EXPECT_FALSE(QFileInfo::exists(Path(c.name) + ".lck"));
+  }
+  // Where there is a lock file, the read-only open holds it like any other.
+  dao::OpenDatabase(Path("ZNT_ROOMS.MDB"))->Close();
+  auto reader = dao::OpenDatabase(Path("ZNT_ROOMS.MDB"), false, true);
+  EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(Path("ZNT_ROOMS.MDB"), true); }), dao::ErrFileInUse);
+  {
+    Holder child(Path("ZNT_ROOMS.MDB"), "exclusive");
+    EXPECT_EQ(child.reply(), "error 3045");
+  }
+  reader->Close();
+}
+
+// A file, or a lock file, that this user may not write opens for reading only.
+TEST_F(OpeningTest, AFileThisUserMayNotWriteOpensOnlyForReading) {
+  struct Case {
+    const char* name;
+    const char* readOnlyFile;  // the file made read-only
+  };
+  const Case cases[] = {
+      {"database file", "ZNT_TEST.MDB"},
+      {"lock file", "ZNT_TEST.MDB.lck"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path("ZNT_TEST.MDB"));
+    QFile::remove(Path("ZNT_TEST.MDB.lck"));
+    MakeRooms()->Close();
+    SetMode(Path(c.readOnlyFile), 0444);
+    testsupport::PermissionsBind bind;
+    ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+    EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(Path("ZNT_TEST.MDB")); }), dao::ErrCannotOpenFile);
+    EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(Path("ZNT_TEST.MDB"), true); }), dao::ErrCannotOpenFile);
+    auto db = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, true);
+    EXPECT_TRUE(db->HasTable("Rooms"));
+    db->Close();
+  }
+}
+
+// ---- A writer that stopped half-way.
+
+// Stops a program of plain SQLite in the middle of `change`: with a cache of
+// one page SQLite writes changed pages into the file itself before the commit,
+// keeping the old ones in its journal, so the file is left half-changed beside
+// a journal that must be played back before it is read.
+void StopWriterHalfWay(const QString& file, const QString& change) {
+  SqliteClient writer(file);
+  ASSERT_TRUE(writer.open()) << writer.reply().toStdString();
+  ASSERT_EQ(writer.Send("PRAGMA cache_size=1"), "ok");
+  ASSERT_EQ(writer.Send("BEGIN"), "ok");
+  ASSERT_EQ(writer.Send(change), "ok");
+  writer.Kill();
+  ASSERT_TRUE(QFileInfo::exists(file + "-journal"));
+  ASSERT_TRUE(ReadAll(file).contains("half-way")) << "the change did not reach the file";
+}
+
+class StoppedWriterTest : public OpeningTest {
+ protected:
+  void SetUp() override {
+    OpeningTest::SetUp();
+    auto db = MakeRooms();
+    auto rs = db->OpenTable("Rooms");
+    dao::BeginTrans();
+    for (int i = 0; i < 2000; ++i) AddRoom(*rs, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')), "before", i % 7);
+    dao::CommitTrans();
+    db->Close();
+  }
+  QString File() const { return Path("ZNT_TEST.MDB"); }
+};
+
+// A read-only open plays the journal back first and reads the file as it was
+// before the change.
+TEST_F(StoppedWriterTest, AReadOnlyOpenUndoesTheHalfDoneChange) {
+  struct Case {
+    const char* name;
+    const char* change;
+  };
+  const Case cases[] = {
+      {"changing every row", "UPDATE \"Rooms\" SET \"Name\" = 'half-way'"},
+      {"adding rows",
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+       " INSERT INTO \"Rooms\" (\"Room\", \"Name\") SELECT printf('N%04d', i), 'half-way' FROM n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StopWriterHalfWay(File(), c.change);
+    if (HasFatalFailure()) return;
+
+    auto db = dao::OpenDatabase(File(), false, true);
+    auto rs = db->OpenTable("Rooms");
+    EXPECT_EQ(rs->RecordCount(), 2000);
+    rs->SetIndex("Name");
+    rs->Seek("=", {"half-way"});
+    EXPECT_TRUE(rs->NoMatch());
+    rs->SetIndex("PrimaryKey");
+    rs->Seek("=", {"R0001"});
+    EXPECT_EQ(rs->Get("Name").toString(), "before");
+    db->Close();
+    EXPECT_FALSE(QFileInfo::exists(File() + "-journal"));
+  }
+}
+
+// When this user may not write the file, the journal cannot be played back:
+// the file is reported in use, never as something that is no database.
+TEST_F(StoppedWriterTest, AJournalThatCannotBeUndoneLeavesTheFileInUse) {
+  StopWriterHalfWay(File(), "UPDATE \"Rooms\" SET \"Name\" = 'half-way'");
+  if (HasFatalFailure()) return;
+  SetMode(File(), 0444);
+  {
+    testsupport::PermissionsBind bind;
+    ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+    const auto [number, text] = FailureOf([&] { dao::OpenDatabase(File(), false, true); });
+    EXPECT_EQ(number, dao::ErrFileInUse);
+    EXPECT_TRUE(text.contains(File())) << text.toStdString();
+    EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(File()); }), dao::ErrCannotOpenFile);
+  }
+  EXPECT_TRUE(QFileInfo::exists(File() + "-journal"));
+  // Once it may be written, the next open puts it right.
+  SetMode(File(), 0644);
+  auto db = dao::OpenDatabase(File(), false, true);
+  auto rs = db->OpenTable("Rooms");
+  rs->SetIndex("PrimaryKey");
+  rs->Seek("=", {"R0001"});
+  EXPECT_EQ(rs->Get("Name").toString(), "before");
 }
 
 TEST_F(OpeningTest, DeletingRemovesTheFileItsLockAndJournalButNotWhileHeld) {

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "../files/file_tree.h"
 #include "platform/sync/sync.h"
+#include "support/file_permissions.h"
 
 namespace {
 
@@ -115,6 +117,7 @@ TEST_P(UnreadableSyncFolderTest, ListingUsersFails) {
   FileTree tree;
   tree.makeFile("Program/znaudit");
   const QByteArray sync = QFile::encodeName(tree.path("Program/Palm Pilot/HotSync"));
+  std::optional<testsupport::PermissionsBind> bind;
   switch (GetParam()) {
     case Unreadable::RegularFile:
       tree.makeFile("Program/Palm Pilot/HotSync", "not a folder");
@@ -129,12 +132,14 @@ TEST_P(UnreadableSyncFolderTest, ListingUsersFails) {
     case Unreadable::NoPermission: {
       tree.makeFolder("Program/Palm Pilot/HotSync/Alice");
       ASSERT_EQ(::chmod(sync.constData(), 0), 0);
+      // Root lists a folder whatever its mode; without that privilege the
+      // listing meets the refusal that every other user meets.
+      bind.emplace();
+      ASSERT_TRUE(bind->ok()) << bind->error().toStdString();
       DIR* probe = ::opendir(sync.constData());
-      if (probe) {
-        ::closedir(probe);
-        ::chmod(sync.constData(), 0755);
-        GTEST_SKIP() << "this user (root) reads a folder without permissions; the other cases cover the failure";
-      }
+      const bool listable = probe != nullptr;
+      if (probe) ::closedir(probe);
+      ASSERT_FALSE(listable) << "the folder can be listed after all";
       break;
     }
   }
@@ -145,6 +150,7 @@ TEST_P(UnreadableSyncFolderTest, ListingUsersFails) {
   QString name, text;
   EXPECT_THROW(control.EnumFirstUser(number, name, text, reserved), handsync::Error);
   EXPECT_TRUE(name.isEmpty());
+  bind.reset();
   ::chmod(sync.constData(), 0755);
 }
 
