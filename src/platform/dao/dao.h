@@ -214,6 +214,12 @@ class Database : public std::enable_shared_from_this<Database> {
   // Accepts the engine's dialect: DISTINCTROW, [bracketed names] with blanks and hyphens.
   QueryResult OpenQuery(const QString& sql, const Variants& params = {});
 
+  // Attaches another database file read-only under `alias`, so that a query can
+  // join its tables as [alias].[table]; its lock is held shared until Detach or
+  // Close (attach.cpp). Refused like a shared read-only open (3024, 3343, 3356).
+  void Attach(const QString& path, const QString& alias);
+  void Detach(const QString& alias);  // 3265 when nothing is attached under it
+
   // Definitions.
   QStringList TableNames() const;  // in creation order; the layer's own tables are hidden
   bool HasTable(const QString& table) const;
