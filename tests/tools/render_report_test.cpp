@@ -12,19 +12,19 @@ namespace {
 const QString Tool = QStringLiteral(ZNT_TEST_HELPER_DIR "/../tools/render_report");
 const QString Fixtures = QStringLiteral(ZNT_SOURCE_DIR "/tests/fixtures/reports/");
 
-struct Run {
+struct ToolRun {
   int code = -1;
   QString out;
   QString err;
 };
 
-Run Start(const QStringList& args) {
+ToolRun Start(const QStringList& args) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   p.setProcessEnvironment(env);
   p.start(Tool, args);
-  Run r;
+  ToolRun r;
   if (!p.waitForFinished(120000)) return r;
   r.code = p.exitCode();
   r.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -45,7 +45,7 @@ TEST(RenderReportTest, WritesAFixtureTemplateOverTheSampleBuilding) {
   const QString building = dir.filePath("ZNT_SAMPLE.MDB");
   tools::WriteSampleBuilding(building);
   const QString out = dir.filePath("out.pdf");
-  const Run r = Start({Fixtures + "audits_by_room.rpt", building, out, "--formula", "ShowTitle= 'Room audits'",
+  const ToolRun r = Start({Fixtures + "audits_by_room.rpt", building, out, "--formula", "ShowTitle= 'Room audits'",
                        "--selection", "( {Audit Main.Date} >= '2024-04-01')"});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   const QString text = PdfText(out);
@@ -59,9 +59,11 @@ TEST(RenderReportTest, FailuresAndUsage) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString out = dir.filePath("out.pdf");
-  const Run missing = Start({dir.filePath("none.rpt"), dir.filePath("none.mdb"), out});
+  const ToolRun missing = Start({dir.filePath("none.rpt"), dir.filePath("none.mdb"), out});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err.trimmed(), "The report template " + dir.filePath("none.rpt") + " does not exist.");
+  // The error is the last line (Qt may warn before it).
+  EXPECT_EQ(missing.err.trimmed().section('\n', -1).toStdString(),
+            ("The report template " + dir.filePath("none.rpt") + " does not exist.").toStdString());
   EXPECT_FALSE(QFile::exists(out));
   EXPECT_EQ(Start({"only-one"}).code, 2);
   EXPECT_EQ(Start({"a", "b", "c", "--unknown"}).code, 2);
