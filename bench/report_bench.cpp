@@ -112,7 +112,7 @@ void Data_Engine(benchmark::State& state) {
   for (auto _ : state) {
     Prepared p = Prepare();
     const report::ReportData data = report::FetchReportData(p.tpl, p.columns, p.totals, job, formulas);
-    rows = data.rows.size();
+    rows = static_cast<size_t>(data.rowCount());
     benchmark::DoNotOptimize(data.totalValues.data());
   }
   state.counters["rows"] = static_cast<double>(rows);

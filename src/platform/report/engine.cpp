@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
@@ -252,13 +255,13 @@ int CompareValues(const dao::Variant& a, const dao::Variant& b) {
   return runtime::CompareText(a.toString(), b.toString());
 }
 
-dao::Variant ComputeTotal(const TotalSpec& spec, const std::vector<dao::Variants>& rows, const Span& span) {
+dao::Variant ComputeTotal(const TotalSpec& spec, const ReportData& data, const Span& span) {
   if (spec.column < 0) return dao::Variant(static_cast<long long>(span.end - span.begin));
   long long count = 0;
   double sum = 0;
   dao::Variant best;
   for (int r = span.begin; r < span.end; ++r) {
-    const dao::Variant& v = rows[static_cast<size_t>(r)][static_cast<size_t>(spec.column)];
+    const dao::Variant v = data.At(r, spec.column);
     if (v.isNull()) continue;
     ++count;
     switch (spec.kind) {
@@ -396,7 +399,27 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   QStringList select;
   for (size_t g = 0; g < tpl.groups.size(); ++g)
     select << TranslateFragment(tpl.groups[g], formulas, params, tpl.groupLines[g], tpl.path);
-  for (const auto& [table, field] : columns) select << QuoteName(table) + QLatin1Char('.') + QuoteName(field);
+  // A column that a group reads already is not read twice: its cells are
+  // copied from the group's (source[k] is the query column of cell k).
+  auto bare = [](QString name) {
+    name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+    return name.trimmed().toLower();
+  };
+  std::vector<int> source;
+  for (int g = 0; g < select.size(); ++g) source.push_back(g);
+  const int groupColumns = static_cast<int>(select.size());
+  for (const auto& [table, field] : columns) {
+    const QString column = QuoteName(table) + QLatin1Char('.') + QuoteName(field);
+    int same = -1;
+    for (int g = 0; g < groupColumns && same < 0; ++g)
+      if (bare(select[g]) == bare(column)) same = g;
+    if (same >= 0) {
+      source.push_back(same);
+    } else {
+      source.push_back(static_cast<int>(select.size()));
+      select << column;
+    }
+  }
   if (select.isEmpty()) select << QStringLiteral("1");
   QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                 TranslateFragment(tpl.from, formulas, params, tpl.fromLine, tpl.path);
@@ -414,7 +437,69 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   ReportData data;
   data.groupCount = static_cast<int>(tpl.groups.size());
   try {
-    data.rows = std::move(db->OpenQuery(sql, params).rows);
+    // Texts repeat a lot in a listing (rooms, dates, auditors): each column
+    // keeps one string per distinct text, up to a bound.
+    struct ViewHash {
+      using is_transparent = void;
+      size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<std::unordered_map<std::string, int, ViewHash, std::equal_to<>>> interned;
+    constexpr size_t InternLimit = 20000;
+    const int queryColumns = static_cast<int>(select.size());
+    data.width = source.empty() ? 1 : static_cast<int>(source.size());
+    if (source.empty()) source.push_back(0);
+    interned.resize(static_cast<size_t>(queryColumns));
+    std::vector<ReportData::Cell> read(static_cast<size_t>(queryColumns));
+    std::vector<std::string> last(static_cast<size_t>(queryColumns));
+    std::vector<int> lastIndex(static_cast<size_t>(queryColumns), -1);
+    db->ForEachRow(sql, params, [&](const dao::QueryRow& row) {
+      for (int c = 0; c < queryColumns; ++c) {
+        ReportData::Cell& cell = read[static_cast<size_t>(c)];
+        cell.kind = ReportData::Cell::Kind::Null;
+        cell.i = 0;
+        if (row.IsText(c)) {
+          const QByteArrayView bytes = row.Utf8(c);
+          const std::string_view key(bytes.data(), static_cast<size_t>(bytes.size()));
+          cell.kind = ReportData::Cell::Kind::Text;
+          // Sorted rows often repeat the text of the row before.
+          std::string& previous = last[static_cast<size_t>(c)];
+          if (lastIndex[static_cast<size_t>(c)] >= 0 && previous == key) {
+            cell.text = lastIndex[static_cast<size_t>(c)];
+            continue;
+          }
+          auto& map = interned[static_cast<size_t>(c)];
+          auto it = map.find(key);
+          previous.assign(key);
+          if (it != map.end()) {
+            cell.text = it->second;
+          } else {
+            cell.text = static_cast<int>(data.texts.size());
+            data.texts.push_back(QString::fromUtf8(bytes));
+            if (map.size() < InternLimit) map.emplace(std::string(key), cell.text);
+          }
+          lastIndex[static_cast<size_t>(c)] = cell.text;
+        } else {
+          const dao::Variant v = row.Value(c);
+          switch (v.kind()) {
+            case dao::Variant::Kind::Integer:
+              cell.kind = ReportData::Cell::Kind::Integer;
+              cell.i = v.toLong();
+              break;
+            case dao::Variant::Kind::Double:
+              cell.kind = ReportData::Cell::Kind::Double;
+              cell.d = v.toDouble();
+              break;
+            case dao::Variant::Kind::Text:
+              cell.kind = ReportData::Cell::Kind::Text;
+              cell.text = static_cast<int>(data.texts.size());
+              data.texts.push_back(v.toString());
+              break;
+            default: break;
+          }
+        }
+      }
+      for (const int c : source) data.Append(read[static_cast<size_t>(c)]);
+    });
   } catch (const dao::Error& e) {
     throw JobError(JobTemplateUnreadable,
                    TemplateErrorText(tpl.path, tpl.fromLine, QStringLiteral("the query cannot be run: ") + WithoutFullStop(e.text())));
@@ -423,12 +508,12 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
 
   // Groups: a new group of level L starts where its value or that of a level
   // above it changes.
-  const int n = static_cast<int>(data.rows.size());
+  const int n = data.rowCount();
   data.spans.assign(static_cast<size_t>(data.groupCount) + 1, {});
   for (int r = 0; r < n; ++r) {
     int changed = data.groupCount + 1;
     for (int level = 1; level <= data.groupCount; ++level)
-      if (r == 0 || !SameValue(data.rows[r][level - 1], data.rows[r - 1][level - 1])) {
+      if (r == 0 || !SameValue(data.At(r, level - 1), data.At(r - 1, level - 1))) {
         changed = level;
         break;
       }
@@ -444,9 +529,9 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   for (const TotalSpec& spec : totals) {
     std::vector<dao::Variant> values;
     if (spec.level == 0)
-      values.push_back(ComputeTotal(spec, data.rows, Span{0, n}));
+      values.push_back(ComputeTotal(spec, data, Span{0, n}));
     else
-      for (const Span& s : data.spans[static_cast<size_t>(spec.level)]) values.push_back(ComputeTotal(spec, data.rows, s));
+      for (const Span& s : data.spans[static_cast<size_t>(spec.level)]) values.push_back(ComputeTotal(spec, data, s));
     data.totalValues.push_back(std::move(values));
   }
   return data;
@@ -468,7 +553,7 @@ class Layout {
                               tpl_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
     doc_.title = QFileInfo(tpl_.path).completeBaseName();
     pageSize_ = doc_.pageSize();
-    const int n = static_cast<int>(data_.rows.size());
+    const int n = data_.rowCount();
     level_.assign(4, 0);
     row_ = n > 0 ? 0 : -1;
     NewPage(true);
@@ -508,7 +593,7 @@ class Layout {
 
   dao::Variant RowValue(int column) const {
     if (row_ < 0 || column < 0) return {};
-    return data_.rows[static_cast<size_t>(row_)][static_cast<size_t>(column)];
+    return data_.At(row_, column);
   }
   dao::Variant OperandValue(const Operand& o) const {
     switch (o.kind) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "platform/dao/dao.h"
@@ -39,7 +40,40 @@ struct Span {
 // The rows of a job, ordered by the groups, with the groups and totals.
 struct ReportData {
   int groupCount = 0;
-  std::vector<dao::Variants> rows;  // the group values first, then the columns the template reads
+  // The rows, one after another: each the group values first, then the columns
+  // the template reads. Equal texts of a column share one string.
+  struct Cell {
+    enum class Kind : unsigned char { Null, Integer, Double, Text };
+    Kind kind;  // no initialiser: blocks of cells are left unwritten until used
+    union {
+      long long i;
+      double d;
+      int text;  // index into texts
+    };
+  };
+  // Cells in blocks of a fixed size, so that growing never moves them.
+  static constexpr size_t BlockBits = 16;
+  static constexpr size_t BlockCells = size_t(1) << BlockBits;
+  int width = 0;
+  size_t cellCount = 0;
+  std::vector<std::unique_ptr<Cell[]>> blocks;
+  std::vector<QString> texts;
+  void Append(const Cell& cell) {
+    if ((cellCount & (BlockCells - 1)) == 0) blocks.emplace_back(new Cell[BlockCells]);
+    blocks.back()[cellCount & (BlockCells - 1)] = cell;
+    ++cellCount;
+  }
+  int rowCount() const { return width > 0 ? static_cast<int>(cellCount / static_cast<size_t>(width)) : 0; }
+  dao::Variant At(int row, int column) const {
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+    const Cell& c = blocks[index >> BlockBits][index & (BlockCells - 1)];
+    switch (c.kind) {
+      case Cell::Kind::Integer: return dao::Variant(c.i);
+      case Cell::Kind::Double: return dao::Variant(c.d);
+      case Cell::Kind::Text: return dao::Variant(texts[static_cast<size_t>(c.text)]);
+      default: return {};
+    }
+  }
   std::vector<std::vector<Span>> spans;  // per level 1..groupCount (index 0 unused)
   std::vector<TotalSpec> totals;
   std::vector<std::vector<dao::Variant>> totalValues;  // [total][span of its level]

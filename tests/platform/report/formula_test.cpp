@@ -80,7 +80,7 @@ class SelectionTest : public ReportTest {
     try {
       const report::ReportData data = report::FetchReportData(tpl_, columns_, totals_, in, report::NamedFormulas());
       QStringList ids;
-      for (const auto& row : data.rows) ids << row[0].toString();
+      for (int r = 0; r < data.rowCount(); ++r) ids << data.At(r, 0).toString();
       return ids.join(',');
     } catch (const report::JobError& e) {
       EXPECT_NE(e.status(), 0);
