@@ -52,7 +52,7 @@ struct ReportData {
     };
   };
   // Cells in blocks of a fixed size, so that growing never moves them.
-  static constexpr size_t BlockBits = 16;
+  static constexpr size_t BlockBits = 12;  // 64 KB, below the size that malloc maps afresh
   static constexpr size_t BlockCells = size_t(1) << BlockBits;
   int width = 0;
   size_t cellCount = 0;
