@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   fonts-dejavu-core
+  poppler-utils
   xvfb xauth
 )
 

@@ -26,6 +26,7 @@
 #include "mainwindow/main_state.h"
 #include "mainwindow/page_layout.h"
 #include "mainwindow/switches.h"
+#include "platform/report/report_control.h"
 
 class QAction;
 class QLabel;
@@ -96,6 +97,9 @@ class Audit_Main : public QMainWindow {
 
   // The handheld synchronisation control.
   handsync::Control* SFrmAX521 = nullptr;
+  // The report engine the report commands drive (never shown itself; its jobs
+  // open report windows or print).
+  report::ReportControl CrystalReport1;
 
   // ---- Geometry (twips).
   int FormWidth() const;

@@ -362,7 +362,7 @@ TEST_F(DatabasePageTest, BrowseOfABuildingThatAStoppedWriterLeftHalfChangedSwitc
   ASSERT_TRUE(QFile::exists(path + "-journal"));
 
   Ui().ExpectOpenFile(path);
-  Form().XPButton2_Click();
+  Form().Setup->Database->XPButton2_Click();
   EXPECT_TRUE(Ui().MessageBoxes().empty());
   EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
   EXPECT_EQ(database::OpenDatabasePath, path);

@@ -7,10 +7,12 @@
 // and deleted through it, fields created and renamed through definitions, and
 // transactions that span every open database. Failures are thrown as dao::Error
 // carrying the engine's error number (see ErrorCode).
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -161,6 +163,22 @@ struct QueryResult {
 class Database;
 class Recordset;
 
+// One row of a query being read (Database::ForEachRow); valid during the call.
+class QueryRow {
+ public:
+  int count() const;
+  Variant Value(int column) const;  // as OpenQuery gives it
+  bool IsText(int column) const;    // the value is a text
+  QByteArrayView Utf8(int column) const;  // a text's UTF-8 bytes, without a copy
+
+ private:
+  friend class Database;
+  QueryRow() = default;
+  void* statement_ = nullptr;
+  const std::vector<FieldType>* types_ = nullptr;
+  const std::vector<bool>* typed_ = nullptr;
+};
+
 // Opens an existing database file, its name resolved without regard to case.
 // Opening never creates a file (3024 when it is missing; 3343 when it is not a
 // database, an empty file included). Shared and exclusive opens conflict between
@@ -216,6 +234,16 @@ class Database : public std::enable_shared_from_this<Database> {
   // Read-only query; values travel as bound parameters ("?" in the text).
   // Accepts the engine's dialect: DISTINCTROW, [bracketed names] with blanks and hyphens.
   QueryResult OpenQuery(const QString& sql, const Variants& params = {});
+
+  // Runs a read-only query like OpenQuery and hands its rows to `row` one at a
+  // time, for callers that keep them their own way (query_rows.cpp).
+  void ForEachRow(const QString& sql, const Variants& params, const std::function<void(const QueryRow&)>& row);
+
+  // Attaches another database file read-only under `alias`, so that a query can
+  // join its tables as [alias].[table]; its lock is held shared until Detach or
+  // Close (attach.cpp). Refused like a shared read-only open (3024, 3343, 3356).
+  void Attach(const QString& path, const QString& alias);
+  void Detach(const QString& alias);  // 3265 when nothing is attached under it
 
   // Definitions.
   QStringList TableNames() const;  // in creation order; the layer's own tables are hidden

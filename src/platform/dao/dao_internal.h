@@ -185,6 +185,7 @@ class Database::Impl {
   uint64_t* TableGen(const QString& table);
 
   std::set<Recordset::Impl*> cursors;
+  std::vector<std::pair<QString, std::unique_ptr<detail::SidecarLock>>> attached;  // alias, shared hold
 
   // Statements
   sqlite3_stmt* Prepare(const std::string& sql);

@@ -568,6 +568,7 @@ void Database::Close() {
   sqlite3_close_v2(d.db);
   d.db = nullptr;
   d.open = false;
+  d.attached.clear();
   d.lock.Release();
   auto& list = TheEngine().open;
   list.erase(std::remove(list.begin(), list.end(), impl_.get()), list.end());

@@ -1,0 +1,231 @@
+// The report engine on the large building: a template that lists every audit
+// grouped by room, narrowed by a date range in the selection formula.
+//
+//   Data_Engine  the job's data phase: template read, selection compiled, the
+//                data file opened read-only, every row read, grouped and totalled
+//   Data_Plain   plain SQLite running the same SELECT, reading every row and
+//                counting and summing the scores per room in C++
+//   LayoutPdf    laying out the pages and writing the PDF (reported, no target)
+//
+// At the end the program prints the data phase's ratio to plain SQLite and the
+// page count. A smaller building for quick runs: ZNT_BENCH_ROOMS=500.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "platform/report/engine.h"
+#include "support/large_building.h"
+#include "support/quiet_interaction.h"
+
+namespace {
+
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
+
+const QString& BuildingPath() {
+  static const QString path = bench::CachedLargeBuilding(Shape());
+  return path;
+}
+
+// Every audit of the generated building lies in this range.
+constexpr const char* kFrom = "2020-01-01";
+constexpr const char* kTo = "2029-12-31";
+
+QString Selection() {
+  return QStringLiteral("( {Audit Main.Date} >= '%1' and {Audit Main.Date} <= '%2')").arg(kFrom, kTo);
+}
+
+const QString& TemplatePath() {
+  static const QString path = [] {
+    const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/report/");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("audits_by_room.rpt");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the template");
+    f.write(
+        "PAGE portrait letter\n"
+        "FROM [Audit Main] INNER JOIN [Room Info] ON [Room Info].[Room Number] = [Audit Main].[Room Number]\n"
+        "ORDER [Audit Main].[Date], [Audit Main].[Time]\n"
+        "GROUP 1 [Audit Main].[Room Number]\n"
+        "BAND REPORTHEADER\n"
+        "TEXT 0 0 10800 \"Audits by room\" CENTER BOLD SIZE 14\n"
+        "BAND PAGEHEADER\n"
+        "TEXT 0 100 1500 \"Date\" BOLD\n"
+        "TEXT 1800 100 1500 \"Time\" BOLD\n"
+        "TEXT 3600 100 1500 \"Auditor\" BOLD\n"
+        "TEXT 5400 100 1500 \"Score\" RIGHT BOLD\n"
+        "LINE 0 400 10800\n"
+        "BAND GROUPHEADER 1\n"
+        "FIELD 0 100 1500 {Audit Main.Room Number} BOLD\n"
+        "FIELD 1800 100 5000 {Room Info.Room Name} BOLD\n"
+        "BAND DETAIL\n"
+        "FIELD 0 0 1500 {Audit Main.Date}\n"
+        "FIELD 1800 0 1500 {Audit Main.Time}\n"
+        "FIELD 3600 0 1500 {Audit Main.AuditorID}\n"
+        "FIELD 5400 0 1500 {Audit Main.Score} RIGHT FORMAT \"0.00\"\n"
+        "BAND GROUPFOOTER 1 HEIGHT 500\n"
+        "FIELD 3600 0 1500 COUNT()\n"
+        "FIELD 5400 250 1500 AVG({Audit Main.Score}) RIGHT FORMAT \"0.00\"\n"
+        "BAND REPORTFOOTER\n"
+        "FIELD 3600 200 1500 COUNT()\n"
+        "FIELD 5400 200 1500 AVG({Audit Main.Score}) RIGHT FORMAT \"0.00\"\n"
+        "BAND PAGEFOOTER\n"
+        "TEXT 0 0 10800 \"Page {PAGE} of {PAGES}\" CENTER\n");
+    return file;
+  }();
+  return path;
+}
+
+report::JobInput Job() {
+  report::JobInput job;
+  job.templateFile = TemplatePath();
+  job.dataFile = BuildingPath();
+  job.selection = Selection();
+  return job;
+}
+
+struct Prepared {
+  report::Template tpl;
+  std::vector<QPair<QString, QString>> columns;
+  std::vector<report::TotalSpec> totals;
+};
+
+Prepared Prepare() {
+  Prepared p;
+  p.tpl = report::LoadTemplate(TemplatePath());
+  report::PlanTemplate(p.tpl, &p.columns, &p.totals);
+  return p;
+}
+
+void Data_Engine(benchmark::State& state) {
+  const report::JobInput job = Job();
+  const report::NamedFormulas formulas(job.formulas);
+  size_t rows = 0;
+  for (auto _ : state) {
+    Prepared p = Prepare();
+    const report::ReportData data = report::FetchReportData(p.tpl, p.columns, p.totals, job, formulas);
+    rows = static_cast<size_t>(data.rowCount());
+    benchmark::DoNotOptimize(data.totalValues.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void Data_Plain(benchmark::State& state) {
+  const std::string path = BuildingPath().toStdString();
+  size_t rows = 0;
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw std::runtime_error("open");
+    const char* sql =
+        "SELECT \"Audit Main\".\"Room Number\", \"Room Info\".\"Room Name\", \"Audit Main\".\"Date\", "
+        "\"Audit Main\".\"Time\", \"Audit Main\".\"AuditorID\", \"Audit Main\".\"Score\" "
+        "FROM \"Audit Main\" INNER JOIN \"Room Info\" ON \"Room Info\".\"Room Number\" = \"Audit Main\".\"Room Number\" "
+        "WHERE (\"Audit Main\".\"Date\" >= ? AND \"Audit Main\".\"Date\" <= ?) "
+        "ORDER BY 1, \"Audit Main\".\"Date\", \"Audit Main\".\"Time\"";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_bind_text(st, 1, kFrom, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, kTo, -1, SQLITE_STATIC);
+    std::string room;
+    long long groups = 0, count = 0, total = 0;
+    double sum = 0, groupSum = 0, textBytes = 0;
+    std::vector<std::pair<long long, double>> perRoom;
+    rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      ++rows;
+      const char* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (!r) r = "";
+      if (rows == 1 || room != r) {
+        if (rows > 1) perRoom.push_back({count, count ? groupSum / count : 0});
+        room = r;
+        ++groups;
+        count = 0;
+        groupSum = 0;
+      }
+      for (int c = 1; c <= 4; ++c) textBytes += sqlite3_column_bytes(st, c);
+      if (sqlite3_column_type(st, 5) != SQLITE_NULL) {
+        const double score = sqlite3_column_double(st, 5);
+        ++count;
+        ++total;
+        groupSum += score;
+        sum += score;
+      }
+    }
+    if (rows) perRoom.push_back({count, count ? groupSum / count : 0});
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    benchmark::DoNotOptimize(perRoom.data());
+    benchmark::DoNotOptimize(textBytes);
+    benchmark::DoNotOptimize(sum / static_cast<double>(total ? total : 1));
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+int g_pages = 0;
+
+void LayoutPdf(benchmark::State& state) {
+  const report::JobInput job = Job();
+  const report::NamedFormulas formulas(job.formulas);
+  Prepared p = Prepare();
+  const report::ReportData data = report::FetchReportData(p.tpl, p.columns, p.totals, job, formulas);
+  const QString pdf = bench::LargeBuildingCacheFolder() + QStringLiteral("/report/audits_by_room.pdf");
+  for (auto _ : state) {
+    const report::Document doc = report::LayOutReport(p.tpl, data, formulas, QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
+    g_pages = doc.pageCount();
+    if (!report::WritePdf(doc, pdf)) state.SkipWithError("the PDF could not be written");
+  }
+  state.counters["pages"] = g_pages;
+}
+
+BENCHMARK(Data_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Data_Plain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LayoutPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.benchmark_name();
+      ms_[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
+    }
+  }
+  void PrintRatios() const {
+    auto engine = ms_.find("Data_Engine");
+    auto plain = ms_.find("Data_Plain");
+    if (engine != ms_.end() && plain != ms_.end()) {
+      const double ratio = engine->second / plain->second;
+      std::printf("ratio data phase engine/plain = %.2f (target 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
+    }
+    auto layout = ms_.find("LayoutPdf");
+    if (layout != ms_.end()) std::printf("layout and PDF: %.0f ms for %d pages\n", layout->second, g_pages);
+  }
+
+ private:
+  std::map<std::string, double> ms_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
