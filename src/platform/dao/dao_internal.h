@@ -97,6 +97,9 @@ KeyVal KeyFromVariant(const Variant& v);
 void BindKey(sqlite3_stmt* st, int index, const KeyVal& k);
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
 
+// A prepared statement, finalized when it goes.
+using QueryStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
 // ---- table definitions as the layer keeps them ------------------------------
 
 struct TableInfo {
@@ -289,6 +292,14 @@ class Database::Impl {
 };
 
 }  // namespace dao
+
+namespace dao::detail {
+
+// Prepares a query of the program: one read-only SELECT with exactly the
+// values it takes bound (query.cpp).
+QueryStatement PrepareQuery(Database::Impl* d, const QString& sql, const Variants& params);
+
+}  // namespace dao::detail
 
 namespace dao::detail {
 

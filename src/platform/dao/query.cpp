@@ -36,14 +36,7 @@ QString TranslateQuery(const QString& sql) {
   return out;
 }
 
-}  // namespace dao::detail
-
-namespace dao {
-
-using namespace detail;
-
-QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
-  Impl* d = impl_.get();
+QueryStatement PrepareQuery(Database::Impl* d, const QString& sql, const Variants& params) {
   d->CheckOpen();
   const QString translated = TranslateQuery(sql).trimmed();
   if (!translated.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
@@ -53,7 +46,7 @@ QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int prc = sqlite3_prepare_v2(d->db, text.constData(), text.size(), &raw, &tail);
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  QueryStatement st(raw, sqlite3_finalize);
   if (prc != SQLITE_OK) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(d->db));
     if (msg.startsWith(QLatin1String("no such table")))
@@ -70,6 +63,19 @@ QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
                                         .arg(sqlite3_bind_parameter_count(raw))
                                         .arg(params.size()));
   for (size_t i = 0; i < params.size(); ++i) BindVariant(raw, static_cast<int>(i) + 1, params[i]);
+  return st;
+}
+
+}  // namespace dao::detail
+
+namespace dao {
+
+using namespace detail;
+
+QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
+  Impl* d = impl_.get();
+  QueryStatement st = PrepareQuery(d, sql, params);
+  sqlite3_stmt* raw = st.get();
 
   QueryResult result;
   d->EnsureSchema();

@@ -4,10 +4,6 @@
 
 #include <cstring>
 
-namespace dao::detail {
-QString TranslateQuery(const QString& sql);  // query.cpp
-}  // namespace dao::detail
-
 namespace dao {
 
 using namespace detail;
@@ -48,31 +44,8 @@ QByteArrayView QueryRow::Utf8(int column) const {
 
 void Database::ForEachRow(const QString& sql, const Variants& params, const std::function<void(const QueryRow&)>& row) {
   Impl* d = impl_.get();
-  d->CheckOpen();
-  const QString translated = TranslateQuery(sql).trimmed();
-  if (!translated.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
-    throw Error(ErrInvalidOperation, QStringLiteral("Only a SELECT query can be opened here."));
-  const QByteArray text = translated.toUtf8();
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  const int prc = sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &raw, &tail);
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
-  if (prc != SQLITE_OK) {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(d->db));
-    if (msg.startsWith(QLatin1String("no such table")))
-      throw Error(ErrQueryTableNotFound, QStringLiteral("The query names a table that does not exist (%1).").arg(msg));
-    if ((prc & 0xff) == SQLITE_ERROR) throw Error(ErrQuerySyntax, QStringLiteral("The query cannot be read (%1).").arg(msg));
-    d->Throw(prc, QStringLiteral("preparing a query"));
-  }
-  if (!raw) throw Error(ErrQuerySyntax, QStringLiteral("The query is empty."));
-  if (tail && QString::fromUtf8(tail).trimmed().remove(QLatin1Char(';')).trimmed().size() > 0)
-    throw Error(ErrInvalidOperation, QStringLiteral("A query holds one statement only."));
-  if (!sqlite3_stmt_readonly(raw)) throw Error(ErrInvalidOperation, QStringLiteral("A query may not change data."));
-  if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(raw))
-    throw Error(ErrInvalidArgument, QStringLiteral("The query takes %1 values, %2 were given.")
-                                        .arg(sqlite3_bind_parameter_count(raw))
-                                        .arg(params.size()));
-  for (size_t i = 0; i < params.size(); ++i) BindVariant(raw, static_cast<int>(i) + 1, params[i]);
+  QueryStatement st = PrepareQuery(d, sql, params);
+  sqlite3_stmt* raw = st.get();
 
   d->EnsureSchema();
   const int cols = sqlite3_column_count(raw);
