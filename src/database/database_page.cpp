@@ -1,3 +1,4 @@
+#include "common/shared_helpers.h"
 #include "database/database_page.h"
 
 #include <QLineEdit>
@@ -45,18 +46,6 @@ QString VolumeOf(const mainwindow::DriveListBox& drives, const QString& path) {
   return best;
 }
 
-// Runs one step of a handler whose failures are passed over; the end of the
-// program is no failure and goes through.
-template <class F>
-void Step(F&& step) {
-  try {
-    step();
-  } catch (const ui::ProgramEnded&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
-
 // A score changed on the Audit Detail page is recalculated before the
 // database it belongs to is closed.
 void ApplyPendingEdits() {
@@ -78,8 +67,8 @@ void ClearEntireScreen() {
 void RefreshPalmPage() {
   mainwindow::Audit_Main* form = mainwindow::MainForm();
   if (!form) return;
-  Step([&] { form->Palm->ShowPalmActivity(); });
-  Step([&] { form->Palm->LoadSchemeCombo(); });
+  common::PassOverFailure([&] { form->Palm->ShowPalmActivity(); });
+  common::PassOverFailure([&] { form->Palm->LoadSchemeCombo(); });
 }
 
 QString SelectedEntry(const QListWidget& list) {
@@ -185,7 +174,7 @@ void DatabasePage::List3_DblClick() { Command3_Click(); }
 
 void DatabasePage::XPButton2_Click() {
   QString path;
-  Step([&] {
+  common::PassOverFailure([&] {
     path = ui::OpenFileDialog(QStringLiteral("Select a path with at least one DA Vedir database"), DataFolder,
                               QStringLiteral("DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*"),
                               QString())
@@ -204,7 +193,7 @@ void DatabasePage::XPButton2_Click() {
   ApplyPendingEdits();
   DataFolder = path.left(slash + 1);
   CurrentDatabaseFile = path.mid(slash + 1);
-  Step([&] { Text3->setText(DataFolder); });
+  common::PassOverFailure([&] { Text3->setText(DataFolder); });
   OpenNewDatabaseFile();
   ui::DoEvents();
 }
@@ -212,7 +201,7 @@ void DatabasePage::XPButton2_Click() {
 void DatabasePage::Command4_Click() {
   const QString folder = PageFolder();
   int number = 1;
-  Step([&] { number = DefaultNewBuildingNumber(folder); });
+  common::PassOverFailure([&] { number = DefaultNewBuildingNumber(folder); });
   const QString answer =
       ui::InputBox(QStringLiteral("Enter a name or number for the new building."),
                    QStringLiteral("PLEASE ENTER A DATABASE IDENTIFIER"),
@@ -245,14 +234,14 @@ void DatabasePage::Command4_Click() {
     return;
   }
 
-  Step([this] { RefreshDatabaseList(); });
+  common::PassOverFailure([this] { RefreshDatabaseList(); });
   ApplyPendingEdits();
   DataFolder = folder;
   ui::DoEvents();
   CurrentDatabaseFile = fileName.toUpper();
-  Step([] { OpenBuildingDatabase(); });
+  common::PassOverFailure([] { OpenBuildingDatabase(); });
   RefreshPalmPage();
-  Step([this] { RefreshDatabaseList(); });
+  common::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
                  QStringLiteral(" has been created and you are now logged into it."),
              ui::Buttons::OK, ui::Icon::Information, QStringLiteral("NEW DATABASE CREATED"));
@@ -303,7 +292,7 @@ void DatabasePage::DeleteCurrentDatabase() {
   }
   ui::DoEvents();
   ClearEntireScreen();
-  Step([this] { RefreshDatabaseList(); });
+  common::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::DoEvents();
 
   if (List3->count() > 0) {

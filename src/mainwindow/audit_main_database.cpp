@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "common/shared_helpers.h"
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "database/backup.h"
@@ -32,18 +33,6 @@
 namespace mainwindow {
 
 namespace {
-
-// Runs one step of a handler whose failures are passed over; the end of the
-// program is no failure and goes through.
-template <class F>
-void Step(F&& step) {
-  try {
-    step();
-  } catch (const ui::ProgramEnded&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
 
 // A score changed on the Audit Detail page is recalculated before the audit
 // list is emptied or the database it belongs to is closed.
@@ -101,22 +90,22 @@ void Audit_Main::DELETEDATABASE_Click() { Setup->Database->DeleteCurrentDatabase
 // Switching and clearing
 
 void Audit_Main::OpenNewDatabaseFile() {
-  Step([] { database::CloseBuildingDatabase(); });
-  Step([this] { ClearEntireScreen(); });
-  Step([this] {
+  common::PassOverFailure([] { database::CloseBuildingDatabase(); });
+  common::PassOverFailure([this] { ClearEntireScreen(); });
+  common::PassOverFailure([this] {
     TabStrip3->SelectTab(1);
     TabStrip4->SelectTab(1);
   });
-  Step([this] { repaint(); });
+  common::PassOverFailure([this] { repaint(); });
   // The extended-selection window unloads itself on this word instead of
   // hiding.
   FormMessage = QStringLiteral("UNLOADING");
   FormMessage.clear();
-  Step([] { database::OpenBuildingDatabase(); });
-  Step([] { reports::ClearExtendedSelection(); });
-  Step([] { reports::ClearReportRanges(); });
-  Step([this] { Palm->ShowPalmActivity(); });
-  Step([this] { Palm->LoadSchemeCombo(); });
+  common::PassOverFailure([] { database::OpenBuildingDatabase(); });
+  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  common::PassOverFailure([] { reports::ClearReportRanges(); });
+  common::PassOverFailure([this] { Palm->ShowPalmActivity(); });
+  common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
 }
 
 void Audit_Main::ClearEntireScreen() {

@@ -28,15 +28,6 @@ namespace {
 
 using common::TrimBlanks;
 
-template <class F>
-void Step(F&& step) {
-  try {
-    step();
-  } catch (...) {
-    // A failing step is skipped; the next one runs.
-  }
-}
-
 dao::Recordset& Info() {
   if (!database::TblBuildingInfo) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
   return *database::TblBuildingInfo;
@@ -129,11 +120,11 @@ void LoadBuildingSettings() {
   if (form != nullptr) InstallSetupPageKeys(*form);
 
   // 1.
-  Step([] { Info().MoveFirst(); });
+  common::PassOverFailure([] { Info().MoveFirst(); });
 
   // 2. The names and the caption follow the row whatever it holds, so a
   // building without a name never shows the previous building's.
-  Step([&] {
+  common::PassOverFailure([&] {
     const QString building = TrimmedField(QStringLiteral("Building Name"));
     const QString customer = TrimmedField(QStringLiteral("Customer Name"));
     BuildingName = building;
@@ -143,24 +134,24 @@ void LoadBuildingSettings() {
   });
   CurrentDatabaseName = DatabaseNameOf(CurrentDatabaseFile);
   if (form == nullptr) {
-    Step([] { reports::BuildReportMenus(); });
+    common::PassOverFailure([] { reports::BuildReportMenus(); });
     return;
   }
 
   // 3. The score boxes.
   const char* scoreFields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
-  for (int i = 0; i < 4; ++i) Step([&] { form->Setup->Text9[i]->clear(); });
-  for (int i = 0; i < 4; ++i) Step([&] { form->Setup->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
+  for (int i = 0; i < 4; ++i) common::PassOverFailure([&] { form->Setup->Text9[i]->clear(); });
+  for (int i = 0; i < 4; ++i) common::PassOverFailure([&] { form->Setup->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
 
   // 4. The room score box.
-  Step([&] {
+  common::PassOverFailure([&] {
     form->Setup->Text9[4]->clear();
     const dao::Variant v = Info().Get(QStringLiteral("QC Low Room Score"));
     if (!v.isNull()) form->Setup->Text9[4]->setText(runtime::FormatNumber(v.toDouble(), QStringLiteral("0.00")));
   });
 
   // 5. The default room score, and the graphs' copy of the room score.
-  Step([&] {
+  common::PassOverFailure([&] {
     const double high = runtime::LeadingNumber(form->Setup->Text9[2]->text());
     QString fallback = QStringLiteral("88.00");
     if (high > 0) {
@@ -173,27 +164,27 @@ void LoadBuildingSettings() {
   });
 
   // 6. The address.
-  Step([&] {
+  common::PassOverFailure([&] {
     form->Setup->Text4->clear();
     form->Setup->Text4->setPlainText(BoxText(Info().Get(QStringLiteral("Address"))));
   });
 
   // 7. The custom version header: each field on its own, so that a save never
   // erases one of them because the other is empty.
-  Step([&] { form->Setup->Text13[0]->clear(); });
-  Step([&] { form->Setup->Text13[1]->clear(); });
-  Step([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
-  Step([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
+  common::PassOverFailure([&] { form->Setup->Text13[0]->clear(); });
+  common::PassOverFailure([&] { form->Setup->Text13[1]->clear(); });
+  common::PassOverFailure([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
+  common::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
   // 8. Names and sort-field names; a Null field leaves its box empty.
-  Step([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
-  Step([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
+  common::PassOverFailure([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
+  common::PassOverFailure([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
   for (int i = 0; i < 4; ++i) {
-    Step([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
+    common::PassOverFailure([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
   }
 
   // 9. The sort-field names elsewhere on the window.
-  Step([&] {
+  common::PassOverFailure([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
       if (editItems[i] != nullptr) editItems[i]->setText(form->Setup->Text2[i]->text());
@@ -208,7 +199,7 @@ void LoadBuildingSettings() {
   });
 
   // 10.
-  Step([] { reports::BuildReportMenus(); });
+  common::PassOverFailure([] { reports::BuildReportMenus(); });
 }
 
 void SaveBuildingSettings() {
@@ -216,19 +207,19 @@ void SaveBuildingSettings() {
   if (form == nullptr) return;
 
   // 1.
-  Step([] { Info().MoveFirst(); });
-  Step([] { Info().Edit(); });
+  common::PassOverFailure([] { Info().MoveFirst(); });
+  common::PassOverFailure([] { Info().Edit(); });
   ui::SetMousePointer(ui::Pointer::Hourglass);
 
   auto setText = [&](const char* field, const QString& text) {
-    Step([&] { Info().Set(QString::fromLatin1(field), TrimBlanks(text)); });
+    common::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), TrimBlanks(text)); });
   };
   auto setNumber = [&](const char* field, const QString& text) {
-    Step([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
+    common::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
   };
   auto setOptional = [&](const char* field, const QString& text) {
     const QString trimmed = TrimBlanks(text);
-    Step([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
+    common::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
   };
 
   // 2.
@@ -251,13 +242,13 @@ void SaveBuildingSettings() {
   setOptional("Usage_DatabaseVersion", form->Setup->Text13[1]->text());
 
   // 5. An empty address is kept as one blank.
-  Step([&] {
+  common::PassOverFailure([&] {
     const QString address = TrimBlanks(form->Setup->Text4->toPlainText());
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 
   // 6.
-  Step([] { Info().Update(); });
+  common::PassOverFailure([] { Info().Update(); });
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Default);
   LoadBuildingSettings();
