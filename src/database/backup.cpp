@@ -8,6 +8,7 @@
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
@@ -107,6 +108,9 @@ bool BackupCurrentDatabase() {
   files::MakeFolder(archiveFolder);
 
   ui::DoEvents();
+  // Closed until the program ends, the backup has failed and the database is
+  // reopened, or (before a recalculation) the caller reopens it.
+  const mainwindow::MainWindowDisabled closed;
   CloseBuildingDatabase();
 
   QString archivePath;

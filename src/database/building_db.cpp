@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 
+#include <optional>
+
 #include "database/database_page.h"
 #include "database/load_database.h"
 #include "database/recent_files.h"
@@ -11,6 +13,7 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/settings_files.h"
 #include "mainwindow/setup_page.h"
 #include "platform/files/files.h"
@@ -262,6 +265,8 @@ void OpenBuildingDatabase() {
 
   bool upgradeTried = false;
   UpgradeResult upgrade = UpgradeResult::Unchanged;
+  // From the close for the upgrade to the reopen.
+  std::optional<mainwindow::MainWindowDisabled> closedForUpgrade;
   for (;;) {
     OpenFailure failure = AttemptOpen();
     if (failure.kind == OpenFailure::None) {
@@ -296,6 +301,7 @@ void OpenBuildingDatabase() {
     }
     if (!upgradeTried) {
       upgradeTried = true;
+      closedForUpgrade.emplace();
       CloseBuildingDatabase();
       ui::DoEvents();
       upgrade = UpgradeDatabase(OpenDatabasePath, false);

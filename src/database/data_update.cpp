@@ -16,6 +16,7 @@
 
 #include "database/upgrade.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/switches.h"
 #include "platform/files/files.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -358,8 +359,10 @@ void OfferDataUpdate(const QString& openPath, const QString& startVersion) {
 
   bool yes = Flagged(DataUpdateAccepted);
   if (!yes) {
+    // The question is titled with the switch that grants the update.
     yes = ui::MsgBox(QStringLiteral("A database DATA update is required, would you like to perform it now?"),
-                     ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("GARNOLD TUX RIVET"),
+                     ui::Buttons::YesNo, ui::Icon::Question,
+                     mainwindow::SwitchWordTitle(mainwindow::CurrentSwitchWords.customerAdmin),
                      ui::Answer::No) == ui::Answer::Yes;
   }
   if (!yes) {

@@ -3,6 +3,7 @@
 #include "database/building_db.h"
 #include "database/upgrade.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/main_window_disabled.h"
 #include "platform/ui/ui.h"
 
 namespace database {
@@ -12,11 +13,15 @@ void OPTUPDATEDB_Click() {
       ui::MsgBox(QStringLiteral("Would you like to update all databases in ") + mainwindow::DataFolder +
                      QStringLiteral(" ?"),
                  ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("PERFORM UPDATE?"), ui::Answer::No);
-  if (answer == ui::Answer::Yes) UpdateAllDatabases(false);
+  if (answer != ui::Answer::Yes) return;
+  // The run closes the database and reopens it at its end.
+  const mainwindow::MainWindowDisabled closed;
+  UpdateAllDatabases(false);
 }
 
 void ADMIN_Updatedatabase_Click(int index) {
   if (index != 1) return;
+  const mainwindow::MainWindowDisabled closed;
   CloseBuildingDatabase();
   ui::DoEvents();
   // The run clears the request when it ends.

@@ -190,6 +190,9 @@ class Audit_Main : public QMainWindow {
   void OpenNewDatabaseFile();
   // Empties the pages before another database is shown.
   void ClearEntireScreen();
+  // Whether the pages and the menu bar take clicks, keys and menu commands
+  // (MainWindowDisabled turns them off while the database is closed).
+  void EnableInput(bool enabled);
   // Connects the handlers above to their controls and menu items.
   void ConnectDatabaseCommands();
 

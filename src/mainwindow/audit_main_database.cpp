@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,6 +107,13 @@ void Audit_Main::OpenNewDatabaseFile() {
   common::PassOverFailure([] { reports::ClearReportRanges(); });
   common::PassOverFailure([this] { Palm->ShowPalmActivity(); });
   common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
+}
+
+void Audit_Main::EnableInput(bool enabled) {
+  // The pages and the menu bar, not the window itself: windows shown over it
+  // meanwhile (its children) must stay usable.
+  menuBar()->setEnabled(enabled);
+  if (QWidget* pages = centralWidget()) pages->setEnabled(enabled);
 }
 
 void Audit_Main::ClearEntireScreen() {

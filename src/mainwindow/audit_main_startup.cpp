@@ -205,10 +205,17 @@ void Audit_Main::Form_Load() {
   ComputeStartPosition();
 
   // The data folder must hold the template; else the program folder's is used.
+  // A data folder that cannot even be looked into (a file standing in its
+  // place, a folder that may not be searched) is left for the program folder
+  // at once, whether that holds the template or not.
   DataFolder = DataFolder.trimmed();
   if (DataFolder.isEmpty()) DataFolder = ProgramFolder;
   if (!DataFolder.endsWith(QLatin1Char('/'))) DataFolder += QLatin1Char('/');
-  if (!files::FileExists(DataFolder + QStringLiteral("ZNTORIG.MDB"))) {
+  bool tested = true;
+  const bool templateInDataFolder = files::FileExists(DataFolder + QStringLiteral("ZNTORIG.MDB"), &tested);
+  if (!tested) {
+    DataFolder = ProgramFolder;
+  } else if (!templateInDataFolder) {
     if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
       DataFolder = ProgramFolder;
     } else {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "common/entry_box.h"
 #include "mainwindow/main_state.h"
 #include "platform/runtime/units.h"
 
@@ -29,8 +30,9 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int 
 }
 
 QLineEdit* NewTextBox(QWidget* parent, const QString& name, int l, int t, int w, int h, int maxLength) {
-  auto* box = Named(new QLineEdit(parent), name);
-  if (maxLength > 0) box->setMaxLength(maxLength);
+  // A limited box limits typing only: what the program loads is shown whole.
+  QLineEdit* box = maxLength > 0 ? new common::EntryBox(maxLength, false, false, parent) : new QLineEdit(parent);
+  Named(box, name);
   Place(box, l, t, w, h);
   return box;
 }

@@ -62,6 +62,13 @@ SwitchWords ReadSwitchWords(const QString& programFolder) {
   return words;
 }
 
+QString SwitchWordTitle(const QString& word) {
+  QString title = word.trimmed();
+  if (title.startsWith(QLatin1Char('['))) title.remove(0, 1);
+  if (title.endsWith(QLatin1Char(']'))) title.chop(1);
+  return title;
+}
+
 QString CommandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
 
 bool HasSwitch(const QString& commandLine, const QString& word) {

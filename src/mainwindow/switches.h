@@ -37,6 +37,11 @@ extern SwitchWords CurrentSwitchWords;
 // passed over. A missing file gives empty words.
 SwitchWords ReadSwitchWords(const QString& programFolder);
 
+// A switch word as a window names it: trimmed, without its enclosing "[" and
+// "]" ("[ABC DEF]" gives "ABC DEF"). The customer data update titles its
+// question with the administrator switch of the customer edition this way.
+QString SwitchWordTitle(const QString& word);
+
 // The command line as the switches see it: the arguments after the program's
 // name, joined with single blanks.
 QString CommandLineText(const QStringList& arguments);

@@ -149,7 +149,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
     return l;
   };
   auto box = [](QWidget* parent, const char* name, int left, int top, int width, int limit, bool digitsOnly) {
-    auto* b = new EntryBox(limit, !digitsOnly, digitsOnly, parent);
+    auto* b = new common::EntryBox(limit, !digitsOnly, digitsOnly, parent);
     b->setObjectName(QString::fromLatin1(name));
     Place(b, left, top, width, 315);
     return b;

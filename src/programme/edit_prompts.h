@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "common/entry_box.h"
 #include "mainwindow/main_state.h"
 #include "programme/editor_helpers.h"
 
@@ -91,11 +92,11 @@ class EditPrompts : public QDialog {
   QTreeWidget* ListView1 = nullptr;
   QLabel* SkinLabel6 = nullptr;   // count line
   QLabel* SkinLabel3 = nullptr;   // "Number"
-  EntryBox* Text1 = nullptr;      // code: digits, 5 characters
+  common::EntryBox* Text1 = nullptr;  // code: digits, 5 characters
   QLabel* SkinLabel4 = nullptr;   // "Name"
-  EntryBox* Text2 = nullptr;      // name: upper-cased, 20 characters
+  common::EntryBox* Text2 = nullptr;  // name: upper-cased, 20 characters
   QGroupBox* Frame1 = nullptr;    // "Prompt Type"
-  EntryBox* Text3 = nullptr;      // type letter: upper-cased, 1 character
+  common::EntryBox* Text3 = nullptr;  // type letter: upper-cased, 1 character
   QToolButton* Command5 = nullptr;
   QLabel* Label2 = nullptr;       // the type's description
   QPushButton* SkinButton1 = nullptr;  // "Cancel"

@@ -13,6 +13,7 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
@@ -382,10 +383,15 @@ void ADMINRECALC_Click() {
                                        ui::Buttons::YesNo, ui::Icon::Question,
                                        QStringLiteral("RECALCULATE ENTIRE DATABASE NOW?"), ui::Answer::No);
   if (answer != ui::Answer::Yes) return;
-  mainwindow::FormMessage = QStringLiteral("DONTASK");
-  const bool backedUp = database::BackupCurrentDatabase();
-  mainwindow::FormMessage.clear();
-  database::OpenBuildingDatabase();
+  bool backedUp = false;
+  {
+    // The backup leaves the database closed; it is reopened here.
+    const mainwindow::MainWindowDisabled closed;
+    mainwindow::FormMessage = QStringLiteral("DONTASK");
+    backedUp = database::BackupCurrentDatabase();
+    mainwindow::FormMessage.clear();
+    database::OpenBuildingDatabase();
+  }
   ui::DoEvents();
   // Scores are never rewritten without the backup taken just before.
   if (backedUp) RecalculateAuditScores(true, true, false);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "fixtures/program_folder.h"
 #include "lib/template_builder.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/switches.h"
 #include "platform/dao/dao.h"
 #include "support/znt_test.h"
 
@@ -97,6 +99,9 @@ class DataUpdateTest : public testsupport::ZntTest {
     mainwindow::ProgramFolder = ProgramFolder();
     mainwindow::DataFolder = DataFolder();
     fixtures::WriteDataUpdateTemplate(ProgramFolder() + QStringLiteral("6c.upd"));
+    // The switch words as the program reads them at start-up, here from the
+    // file shipped with the program.
+    mainwindow::CurrentSwitchWords = mainwindow::ReadSwitchWords(QStringLiteral(ZNT_SOURCE_DIR) + "/app/");
   }
   void TearDown() override {
     database::CloseBuildingDatabase();
@@ -312,6 +317,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
 
 // A forced update of a database updated before replaces its log.
+// The question's title is the customer administrator switch word of
+// switchwords.cfg, without its brackets.
+struct TitleCase {
+  const char* name;
+  const char* switchWords;  // the program folder's switchwords.cfg
+  const char* title;
+};
+
+std::ostream& operator<<(std::ostream& os, const TitleCase& c) { return os << c.name; }
+
+class DataUpdateQuestionTitle : public DataUpdateTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(DataUpdateQuestionTitle, IsTheCustomerAdministratorSwitchWord) {
+  const TitleCase& c = GetParam();
+  fixtures::WriteLines(ProgramFolder() + QStringLiteral("switchwords.cfg"),
+                       QString::fromLatin1(c.switchWords).split(QLatin1Char('|')));
+  mainwindow::CurrentSwitchWords = mainwindow::ReadSwitchWords(ProgramFolder());
+  const QString path = Building(QStringLiteral("ZNT_EAST.MDB"));
+  database::DataUpdateRequested = mainwindow::FlagOn;
+  Ui().ExpectMsgBox(ui::Answer::No, QString::fromLatin1(c.title));
+
+  UpgradeDatabase(path, true);
+
+  ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+  const testsupport::UiCall question = Ui().MessageBoxes()[0];
+  EXPECT_EQ(question.title, QString::fromLatin1(c.title));
+  EXPECT_EQ(question.text, QStringLiteral("A database DATA update is required, would you like to perform it now?"));
+  EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(question.icon, ui::Icon::Question);
+  EXPECT_EQ(question.defaultButton, ui::Answer::No);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, DataUpdateQuestionTitle,
+    ::testing::Values(TitleCase{"Shipped", "CUSTOMER=[GARNOLD TUX]|CUSTADMIN=[GARNOLD TUX RIVET]", "GARNOLD TUX RIVET"},
+                      TitleCase{"Another", "CUSTADMIN=[ZEPHYR QUILL]", "ZEPHYR QUILL"},
+                      TitleCase{"Blanks", "custadmin =  [ZEPHYR QUILL] ", "ZEPHYR QUILL"},
+                      TitleCase{"NoBrackets", "CUSTADMIN=ZEPHYR", "ZEPHYR"},
+                      TitleCase{"NoLine", "ADMIN=[KORVELIN]", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DataUpdateTest, SecondUpdateReplacesTheLog) {
   const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
   fixtures::WriteLines(path + QStringLiteral(".6c.log"), {"an older log", "with two lines"});

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "audits/audits_page.h"
+#include "common/entry_box.h"
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
 #include "lib/sample_building.h"
@@ -223,8 +224,85 @@ TEST_F(BuildingSettingsTest, SaveWritesTheBoxesAndLoadsThemBack) {
   EXPECT_EQ(f.EDITSF1->text(), QStringLiteral("Storey"));
 }
 
-TEST_F(BuildingSettingsTest, ScoreBoxesTakeFiveCharacters) {
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Setup->Text9[i]->maxLength(), 5) << i;
+// Keys as the user types them, at the cursor.
+void Type(QLineEdit* box, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+  }
+}
+
+TEST_F(BuildingSettingsTest, EveryBoxLimitsTypingAndPastingOnly) {
+  Audit_Main& f = Form();
+  LoadBuildingSettings();
+  const struct {
+    const char* name;
+    QLineEdit* box;
+    int limit;
+  } cases[] = {
+      {"Text10(0)", f.Setup->Text10[0], 30}, {"Text10(1)", f.Setup->Text10[1], 30}, {"Text2(0)", f.Setup->Text2[0], 50},
+      {"Text2(1)", f.Setup->Text2[1], 50},   {"Text2(2)", f.Setup->Text2[2], 50},   {"Text2(3)", f.Setup->Text2[3], 50},
+      {"Text13(0)", f.Setup->Text13[0], 25}, {"Text13(1)", f.Setup->Text13[1], 25}, {"Text9(0)", f.Setup->Text9[0], 5},
+      {"Text9(1)", f.Setup->Text9[1], 5},    {"Text9(2)", f.Setup->Text9[2], 5},    {"Text9(3)", f.Setup->Text9[3], 5},
+      {"Text9(4)", f.Setup->Text9[4], 6},
+  };
+  for (const auto& c : cases) {
+    auto* entry = qobject_cast<common::EntryBox*>(c.box);
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_EQ(entry->Limit(), c.limit) << c.name;
+    // What the program puts in is shown whole, and typing cannot lengthen it.
+    const QString longer = QString(c.limit, QLatin1Char('7')) + QStringLiteral(".25");
+    c.box->setText(longer);
+    EXPECT_EQ(c.box->text(), longer) << c.name;
+    c.box->end(false);
+    Type(c.box, QStringLiteral("1"));
+    EXPECT_EQ(c.box->text(), longer) << c.name;
+    // Typed and pasted text stops at the limit.
+    c.box->clear();
+    Type(c.box, QString(c.limit + 2, QLatin1Char('8')));
+    EXPECT_EQ(c.box->text(), QString(c.limit, QLatin1Char('8'))) << c.name;
+    c.box->clear();
+    entry->Paste(QString(c.limit + 4, QLatin1Char('9')));
+    EXPECT_EQ(c.box->text(), QString(c.limit, QLatin1Char('9'))) << c.name;
+  }
+}
+
+TEST_F(BuildingSettingsTest, ValuesLongerThanTheTypingLimitAreLoadedAndSavedBackWhole) {
+  const QString building = QStringLiteral("THE NORTH WING OF THE OLD ADMINISTRATION BLD");
+  const QString customer = QStringLiteral("NORTHFIELD COLLEGE OF APPLIED SCIENCE AND TRADES");
+  SetRow({{"Building Name", building},
+          {"Customer Name", customer},
+          {"QC Low Score", 1234.5},
+          {"QC Acceptable Score", 12.375},
+          {"QC High Score", 10.0625},
+          {"QC Ceiling", 100.25},
+          {"QC Low Room Score", 1234.56}});
+  Audit_Main& f = Form();
+  const struct {
+    QLineEdit* box;
+    const char* field;
+    QString shown;
+    dao::Variant stored;
+  } cases[] = {
+      {f.Setup->Text10[0], "Building Name", building, building},
+      {f.Setup->Text10[1], "Customer Name", customer, customer},
+      {f.Setup->Text9[0], "QC Low Score", "1234.5", 1234.5},
+      {f.Setup->Text9[1], "QC Acceptable Score", "12.375", 12.375},
+      {f.Setup->Text9[2], "QC High Score", "10.0625", 10.0625},
+      {f.Setup->Text9[3], "QC Ceiling", "100.25", 100.25},
+      {f.Setup->Text9[4], "QC Low Room Score", "1234.56", 1234.56},
+  };
+  LoadBuildingSettings();
+  for (const auto& c : cases) EXPECT_EQ(c.box->text(), c.shown) << c.field;
+  EXPECT_EQ(f.Graphs->Text12->text(), QStringLiteral("1234.56"));
+  EXPECT_EQ(BuildingName, building);
+
+  // Leaving the page saves the boxes as they stand.
+  SaveBuildingSettings();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Field(c.field), c.stored) << c.field;
+    EXPECT_EQ(c.box->text(), c.shown) << c.field;
+  }
 }
 
 TEST_F(BuildingSettingsTest, WithoutItsRowOrDatabaseNothingChangesAndNothingFails) {

@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "audits/audits_page.h"
 #include "database/building_db.h"
@@ -140,6 +142,56 @@ TEST_F(StartupTest, NoTemplateAnywhereEnds) {
   ExpectEndedWithMessage(StartExpecting("CANNOT LOAD"), "CANNOT LOAD", ui::Icon::Critical,
                          "The path " + DataFolder() + " specified in " + ProgramFolder() + "ZNT.INI is invalid.");
 }
+
+// A data folder that cannot be looked into is left for the program folder,
+// whether that holds the template or not; one that is merely missing needs the
+// program folder's template. The fault is a file standing where ZNT.INI names
+// a folder: the look-up fails for root as well, whom folder permissions would
+// not stop.
+struct DataFolderCase {
+  const char* name;
+  const char* dataFolder;  // below the test's data folder, as ZNT.INI names it
+  bool programTemplate;    // whether the program folder holds ZNTORIG.MDB
+  bool ends;               // ends with "The path ... is invalid."
+};
+
+std::ostream& operator<<(std::ostream& os, const DataFolderCase& c) { return os << c.name; }
+
+class StartupDataFolder : public StartupTest, public ::testing::WithParamInterface<DataFolderCase> {};
+
+TEST_P(StartupDataFolder, FallsBackToTheProgramFolderAsTheLookUpAllows) {
+  const DataFolderCase& c = GetParam();
+  {
+    QFile blocker(DataFolder() + "blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  if (!c.programTemplate) {
+    ASSERT_TRUE(QFile::remove(ProgramFolder() + "ZNTORIG.MDB"));
+  }
+  fixtures::CopySampleBuilding(ProgramFolder() + "ZNT_SAMPLE.MDB");
+  const QString named = DataFolder() + QString::fromLatin1(c.dataFolder);
+  WriteZntIni(named, "ZNT_SAMPLE.MDB");
+
+  if (c.ends) {
+    ExpectEndedWithMessage(StartExpecting("CANNOT LOAD"), "CANNOT LOAD", ui::Icon::Critical,
+                           "The path " + named + " specified in " + ProgramFolder() + "ZNT.INI is invalid.");
+    return;
+  }
+  ASSERT_FALSE(Start().has_value());
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  EXPECT_EQ(mainwindow::DataFolder, ProgramFolder());
+  EXPECT_EQ(database::OpenDatabasePath, ProgramFolder() + "ZNT_SAMPLE.MDB");
+  EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({ProgramFolder(), "ZNT_SAMPLE.MDB"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupDataFolder,
+    ::testing::Values(DataFolderCase{"AFileInItsPlace", "blocked/", false, false},
+                      DataFolderCase{"AFileInItsPath", "blocked/sub/", false, false},
+                      DataFolderCase{"AFileInItsPlaceWithTheProgramTemplate", "blocked/", true, false},
+                      DataFolderCase{"MissingWithoutTheProgramTemplate", "nowhere/", false, true},
+                      DataFolderCase{"MissingWithTheProgramTemplate", "nowhere/", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, AZntIniThatCannotBeWrittenWithoutTemplateEnds) {
   // A folder stands where ZNT.INI should be, so it can be neither read nor

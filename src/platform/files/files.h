@@ -35,7 +35,11 @@ QString ResolvePath(const QString& path);
 int CompareNames(const QString& a, const QString& b);
 
 // True when the resolved path is a regular file (a link to one counts).
-bool FileExists(const QString& path);
+// `tested` (when given) tells a file that is not there apart from a test that
+// could not be made: it is false when something other than the file's absence
+// stops the look-up (a file standing where the path names a folder, a folder
+// that may not be searched, an input/output error).
+bool FileExists(const QString& path, bool* tested = nullptr);
 // True when the resolved path is a folder (a link to one counts).
 bool FolderExists(const QString& path);
 // True when the resolved path is a file or a folder.

@@ -145,9 +145,13 @@ QString ResolvePath(const QString& path) {
   return result;
 }
 
-bool FileExists(const QString& path) {
+bool FileExists(const QString& path, bool* tested) {
+  if (tested) *tested = true;
+  if (path.isEmpty()) return false;
   struct stat st;
-  return !path.isEmpty() && StatPath(ResolvePath(path), &st) && S_ISREG(st.st_mode);
+  if (StatPath(ResolvePath(path), &st)) return S_ISREG(st.st_mode);
+  if (tested) *tested = errno == ENOENT;
+  return false;
 }
 
 bool FolderExists(const QString& path) {

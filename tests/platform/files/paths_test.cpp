@@ -84,17 +84,25 @@ TEST_F(PathsTest, ExistenceTestsResolveThePathFirst) {
     const char* path;
     bool file;
     bool folder;
+    bool tested;  // whether FileExists could make its test
   };
   const Case cases[] = {
-      {"PROGRAM/ZNT.INI", true, false},
-      {"program/znt.ini", true, false},
-      {"PROGRAM/DATA", false, true},
-      {"PROGRAM/DATA/", false, true},
-      {"PROGRAM/ZNTORIG.MDB", false, false},
-      {"PROGRAM/NOFOLDER/ZNT.INI", false, false},
+      {"PROGRAM/ZNT.INI", true, false, true},
+      {"program/znt.ini", true, false, true},
+      {"PROGRAM/DATA", false, true, true},
+      {"PROGRAM/DATA/", false, true, true},
+      {"PROGRAM/ZNTORIG.MDB", false, false, true},
+      {"PROGRAM/NOFOLDER/ZNT.INI", false, false, true},
+      // A file stands where the path names a folder: the look-up itself
+      // fails, for root as for anyone else.
+      {"PROGRAM/ZNT.INI/ZNTORIG.MDB", false, false, false},
+      {"PROGRAM/ZNT.INI/", false, false, false},
   };
   for (const Case& c : cases) {
     const QString path = tree.path(c.path);
+    bool tested = !c.tested;
+    EXPECT_EQ(files::FileExists(path, &tested), c.file) << c.path;
+    EXPECT_EQ(tested, c.tested) << c.path;
     EXPECT_EQ(files::FileExists(path), c.file) << c.path;
     EXPECT_EQ(files::FolderExists(path), c.folder) << c.path;
     EXPECT_EQ(files::Exists(path), c.file || c.folder) << c.path;
