@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Only the program and the tools that prepare the demo folder; the tests are
 # built by the test command.
-bash scripts/build.sh znaudit make_template make_sample_building
+bash scripts/build.sh znaudit make_template make_sample_building make_handheld_files znt_handheld
 BUILD_DIR=${BUILD_DIR:-build}
 DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
@@ -19,6 +19,11 @@ DEMO_ABS="$(cd "$DEMO" && pwd)/"
 [ -e "$DEMO/ZNTORIG.MDB" ] || "$BUILD_DIR/tools/make_template" "$DEMO/ZNTORIG.MDB"
 [ -e "$DEMO/ZNT_SAMPLE.MDB" ] || "$BUILD_DIR/tools/make_sample_building" "$DEMO/ZNT_SAMPLE.MDB"
 [ -e "$DEMO/ZNT.INI" ] || printf '%s\r\n%s\r\n' "$DEMO_ABS" "ZNT_SAMPLE.MDB" > "$DEMO/ZNT.INI"
+# The handheld table files (those there are kept) and two registered handheld
+# users: DEMO, and HANDHELD1, whose activity the sample building already logs.
+"$BUILD_DIR/tools/make_handheld_files" "$DEMO/Palm Pilot"
+"$BUILD_DIR/tools/znt_handheld" "$DEMO" adduser DEMO
+"$BUILD_DIR/tools/znt_handheld" "$DEMO" adduser HANDHELD1
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the demo program folder is ready in $DEMO/."
   echo "Start it on a display with: cd $DEMO && ./znaudit"

@@ -15,9 +15,11 @@ constexpr char kUsage[] =
     "Commands:\n"
     "  adduser USER       register a handheld user (makes the sync folder when missing)\n"
     "  users              list the registered users\n"
-    "  queue              list the files queued for the next synchronisation\n"
-    "  sync USER          synchronise USER's handheld: install the queued files on it,\n"
-    "                     copy the requested files back and tell the program\n"
+    "  queue              list the files queued for the next synchronisation, each\n"
+    "                     with the user it is queued for\n"
+    "  sync USER          synchronise USER's handheld: install the files queued for\n"
+    "                     USER on it, copy the files USER is asked for back and tell\n"
+    "                     the program; other users' files stay queued\n"
     "  put USER FILE...   put files onto USER's handheld (as its audit program would)\n"
     "  files USER         list the files on USER's handheld\n";
 
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const handsync::QueuedFile& entry : queue) {
-      Print(QString(entry.direction == handsync::Direction::Install ? "INSTALL " : "COPYBACK ") + entry.path);
+      Print(QString(entry.direction == handsync::Direction::Install ? "INSTALL" : "COPYBACK") + " for " + entry.user +
+            ": " + entry.path);
     }
     return 0;
   }

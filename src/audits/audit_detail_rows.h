@@ -1,57 +1,28 @@
 #pragma once
-// What the Audit Detail page shows of one audit, read apart from the page:
-// the audit's number, the rows of the prompt list with their weight, score
-// and colour, the overall comment and the caption line. Reading never writes
-// to the database; it works on the shared table cursors with keyed seeks.
-#include <QString>
-
-#include <optional>
-#include <vector>
-
-#include "audits/audit_list.h"
+// The detail rows of an audit: its answers, paragraphs, prompt comments,
+// readings, scores and item comments, which hang on its "Audit_ID".
+#include "platform/dao/dao.h"
 
 namespace audits {
 
-// One row of the prompt list.
-struct PromptListRow {
-  QString prompt;       // the five-digit code
-  QString description;  // "Description" of the prompt; empty when Null
-  QString weight;       // the scheme's "Weight", or "-"
-  QString score;        // the whole-number score, "0" or "-"
-  QString type;         // "Type" of the prompt, as stored
-  RowColour colour = RowColour::DarkGrey;
+// Cursors on the six detail tables of one database: the shared cursors of the
+// building database or cursors of another copy of it; all six are needed.
+struct AuditDetailCursors {
+  dao::Recordset* answer = nullptr;          // "Audits- Answer"
+  dao::Recordset* paragraph = nullptr;       // "Audits- Paragraph"
+  dao::Recordset* promptComment = nullptr;   // "Audits- Prompt Comment"
+  dao::Recordset* reading = nullptr;         // "Audits- Reading"
+  dao::Recordset* score = nullptr;           // "Audits- Score"
+  dao::Recordset* itemComments = nullptr;    // "Audits- Item Comments"
 };
 
-// The audit a list row names and how to show it.
-struct AuditDetailQuery {
-  QString roomNumber;  // the list row's key, exactly as listed
-  QString date;
-  QString time;
-  bool showAllPrompts = false;  // "Show all prompts" rather than "Inspected prompts only"
-  QString acceptableText;       // the Setup page's "Acceptable Score", read as a number
-  bool appaScale = false;
-};
+// The six shared cursors of the open building database.
+AuditDetailCursors SharedAuditDetailCursors();
 
-struct AuditDetail {
-  // The audit was found and its key equals the list row's exactly. Without
-  // it nothing below is to be shown and the page keeps its caption and
-  // overall comment.
-  bool found = false;
-  // The audit's "Audit_ID" as text; empty unless found, so that the page's
-  // edits never address an audit other than the one it shows.
-  QString auditId;
-  std::vector<PromptListRow> prompts;
-  QString comment;  // "Comment" without blanks at either end; empty when Null
-  // The caption "<room> <room name> (<auditor>)"; none when the list row's
-  // room has no "Room Info" row, and the caption keeps what it showed.
-  std::optional<QString> caption;
-};
-
-// Reads the audit of a list row. Database failures are thrown (dao::Error).
-AuditDetail ReadAuditDetail(const AuditDetailQuery& query);
-
-// Whether a prompt row's score text fails: above 0 and below the acceptable
-// score, or above it on the APPA scale.
-bool PromptScoreFails(const QString& scoreText, double acceptableScore, bool appaScale);
+// Deletes every row of the audit `auditId` from the six detail tables, each
+// found through its index "AuditID" (which stays the cursor's current index).
+// Returns the number of rows deleted. Errors of the database layer pass to the
+// caller, which runs the deletion inside its transaction.
+long long DeleteAuditDetailRows(long long auditId, const AuditDetailCursors& cursors);
 
 }  // namespace audits

@@ -2,14 +2,17 @@
 
 #include <QListWidget>
 
+#include "database/database_page.h"
 #include "database/load_database.h"
 #include "database/recent_files.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
+#include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/settings_files.h"
+#include "mainwindow/setup_page.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 
@@ -243,10 +246,11 @@ void OpenBuildingDatabase() {
     OpenDatabasePath = mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB");
   } else {
     OpenDatabasePath = DataFolder + CurrentDatabaseFile;
-    if (form && form->List3) {
-      for (int i = 0; i < form->List3->count(); ++i) {
-        if (form->List3->item(i)->text().compare(CurrentDatabaseFile, Qt::CaseInsensitive) == 0) {
-          form->List3->setCurrentRow(i);
+    if (form) {
+      QListWidget* databases = form->Setup->Database->List3;
+      for (int i = 0; i < databases->count(); ++i) {
+        if (databases->item(i)->text().compare(CurrentDatabaseFile, Qt::CaseInsensitive) == 0) {
+          databases->setCurrentRow(i);
           break;
         }
       }
@@ -267,10 +271,10 @@ void OpenBuildingDatabase() {
       }
       try {
         UpdateRecentFileList(CurrentDatabaseFile);
-        if (form) form->ShownChart = 0;
+        if (form) form->Graphs->ShownChart = 0;
         if (OpenDatabasePath != LastOpenedDatabasePath && form) {
-          if (form->Pegoa1) form->Pegoa1->hide();
-          if (form->Pepcoa1) form->Pepcoa1->hide();
+          form->Graphs->Pegoa1->hide();
+          form->Graphs->Pepcoa1->hide();
         }
         LastOpenedDatabasePath = OpenDatabasePath;
         mainwindow::LoadBuildingSettings();

@@ -1,12 +1,14 @@
 // The customer data update's offer and apply phases.
 //
 // The apply phase changes the building database inside one transaction: either
-// every change is made and logged, or none is and the log holds one line that
-// names the failure. The log lines are gathered while the work goes on and
-// written before the commit, so a log that cannot be written undoes the update.
+// every change is made and logged, or none is and the earlier log of the
+// database stays as it was. The log lines are gathered while the work goes on
+// and written to a temporary file beside the log before the commit, so a log
+// that cannot be written undoes the update; the file is renamed into place only
+// once the commit has succeeded, so no log ever tells of an update that a cut
+// off or failed commit did not keep.
 #include "database/data_update.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -87,36 +89,31 @@ void MoveToFirst(dao::Recordset& rs) {
   }
 }
 
-// The lines of the log, written all at once.
+// The lines of the log, written all at once to a new file that replaces the
+// older log of the database only when put in place.
 class UpdateLog {
  public:
-  explicit UpdateLog(const QString& path) : file_(path) {}
+  explicit UpdateLog(const QString& path) : file_(files::ResolvePath(path)) {}
 
   void Add(const QString& line) { lines_ << line; }
-  // Creates the file anew (an older log of the database is replaced).
-  bool Create() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
-  bool WriteLines() { return Write(lines_); }
-  // Replaces whatever was written by one line.
-  void WriteFailure(const QString& line) {
-    if (!file_.isOpen() && !Create()) return;
-    file_.resize(0);
-    file_.seek(0);
-    Write({line});
-    file_.close();
-  }
-  void Close() { file_.close(); }
-
- private:
-  bool Write(const QStringList& lines) {
+  // Creates the new file beside the log; the older log is not touched yet.
+  bool Create() { return file_.Open(); }
+  // Writes the lines to the new file and puts them on disk.
+  bool WriteLines() {
     QByteArray bytes;
-    for (const QString& line : lines) {
+    for (const QString& line : lines_) {
       bytes += line.toUtf8();
       bytes += "\r\n";
     }
-    return file_.write(bytes) == bytes.size() && file_.flush();
+    return file_.Write(bytes) && file_.Finish();
   }
+  // Replaces the older log by the new file.
+  bool PutInPlace() { return file_.Commit(); }
+  // Drops the new file: the older log stays as it was.
+  void Discard() { file_.Discard(); }
 
-  QFile file_;
+ private:
+  files::ReplacingFile file_;
   QStringList lines_;
 };
 
@@ -173,9 +170,9 @@ void DataUpdate::CloseTemplate() {
 }
 
 // The customer's version texts; a building without its settings row keeps
-// none, as does one whose fields refuse them.
+// none, as does one whose fields refuse them. The log line is written either
+// way.
 void DataUpdate::BuildingInfo() {
-  bool saved = false;
   try {
     std::unique_ptr<dao::Recordset> rs = db_.OpenTable(QStringLiteral("Building Info"));
     MoveToFirst(*rs);
@@ -185,7 +182,6 @@ void DataUpdate::BuildingInfo() {
         rs->Set("Usage_CompanyName", QStringLiteral("Brevant Audit Database"));
         rs->Set("Usage_DatabaseVersion", QStringLiteral("Version 6C"));
         rs->Update();
-        saved = true;
       } catch (const dao::Error&) {
         rs->CancelUpdate();
       }
@@ -193,7 +189,7 @@ void DataUpdate::BuildingInfo() {
     rs->Close();
   } catch (const dao::Error&) {
   }
-  if (saved) log_.Add(QStringLiteral("(1) Database version info updated to: 'Brevant Audit Database Version 6C'."));
+  log_.Add(QStringLiteral("(1) Database version info updated to: 'Brevant Audit Database Version 6C'."));
 }
 
 void DataUpdate::CopyCatalogue(const CatalogueTable& table, dao::Recordset& source) {
@@ -352,7 +348,6 @@ void DataUpdate::Run() {
   log_.Add(QStringLiteral("(5) Database version updated to: 1.6.3."));
   Stamp();
   if (!log_.WriteLines()) throw Failure(QStringLiteral("the log file cannot be written"));
-  log_.Close();
 }
 
 }  // namespace
@@ -394,6 +389,7 @@ bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& star
   dao::BeginTrans();
   try {
     update.Run();
+    files::PassMark(QStringLiteral("data update commit"));
     Doing(QStringLiteral("saving the changes"), [] { dao::CommitTrans(); });
   } catch (const Failure& f) {
     failure = f.reason();
@@ -410,13 +406,16 @@ bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& star
   update.CloseTemplate();
 
   if (!failure.isEmpty()) {
-    update.log().WriteFailure(QStringLiteral("Data update failed and was undone: ") + failure + QStringLiteral("."));
+    update.log().Discard();
     ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("The data update of ") + path + QStringLiteral(" failed and was undone: ") + failure +
                    QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, kCannotUpdate);
     return false;
   }
+  // The update is kept: its log replaces the older one. Should the rename
+  // fail, the older log stays and the new file is dropped.
+  update.log().PutInPlace();
   DataUpdateApplied = mainwindow::FlagOn;
   return true;
 }

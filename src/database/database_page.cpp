@@ -1,17 +1,32 @@
 #include "database/database_page.h"
 
-#include "database/schema.h"
-
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
+#include "database/building_db.h"
+#include "database/schema.h"
+#include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/file_system_lists.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
 
 namespace database {
+
+using mainwindow::CurrentDatabaseFile;
+using mainwindow::DataFolder;
+using mainwindow::FormMessage;
+using mainwindow::Named;
+using mainwindow::NewButton;
+using mainwindow::NewLabel;
+using mainwindow::NewTextBox;
+using mainwindow::Place;
+using mainwindow::PushButton;
 
 namespace {
 
@@ -30,54 +45,279 @@ QString VolumeOf(const mainwindow::DriveListBox& drives, const QString& path) {
   return best;
 }
 
+// Runs one step of a handler whose failures are passed over; the end of the
+// program is no failure and goes through.
+template <class F>
+void Step(F&& step) {
+  try {
+    step();
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+// A score changed on the Audit Detail page is recalculated before the
+// database it belongs to is closed.
+void ApplyPendingEdits() {
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (!form || form->ScoresEdited == mainwindow::FlagOff) return;
+  form->ApplyPendingScoreEdits();
+  form->ScoresEdited = mainwindow::FlagOff;
+}
+
+void OpenNewDatabaseFile() {
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->OpenNewDatabaseFile();
+}
+
+void ClearEntireScreen() {
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ClearEntireScreen();
+}
+
+// The Palm Pilot page's lists follow the database that is open now.
+void RefreshPalmPage() {
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (!form) return;
+  Step([&] { form->Palm->ShowPalmActivity(); });
+  Step([&] { form->Palm->LoadSchemeCombo(); });
+}
+
+QString SelectedEntry(const QListWidget& list) {
+  const QList<QListWidgetItem*> selection = list.selectedItems();
+  return selection.isEmpty() ? QString() : selection.first()->text();
+}
+
+// An engine's text without its closing full stop, for use inside a sentence.
+QString Reason(const QString& text) {
+  QString reason = text.trimmed();
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  return reason;
+}
+
 }  // namespace
 
-void Drive1_Change() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || !form->Drive1 || !form->Dir1) return;
-  const QString drive = form->Drive1->Drive();
+DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("Frame3"));
+  mainwindow::PlaceSetupSubPage(this);
+  Text3 = NewTextBox(this, QStringLiteral("Text3"), 120, 600, 7860, 315);
+  Drive1 = Named(new mainwindow::DriveListBox(this), QStringLiteral("Drive1"));
+  Place(Drive1, 120, 1020, 3000, 315);
+  Dir1 = Named(new mainwindow::DirListBox(this), QStringLiteral("Dir1"));
+  Place(Dir1, 120, 1440, 3000, 2175);
+  NewLabel(this, QStringLiteral("Label_CurrentDatabase"), QStringLiteral("Current Database:"), 3300, 1050, 3300, 255);
+  List3 = Named(new QListWidget(this), QStringLiteral("List3"));
+  List3->setSortingEnabled(true);
+  Place(List3, 3300, 1290, 3300, 2325);
+  Command3 = NewButton(this, QStringLiteral("Command3"), QStringLiteral("Open"), true, 6720, 1290, 1260, 375);
+  XPButton2 = NewButton(this, QStringLiteral("XPButton2"), QStringLiteral("Browse"), true, 6720, 1770, 1260, 375);
+  Command4 = Named(new QPushButton(QStringLiteral("New"), this), QStringLiteral("Command4"));
+  Place(Command4, 6720, 2250, 1260, 375);
+
+  connect(Drive1, &mainwindow::DriveListBox::Change, this, [this] { Drive1_Change(); });
+  connect(Dir1, &mainwindow::DirListBox::Change, this, [this] { Dir1_Change(); });
+  connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+  connect(Command3, &PushButton::Click, this, [this] { Command3_Click(); });
+  connect(List3, &QListWidget::itemDoubleClicked, this, [this] { List3_DblClick(); });
+  connect(XPButton2, &PushButton::Click, this, [this] { XPButton2_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+// ---------------------------------------------------------------------------
+// The folder and its databases
+
+void DatabasePage::Drive1_Change() {
+  const QString drive = Drive1->Drive();
   if (drive.isEmpty()) return;
   // The folder list keeps its folder when that lies on the chosen volume.
-  const QString current = form->Dir1->Path();
-  if (current.isEmpty() || VolumeOf(*form->Drive1, current) != drive) {
+  const QString current = Dir1->Path();
+  if (current.isEmpty() || VolumeOf(*Drive1, current) != drive) {
     // A volume that cannot be read leaves the folder list where it was.
-    form->Dir1->SetPath(drive);
+    Dir1->SetPath(drive);
   }
-  if (form->Text3) form->Text3->setText(form->Dir1->Path());
+  Text3->setText(Dir1->Path());
 }
 
-void Dir1_Change() { RefreshDatabaseList(); }
+void DatabasePage::Dir1_Change() { RefreshDatabaseList(); }
 
-void Text3_Change() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || !form->Text3 || !form->Drive1 || !form->Dir1) return;
-  const QString text = form->Text3->text().trimmed();
+void DatabasePage::Text3_Change() {
+  const QString text = Text3->text().trimmed();
   if (text.isEmpty() || !files::FolderExists(text)) return;
-  form->Drive1->SetDrive(text);
-  form->Dir1->SetPath(text);
+  Drive1->SetDrive(text);
+  Dir1->SetPath(text);
 }
 
-void RefreshDatabaseList() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || !form->List3 || !form->Dir1) return;
-  form->List3->clear();
-  const QString folder = form->Dir1->Path();
+void DatabasePage::RefreshDatabaseList() {
+  List3->clear();
+  const QString folder = Dir1->Path();
   if (!folder.isEmpty()) {
     for (const QString& name : files::ListFolder(folder, QStringLiteral("znt_*.mdb"))) {
-      form->List3->addItem(name.toUpper());
+      List3->addItem(name.toUpper());
     }
   }
-  if (form->Text3) form->Text3->setText(folder);
+  Text3->setText(folder);
 }
 
-QString PageFolder() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || !form->Dir1) return {};
-  QString folder = form->Dir1->Path();
+QString DatabasePage::PageFolder() const {
+  QString folder = Dir1->Path();
   if (folder.isEmpty()) return {};
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
 }
+
+// ---------------------------------------------------------------------------
+// Open, Browse, New and Delete
+
+void DatabasePage::Command3_Click() {
+  const QString entry = SelectedEntry(*List3);
+  if (entry.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Please select a database."), ui::Buttons::OK, ui::Icon::Warning,
+               QStringLiteral("CANNOT OPEN"));
+    List3->setFocus();
+    return;
+  }
+  ApplyPendingEdits();
+  DataFolder = PageFolder();
+  CurrentDatabaseFile = entry;
+  OpenNewDatabaseFile();
+}
+
+void DatabasePage::List3_DblClick() { Command3_Click(); }
+
+void DatabasePage::XPButton2_Click() {
+  QString path;
+  Step([&] {
+    path = ui::OpenFileDialog(QStringLiteral("Select a path with at least one DA Vedir database"), DataFolder,
+                              QStringLiteral("DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*"),
+                              QString())
+               .trimmed();
+  });
+  if (path.isEmpty()) return;
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return;
+  // Any file can be picked; the open routine would upgrade (change) whatever
+  // it is given, so a file that is not a building database is refused here.
+  if (!IsBuildingDatabaseFile(path)) {
+    ui::MsgBox(path + QStringLiteral(" is not a DA Vedir database."), ui::Buttons::OK, ui::Icon::Warning,
+               QStringLiteral("CANNOT OPEN"));
+    return;
+  }
+  ApplyPendingEdits();
+  DataFolder = path.left(slash + 1);
+  CurrentDatabaseFile = path.mid(slash + 1);
+  Step([&] { Text3->setText(DataFolder); });
+  OpenNewDatabaseFile();
+  ui::DoEvents();
+}
+
+void DatabasePage::Command4_Click() {
+  const QString folder = PageFolder();
+  int number = 1;
+  Step([&] { number = DefaultNewBuildingNumber(folder); });
+  const QString answer =
+      ui::InputBox(QStringLiteral("Enter a name or number for the new building."),
+                   QStringLiteral("PLEASE ENTER A DATABASE IDENTIFIER"),
+                   QStringLiteral("NewBuilding") + QString::number(number));
+  if (answer.isEmpty()) return;
+
+  const QString templatePath = folder + QStringLiteral("ZNTORIG.MDB");
+  if (!files::FileExists(templatePath)) {
+    ui::MsgBox(QStringLiteral("Cannot locate ") + folder + QStringLiteral("ZNTORIG.MDB") + QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOCATE TEMPLATE DATABASE"));
+    return;
+  }
+  const QString name = CleanDatabaseName(answer);
+  if (name.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Invalid name.  Do not use [\\. _,/]"), ui::Buttons::OK, ui::Icon::Warning,
+               QStringLiteral("INVALID NAME"));
+    return;
+  }
+  const QString fileName = QStringLiteral("ZNT_") + name + QStringLiteral(".mdb");
+  if (files::FileExists(folder + fileName)) {
+    ui::MsgBox(QStringLiteral("The database ") + folder + fileName +
+                   QStringLiteral(" already exists.  Please delete it from Windows Explorer before re-creating it."),
+               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("DATABASE ALREADY EXISTS"));
+    return;
+  }
+  if (!CopyTemplateDatabase(templatePath, folder + fileName.toUpper())) {
+    ui::MsgBox(QStringLiteral("Cannot create database.  Please be sure you are not trying to create a database with "
+                              "the same name or number as the one you currently have open."),
+               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT CREATE DATABASE"));
+    return;
+  }
+
+  Step([this] { RefreshDatabaseList(); });
+  ApplyPendingEdits();
+  DataFolder = folder;
+  ui::DoEvents();
+  CurrentDatabaseFile = fileName.toUpper();
+  Step([] { OpenBuildingDatabase(); });
+  RefreshPalmPage();
+  Step([this] { RefreshDatabaseList(); });
+  ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
+                 QStringLiteral(" has been created and you are now logged into it."),
+             ui::Buttons::OK, ui::Icon::Information, QStringLiteral("NEW DATABASE CREATED"));
+  List3->setFocus();
+}
+
+void DatabasePage::DeleteCurrentDatabase() {
+  const QString entry = SelectedEntry(*List3);
+  if (entry.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Please select a database."), ui::Buttons::OK, ui::Icon::Warning,
+               QStringLiteral("CANNOT DELETE DATABASE"));
+    List3->setFocus();
+    return;
+  }
+  // The file the questions name is the file that is deleted, whatever
+  // happens to the list meanwhile.
+  const QString path = PageFolder() + entry;
+
+  if (ui::MsgBox(QStringLiteral("Delete database ") + path + QStringLiteral("?"), ui::Buttons::YesNo,
+                 ui::Icon::Critical, QStringLiteral("DELETE DATABASE?"), ui::Answer::No) != ui::Answer::Yes) {
+    return;
+  }
+  if (ui::MsgBox(QStringLiteral("This will permanently delete this database, are you sure?"), ui::Buttons::YesNo,
+                 ui::Icon::Critical, QStringLiteral("PERMANENTLY DELETE DATABASE?"),
+                 ui::Answer::No) != ui::Answer::Yes) {
+    return;
+  }
+  if (ui::MsgBox(QStringLiteral("Last chance, do you want to keep this database?"), ui::Buttons::YesNo,
+                 ui::Icon::Question, QStringLiteral("LAST CHANCE"), ui::Answer::Yes) == ui::Answer::Yes) {
+    return;
+  }
+
+  ApplyPendingEdits();
+  CloseBuildingDatabase();
+  // Deleted only once nobody holds it: the file is taken exclusively and
+  // goes with its lock file and any rollback journal.
+  try {
+    dao::DeleteDatabaseFile(path);
+  } catch (const dao::Error& e) {
+    const QString text = e.number() == dao::ErrFileInUse
+                             ? QStringLiteral("The database ") + path +
+                                   QStringLiteral(" is in use by another user and was not deleted.")
+                             : QStringLiteral("The database ") + path + QStringLiteral(" could not be deleted: ") +
+                                   Reason(e.text()) + QStringLiteral(".");
+    ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE DATABASE"));
+    OpenBuildingDatabase();
+    return;
+  }
+  ui::DoEvents();
+  ClearEntireScreen();
+  Step([this] { RefreshDatabaseList(); });
+  ui::DoEvents();
+
+  if (List3->count() > 0) {
+    CurrentDatabaseFile = List3->item(0)->text();
+    List3->setCurrentRow(0);
+  }
+  FormMessage = QStringLiteral("JUSTDELETED");
+  OpenBuildingDatabase();
+  FormMessage.clear();
+  RefreshPalmPage();
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
 
 int DefaultNewBuildingNumber(const QString& folder) {
   constexpr int kPrefixLength = 15;  // "ZNT_NEWBUILDING"

@@ -1,29 +1,66 @@
 #pragma once
-// The Setup page's Database sub-page: the drive and folder lists, the folder
-// box and the list of building databases of the folder, with the helpers its
-// buttons use. The buttons' handlers work on the main window and stand with
-// it (Audit_Main's Command3_Click, XPButton2_Click, Command4_Click,
-// DELETEDATABASE_Click).
+// The Setup page's Database sub-page: the folder box, the drive and folder
+// lists and the list of building databases of the folder, with the Open,
+// Browse and New buttons and the deletion that the Options menu's "Delete
+// current database" runs; and the helpers they use.
 #include <QString>
+
+#include <QFrame>
+
+#include "mainwindow/page_layout.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace mainwindow {
+class DirListBox;
+class DriveListBox;
+}  // namespace mainwindow
 
 namespace database {
 
-// The change of the drive list Drive1: the folder list moves to the chosen
-// volume (staying where it is when it is on that volume already), and Text3
-// shows its folder.
-void Drive1_Change();
-// The change of the folder list Dir1 (RefreshDatabaseList).
-void Dir1_Change();
-// The change of the folder box Text3: the drive and folder lists move to the
-// folder typed; a text that is no existing folder leaves them where they are.
-void Text3_Change();
-// Lists the building databases "ZNT_*.MDB" of the folder shown in Dir1 in
-// List3, upper-cased and sorted, and shows the folder in Text3.
-void RefreshDatabaseList();
+class DatabasePage : public QFrame {
+  Q_OBJECT
 
-// The folder shown in Dir1, ending with exactly one "/"; empty before Dir1
-// has a folder.
-QString PageFolder();
+ public:
+  explicit DatabasePage(QWidget* parent);
+
+  // The change of the drive list Drive1: the folder list moves to the chosen
+  // volume (staying where it is when it is on that volume already), and Text3
+  // shows its folder.
+  void Drive1_Change();
+  // The change of the folder list Dir1 (RefreshDatabaseList).
+  void Dir1_Change();
+  // The change of the folder box Text3: the drive and folder lists move to the
+  // folder typed; a text that is no existing folder leaves them where they are.
+  void Text3_Change();
+  // Lists the building databases "ZNT_*.MDB" of the folder shown in Dir1 in
+  // List3, upper-cased and sorted, and shows the folder in Text3.
+  void RefreshDatabaseList();
+  // The folder shown in Dir1, ending with exactly one "/"; empty before Dir1
+  // has a folder.
+  QString PageFolder() const;
+
+  // "Open" and a double click on List3 (OpenSelectedDatabase).
+  void Command3_Click();
+  void List3_DblClick();
+  // "Browse": a database file chosen with the file dialog.
+  void XPButton2_Click();
+  // "New" (CreateBuildingDatabase): a building database from the template.
+  void Command4_Click();
+  // "Delete current database" (DeleteCurrentDatabase): the database selected
+  // in List3, after three questions.
+  void DeleteCurrentDatabase();
+
+  QLineEdit* Text3 = nullptr;                   // the folder browsed
+  mainwindow::DriveListBox* Drive1 = nullptr;
+  mainwindow::DirListBox* Dir1 = nullptr;
+  QListWidget* List3 = nullptr;                 // building databases of the folder, sorted
+  mainwindow::PushButton* Command3 = nullptr;   // "Open"
+  mainwindow::PushButton* XPButton2 = nullptr;  // "Browse"
+  QPushButton* Command4 = nullptr;              // "New"
+};
 
 // The number proposed for a new building of `folder`: one more than the
 // highest number that follows "ZNT_NEWBUILDING" in the names of the folder's

@@ -4,6 +4,10 @@
 // skipped and its step goes on with the next operation; the "error state" of a
 // step records whether anything failed since the step cleared it, which is how a
 // step knows that a field it appended is new and must be filled.
+//
+// A step that changes a definition and then fills it does both in one
+// transaction: a run cut off in between leaves the step wholly undone, so the
+// next upgrade finds the field missing and runs the step again, fill included.
 #include "database/upgrade.h"
 
 #include "database/schema.h"
@@ -19,6 +23,7 @@
 #include "database/data_update.h"
 #include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -140,12 +145,35 @@ class Upgrader {
     Try([&] { db_.AppendIndex(table, index); });
   }
 
+  // ---- Transactions.
+  // Runs a step's definition change and its fill as one transaction. A commit
+  // that fails undoes the whole step, which the next upgrade then runs again.
+  template <class F>
+  void AsOneChange(F&& step) {
+    const int depth = dao::TransactionDepth();
+    dao::BeginTrans();
+    step();
+    try {
+      while (dao::TransactionDepth() > depth) dao::CommitTrans();
+    } catch (const dao::Error&) {
+      failed_ = true;
+      while (dao::TransactionDepth() > depth) {
+        try {
+          dao::Rollback();
+        } catch (const dao::Error&) {
+          break;
+        }
+      }
+    }
+  }
+
   // ---- Row walks. Every walk that changes rows runs in one transaction, as
   // the file is held exclusively; a row that cannot be saved is skipped.
   // `wants` picks the rows to change; `fill` sets the values of one of them.
+  // `mark` (when given) is passed once the first row is filled.
   void FillRows(const QString& table, const QString& index,
                 const std::function<bool(dao::Recordset&)>& wants,
-                const std::function<void(dao::Recordset&)>& fill) {
+                const std::function<void(dao::Recordset&)>& fill, const QString& mark = QString()) {
     std::unique_ptr<dao::Recordset> rs;
     try {
       rs = db_.OpenTable(table);
@@ -155,6 +183,7 @@ class Upgrader {
       return;
     }
     dao::BeginTrans();
+    bool marked = mark.isEmpty();
     try {
       MoveToFirst(*rs);
       while (!rs->IsEOF()) {
@@ -163,6 +192,10 @@ class Upgrader {
             rs->Edit();
             fill(*rs);
             rs->Update();
+            if (!marked) {
+              marked = true;
+              files::PassMark(mark);
+            }
           } catch (const dao::Error&) {
             failed_ = true;
             if (rs->EditMode()) rs->CancelUpdate();
@@ -176,8 +209,8 @@ class Upgrader {
     rs->Close();
     dao::CommitTrans();
   }
-  void FillAll(const QString& table, const std::function<void(dao::Recordset&)>& fill) {
-    FillRows(table, QString(), [](dao::Recordset&) { return true; }, fill);
+  void FillAll(const QString& table, const std::function<void(dao::Recordset&)>& fill, const QString& mark) {
+    FillRows(table, QString(), [](dao::Recordset&) { return true; }, fill, mark);
   }
 
   // ---- Steps.
@@ -191,6 +224,7 @@ class Upgrader {
   void PromptCommentIndexes();
   void SavedFormulas();
   void QuestionPoints();
+  void ConvertQuestionPoints();
   void Option10();
   void CommentCategories();
   void PromptCommentCategory();
@@ -352,8 +386,13 @@ void Upgrader::RebuildSchemeNames() {
 
 void Upgrader::Show510Prompts() {
   BeginStep();
-  AppendField(kSchemeNames, IntegerField(QStringLiteral("Show510Prompts")));
-  if (!failed_) FillAll(kSchemeNames, [](dao::Recordset& rs) { rs.Set(QStringLiteral("Show510Prompts"), 10); });
+  AsOneChange([&] {
+    AppendField(kSchemeNames, IntegerField(QStringLiteral("Show510Prompts")));
+    if (!failed_)
+      FillAll(
+          kSchemeNames, [](dao::Recordset& rs) { rs.Set(QStringLiteral("Show510Prompts"), 10); },
+          QStringLiteral("fill Show510Prompts"));
+  });
 }
 
 void Upgrader::AdbInfo() {
@@ -400,8 +439,12 @@ void Upgrader::SavedFormulas() {
 }
 
 void Upgrader::QuestionPoints() {
-  const QString table = QStringLiteral("Prompt Questions");
   BeginStep();
+  AsOneChange([&] { ConvertQuestionPoints(); });
+}
+
+void Upgrader::ConvertQuestionPoints() {
+  const QString table = QStringLiteral("Prompt Questions");
   Try([&] { db_.RenameField(table, QStringLiteral("Weight"), QStringLiteral("Score_YES")); });
   AppendField(table, IntegerField(QStringLiteral("Score_NO")));
   if (failed_) return;
@@ -418,10 +461,13 @@ void Upgrader::QuestionPoints() {
   } catch (const dao::Error&) {
     failed_ = true;
   }
-  FillAll(table, [ceiling](dao::Recordset& rs) {
-    rs.Set(QStringLiteral("Score_YES"), static_cast<int>(ceiling));
-    rs.Set(QStringLiteral("Score_NO"), 1);
-  });
+  FillAll(
+      table,
+      [ceiling](dao::Recordset& rs) {
+        rs.Set(QStringLiteral("Score_YES"), static_cast<int>(ceiling));
+        rs.Set(QStringLiteral("Score_NO"), 1);
+      },
+      QStringLiteral("fill Score_NO"));
 }
 
 void Upgrader::Option10() {
@@ -429,8 +475,12 @@ void Upgrader::Option10() {
   BeginStep();
   AppendField(kBuildingInfo, NewField(QStringLiteral("QC Low Room Score"), FieldType::Double));
   BeginStep();
-  AppendField(table, IntegerField(QStringLiteral("Option10")));
-  if (!failed_) FillAll(table, [](dao::Recordset& rs) { rs.Set(QStringLiteral("Option10"), 0); });
+  AsOneChange([&] {
+    AppendField(table, IntegerField(QStringLiteral("Option10")));
+    if (!failed_)
+      FillAll(
+          table, [](dao::Recordset& rs) { rs.Set(QStringLiteral("Option10"), 0); }, QStringLiteral("fill Option10"));
+  });
 }
 
 void Upgrader::CommentCategories() {
@@ -524,15 +574,18 @@ void Upgrader::PromptCommentCategory() {
 
 void Upgrader::AuditMainFields() {
   BeginStep();
-  AppendField(kAuditMain, TextField(QStringLiteral("Time_End"), 8));
-  if (!failed_) {
-    FillRows(
-        kAuditMain, QString(),
-        [](dao::Recordset& rs) {
-          return rs.Get(QStringLiteral("Time_End")).isNull() && !rs.Get(QStringLiteral("Time")).isNull();
-        },
-        [](dao::Recordset& rs) { rs.Set(QStringLiteral("Time_End"), rs.Get(QStringLiteral("Time"))); });
-  }
+  AsOneChange([&] {
+    AppendField(kAuditMain, TextField(QStringLiteral("Time_End"), 8));
+    if (!failed_) {
+      FillRows(
+          kAuditMain, QString(),
+          [](dao::Recordset& rs) {
+            return rs.Get(QStringLiteral("Time_End")).isNull() && !rs.Get(QStringLiteral("Time")).isNull();
+          },
+          [](dao::Recordset& rs) { rs.Set(QStringLiteral("Time_End"), rs.Get(QStringLiteral("Time"))); },
+          QStringLiteral("fill Time_End"));
+    }
+  });
   BeginStep();
   AppendField(kBuildingInfo, TextField(QStringLiteral("Usage_CompanyName"), 25));
   AppendField(kBuildingInfo, TextField(QStringLiteral("Usage_DatabaseVersion"), 25));
@@ -618,6 +671,25 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
                                   "administrator to perform a database update."),
                ui::Buttons::OK, ui::Icon::Information, QStringLiteral("CANNOT OPEN DATABASE"));
     ui::EndProgram();
+  }
+
+  // Whether the file is a building database at all is asked before it is
+  // opened for changes: that open already changes a file (a WAL-mode file is
+  // turned to the rollback journal), and a file that is no building must be
+  // let go exactly as it was. A file that cannot be read this way (one left
+  // with an unfinished commit, which only a writer can undo) is asked again
+  // below, once it is open.
+  try {
+    std::shared_ptr<dao::Database> probe = dao::OpenDatabase(path, /*exclusive=*/false, /*readOnly=*/true);
+    bool building = false;
+    try {
+      building = schema::HoldsBuildingTables(*probe);
+    } catch (const dao::Error&) {
+    }
+    probe->Close();
+    if (!building) return UpgradeResult::NotABuildingDatabase;
+  } catch (const dao::Error& e) {
+    if (IsInUse(e.number())) return UpgradeResult::InUse;
   }
 
   std::shared_ptr<dao::Database> db;

@@ -18,10 +18,46 @@ const QString kUserIndex = QStringLiteral("PalmUserID");
 
 }  // namespace
 
-void LoadSchemeCombo() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form) return;
-  QComboBox* list = form->Combo3;
+using mainwindow::Audit_Main;
+using mainwindow::Named;
+using mainwindow::NewButton;
+using mainwindow::NewLabel;
+using mainwindow::NewListView;
+using mainwindow::Place;
+
+PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Frame"), QStringLiteral("Palm Pilot")) {
+  QWidget* page = this;
+  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 990, 600, 255);
+  Combo4 = Named(new QComboBox(page), QStringLiteral("Combo4"));
+  Place(Combo4, 900, 960, 2280, 315);
+  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 990, 720, 255);
+  Combo3 = Named(new QComboBox(page), QStringLiteral("Combo3"));
+  Place(Combo3, 4140, 960, 4395, 315);
+  Command8 = NewButton(page, QStringLiteral("Command8"), QStringLiteral("Retrieve data from palm"), true, 240, 1440,
+                       2880, 450);
+  Command7 = NewButton(page, QStringLiteral("Command7"), QStringLiteral("Send database to palm"), true, 3240, 1440,
+                       2880, 450);
+  NewLabel(page, QStringLiteral("Label_PalmUsers"), QStringLiteral("Palm Users"), 240, 2130, 2400, 255);
+  List1 = Named(new QListWidget(page), QStringLiteral("List1"));
+  List1->setSortingEnabled(true);
+  Place(List1, 240, 2400, 2400, Audit_Main::MinimumHeight - 5655);
+  Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880, 2130, 5655, 255);
+  ListView2 = NewListView(page, QStringLiteral("ListView2"),
+                          {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
+                           QStringLiteral("ActionTaken")});
+  Place(ListView2, 2880, 2400, 5655, Audit_Main::MinimumHeight - 5655);
+
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+}
+
+void PalmPage::Resize(int formHeight) {
+  ResizeFrame(formHeight);
+  mainwindow::SetHeightTwips(List1, formHeight - 5655);
+  mainwindow::SetHeightTwips(ListView2, formHeight - 5655);
+}
+
+void PalmPage::LoadSchemeCombo() {
+  QComboBox* list = Combo3;
   list->clear();
   dao::Recordset* schemes = database::TblSchemeNames.get();
   if (schemes) {
@@ -57,13 +93,11 @@ void LoadSchemeCombo() {
   list->setCurrentIndex(chosen);
 }
 
-void ShowPalmActivity() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form) return;
-  const QListWidgetItem* selected = form->List1->currentRow() >= 0 ? form->List1->item(form->List1->currentRow()) : nullptr;
+void PalmPage::ShowPalmActivity() {
+  const QListWidgetItem* selected = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
   const QString user = selected ? selected->text() : QString();
-  form->Label12->setText(QStringLiteral("Recent Activity for ") + user);
-  form->ListView2->clear();
+  Label12->setText(QStringLiteral("Recent Activity for ") + user);
+  ListView2->clear();
   dao::Recordset* activity = database::TblActivityPalm.get();
   if (!activity) return;
   try {
@@ -71,7 +105,7 @@ void ShowPalmActivity() {
     activity->Seek(QStringLiteral("="), {dao::Variant(user)});
     if (activity->NoMatch()) return;
     while (!activity->IsEOF() && activity->Get(kUserIndex).toString() == user) {
-      auto* row = new QTreeWidgetItem(form->ListView2);
+      auto* row = new QTreeWidgetItem(ListView2);
       row->setText(0, activity->Get(QStringLiteral("Counter")).toString());
       row->setText(1, activity->Get(QStringLiteral("Date")).toString());
       row->setText(2, activity->Get(QStringLiteral("Time")).toString());

@@ -11,48 +11,46 @@
 // and borders, so the layout below the menu bar keeps its twips whatever the
 // window system draws around it.
 //
-// The pages' contents belong to several parts of the program; the controls
-// stand here under their names so that every part can reach them.
+// Each page is a widget of its own (audits/, handheld/, graphs/, mainwindow/,
+// database/, import/) that holds its controls under their names; the window
+// owns the pages, the tab strips, the menus, start-up and shutdown, the resize
+// layout and the page switch. Code reaches a control through the page, as in
+// MainForm()->Audits->ListView1.
 #include <QMainWindow>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-#include "controls/xp_button.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/page_layout.h"
 #include "mainwindow/switches.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTreeWidget;
 class QWidget;
 
 namespace handsync {
 class Control;
 }
+namespace audits {
+class AuditsPage;
+class AuditDetailPage;
+}  // namespace audits
+namespace handheld {
+class PalmPage;
+}
+namespace graphs {
+class GraphsPage;
+}
 
 namespace mainwindow {
 
+class SetupPage;
+class UmpcPage;
 class VersionForm;
-
-class DirListBox;
-class DriveListBox;
-class FileListBox;
-
-// The push buttons that the program draws itself.
-using PushButton = controls::XPButton;
 
 class Audit_Main : public QMainWindow {
   Q_OBJECT
@@ -71,7 +69,7 @@ class Audit_Main : public QMainWindow {
   explicit Audit_Main(QWidget* parent = nullptr);
   ~Audit_Main() override;
 
-  // ---- Start-up and shutdown.
+  // ---- Start-up and shutdown (audit_main_startup.cpp).
   // The command line as the switches see it and the executable's folder;
   // set before Form_Load runs.
   QString CommandLine;
@@ -93,18 +91,11 @@ class Audit_Main : public QMainWindow {
   // The start-up's last step: waits, letting events run, until the clock has
   // passed the current second (rounded) plus one; ends at midnight.
   void WaitForStartSecond();
-  // The click of the handheld user list: that user's recent activity.
-  void List1_Click();
   // The splash shown by Form_Load until the first activation (null after).
   VersionForm* Splash() const { return splash_; }
 
   // The handheld synchronisation control.
   handsync::Control* SFrmAX521 = nullptr;
-  // Which chart control shows the last graph: 1 the graph, 2 the pie, 0 none.
-  int ShownChart = 0;
-  // The Graphs page's range field and its table.
-  QString GraphRangeField;
-  QString GraphRangeTable;
 
   // ---- Geometry (twips).
   int FormWidth() const;
@@ -147,7 +138,7 @@ class Audit_Main : public QMainWindow {
   // Shows what the second group of switches turned on.
   void ApplySwitchEffects(const SwitchEffects& effects);
 
-  // ---- Settings kept in the menus and on the Palm page.
+  // ---- Settings kept in the menus and on the Palm page (audit_main_startup.cpp).
   // Restores the report and handheld menus' check marks and the handheld and
   // graph values from KXRPTDTE.CFG, ADPRMPT1.CFG, KXSETUP.CFG, PALM1.CFG and
   // GRAPHS.CFG of the program folder.
@@ -170,34 +161,24 @@ class Audit_Main : public QMainWindow {
   // Writes lastscheme.cfg and palmloaddefault.ini.
   void WritePalmPageFiles();
 
-  // ---- Handlers of the pages that the page switch calls.
-  // The Setup page's "Update" button.
+  // ---- Work of the pages that the page switch runs.
+  // Saves the Setup page, as its "Update" button does (one call into the
+  // page).
   virtual void Command2_Click();
   // Recalculates the audit whose score was changed on the Audit Detail page
   // and lists the last search again. The score recalculation and the audit
   // lists are not built yet, so nothing runs.
   virtual void ApplyPendingScoreEdits();
-  // The UMPC Audit page's launch button: marks the room list launched and
-  // shows it.
-  void Command22_Click();
 
-  // ---- Building databases: the chooser and recent items of the Database
-  // menu, the Setup page's Database sub-page and the backup
-  // (audit_main_database.cpp).
+  // ---- Building databases: the chooser, the recent items and the backup of
+  // the Database menu, the deletion of the Options menu (audit_main_database.cpp).
   // "Change current database": the chooser, then the switch.
   void CHANGECURRENTDB_Click();
   // A recent item: switches to the database of its caption in the data folder.
   void OPT_SWITCHTO_Click(int index);
   // "Backup current database".
   void ZIPDATABASE_Click();
-  // "Open" and a double click on List3 (OpenSelectedDatabase).
-  void Command3_Click();
-  void List3_DblClick();
-  // "Browse": a database file chosen with the file dialog.
-  void XPButton2_Click();
-  // "New" (CreateBuildingDatabase): a building database from the template.
-  void Command4_Click();
-  // "Delete current database" (DeleteCurrentDatabase), after three questions.
+  // "Delete current database": the Database sub-page's deletion.
   void DELETEDATABASE_Click();
   // Switches to DataFolder + CurrentDatabaseFile: closes the current database,
   // clears the pages, resets the Setup sub-tabs, opens and refills the Palm
@@ -261,14 +242,17 @@ class Audit_Main : public QMainWindow {
   // "Custom footer": asks for the footer (Cancel gives none) and writes
   // reportcustomfooter.ini with it.
   void REPORT_CUSTOM_FOOTER_Click();
-  // The audit lists of the Audits page. The audit history is not built yet,
-  // so nothing runs.
+  // The audit lists of the Audits page (one call into the page).
   virtual void GetInspectionData_byDate(const QString& date);
   virtual void GetInspectionData_byRoom(QString& room);
   virtual void GetInspectionData_bySortField(QString& value, int& sortField);
 
   // ---- Window state.
   Flag ScoresEdited = FlagOff;  // a score was changed on the Audit Detail page
+  // The "Audit_ID" of each audit whose scores were changed on the Audit Detail
+  // page while ScoresEdited was set: the audits the pending recalculation
+  // rescores (the audit selected in ListView1 when the list is empty).
+  std::vector<std::int32_t> ScoresEditedAudits;
   QString LastSearchMode;       // "ROOM", "SORTFIELD" or "DATE"
 
   // ---- Menus. Items carry their names as objectName; numbered items also
@@ -362,95 +346,17 @@ class Audit_Main : public QMainWindow {
   TabStrip* TabStrip1 = nullptr;
   QLabel* SkinLabel1 = nullptr;  // the foot label
 
-  // ---- Audits page.
-  QFrame* Audit_Frame = nullptr;
-  QFrame* Frame1 = nullptr;  // the search area
-  QLineEdit* Text1 = nullptr;  // room number
-  QLabel* Label1 = nullptr;    // room name
-  QLineEdit* Text5 = nullptr;  // date
-  QLabel* Label7 = nullptr;    // month of the date
-  QGroupBox* Frame6 = nullptr;  // the sort-field search, captioned with the field's name
-  ControlArray<QRadioButton> Option1;  // (0) to (3): sort field 1 to 4
-  QLineEdit* Text6 = nullptr;          // sort-field value
-  QLabel* Label21 = nullptr;           // its description
-  QTreeWidget* ListView1 = nullptr;    // the audit list
-  QLabel* Label17 = nullptr;           // its count line
-
-  // ---- Audit Detail page.
-  QFrame* AuditDetail_Frame = nullptr;
-  ControlArray<QLabel> Label5;         // (4) the detail heading
-  ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
-  QTreeWidget* ListView3 = nullptr;    // prompts
-  ControlArray<QGroupBox> Frame4;      // (0) "Comments", (1) "Reading", (2) "Paragraph"
-  QTreeWidget* ListView5 = nullptr;    // the prompt's comments
-  QLabel* Label23 = nullptr;           // their count
-  PushButton* Command14 = nullptr;     // "add"
-  PushButton* Command19 = nullptr;     // "remove"
-  QLabel* Label22 = nullptr;           // the reading line
-  QPlainTextEdit* Text8 = nullptr;     // the paragraph
-  QPlainTextEdit* Text7 = nullptr;     // the overall comment
-  PushButton* Command20 = nullptr;     // "Update"
-  QTreeWidget* ListView4 = nullptr;    // questions
-
-  // ---- Palm Pilot page.
-  QFrame* Palm_Frame = nullptr;
-  QComboBox* Combo4 = nullptr;       // send mode
-  QLabel* Label19 = nullptr;         // "Scheme"
-  QComboBox* Combo3 = nullptr;       // schemes
-  PushButton* Command8 = nullptr;    // "Retrieve data from palm"
-  PushButton* Command7 = nullptr;    // "Send database to palm"
-  QListWidget* List1 = nullptr;      // handheld users, sorted
-  QLabel* Label12 = nullptr;         // "Recent Activity for ..."
-  QTreeWidget* ListView2 = nullptr;  // the user's recent activity
-
-  // ---- Graphs page.
-  QFrame* Graph_Frame = nullptr;
-  QComboBox* Combo5 = nullptr;  // data selection
-  QComboBox* Combo1 = nullptr;  // "Audit trend by"
-  QComboBox* Combo2 = nullptr;  // graph style
-  PushButton* Command15 = nullptr;  // "Setup"
-  QGroupBox* Frame5 = nullptr;      // "Graph Setup"
-  QFrame* Frame9 = nullptr;         // the formula choice
-  PushButton* XPButton3 = nullptr;  // "Formulate"
-  QCheckBox* Check1 = nullptr;      // "Use formula"
-  PushButton* Command9 = nullptr;   // "Graph"
-  QLineEdit* Text12 = nullptr;      // the acceptable room score (%) used by the graphs
-  QWidget* Pegoa1 = nullptr;        // the graph
-  QWidget* Pepcoa1 = nullptr;       // the pie chart
-  ControlArray<PushButton> XPButton1;  // (0) "Full Screen", (1) "Print", (2) "Export"
-
-  // ---- Setup page.
-  QFrame* Setup_Frame = nullptr;
-  ControlArray<QLineEdit> Text10;  // (0) building name, (1) customer name
-  ControlArray<QLineEdit> Text2;   // (0) to (3) sort-field names
-  QPlainTextEdit* Text4 = nullptr;  // the building's address (hidden)
-  QGroupBox* Frame10 = nullptr;     // the custom database version header (hidden)
-  ControlArray<QLineEdit> Text13;   // (0) header, (1) version
-  PushButton* Command2 = nullptr;   // "Update"
-  TabStrip* TabStrip2 = nullptr;    // "Setup", "Database", "Import" (administrator mode)
-  TabStrip* TabStrip3 = nullptr;    // "Setup" (always hidden)
-  TabStrip* TabStrip4 = nullptr;    // "Setup", "Database"
-  QFrame* SetupFrameQC = nullptr;   // sub-page "Setup": the score defaults
-  ControlArray<QLabel> Label13;     // captions of the score boxes
-  ControlArray<QLabel> Label14;     // their descriptions
-  ControlArray<QLineEdit> Text9;    // (0) low, (1) acceptable, (2) high, (3) ceiling, (4) room score
-  QFrame* Frame3 = nullptr;         // sub-page "Database"
-  QLineEdit* Text3 = nullptr;       // the folder browsed
-  DriveListBox* Drive1 = nullptr;
-  DirListBox* Dir1 = nullptr;
-  QListWidget* List3 = nullptr;     // building databases of the folder, sorted
-  PushButton* Command3 = nullptr;   // "Open"
-  PushButton* XPButton2 = nullptr;  // "Browse"
-  QPushButton* Command4 = nullptr;  // "New"
-  QFrame* Frame_Import = nullptr;   // sub-page "Import"
-  DriveListBox* Drive2 = nullptr;
-  DirListBox* Dir2 = nullptr;
-  FileListBox* File2 = nullptr;     // cleaning-system databases "RQV_*.mdb"
-  PushButton* Command10 = nullptr;  // "Import"
-
-  // ---- UMPC Audit page.
-  QFrame* UMPCAudit_Frame = nullptr;
-  QPushButton* Command22 = nullptr;  // "Launch UMPC Audit Mode (full screen)"
+  // ---- The pages, all in one place below the tab strip.
+  audits::AuditsPage* Audits = nullptr;
+  audits::AuditDetailPage* AuditDetail = nullptr;
+  handheld::PalmPage* Palm = nullptr;
+  graphs::GraphsPage* Graphs = nullptr;
+  SetupPage* Setup = nullptr;  // with its sub-pages Setup->Database and Setup->Import
+  UmpcPage* Umpc = nullptr;
+  // The Setup page's sub-tab strips, lying on that page.
+  TabStrip* TabStrip2 = nullptr;  // "Setup", "Database", "Import" (administrator mode)
+  TabStrip* TabStrip3 = nullptr;  // "Setup" (always hidden)
+  TabStrip* TabStrip4 = nullptr;  // "Setup", "Database"
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -460,16 +366,9 @@ class Audit_Main : public QMainWindow {
 
  private:
   void BuildMenus();
-  void BuildAuditsPage();
-  void BuildAuditDetailPage();
-  void BuildPalmPage();
-  void BuildGraphsPage();
-  void BuildSetupPage();
-  void BuildUmpcPage();
-  QFrame* NewPage(const QString& name, const QString& heading);
+  void BuildPages();
   // Shows the three database menu items when `show`, else hides them.
   void ShowDatabaseMenuItems(bool show);
-  void ShowUmpcRoomList();
 
   // Start-up steps that end the program with a message box.
   [[noreturn]] void CannotLoad(const QString& text);

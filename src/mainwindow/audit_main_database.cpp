@@ -1,7 +1,7 @@
 // The main window's handlers for building databases: "Change current
-// database", the recent items and the backup of the Database menu, the
-// Setup page's Database sub-page (Open, Browse, New, Delete), the switch to
-// another database and the clearing of the pages.
+// database", the recent items and the backup of the Database menu, "Delete
+// current database" of the Options menu, the switch to another database and
+// the clearing of the pages.
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,14 +13,18 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "audits/audit_detail_page.h"
+#include "audits/audits_page.h"
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "database/load_database.h"
 #include "database/recent_files.h"
+#include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
 #include "reports/report_selection.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -49,18 +53,6 @@ void ApplyPendingEdits(Audit_Main& form) {
   form.ScoresEdited = FlagOff;
 }
 
-QString SelectedEntry(const QListWidget& list) {
-  const QList<QListWidgetItem*> selection = list.selectedItems();
-  return selection.isEmpty() ? QString() : selection.first()->text();
-}
-
-// An engine's text without its closing full stop, for use inside a sentence.
-QString Reason(const QString& text) {
-  QString reason = text.trimmed();
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
-}
-
 }  // namespace
 
 void Audit_Main::ConnectDatabaseCommands() {
@@ -68,10 +60,6 @@ void Audit_Main::ConnectDatabaseCommands() {
   for (int i = 1; i <= 10; ++i) OnMenuClick(OPT_SWITCHTO[i], [this, i] { OPT_SWITCHTO_Click(i); });
   OnMenuClick(ZIPDATABASE, [this] { ZIPDATABASE_Click(); });
   OnMenuClick(DELETEDATABASE, [this] { DELETEDATABASE_Click(); });
-  connect(Command3, &PushButton::Click, this, [this] { Command3_Click(); });
-  connect(List3, &QListWidget::itemDoubleClicked, this, [this] { List3_DblClick(); });
-  connect(XPButton2, &PushButton::Click, this, [this] { XPButton2_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -107,159 +95,7 @@ void Audit_Main::ZIPDATABASE_Click() {
   database::BackupCurrentDatabase();
 }
 
-// ---------------------------------------------------------------------------
-// The Database sub-page
-
-void Audit_Main::Command3_Click() {
-  const QString entry = SelectedEntry(*List3);
-  if (entry.isEmpty()) {
-    ui::MsgBox(QStringLiteral("Please select a database."), ui::Buttons::OK, ui::Icon::Warning,
-               QStringLiteral("CANNOT OPEN"));
-    List3->setFocus();
-    return;
-  }
-  ApplyPendingEdits(*this);
-  DataFolder = database::PageFolder();
-  CurrentDatabaseFile = entry;
-  OpenNewDatabaseFile();
-}
-
-void Audit_Main::List3_DblClick() { Command3_Click(); }
-
-void Audit_Main::XPButton2_Click() {
-  QString path;
-  Step([&] {
-    path = ui::OpenFileDialog(QStringLiteral("Select a path with at least one DA Vedir database"), DataFolder,
-                              QStringLiteral("DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*"),
-                              QString())
-               .trimmed();
-  });
-  if (path.isEmpty()) return;
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return;
-  // Any file can be picked; the open routine would upgrade (change) whatever
-  // it is given, so a file that is not a building database is refused here.
-  if (!database::IsBuildingDatabaseFile(path)) {
-    ui::MsgBox(path + QStringLiteral(" is not a DA Vedir database."), ui::Buttons::OK, ui::Icon::Warning,
-               QStringLiteral("CANNOT OPEN"));
-    return;
-  }
-  ApplyPendingEdits(*this);
-  DataFolder = path.left(slash + 1);
-  CurrentDatabaseFile = path.mid(slash + 1);
-  Step([&] { Text3->setText(DataFolder); });
-  OpenNewDatabaseFile();
-  ui::DoEvents();
-}
-
-void Audit_Main::Command4_Click() {
-  const QString folder = database::PageFolder();
-  int number = 1;
-  Step([&] { number = database::DefaultNewBuildingNumber(folder); });
-  const QString answer =
-      ui::InputBox(QStringLiteral("Enter a name or number for the new building."),
-                   QStringLiteral("PLEASE ENTER A DATABASE IDENTIFIER"),
-                   QStringLiteral("NewBuilding") + QString::number(number));
-  if (answer.isEmpty()) return;
-
-  const QString templatePath = folder + QStringLiteral("ZNTORIG.MDB");
-  if (!files::FileExists(templatePath)) {
-    ui::MsgBox(QStringLiteral("Cannot locate ") + folder + QStringLiteral("ZNTORIG.MDB") + QStringLiteral("."),
-               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOCATE TEMPLATE DATABASE"));
-    return;
-  }
-  const QString name = database::CleanDatabaseName(answer);
-  if (name.isEmpty()) {
-    ui::MsgBox(QStringLiteral("Invalid name.  Do not use [\\. _,/]"), ui::Buttons::OK, ui::Icon::Warning,
-               QStringLiteral("INVALID NAME"));
-    return;
-  }
-  const QString fileName = QStringLiteral("ZNT_") + name + QStringLiteral(".mdb");
-  if (files::FileExists(folder + fileName)) {
-    ui::MsgBox(QStringLiteral("The database ") + folder + fileName +
-                   QStringLiteral(" already exists.  Please delete it from Windows Explorer before re-creating it."),
-               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("DATABASE ALREADY EXISTS"));
-    return;
-  }
-  if (!database::CopyTemplateDatabase(templatePath, folder + fileName.toUpper())) {
-    ui::MsgBox(QStringLiteral("Cannot create database.  Please be sure you are not trying to create a database with "
-                              "the same name or number as the one you currently have open."),
-               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT CREATE DATABASE"));
-    return;
-  }
-
-  Step([] { database::RefreshDatabaseList(); });
-  ApplyPendingEdits(*this);
-  DataFolder = folder;
-  ui::DoEvents();
-  CurrentDatabaseFile = fileName.toUpper();
-  Step([] { database::OpenBuildingDatabase(); });
-  Step([] { handheld::ShowPalmActivity(); });
-  Step([] { handheld::LoadSchemeCombo(); });
-  Step([] { database::RefreshDatabaseList(); });
-  ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
-                 QStringLiteral(" has been created and you are now logged into it."),
-             ui::Buttons::OK, ui::Icon::Information, QStringLiteral("NEW DATABASE CREATED"));
-  List3->setFocus();
-}
-
-void Audit_Main::DELETEDATABASE_Click() {
-  const QString entry = SelectedEntry(*List3);
-  if (entry.isEmpty()) {
-    ui::MsgBox(QStringLiteral("Please select a database."), ui::Buttons::OK, ui::Icon::Warning,
-               QStringLiteral("CANNOT DELETE DATABASE"));
-    List3->setFocus();
-    return;
-  }
-  // The file the questions name is the file that is deleted, whatever
-  // happens to the list meanwhile.
-  const QString path = database::PageFolder() + entry;
-
-  if (ui::MsgBox(QStringLiteral("Delete database ") + path + QStringLiteral("?"), ui::Buttons::YesNo,
-                 ui::Icon::Critical, QStringLiteral("DELETE DATABASE?"), ui::Answer::No) != ui::Answer::Yes) {
-    return;
-  }
-  if (ui::MsgBox(QStringLiteral("This will permanently delete this database, are you sure?"), ui::Buttons::YesNo,
-                 ui::Icon::Critical, QStringLiteral("PERMANENTLY DELETE DATABASE?"),
-                 ui::Answer::No) != ui::Answer::Yes) {
-    return;
-  }
-  if (ui::MsgBox(QStringLiteral("Last chance, do you want to keep this database?"), ui::Buttons::YesNo,
-                 ui::Icon::Question, QStringLiteral("LAST CHANCE"), ui::Answer::Yes) == ui::Answer::Yes) {
-    return;
-  }
-
-  ApplyPendingEdits(*this);
-  database::CloseBuildingDatabase();
-  // Deleted only once nobody holds it: the file is taken exclusively and
-  // goes with its lock file and any rollback journal.
-  try {
-    dao::DeleteDatabaseFile(path);
-  } catch (const dao::Error& e) {
-    const QString text = e.number() == dao::ErrFileInUse
-                             ? QStringLiteral("The database ") + path +
-                                   QStringLiteral(" is in use by another user and was not deleted.")
-                             : QStringLiteral("The database ") + path + QStringLiteral(" could not be deleted: ") +
-                                   Reason(e.text()) + QStringLiteral(".");
-    ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE DATABASE"));
-    database::OpenBuildingDatabase();
-    return;
-  }
-  ui::DoEvents();
-  ClearEntireScreen();
-  Step([] { database::RefreshDatabaseList(); });
-  ui::DoEvents();
-
-  if (List3->count() > 0) {
-    CurrentDatabaseFile = List3->item(0)->text();
-    List3->setCurrentRow(0);
-  }
-  FormMessage = QStringLiteral("JUSTDELETED");
-  database::OpenBuildingDatabase();
-  FormMessage.clear();
-  Step([] { handheld::ShowPalmActivity(); });
-  Step([] { handheld::LoadSchemeCombo(); });
-}
+void Audit_Main::DELETEDATABASE_Click() { Setup->Database->DeleteCurrentDatabase(); }
 
 // ---------------------------------------------------------------------------
 // Switching and clearing
@@ -279,39 +115,41 @@ void Audit_Main::OpenNewDatabaseFile() {
   Step([] { database::OpenBuildingDatabase(); });
   Step([] { reports::ClearExtendedSelection(); });
   Step([] { reports::ClearReportRanges(); });
-  Step([] { handheld::ShowPalmActivity(); });
-  Step([] { handheld::LoadSchemeCombo(); });
+  Step([this] { Palm->ShowPalmActivity(); });
+  Step([this] { Palm->LoadSchemeCombo(); });
 }
 
 void Audit_Main::ClearEntireScreen() {
   // Graphs page.
-  if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
-  Combo2->setCurrentIndex(GraphStyleIndex >= 0 && GraphStyleIndex < Combo2->count() ? GraphStyleIndex : -1);
+  QComboBox* trend = Graphs->Combo1;
+  QComboBox* style = Graphs->Combo2;
+  if (trend->count() > 0) trend->setCurrentIndex(0);
+  style->setCurrentIndex(GraphStyleIndex >= 0 && GraphStyleIndex < style->count() ? GraphStyleIndex : -1);
   // Audits page.
-  Text1->clear();
-  Label1->clear();
-  Text5->clear();
-  Label7->clear();
-  Text6->clear();
-  Label21->clear();
+  Audits->Text1->clear();
+  Audits->Label1->clear();
+  Audits->Text5->clear();
+  Audits->Label7->clear();
+  Audits->Text6->clear();
+  Audits->Label21->clear();
   // Audit Detail page.
-  Label22->clear();
-  Text7->clear();
-  Text8->clear();
-  ListView1->clear();
-  ListView3->clear();
-  Label5[4]->clear();
-  ListView4->clear();
-  ListView5->clear();
-  ListView3->header()->setSortIndicator(0, Qt::AscendingOrder);
-  ListView4->header()->setSortIndicator(3, Qt::AscendingOrder);
-  Option1[0]->click();
-  Option3[0]->click();
+  AuditDetail->Label22->clear();
+  AuditDetail->Text7->clear();
+  AuditDetail->Text8->clear();
+  Audits->ListView1->clear();
+  AuditDetail->ListView3->clear();
+  AuditDetail->Label5[4]->clear();
+  AuditDetail->ListView4->clear();
+  AuditDetail->ListView5->clear();
+  AuditDetail->ListView3->header()->setSortIndicator(0, Qt::AscendingOrder);
+  AuditDetail->ListView4->header()->setSortIndicator(3, Qt::AscendingOrder);
+  Audits->Option1[0]->click();
+  AuditDetail->Option3[0]->click();
   // Setup page: the lowest passing room score Text9(4) keeps its value.
-  for (int i = 0; i < 4; ++i) Text2[i]->clear();
-  for (int i = 0; i < 4; ++i) Text9[i]->clear();
-  Text10[0]->clear();
-  Text10[1]->clear();
+  for (int i = 0; i < 4; ++i) Setup->Text2[i]->clear();
+  for (int i = 0; i < 4; ++i) Setup->Text9[i]->clear();
+  Setup->Text10[0]->clear();
+  Setup->Text10[1]->clear();
 }
 
 }  // namespace mainwindow

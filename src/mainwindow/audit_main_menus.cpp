@@ -7,6 +7,7 @@
 #include "database/update_commands.h"
 #include "reports/report_selection.h"
 #include "scoring/recalculate.h"
+#include "audits/audits_page.h"
 #include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/settings_files.h"
@@ -79,7 +80,7 @@ void Audit_Main::ConnectMenuCommands() {
 
 void Audit_Main::EDIT_ROOMS_Click() {
   FormMessage = QStringLiteral("EDIT_ROOMS");
-  RoomToEdit = Text1->text().trimmed().toUpper();
+  RoomToEdit = Audits->Text1->text().trimmed().toUpper();
   tables::ShowRoomsEditor();
   RoomToEdit.clear();
   BackToFront(*this);
@@ -88,22 +89,22 @@ void Audit_Main::EDIT_ROOMS_Click() {
 }
 
 void Audit_Main::RefreshAuditListAfterRoomsEditor() {
-  QString date = Text5->text().trimmed();
+  QString date = Audits->Text5->text().trimmed();
   if (!date.isEmpty()) {
     GetInspectionData_byDate(date);
     return;
   }
-  QString room = Text1->text().trimmed();
+  QString room = Audits->Text1->text().trimmed();
   if (!room.isEmpty()) {
     GetInspectionData_byRoom(room);
     return;
   }
-  QString value = Text6->text().trimmed();
+  QString value = Audits->Text6->text().trimmed();
   if (value.isEmpty()) return;
   // The sort field of the option that is set; without one the search has no
   // field and lists nothing.
   for (int n = 0; n <= 3; ++n) {
-    if (Option1.Has(n) && Option1[n]->isChecked()) {
+    if (Audits->Option1.Has(n) && Audits->Option1[n]->isChecked()) {
       int sortField = n + 1;
       GetInspectionData_bySortField(value, sortField);
       return;
@@ -162,13 +163,13 @@ void Audit_Main::ShowAuditorsEditor() {
 void Audit_Main::EDIT_PROMPTS_Click() {
   tables::ShowPromptsEditor();
   BackToFront(*this);
-  handheld::LoadSchemeCombo();
+  Palm->LoadSchemeCombo();
 }
 
 void Audit_Main::EDIT_SCHEMES_Click() {
   tables::ShowSchemesEditor();
   BackToFront(*this);
-  handheld::LoadSchemeCombo();
+  Palm->LoadSchemeCombo();
 }
 
 void Audit_Main::EDIT_PRMPTGROUPS_Click() {
@@ -273,10 +274,12 @@ void Audit_Main::REPORT_CUSTOM_FOOTER_Click() {
 }
 
 // ---------------------------------------------------------------------------
-// The audit lists (the audit history is not built yet)
+// The audit lists of the Audits page
 
-void Audit_Main::GetInspectionData_byDate(const QString&) {}
-void Audit_Main::GetInspectionData_byRoom(QString&) {}
-void Audit_Main::GetInspectionData_bySortField(QString&, int&) {}
+void Audit_Main::GetInspectionData_byDate(const QString& date) { Audits->GetInspectionData_byDate(date); }
+void Audit_Main::GetInspectionData_byRoom(QString& room) { Audits->GetInspectionData_byRoom(room); }
+void Audit_Main::GetInspectionData_bySortField(QString& value, int& sortField) {
+  Audits->GetInspectionData_bySortField(value, sortField);
+}
 
 }  // namespace mainwindow

@@ -10,10 +10,13 @@
 
 #include <map>
 
+#include "audits/audits_page.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
@@ -104,20 +107,20 @@ void InstallSetupPageKeys(Audit_Main& form) {
   if (form.property("SetupPageKeys").toBool()) return;
   form.setProperty("SetupPageKeys", true);
   std::map<QObject*, QWidget*> next;
-  next[form.Text10[0]] = form.Text10[1];
-  next[form.Text10[1]] = form.Text2[0];
-  next[form.Text2[0]] = form.Text2[1];
-  next[form.Text2[1]] = form.Text2[2];
-  next[form.Text2[2]] = form.Text2[3];
-  next[form.Text2[3]] = form.Text10[0];
-  next[form.Text9[0]] = form.Text9[1];
-  next[form.Text9[1]] = form.Text9[2];
-  next[form.Text9[2]] = form.Text9[3];
-  next[form.Text9[3]] = form.Text9[0];
+  next[form.Setup->Text10[0]] = form.Setup->Text10[1];
+  next[form.Setup->Text10[1]] = form.Setup->Text2[0];
+  next[form.Setup->Text2[0]] = form.Setup->Text2[1];
+  next[form.Setup->Text2[1]] = form.Setup->Text2[2];
+  next[form.Setup->Text2[2]] = form.Setup->Text2[3];
+  next[form.Setup->Text2[3]] = form.Setup->Text10[0];
+  next[form.Setup->Text9[0]] = form.Setup->Text9[1];
+  next[form.Setup->Text9[1]] = form.Setup->Text9[2];
+  next[form.Setup->Text9[2]] = form.Setup->Text9[3];
+  next[form.Setup->Text9[3]] = form.Setup->Text9[0];
   std::vector<QObject*> boxes;
-  for (QLineEdit* box : form.Text10.Items()) boxes.push_back(box);
-  for (QLineEdit* box : form.Text2.Items()) boxes.push_back(box);
-  for (QLineEdit* box : form.Text9.Items()) boxes.push_back(box);
+  for (QLineEdit* box : form.Setup->Text10.Items()) boxes.push_back(box);
+  for (QLineEdit* box : form.Setup->Text2.Items()) boxes.push_back(box);
+  for (QLineEdit* box : form.Setup->Text9.Items()) boxes.push_back(box);
   new SetupKeys(&form, std::move(next), std::move(boxes));
 }
 
@@ -146,59 +149,59 @@ void LoadBuildingSettings() {
 
   // 3. The score boxes.
   const char* scoreFields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
-  for (int i = 0; i < 4; ++i) Step([&] { form->Text9[i]->clear(); });
-  for (int i = 0; i < 4; ++i) Step([&] { form->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
+  for (int i = 0; i < 4; ++i) Step([&] { form->Setup->Text9[i]->clear(); });
+  for (int i = 0; i < 4; ++i) Step([&] { form->Setup->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
 
   // 4. The room score box.
   Step([&] {
-    form->Text9[4]->clear();
+    form->Setup->Text9[4]->clear();
     const dao::Variant v = Info().Get(QStringLiteral("QC Low Room Score"));
-    if (!v.isNull()) form->Text9[4]->setText(runtime::FormatNumber(v.toDouble(), QStringLiteral("0.00")));
+    if (!v.isNull()) form->Setup->Text9[4]->setText(runtime::FormatNumber(v.toDouble(), QStringLiteral("0.00")));
   });
 
   // 5. The default room score, and the graphs' copy of the room score.
   Step([&] {
-    const double high = runtime::LeadingNumber(form->Text9[2]->text());
+    const double high = runtime::LeadingNumber(form->Setup->Text9[2]->text());
     QString fallback = QStringLiteral("88.00");
     if (high > 0) {
-      const double acceptable = runtime::LeadingNumber(form->Text9[1]->text());
+      const double acceptable = runtime::LeadingNumber(form->Setup->Text9[1]->text());
       fallback = runtime::FormatNumber(acceptable / high * 100, QStringLiteral(".00"));
     }
-    form->Text12->setText(fallback);
-    if (runtime::LeadingNumber(form->Text9[4]->text()) == 0) form->Text9[4]->setText(fallback);
-    form->Text12->setText(form->Text9[4]->text());
+    form->Graphs->Text12->setText(fallback);
+    if (runtime::LeadingNumber(form->Setup->Text9[4]->text()) == 0) form->Setup->Text9[4]->setText(fallback);
+    form->Graphs->Text12->setText(form->Setup->Text9[4]->text());
   });
 
   // 6. The address.
   Step([&] {
-    form->Text4->clear();
-    form->Text4->setPlainText(BoxText(Info().Get(QStringLiteral("Address"))));
+    form->Setup->Text4->clear();
+    form->Setup->Text4->setPlainText(BoxText(Info().Get(QStringLiteral("Address"))));
   });
 
   // 7. The custom version header: each field on its own, so that a save never
   // erases one of them because the other is empty.
-  Step([&] { form->Text13[0]->clear(); });
-  Step([&] { form->Text13[1]->clear(); });
-  Step([&] { form->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
-  Step([&] { form->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
+  Step([&] { form->Setup->Text13[0]->clear(); });
+  Step([&] { form->Setup->Text13[1]->clear(); });
+  Step([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
+  Step([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
   // 8. Names and sort-field names; a Null field leaves its box empty.
-  Step([&] { form->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
-  Step([&] { form->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
+  Step([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
+  Step([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
   for (int i = 0; i < 4; ++i) {
-    Step([&] { form->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
+    Step([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
   }
 
   // 9. The sort-field names elsewhere on the window.
   Step([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
-      if (editItems[i] != nullptr) editItems[i]->setText(form->Text2[i]->text());
-      form->Option1[i]->setToolTip(form->Text2[i]->text());
+      if (editItems[i] != nullptr) editItems[i]->setText(form->Setup->Text2[i]->text());
+      form->Audits->Option1[i]->setToolTip(form->Setup->Text2[i]->text());
     }
-    for (QRadioButton* option : form->Option1.Items()) {
+    for (QRadioButton* option : form->Audits->Option1.Items()) {
       if (option->isChecked()) {
-        form->Frame6->setTitle(option->toolTip());
+        form->Audits->Frame6->setTitle(option->toolTip());
         break;
       }
     }
@@ -229,27 +232,27 @@ void SaveBuildingSettings() {
   };
 
   // 2.
-  setText("Building Name", form->Text10[0]->text());
-  setText("Customer Name", form->Text10[1]->text());
-  setText("Sort Field 1 Desc", form->Text2[0]->text());
-  setText("Sort Field 2 Desc", form->Text2[1]->text());
-  setText("Sort Field 3 Desc", form->Text2[2]->text());
-  setText("Sort Field 4 Desc", form->Text2[3]->text());
+  setText("Building Name", form->Setup->Text10[0]->text());
+  setText("Customer Name", form->Setup->Text10[1]->text());
+  setText("Sort Field 1 Desc", form->Setup->Text2[0]->text());
+  setText("Sort Field 2 Desc", form->Setup->Text2[1]->text());
+  setText("Sort Field 3 Desc", form->Setup->Text2[2]->text());
+  setText("Sort Field 4 Desc", form->Setup->Text2[3]->text());
 
   // 3.
-  setNumber("QC Ceiling", form->Text9[3]->text());
-  setNumber("QC Low Score", form->Text9[0]->text());
-  setNumber("QC Acceptable Score", form->Text9[1]->text());
-  setNumber("QC High Score", form->Text9[2]->text());
-  setNumber("QC Low Room Score", form->Text9[4]->text());
+  setNumber("QC Ceiling", form->Setup->Text9[3]->text());
+  setNumber("QC Low Score", form->Setup->Text9[0]->text());
+  setNumber("QC Acceptable Score", form->Setup->Text9[1]->text());
+  setNumber("QC High Score", form->Setup->Text9[2]->text());
+  setNumber("QC Low Room Score", form->Setup->Text9[4]->text());
 
   // 4.
-  setOptional("Usage_CompanyName", form->Text13[0]->text());
-  setOptional("Usage_DatabaseVersion", form->Text13[1]->text());
+  setOptional("Usage_CompanyName", form->Setup->Text13[0]->text());
+  setOptional("Usage_DatabaseVersion", form->Setup->Text13[1]->text());
 
   // 5. An empty address is kept as one blank.
   Step([&] {
-    const QString address = TrimBlanks(form->Text4->toPlainText());
+    const QString address = TrimBlanks(form->Setup->Text4->toPlainText());
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 

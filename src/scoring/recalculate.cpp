@@ -1,15 +1,380 @@
 #include "scoring/recalculate.h"
 
+#include <QFile>
+#include <QLocale>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "audits/audit_detail_rows.h"
 #include "database/backup.h"
 #include "database/building_db.h"
+#include "database/one_transaction.h"
 #include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "scoring/main_window_inputs.h"
+#include "scoring/score_rule.h"
 
 namespace scoring {
 
-void RecalculateAuditScores(bool /*all*/, bool /*showMessages*/, bool /*useTempDb*/) {
-  // Not built yet: the score rule and the recalculation run come with the
-  // scoring subsystem.
+namespace {
+
+const QString kNoChangesTitle = QStringLiteral("NO CHANGES MADE");
+
+// A failure of the run outside the database and the rule.
+class RunFailure : public std::runtime_error {
+ public:
+  explicit RunFailure(const QString& reason) : std::runtime_error(reason.toStdString()), reason_(reason) {}
+  QString reason() const { return reason_; }
+
+ private:
+  QString reason_;
+};
+
+// An engine's text without its closing full stop, for the middle of a sentence.
+QString WithoutFullStop(const QString& text) {
+  QString reason = text.trimmed();
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  return reason;
+}
+
+QString LogPath() {
+  return mainwindow::DataFolder + QStringLiteral("RECALCULATE_") + mainwindow::CurrentDatabaseFile +
+         QStringLiteral(".LOG");
+}
+
+// The recalculation log: UTF-8 lines ended by CR LF, collected in a buffer and
+// written in large pieces.
+class RunLog {
+ public:
+  // Creates the file empty, replacing the last run's.
+  void Create() {
+    shownPath_ = LogPath();
+    file_.setFileName(files::ResolvePath(shownPath_));
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) Unwritable();
+  }
+  void Write(const QString& auditKey, const QString& text, const QString& value) {
+    buffer_ += auditKey.toUtf8();
+    buffer_ += ' ';
+    buffer_ += text.toUtf8();
+    buffer_ += ' ';
+    buffer_ += value.toUtf8();
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+  void Close() {
+    if (!file_.isOpen()) return;
+    Flush();
+    if (!file_.flush()) Unwritable();
+    file_.close();
+  }
+  // Closes and deletes the file, whatever state it is in; never fails.
+  void Discard() {
+    buffer_.clear();
+    if (file_.fileName().isEmpty()) return;
+    file_.close();
+    if (file_.exists()) file_.remove();
+  }
+
+ private:
+  static constexpr int kFlushSize = 64 * 1024;
+  void Flush() {
+    if (buffer_.isEmpty()) return;
+    if (file_.write(buffer_) != buffer_.size()) Unwritable();
+    buffer_.clear();
+  }
+  [[noreturn]] void Unwritable() const {
+    throw RunFailure(QStringLiteral("the log file ") + shownPath_ + QStringLiteral(" cannot be written"));
+  }
+
+  QString shownPath_;
+  QFile file_;
+  QByteArray buffer_;
+};
+
+// The alternative edition's purge, on the building database's shared cursors:
+// every audit scored 0 goes with its detail rows, then every room left
+// without audits. It commits on its own.
+void PurgeUnscoredAudits() {
+  database::RunInOneTransaction([] {
+    dao::Recordset& audits = *database::TblAuditMain;
+    const audits::AuditDetailCursors detail = audits::SharedAuditDetailCursors();
+    audits.SetIndex(QStringLiteral("PrimaryKey"));
+    while (audits.HasCurrent()) {
+      const dao::Variant score = audits.Get("Score");
+      if (!score.isNull() && score.toDouble() == 0) {
+        const dao::Variant auditId = audits.Get("Audit_ID");
+        if (!auditId.isNull()) audits::DeleteAuditDetailRows(auditId.toLong(), detail);
+        audits.Delete();
+      }
+      audits.MoveNext();
+    }
+    dao::Recordset& rooms = *database::TblRoomInfo;
+    rooms.SetIndex(QStringLiteral("PrimaryKey"));
+    audits.SetIndex(QStringLiteral("Room"));
+    while (rooms.HasCurrent()) {
+      audits.Seek(QStringLiteral("="), {rooms.Get("Room Number")});
+      if (audits.NoMatch()) rooms.Delete();
+      rooms.MoveNext();
+    }
+  });
+}
+
+// The extended-selection copy with cursors of the run's own.
+struct CopyTables {
+  std::shared_ptr<dao::Database> db;
+  std::vector<std::unique_ptr<dao::Recordset>> cursors;
+
+  dao::Recordset* Open(const char* table) {
+    cursors.push_back(db->OpenTable(QString::fromLatin1(table)));
+    return cursors.back().get();
+  }
+  // Rolls nothing back: the caller has ended the transaction first.
+  void Close() {
+    for (auto& c : cursors) {
+      try {
+        c->Close();
+      } catch (const dao::Error&) {
+      }
+    }
+    cursors.clear();
+    if (db) {
+      try {
+        db->Close();
+      } catch (const dao::Error&) {
+      }
+    }
+    db.reset();
+  }
+};
+
+class Run {
+ public:
+  Run(bool all, bool showMessages, bool useTempDb) : all_(all), showMessages_(showMessages), useTempDb_(useTempDb) {}
+
+  void Go();
+
+ private:
+  void SetUpTables();
+  database::TransactionEnd Work();
+  database::TransactionEnd OneAudit();
+  void Apply(const RescoreResult& result);
+  void Report();
+  void Fail(const QString& reason);
+  QString Confirmation() const;
+
+  const bool all_;
+  const bool showMessages_;
+  const bool useTempDb_;
+
+  ScoreTables tables_;
+  CopyTables copy_;
+  RunLog log_;
+
+  long long scoresUpdated_ = 0;
+  long long auditsRemoved_ = 0;
+  long long promptScoresChanged_ = 0;
+  long long commentsRemoved_ = 0;
+  long long changes_ = 0;
+  long long kept_ = 0;
+  double oldTotal_ = 0;
+  double newTotal_ = 0;
+  bool committed_ = false;
+};
+
+void Run::SetUpTables() {
+  if (!useTempDb_) {
+    tables_ = SharedScoreTables();
+    return;
+  }
+  copy_.db = dao::OpenDatabase(mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"), true);
+  tables_.auditMain = copy_.Open("Audit Main");
+  tables_.roomInfo = copy_.Open("Room Info");
+  tables_.schemeNames = copy_.Open("Scheme Names");
+  tables_.auditsScore = copy_.Open("Audits- Score");
+  tables_.schemePrompts = copy_.Open("Scheme Prompts");
+  tables_.auditsPromptComment = copy_.Open("Audits- Prompt Comment");
+  tables_.promptQuestions = copy_.Open("Prompt Questions");
+  tables_.auditsAnswer = copy_.Open("Audits- Answer");
+  tables_.auditsParagraph = copy_.Open("Audits- Paragraph");
+  tables_.auditsReading = copy_.Open("Audits- Reading");
+  tables_.auditsItemComments = copy_.Open("Audits- Item Comments");
+}
+
+void Run::Go() {
+  QString failure;
+  std::exception_ptr error;
+  try {
+    // The building database is closed while the run works on the copy, and
+    // is left as it is.
+    if (mainwindow::QuillEdition != mainwindow::FlagOff && !useTempDb_) PurgeUnscoredAudits();
+    ui::DoEvents();
+    SetUpTables();
+    tables_.auditMain->SetIndex(QStringLiteral("AuditID"));
+    database::RunInOneTransaction([this] { return Work(); });
+    Report();
+  } catch (const ui::ProgramEnded&) {
+    log_.Discard();
+    copy_.Close();
+    throw;
+  } catch (const dao::Error& e) {
+    failure = WithoutFullStop(e.text());
+    error = std::current_exception();
+  } catch (const ScoreRuleError& e) {
+    failure = e.reason();
+    error = std::current_exception();
+  } catch (const RunFailure& e) {
+    failure = e.reason();
+    error = std::current_exception();
+  } catch (const std::exception& e) {
+    failure = WithoutFullStop(QString::fromLocal8Bit(e.what()));
+    error = std::current_exception();
+  }
+  if (error) {
+    // The transaction is rolled back by now: nothing of the run stays but
+    // the purge, which committed before it.
+    log_.Discard();
+    ui::SetMousePointer(ui::Pointer::Default);
+    copy_.Close();
+    if (useTempDb_) std::rethrow_exception(error);
+    Fail(failure);
+    ui::DoEvents();
+    return;
+  }
+  tables_ = {};
+  copy_.Close();
+  ui::DoEvents();
+}
+
+database::TransactionEnd Run::Work() {
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  log_.Create();
+  if (!all_) return OneAudit();
+
+  dao::Recordset& audits = *tables_.auditMain;
+  while (audits.HasCurrent()) {
+    Apply(RescoreAudit(tables_));
+    audits.MoveNext();
+  }
+  log_.Close();
+  ui::SetMousePointer(ui::Pointer::Default);
+  if (changes_ == 0) return database::TransactionEnd::Rollback;
+
+  // The changed rows stay locked for other users until the answer.
+  const ui::Answer answer =
+      showMessages_ ? ui::MsgBox(Confirmation(), ui::Buttons::YesNo, ui::Icon::Question,
+                                 QString::number(changes_) + QStringLiteral(" CHANGES CAN BE MADE"), ui::Answer::No)
+                    : ui::Answer::Yes;
+  committed_ = answer == ui::Answer::Yes;
+  return committed_ ? database::TransactionEnd::Commit : database::TransactionEnd::Rollback;
+}
+
+database::TransactionEnd Run::OneAudit() {
+  dao::Recordset& audits = *tables_.auditMain;
+  bool found = false;
+  const std::vector<std::int32_t> edited = EditedScoreAudits();
+  if (!edited.empty()) {
+    for (const std::int32_t auditId : edited) {
+      audits.Seek(QStringLiteral("="), {auditId});
+      if (audits.NoMatch()) continue;
+      Apply(RescoreAudit(tables_));
+      found = true;
+    }
+  } else if (const std::optional<AuditListKey> key = SelectedAuditListRow()) {
+    audits.SetIndex(QStringLiteral("PrimaryKey"));
+    audits.Seek(QStringLiteral("="), {key->roomNumber, key->date, key->time});
+    if (!audits.NoMatch()) {
+      Apply(RescoreAudit(tables_));
+      found = true;
+    }
+  }
+  // A one-audit run keeps no log, and so removes the last full run's.
+  log_.Discard();
+  ui::SetMousePointer(ui::Pointer::Default);
+  return found ? database::TransactionEnd::Commit : database::TransactionEnd::Rollback;
+}
+
+void Run::Apply(const RescoreResult& result) {
+  if (result.removed) {
+    ++auditsRemoved_;
+    ++changes_;
+    return;
+  }
+  for (const ScoreEvent& event : result.events) {
+    switch (event.kind) {
+      case ScoreEventKind::ScoreTooLow:
+      case ScoreEventKind::ScoreTooHigh: ++promptScoresChanged_; break;
+      case ScoreEventKind::PromptNowPassing: ++commentsRemoved_; break;
+      case ScoreEventKind::OverallScoreChanged: ++scoresUpdated_; break;
+    }
+    ++changes_;
+    log_.Write(result.auditKey, event.text, event.value);
+  }
+  ++kept_;
+  oldTotal_ += result.oldScore;
+  newTotal_ += result.newScore;
+}
+
+// An average of the confirmation: two decimals, no digit before the point
+// below 1, the user's decimal separator; ".00" when no audit was kept.
+QString Average(double total, long long kept) {
+  const double value = kept == 0 ? 0.0 : runtime::RoundDecimals(total / static_cast<double>(kept), 2);
+  QString text = runtime::FormatNumber(value, QStringLiteral(".00"));
+  const QString point = QLocale().decimalPoint();
+  if (!point.isEmpty() && point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
+  return text;
+}
+
+QString Run::Confirmation() const {
+  return QString::number(scoresUpdated_) + QStringLiteral(" audit scores can been updated, ") +
+         QString::number(auditsRemoved_) +
+         QStringLiteral(" audits can be removed due to missing rooms or schemes, ") +
+         QString::number(promptScoresChanged_) +
+         QStringLiteral(" prompt scores can be changed for being too low or high, and ") +
+         QString::number(commentsRemoved_) +
+         QStringLiteral(
+             " prompt comments can be removed due to scores no longer failing.  Making these changes will adjust "
+             "the overall score in this database from ") +
+         Average(oldTotal_, kept_) + QStringLiteral(" to ") + Average(newTotal_, kept_) +
+         QStringLiteral(".  Do you wish to make these changes?");
+}
+
+void Run::Report() {
+  if (!all_) return;
+  if (changes_ == 0) {
+    if (showMessages_)
+      ui::MsgBox(QStringLiteral("All scores are correct."), ui::Buttons::OK, ui::Icon::Information, kNoChangesTitle);
+    log_.Discard();
+    return;
+  }
+  if (!showMessages_) return;
+  if (committed_) {
+    ui::MsgBox(QStringLiteral("All changes have now been made."), ui::Buttons::OK, ui::Icon::Information,
+               QString::number(changes_) + QStringLiteral(" CHANGES MADE"));
+  } else {
+    ui::MsgBox(QStringLiteral("No changes have been made."), ui::Buttons::OK, ui::Icon::Information,
+               kNoChangesTitle);
+  }
+  ui::MsgBox(LogPath() + QStringLiteral(" has been created."), ui::Buttons::OK, ui::Icon::Information,
+             QStringLiteral("LOG CREATED"));
+}
+
+void Run::Fail(const QString& reason) {
+  ui::MsgBox(QStringLiteral("The scores could not be recalculated: ") + reason +
+                 QStringLiteral(".  No changes have been made."),
+             ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT RECALCULATE"));
+}
+
+}  // namespace
+
+void RecalculateAuditScores(bool all, bool showMessages, bool useTempDb) {
+  Run run(all, showMessages, useTempDb);
+  run.Go();
 }
 
 void ADMINRECALC_Click() {

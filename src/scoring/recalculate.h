@@ -3,10 +3,30 @@
 
 namespace scoring {
 
-// Recalculates every audit (`all`) or only the audit selected in the audit
-// list, showing its result messages and questions when `showMessages` is set,
-// on the extended-selection copy when `useTempDb` is set.
-// The recalculation is not built yet: it changes nothing.
+// Applies the audit score rule (score_rule.h) inside one transaction of the
+// database layer, writing every change to the log
+// DataFolder + "RECALCULATE_" + CurrentDatabaseFile + ".LOG".
+//
+// `all`: every audit in "Audit_ID" order, then, with `showMessages`, the
+// confirmation (the transaction stays open while it waits) and the result
+// messages; without `showMessages` the changes are committed unasked. The log
+// stays when something changed. Not `all`: the audits named in the main
+// window's ScoresEditedAudits (a missing one is passed over), or, when that
+// list is empty, the audit of the row selected in the Audits page's list; the
+// changes are committed at once, nothing is shown and the log is deleted.
+//
+// `useTempDb`: the run works on the extended-selection copy
+// ProgramFolder + "TEMP_EXTENDEDFORMULA.MDB", opened exclusively and closed
+// again at the end, while the building database is closed and untouched.
+//
+// In the alternative edition a run on the building database first deletes
+// the audits scored 0 (with their detail rows) and the rooms without audits,
+// in a transaction of its own that stays committed whatever follows.
+//
+// On a failure (a ceiling of 0 to divide by, a refusal of the database, a log
+// that cannot be written) the run's changes are rolled back and its log
+// deleted; then the failure is shown as "CANNOT RECALCULATE", or, on the copy,
+// passed to the caller as the exception that ended the run.
 void RecalculateAuditScores(bool all, bool showMessages, bool useTempDb);
 
 // "Recalculate all scores" of the administrator menu: asks first, backs the

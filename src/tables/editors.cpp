@@ -6,6 +6,7 @@
 
 #include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
+#include "programme/edit_prompts.h"
 
 namespace tables {
 
@@ -30,7 +31,7 @@ void ShowPromptCommentsEditor() { ShowEmptyEditor(PromptCommentsEditorName); }
 void ShowCategoriesEditor() { ShowEmptyEditor(CategoriesEditorName); }
 void ShowSortFieldsEditor() { ShowEmptyEditor(SortFieldsEditorName); }
 void ShowAuditorsEditor() { ShowEmptyEditor(AuditorsEditorName); }
-void ShowPromptsEditor() { ShowEmptyEditor(PromptsEditorName); }
+void ShowPromptsEditor() { programme::ShowEditPrompts(); }
 void ShowSchemesEditor() { ShowEmptyEditor(SchemesEditorName); }
 void ShowPromptGroupsEditor() { ShowEmptyEditor(PromptGroupsEditorName); }
 

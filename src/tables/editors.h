@@ -3,8 +3,9 @@
 // modally from the main window's Edit tables menu. Every function returns when
 // its window has been closed.
 //
-// Not built yet: each shows an empty window of the editor's name, which
-// edits nothing and hands nothing back.
+// The prompt editor is programme::EditPrompts. The others are not built yet:
+// each shows an empty window of the editor's name, which edits nothing and
+// hands nothing back.
 #include <QString>
 
 namespace tables {

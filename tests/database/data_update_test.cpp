@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "database/update_commands.h"
 #include "database/upgrade.h"
 #include "fixtures/data_update_template.h"
+#include "fixtures/marked_child.h"
 #include "fixtures/program_folder.h"
 #include "lib/template_builder.h"
 #include "mainwindow/main_state.h"
@@ -332,6 +335,83 @@ TEST_F(DataUpdateTest, SecondUpdateReplacesTheLog) {
   ExpectUpdated(path);
 }
 
+// A building without its settings row keeps no version texts, and its log
+// still says they were written, as every update's log does.
+TEST_F(DataUpdateTest, VersionInfoLineIsLoggedAlsoWhenTheTextsAreNotSaved) {
+  const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
+  {
+    auto db = dao::OpenDatabase(path);
+    auto rs = db->OpenTable(QStringLiteral("Building Info"));
+    rs->MoveFirst();
+    rs->Delete();
+    rs->Close();
+    db->Close();
+  }
+  database::DataUpdateRequested = mainwindow::FlagOn;
+  database::DataUpdateAccepted = mainwindow::FlagOn;
+  UpgradeDatabase(path, true);
+  EXPECT_EQ(VersionOf(path), QStringLiteral("1.6.3"));
+  EXPECT_TRUE(Query(path, QStringLiteral("SELECT [Usage_CompanyName] FROM [Building Info]")).empty());
+  EXPECT_EQ(LogLines(path), ExpectedLog());
+}
+
+// The update cut off after its log was written and before its commit (the
+// process killed there) leaves the database as it was and the log it had
+// before, if any; the next run updates it whole and logs it.
+struct CutOffCase {
+  const char* name;
+  QStringList earlierLog;  // empty: no log before
+};
+void PrintTo(const CutOffCase& c, std::ostream* out) { *out << c.name; }
+
+class DataUpdateCutOffTest : public DataUpdateTest, public ::testing::WithParamInterface<CutOffCase> {};
+
+TEST_P(DataUpdateCutOffTest, BeforeTheCommitKeepsTheEarlierLog) {
+  const CutOffCase& c = GetParam();
+  const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
+  const QString log = path + QStringLiteral(".6c.log");
+  if (!c.earlierLog.isEmpty()) fixtures::WriteLines(log, c.earlierLog);
+  const auto before = Snapshot(path);
+  {
+    fixtures::MarkedChild child;
+    ASSERT_TRUE(child.RunToMark(QStringLiteral("data update commit"),
+                                {QStringLiteral("upgrade"), path, QStringLiteral("forced"), ProgramFolder()}))
+        << child.reply().toStdString();
+    child.Kill();
+  }
+  EXPECT_EQ(QFile::exists(log), !c.earlierLog.isEmpty());
+  EXPECT_EQ(LogLines(path), c.earlierLog);
+  EXPECT_EQ(Snapshot(path), before);
+  EXPECT_EQ(VersionOf(path), QStringLiteral("1.6.2"));
+
+  database::DataUpdateRequested = mainwindow::FlagOn;
+  database::DataUpdateAccepted = mainwindow::FlagOn;
+  UpgradeDatabase(path, true);
+  ExpectUpdated(path);
+  EXPECT_EQ(LogLines(path), ExpectedLog());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, DataUpdateCutOffTest,
+                         ::testing::Values(CutOffCase{"EarlierLog", {"an older log", "with two lines"}},
+                                           CutOffCase{"NoEarlierLog", {}}),
+                         [](const ::testing::TestParamInfo<CutOffCase>& info) { return std::string(info.param.name); });
+
+// A link planted at the log's name is replaced by the log; the file it
+// pointed at is not written.
+TEST_F(DataUpdateTest, LogReplacesALinkAtItsName) {
+  const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
+  const QString victim = TempRoot() + QStringLiteral("someone else's file");
+  fixtures::WriteLines(victim, {"not the program's"});
+  ASSERT_TRUE(QFile::link(victim, path + QStringLiteral(".6c.log")));
+  database::DataUpdateRequested = mainwindow::FlagOn;
+  database::DataUpdateAccepted = mainwindow::FlagOn;
+  UpgradeDatabase(path, true);
+  ExpectUpdated(path);
+  EXPECT_EQ(fixtures::ReadLines(victim), QStringList{"not the program's"});
+  EXPECT_FALSE(QFileInfo(path + QStringLiteral(".6c.log")).isSymLink());
+  EXPECT_EQ(LogLines(path), ExpectedLog());
+}
+
 // An empty template table empties the building's table: its purge is logged
 // and nothing is copied.
 TEST_F(DataUpdateTest, EmptyTemplateTableEmptiesTheBuildingTable) {
@@ -395,15 +475,15 @@ TEST_F(DataUpdateTest, MissingUpdateFileEndsTheProgramAndKeepsTheData) {
 
 struct FailureCase {
   const char* name;
-  const char* reasonStart;  // how the reason begins in the log and the message; <program> the program folder
+  const char* reasonStart;  // how the reason begins in the message; <program> the program folder
   // Breaks the update: gets the building's path.
   void (*breakIt)(const QString& programFolder, const QString& path);
 };
 
 class DataUpdateFailureTest : public DataUpdateTest, public ::testing::WithParamInterface<FailureCase> {};
 
-// A failure anywhere undoes every change of that database, leaves one line in
-// its log, is reported, and the program goes on.
+// A failure anywhere undoes every change of that database, leaves its earlier
+// log as it was, is reported, and the program goes on.
 TEST_P(DataUpdateFailureTest, UndoesEverythingAndSaysWhy) {
   const FailureCase& c = GetParam();
   const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
@@ -422,10 +502,7 @@ TEST_P(DataUpdateFailureTest, UndoesEverythingAndSaysWhy) {
   EXPECT_EQ(database::DataUpdateApplied, mainwindow::FlagOff);
   EXPECT_FALSE(database::DataUpdateAppliedByLastUpgrade);
   const QString reasonStart = QString::fromLatin1(c.reasonStart).replace(QStringLiteral("<program>"), ProgramFolder());
-  const QStringList log = LogLines(path);
-  ASSERT_EQ(log.size(), 1);
-  EXPECT_TRUE(log[0].startsWith(QStringLiteral("Data update failed and was undone: ") + reasonStart)) << log[0].toStdString();
-  EXPECT_TRUE(log[0].endsWith(QLatin1Char('.')));
+  EXPECT_EQ(LogLines(path), QStringList{"an older log"});
   const auto box = Ui().Last(UiCallKind::MsgBox);
   EXPECT_EQ(box.icon, ui::Icon::Exclamation);
   EXPECT_TRUE(box.text.startsWith(QStringLiteral("The data update of ") + path + QStringLiteral(" failed and was undone: ") +
@@ -566,7 +643,7 @@ TEST_F(DataUpdateTest, AdministratorRunGoesOnAfterAFailedDatabase) {
   EXPECT_THROW(database::ADMIN_Updatedatabase_Click(1), ui::ProgramEnded);
 
   EXPECT_EQ(Snapshot(a), before);
-  EXPECT_EQ(LogLines(a).size(), 1);
+  EXPECT_FALSE(QFile::exists(a + QStringLiteral(".6c.log")));
   ExpectUpdated(cur);
   EXPECT_EQ(database::UpdatedDatabaseCount, 1);
 }

@@ -12,12 +12,14 @@
 
 #include <sqlite3.h>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "database/load_database.h"
 #include "fixtures/started_program.h"
 #include "mainwindow/file_system_lists.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 
 namespace {
@@ -79,13 +81,13 @@ class DatabasePageTest : public fixtures::StartedProgramTest {
     info->Set("Building Name", buildingName);
     info->Update();
     db->Close();
-    database::RefreshDatabaseList();
+    Form().Setup->Database->RefreshDatabaseList();
     return path;
   }
   void Select(const QString& entry) {
-    const auto found = Form().List3->findItems(entry, Qt::MatchExactly);
+    const auto found = Form().Setup->Database->List3->findItems(entry, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    Form().List3->setCurrentItem(found.first());
+    Form().Setup->Database->List3->setCurrentItem(found.first());
   }
   QStringList Titles() const {
     QStringList titles;
@@ -97,7 +99,7 @@ class DatabasePageTest : public fixtures::StartedProgramTest {
 TEST_F(DatabasePageTest, NewProposesANumberCleansTheNameAndOpensTheCopy) {
   Ui().ExpectInputBox(" My Bldg_2.0 ", "PLEASE ENTER A DATABASE IDENTIFIER");
   Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
-  Form().Command4_Click();
+  Form().Setup->Database->Command4_Click();
 
   const auto input = Ui().Last(UiCallKind::InputBox);
   EXPECT_EQ(input.text, "Enter a name or number for the new building.");
@@ -105,7 +107,7 @@ TEST_F(DatabasePageTest, NewProposesANumberCleansTheNameAndOpensTheCopy) {
   EXPECT_TRUE(QFileInfo::exists(DataFolder() + "ZNT_MYBLDG20.MDB"));
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_MYBLDG20.MDB");
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
-  EXPECT_FALSE(Form().List3->findItems("ZNT_MYBLDG20.MDB", Qt::MatchExactly).isEmpty());
+  EXPECT_FALSE(Form().Setup->Database->List3->findItems("ZNT_MYBLDG20.MDB", Qt::MatchExactly).isEmpty());
   const auto done = Ui().Last(UiCallKind::MsgBox);
   EXPECT_EQ(done.text, "The database " + DataFolder() + "ZNT_MyBldg20.mdb has been created and you are now logged into it.");
   EXPECT_EQ(done.icon, ui::Icon::Information);
@@ -129,7 +131,7 @@ TEST_P(NewRefusalTest, StopsWithItsMessageAndKeepsTheDatabase) {
   const QStringList before = QDir(DataFolder()).entryList(QDir::Files);
   Ui().ExpectInputBox(c.answer);
   if (*c.title) Ui().ExpectMsgBox(ui::Answer::OK, QString::fromUtf8(c.title));
-  Form().Command4_Click();
+  Form().Setup->Database->Command4_Click();
 
   if (*c.title) {
     const auto box = Ui().Last(UiCallKind::MsgBox);
@@ -178,7 +180,7 @@ TEST_F(DatabasePageTest, NewRemovesALeftoverJournalOfTheSameName) {
   MakeHotJournal(TempRoot() + "scratch.db", journal);
   Ui().ExpectInputBox("Fresh");
   Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
-  Form().Command4_Click();
+  Form().Setup->Database->Command4_Click();
   EXPECT_FALSE(QFileInfo::exists(journal));
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_FRESH.MDB");
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
@@ -236,7 +238,7 @@ TEST_F(DatabasePageTest, DeleteRemovesTheFileItsLockAndJournalAndOpensTheFirstLe
   }
   EXPECT_EQ(Ui().ModalCount("Load_Database"), 0);
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
-  EXPECT_EQ(Form().Text10[0]->text(), "Other building");
+  EXPECT_EQ(Form().Setup->Text10[0]->text(), "Other building");
   EXPECT_EQ(mainwindow::FormMessage, "");
 }
 
@@ -294,7 +296,7 @@ TEST_P(BrowseRefusalTest, AFileThatIsNoBuildingIsNeitherOpenedNorChanged) {
 
   Ui().ExpectOpenFile(path, "Select a path with at least one DA Vedir database");
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT OPEN");
-  Form().XPButton2_Click();
+  Form().Setup->Database->XPButton2_Click();
 
   const auto dialog = Ui().Last(UiCallKind::OpenFile);
   EXPECT_EQ(dialog.filter, "DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*");
@@ -321,36 +323,36 @@ TEST_F(DatabasePageTest, BrowseOfABuildingInAnotherFolderSwitchesToIt) {
   QDir().mkpath(TempRoot() + "elsewhere");
   fixtures::CopySampleBuilding(TempRoot() + "elsewhere/znt_far.mdb");
   Ui().ExpectOpenFile(TempRoot() + "elsewhere/znt_far.mdb");
-  Form().XPButton2_Click();
+  Form().Setup->Database->XPButton2_Click();
   EXPECT_EQ(mainwindow::DataFolder, TempRoot() + "elsewhere/");
   EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
   EXPECT_EQ(database::OpenDatabasePath, TempRoot() + "elsewhere/znt_far.mdb");
-  EXPECT_EQ(Form().Dir1->Path(), TempRoot() + "elsewhere");
+  EXPECT_EQ(Form().Setup->Database->Dir1->Path(), TempRoot() + "elsewhere");
 }
 
 // ---- Open, the switch and the clearing.
 
 TEST_F(DatabasePageTest, OpenWithoutSelectionWarns) {
-  Form().List3->clearSelection();
+  Form().Setup->Database->List3->clearSelection();
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT OPEN");
-  Form().Command3_Click();
+  Form().Setup->Database->Command3_Click();
   EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text, "Please select a database.");
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
 }
 
 TEST_F(DatabasePageTest, TheSwitchClearsThePagesBeforeOpeningAndLoadsTheNewBuilding) {
   MakeOther("ZNT_OTHER.MDB", "Other building");
-  Form().Text1->setText("101");
-  new QTreeWidgetItem(Form().ListView1, QStringList{"row"});
+  Form().Audits->Text1->setText("101");
+  new QTreeWidgetItem(Form().Audits->ListView1, QStringList{"row"});
   Form().TabStrip4->SelectTab(2);
   Select("ZNT_OTHER.MDB");
-  Form().Command3_Click();
+  Form().Setup->Database->Command3_Click();
 
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
   // Cleared first, then loaded: the new building's name stands in the box.
-  EXPECT_EQ(Form().Text10[0]->text(), "Other building");
-  EXPECT_EQ(Form().Text1->text(), "");
-  EXPECT_EQ(Form().ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(Form().Setup->Text10[0]->text(), "Other building");
+  EXPECT_EQ(Form().Audits->Text1->text(), "");
+  EXPECT_EQ(Form().Audits->ListView1->topLevelItemCount(), 0);
   EXPECT_EQ(Form().TabStrip4->SelectedTab(), 1);
   EXPECT_EQ(fixtures::ReadLines(DataFolder() + "recentfilelist.cfg").value(0), "ZNT_OTHER.MDB");
   EXPECT_EQ(Form().OPT_SWITCHTO[1]->text(), "ZNT_OTHER.MDB");
@@ -358,13 +360,13 @@ TEST_F(DatabasePageTest, TheSwitchClearsThePagesBeforeOpeningAndLoadsTheNewBuild
 }
 
 TEST_F(DatabasePageTest, ClearEntireScreenKeepsOnlyTheLowestPassingScore) {
-  for (int i = 0; i <= 4; ++i) Form().Text9[i]->setText(QString::number(60 + i));
-  Form().Text2[2]->setText("Floor");
+  for (int i = 0; i <= 4; ++i) Form().Setup->Text9[i]->setText(QString::number(60 + i));
+  Form().Setup->Text2[2]->setText("Floor");
   Form().ClearEntireScreen();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Text9[i]->text(), "") << i;
-  EXPECT_EQ(Form().Text9[4]->text(), "64");
-  EXPECT_EQ(Form().Text2[2]->text(), "");
-  EXPECT_EQ(Form().Text10[0]->text(), "");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Setup->Text9[i]->text(), "") << i;
+  EXPECT_EQ(Form().Setup->Text9[4]->text(), "64");
+  EXPECT_EQ(Form().Setup->Text2[2]->text(), "");
+  EXPECT_EQ(Form().Setup->Text10[0]->text(), "");
 }
 
 // ---- A pending score correction is applied before the database goes.
@@ -416,7 +418,7 @@ TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
       break;
     case Handler::Open:
       Select("ZNT_OTHER.MDB");
-      Main().Command3_Click();
+      Main().Setup->Database->Command3_Click();
       break;
     case Handler::Backup:
       Ui().ExpectMsgBox(ui::Answer::No, "CREATE ZIP?");

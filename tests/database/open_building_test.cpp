@@ -9,8 +9,11 @@
 #include <QProcess>
 
 #include "database/building_db.h"
+#include "database/database_page.h"
 #include "fixtures/started_program.h"
+#include "graphs/graphs_page.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 
 namespace {
 
@@ -181,12 +184,12 @@ TEST_F(OpenTest, ARootFolderWithADoubledSeparatorIsOpenedWithOne) {
 }
 
 TEST_F(OpenTest, TheOpenFileIsChosenInTheDatabaseList) {
-  Form().List3->addItem("ZNT_OTHER.MDB");
-  Form().List3->addItem("ZNT_SAMPLE.MDB");
+  Form().Setup->Database->List3->addItem("ZNT_OTHER.MDB");
+  Form().Setup->Database->List3->addItem("ZNT_SAMPLE.MDB");
   mainwindow::CurrentDatabaseFile = QStringLiteral("Znt_Sample.mdb");
   ASSERT_FALSE(Open().has_value());
-  ASSERT_NE(Form().List3->currentItem(), nullptr);
-  EXPECT_EQ(Form().List3->currentItem()->text(), QStringLiteral("ZNT_SAMPLE.MDB"));
+  ASSERT_NE(Form().Setup->Database->List3->currentItem(), nullptr);
+  EXPECT_EQ(Form().Setup->Database->List3->currentItem()->text(), QStringLiteral("ZNT_SAMPLE.MDB"));
 }
 
 TEST_F(OpenTest, AMissingFileAsksTheChooserAndOpensItsAnswer) {
@@ -203,26 +206,26 @@ TEST_F(OpenTest, AMissingFileAsksTheChooserAndOpensItsAnswer) {
 
 TEST_F(OpenTest, TheExtendedSelectionCopyHidesTheChartsOnlyWhenThePathChanges) {
   fixtures::CopySampleBuilding(ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB");
-  Form().List3->addItem("ZNT_SAMPLE.MDB");
+  Form().Setup->Database->List3->addItem("ZNT_SAMPLE.MDB");
   ASSERT_FALSE(Open().has_value());
-  Form().List3->setCurrentRow(-1);
-  Form().ShownChart = 2;
-  Form().Pegoa1->show();
-  Form().Pepcoa1->show();
+  Form().Setup->Database->List3->setCurrentRow(-1);
+  Form().Graphs->ShownChart = 2;
+  Form().Graphs->Pegoa1->show();
+  Form().Graphs->Pepcoa1->show();
 
   database::OpenExtendedSelectionCopy = true;
   ASSERT_FALSE(Open().has_value());
   EXPECT_EQ(database::OpenDatabasePath, ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB");
-  EXPECT_EQ(Form().List3->currentRow(), -1);
+  EXPECT_EQ(Form().Setup->Database->List3->currentRow(), -1);
   EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({DataFolder(), "ZNT_SAMPLE.MDB"}));
-  EXPECT_EQ(Form().ShownChart, 0);
-  EXPECT_TRUE(Form().Pegoa1->isHidden());
-  EXPECT_TRUE(Form().Pepcoa1->isHidden());
+  EXPECT_EQ(Form().Graphs->ShownChart, 0);
+  EXPECT_TRUE(Form().Graphs->Pegoa1->isHidden());
+  EXPECT_TRUE(Form().Graphs->Pepcoa1->isHidden());
 
   // The same path again leaves the charts as they are.
-  Form().Pegoa1->show();
+  Form().Graphs->Pegoa1->show();
   ASSERT_FALSE(Open().has_value());
-  EXPECT_FALSE(Form().Pegoa1->isHidden());
+  EXPECT_FALSE(Form().Graphs->Pegoa1->isHidden());
 }
 
 TEST_F(OpenTest, ClosingTwiceIsHarmless) {

@@ -5,12 +5,16 @@
 #include <QProcess>
 
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "mainwindow/main_state.h"
+#include "fixtures/marked_child.h"
 #include "platform/dao/dao.h"
 #include "support/znt_test.h"
 #include "lib/template_builder.h"
@@ -426,6 +430,98 @@ TEST_F(UpgradeTest, TimeEndIsFilledOnlyByTheUpgradeThatAddsIt) {
 }
 
 // ---------------------------------------------------------------------------
+// A step that adds a field and then fills it, cut off in the middle of its
+// fill (the process killed there): the field and the filled rows go together,
+// so the next upgrade finds the field missing and runs the whole step again.
+
+struct CutStepCase {
+  const char* name;
+  bool force;       // the depth that runs the step
+  const char* field;  // the field the step adds; the mark is "fill " + field
+  void (*prepare)(dao::Database&);
+  const char* query;
+  std::vector<dao::Variants> expected;
+};
+void PrintTo(const CutStepCase& c, std::ostream* out) { *out << c.name; }
+
+class CutStepTest : public UpgradeTest, public ::testing::WithParamInterface<CutStepCase> {};
+
+TEST_P(CutStepTest, IsUndoneWholeAndRunAgainByTheNextUpgrade) {
+  const CutStepCase& c = GetParam();
+  const QString path = Older();
+  With(path, c.prepare);
+  {
+    fixtures::MarkedChild child;
+    ASSERT_TRUE(child.RunToMark(QStringLiteral("fill ") + c.field,
+                                {QStringLiteral("upgrade"), path, c.force ? QStringLiteral("forced") : QStringLiteral("plain")}))
+        << child.reply().toStdString();
+    child.Kill();
+  }
+  // The upgrade after the cut finds the file as the cut left it (its commit
+  // unfinished) and brings it to the current version.
+  EXPECT_EQ(UpgradeDatabase(path, c.force), UpgradeResult::Changed);
+  With(path, [&](dao::Database& db) {
+    EXPECT_EQ(Rows(db, QString::fromLatin1(c.query)), c.expected);
+    EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CutStepTest,
+    ::testing::Values(
+        // "Scheme Names" with 23 fields is not rebuilt, so its new field is filled.
+        CutStepCase{"Show510Prompts", true, "Show510Prompts",
+                    [](dao::Database& db) {
+                      db.AppendField("Scheme Names", TextDef("Remarks", 20));
+                      AddRow(db, "Scheme Names", {{"Scheme Number", "S1"}, {"Description", "Offices"}});
+                      AddRow(db, "Scheme Names", {{"Scheme Number", "S2"}, {"Description", "Labs"}});
+                    },
+                    "SELECT [Scheme Number], [Show510Prompts] FROM [Scheme Names] ORDER BY 1",
+                    {{"S1", 10}, {"S2", 10}}},
+        CutStepCase{"QuestionPoints", true, "Score_NO",
+                    [](dao::Database& db) {
+                      auto info = db.OpenTable("Building Info");
+                      info->MoveFirst();
+                      info->Edit();
+                      info->Set("QC Ceiling", 100);
+                      info->Update();
+                      info->Close();
+                      for (int seq = 1; seq <= 2; ++seq)
+                        AddRow(db, "Prompt Questions", {{"Prompt", "00010"}, {"Sequence Number", seq}, {"Weight", 3}});
+                    },
+                    "SELECT [Sequence Number], [Score_YES], [Score_NO] FROM [Prompt Questions] ORDER BY 1",
+                    {{1, 100, 1}, {2, 100, 1}}},
+        // A "Saved Formulas- Describe" of ten options, as an older forced
+        // upgrade made it.
+        CutStepCase{"Option10", true, "Option10",
+                    [](dao::Database& db) {
+                      dao::TableDef d{"Saved Formulas- Describe", {}, {}};
+                      dao::FieldDef code;
+                      code.name = "Code";
+                      code.type = dao::FieldType::Integer;
+                      d.fields = {code, TextDef("Description", 50)};
+                      for (int k = 0; k <= 9; ++k) {
+                        dao::FieldDef option = code;
+                        option.name = QStringLiteral("Option%1").arg(k);
+                        d.fields.push_back(option);
+                      }
+                      db.CreateTable(d);
+                      AddRow(db, "Saved Formulas- Describe", {{"Code", 1}, {"Description", "North"}});
+                      AddRow(db, "Saved Formulas- Describe", {{"Code", 2}, {"Description", "South"}});
+                    },
+                    "SELECT [Code], [Option10] FROM [Saved Formulas- Describe] ORDER BY 1", {{1, 0}, {2, 0}}},
+        CutStepCase{"TimeEnd", false, "Time_End",
+                    [](dao::Database& db) {
+                      AddRow(db, "Audit Main",
+                             {{"Audit_ID", 1}, {"Room Number", "R1"}, {"Date", "2024-01-02"}, {"Time", "09:00 am"}});
+                      AddRow(db, "Audit Main",
+                             {{"Audit_ID", 2}, {"Room Number", "R2"}, {"Date", "2024-01-02"}, {"Time", "10:30 am"}});
+                    },
+                    "SELECT [Audit_ID], [Time_End] FROM [Audit Main] ORDER BY 1",
+                    {{1, "09:00 am"}, {2, "10:30 am"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // "adbInfo" without its row, or missing: the file gets one so it can be opened.
 
 TEST_F(UpgradeTest, VersionRowIsAddedWhereItIsMissing) {
@@ -490,8 +586,25 @@ TEST_F(UpgradeTest, FileHeldByAnotherProcessIsInUse) {
 
 struct ForeignCase {
   const char* name;
-  int kind;  // 0 text file, 1 database of another program, 2 database with only "Room Info", 3 missing
+  // 0 text file, 1 database of another program, 2 database with only "Room Info", 3 missing,
+  // 4 database of another program in WAL mode
+  int kind;
 };
+
+// A database of another program kept in WAL mode, written with plain SQLite.
+void WriteWalDatabase(const QString& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL;"
+                         "CREATE TABLE Invoices(Number TEXT, Amount REAL);"
+                         "INSERT INTO Invoices VALUES('A1', 12.5);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
 
 class ForeignFileTest : public UpgradeTest, public ::testing::WithParamInterface<ForeignCase> {};
 
@@ -502,6 +615,10 @@ TEST_P(ForeignFileTest, IsLeftByteForByteUnchanged) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a database at all\r\n");
+  } else if (c.kind == 4) {
+    WriteWalDatabase(path);
+    // The file says it is in WAL mode (header bytes 18 and 19).
+    ASSERT_EQ(Bytes(path).mid(18, 2), QByteArray("\x02\x02", 2));
   } else if (c.kind == 1 || c.kind == 2) {
     auto db = dao::CreateDatabase(path);
     dao::TableDef t{c.kind == 1 ? "Invoices" : "Room Info", {}, {}};
@@ -519,7 +636,8 @@ TEST_P(ForeignFileTest, IsLeftByteForByteUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ForeignFileTest,
                          ::testing::Values(ForeignCase{"TextFile", 0}, ForeignCase{"OtherDatabase", 1},
-                                           ForeignCase{"OnlyRoomInfo", 2}, ForeignCase{"Missing", 3}),
+                                           ForeignCase{"OnlyRoomInfo", 2}, ForeignCase{"Missing", 3},
+                                           ForeignCase{"WalModeDatabase", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,7 +27,7 @@ class PalmPageTest : public fixtures::StartedProgramTest {
   }
   QStringList SchemeEntries() {
     QStringList entries;
-    for (int i = 0; i < Form().Combo3->count(); ++i) entries << Form().Combo3->itemText(i);
+    for (int i = 0; i < Form().Palm->Combo3->count(); ++i) entries << Form().Palm->Combo3->itemText(i);
     return entries;
   }
 };
@@ -41,11 +41,11 @@ struct SchemeCase {
 class SchemeComboTest : public PalmPageTest, public ::testing::WithParamInterface<SchemeCase> {};
 
 TEST_P(SchemeComboTest, ListsSchemesInKeyOrderAndChoosesTheRememberedOne) {
-  Form().Combo3->addItem("left from before");
+  Form().Palm->Combo3->addItem("left from before");
   mainwindow::SelectedSchemeNumber = QString::fromUtf8(GetParam().remembered);
-  handheld::LoadSchemeCombo();
+  Form().Palm->LoadSchemeCombo();
   EXPECT_EQ(SchemeEntries(), QStringList({"QUICK    (QUICK CHECK)", "STD      (STANDARD)"}));
-  EXPECT_EQ(Form().Combo3->currentText().left(8).trimmed(), QString::fromUtf8(GetParam().chosen));
+  EXPECT_EQ(Form().Palm->Combo3->currentText().left(8).trimmed(), QString::fromUtf8(GetParam().chosen));
   EXPECT_EQ(mainwindow::SelectedSchemeNumber, QString::fromUtf8(GetParam().chosen));
 }
 
@@ -65,7 +65,7 @@ TEST_F(PalmPageTest, ASchemeWithoutDescriptionIsLeftOut) {
     database::TblSchemeNames->Update();
   }
   mainwindow::SelectedSchemeNumber = "STD";
-  handheld::LoadSchemeCombo();
+  Form().Palm->LoadSchemeCombo();
   EXPECT_EQ(SchemeEntries(), QStringList({"QUICK    (QUICK CHECK)"}));
   EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("QUICK"));
 }
@@ -79,15 +79,15 @@ struct ActivityCase {
 class ActivityTest : public PalmPageTest, public ::testing::WithParamInterface<ActivityCase> {};
 
 TEST_P(ActivityTest, ListsTheChosenUsersRows) {
-  Form().List1->addItems({"HANDHELD1", "HANDHELD2", "NOBODY"});
-  Form().ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{"stale"}));
+  Form().Palm->List1->addItems({"HANDHELD1", "HANDHELD2", "NOBODY"});
+  Form().Palm->ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{"stale"}));
   const QString user = QString::fromUtf8(GetParam().user);
-  const auto found = Form().List1->findItems(user, Qt::MatchExactly);
-  Form().List1->setCurrentRow(user.isEmpty() || found.isEmpty() ? -1 : Form().List1->row(found.first()));
-  handheld::ShowPalmActivity();
-  EXPECT_EQ(Form().Label12->text(), "Recent Activity for " + user);
+  const auto found = Form().Palm->List1->findItems(user, Qt::MatchExactly);
+  Form().Palm->List1->setCurrentRow(user.isEmpty() || found.isEmpty() ? -1 : Form().Palm->List1->row(found.first()));
+  Form().Palm->ShowPalmActivity();
+  EXPECT_EQ(Form().Palm->Label12->text(), "Recent Activity for " + user);
   QStringList counters;
-  for (int i = 0; i < Form().ListView2->topLevelItemCount(); ++i) counters << Form().ListView2->topLevelItem(i)->text(0);
+  for (int i = 0; i < Form().Palm->ListView2->topLevelItemCount(); ++i) counters << Form().Palm->ListView2->topLevelItem(i)->text(0);
   EXPECT_EQ(counters, GetParam().counters);
 }
 
@@ -99,11 +99,11 @@ INSTANTIATE_TEST_SUITE_P(Users, ActivityTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PalmPageTest, TheActivityRowCarriesItsColumns) {
-  Form().List1->addItem("HANDHELD2");
-  Form().List1->setCurrentRow(0);
-  Form().List1_Click();
-  ASSERT_EQ(Form().ListView2->topLevelItemCount(), 1);
-  const QTreeWidgetItem* row = Form().ListView2->topLevelItem(0);
+  Form().Palm->List1->addItem("HANDHELD2");
+  Form().Palm->List1->setCurrentRow(0);
+  Form().Palm->List1_Click();
+  ASSERT_EQ(Form().Palm->ListView2->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = Form().Palm->ListView2->topLevelItem(0);
   EXPECT_EQ(row->text(1), QStringLiteral("2024-04-08"));
   EXPECT_EQ(row->text(2), QStringLiteral("3:30 pm"));
   EXPECT_EQ(row->text(3), QStringLiteral("Retrieved 2 audits"));

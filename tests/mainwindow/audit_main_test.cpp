@@ -20,9 +20,17 @@
 
 #include <memory>
 
+#include "audits/audit_detail_page.h"
+#include "audits/audits_page.h"
+#include "database/database_page.h"
+#include "graphs/graphs_page.h"
+#include "handheld/palm_page.h"
+#include "import/import_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 #include "mainwindow/switches.h"
+#include "mainwindow/umpc_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/runtime/units.h"
 
@@ -80,7 +88,7 @@ class AuditMainTest : public mwtest::MainWindowTest {
     w->ApplyAdministratorLayout();
   }
   void AddUsers(const QStringList& names) {
-    for (const QString& n : names) w->List1->addItem(n);
+    for (const QString& n : names) w->Palm->List1->addItem(n);
   }
   std::unique_ptr<ProbeMain> w;
 };
@@ -294,7 +302,7 @@ TEST_F(AuditMainTest, BackToTheAuditsPage) {
   w->TabStrip1->SelectTab(4);
   w->TabStrip1->SelectTab(1);
   EXPECT_EQ(CurrentMainPage, 1);
-  EXPECT_EQ(w->FrontPage(), w->Audit_Frame);
+  EXPECT_EQ(w->FrontPage(), w->Audits);
 }
 
 TEST_F(AuditMainTest, PalmPageRefusedWithoutHandheldUsers) {
@@ -314,7 +322,7 @@ TEST_F(AuditMainTest, PalmPageRefusedWithoutHandheldUsers) {
     EXPECT_EQ(box.icon, ui::Icon::Exclamation);
     EXPECT_EQ(box.buttons, ui::Buttons::OK);
     EXPECT_EQ(CurrentMainPage, 4);
-    EXPECT_EQ(w->FrontPage(), w->Graph_Frame);
+    EXPECT_EQ(w->FrontPage(), w->Graphs);
     EXPECT_EQ(w->TabStrip1->SelectedTab(), 3);
     EXPECT_FALSE(w->PREPARE_PALM_LOAD_PROG->isVisible());
   }
@@ -365,7 +373,7 @@ TEST_F(AuditMainTest, PendingScoreEditsRunBeforeThePageChanges) {
   w->ScoresEdited = FlagOn;
   w->TabStrip1->SelectTab(4);
   EXPECT_EQ(w->pendingEdits, 1);
-  EXPECT_EQ(w->frontAtPendingEdits, w->Audit_Frame);
+  EXPECT_EQ(w->frontAtPendingEdits, w->Audits);
   EXPECT_EQ(w->ScoresEdited, FlagOff);
   w->TabStrip1->SelectTab(1);
   EXPECT_EQ(w->pendingEdits, 1);
@@ -373,18 +381,18 @@ TEST_F(AuditMainTest, PendingScoreEditsRunBeforeThePageChanges) {
 
 TEST_F(AuditMainTest, DetailPanelsHideWhenAnotherPageIsChosen) {
   w->TabStrip1->SelectTab(2);
-  w->Frame4[0]->show();
-  w->Frame4[2]->show();
+  w->AuditDetail->Frame4[0]->show();
+  w->AuditDetail->Frame4[2]->show();
   w->TabStrip1->SelectTab(2);  // no change: the panels stay
-  EXPECT_FALSE(w->Frame4[0]->isHidden());
+  EXPECT_FALSE(w->AuditDetail->Frame4[0]->isHidden());
   w->TabStrip1->SelectTab(1);
-  for (QGroupBox* panel : w->Frame4.Items()) EXPECT_TRUE(panel->isHidden()) << panel->title().toStdString();
+  for (QGroupBox* panel : w->AuditDetail->Frame4.Items()) EXPECT_TRUE(panel->isHidden()) << panel->title().toStdString();
 }
 
 TEST_F(AuditMainTest, SetupPageShowsTheDataFolder) {
   mainwindow::DataFolder = "  /srv/audit data/  ";
   w->TabStrip1->SelectTab(5);
-  EXPECT_EQ(w->Text3->text(), "/srv/audit data");
+  EXPECT_EQ(w->Setup->Database->Text3->text(), "/srv/audit data");
 }
 
 TEST_F(AuditMainTest, DatabaseMenuItemsFollowTheDatabaseSubPage) {
@@ -395,11 +403,11 @@ TEST_F(AuditMainTest, DatabaseMenuItemsFollowTheDatabaseSubPage) {
   };
   w->TabStrip1->SelectTab(5);
   EXPECT_TRUE(hidden());
-  EXPECT_EQ(w->FrontSetupPage(), w->SetupFrameQC);
+  EXPECT_EQ(w->FrontSetupPage(), w->Setup->SetupFrameQC);
   w->TabStrip4->SelectTab(2);
   EXPECT_TRUE(shown());
-  EXPECT_EQ(w->FrontSetupPage(), w->Frame3);
-  EXPECT_EQ(TopMost({w->Frame3, w->TabStrip4}), w->TabStrip4);
+  EXPECT_EQ(w->FrontSetupPage(), w->Setup->Database);
+  EXPECT_EQ(TopMost({w->Setup->Database, w->TabStrip4}), w->TabStrip4);
   w->TabStrip1->SelectTab(1);
   EXPECT_TRUE(hidden());
   // Back on Setup with "Database" still selected: shown without a sub-tab click.
@@ -407,11 +415,11 @@ TEST_F(AuditMainTest, DatabaseMenuItemsFollowTheDatabaseSubPage) {
   EXPECT_TRUE(shown());
   w->TabStrip4->SelectTab(1);
   EXPECT_TRUE(hidden());
-  EXPECT_EQ(w->FrontSetupPage(), w->SetupFrameQC);
+  EXPECT_EQ(w->FrontSetupPage(), w->Setup->SetupFrameQC);
   // The administrator strip is hidden here: its clicks change nothing.
   w->TabStrip2->SelectTab(2);
   EXPECT_TRUE(hidden());
-  EXPECT_EQ(w->FrontSetupPage(), w->SetupFrameQC);
+  EXPECT_EQ(w->FrontSetupPage(), w->Setup->SetupFrameQC);
 }
 
 TEST_F(AuditMainTest, AdministratorSubTabs) {
@@ -422,7 +430,7 @@ TEST_F(AuditMainTest, AdministratorSubTabs) {
     bool itemsShown;
     QWidget* front;
   };
-  const Step steps[] = {{2, true, w->Frame3}, {3, false, w->Frame_Import}, {2, true, w->Frame3}, {1, false, w->SetupFrameQC}};
+  const Step steps[] = {{2, true, w->Setup->Database}, {3, false, w->Setup->Import}, {2, true, w->Setup->Database}, {1, false, w->Setup->SetupFrameQC}};
   for (const Step& s : steps) {
     w->TabStrip2->SelectTab(s.subTab);
     EXPECT_EQ(w->OPTUPDATEDB->isVisible(), s.itemsShown) << "sub-tab " << s.subTab;
@@ -434,7 +442,7 @@ TEST_F(AuditMainTest, AdministratorSubTabs) {
   w->TabStrip2->SelectTab(3);
   w->TabStrip4->SelectTab(2);
   w->TabStrip4->SelectTab(1);
-  EXPECT_EQ(w->FrontSetupPage(), w->Frame_Import);
+  EXPECT_EQ(w->FrontSetupPage(), w->Setup->Import);
 }
 
 TEST_F(AuditMainTest, UmpcTabAfterTheListWasLaunchedReopensTheList) {
@@ -446,7 +454,7 @@ TEST_F(AuditMainTest, UmpcTabAfterTheListWasLaunchedReopensTheList) {
   w->TabStrip1->SelectTab(6);
   EXPECT_EQ(CurrentMainPage, 6);
   EXPECT_EQ(shown, 0);
-  w->Command22_Click();
+  w->Umpc->Command22_Click();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(UmpcModeLaunched, FlagOn);
 
@@ -455,7 +463,7 @@ TEST_F(AuditMainTest, UmpcTabAfterTheListWasLaunchedReopensTheList) {
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(CurrentMainPage, 1);
   EXPECT_EQ(w->TabStrip1->SelectedTab(), 1);
-  EXPECT_EQ(w->FrontPage(), w->Audit_Frame);
+  EXPECT_EQ(w->FrontPage(), w->Audits);
   EXPECT_FALSE(w->TabStrip1->isHidden());
 }
 
@@ -463,7 +471,7 @@ TEST_F(AuditMainTest, HiddenMainStripSwitchesNothing) {
   w->TabStrip1->hide();
   w->TabStrip1->SelectTab(4);
   EXPECT_EQ(CurrentMainPage, 1);
-  EXPECT_EQ(w->FrontPage(), w->Audit_Frame);
+  EXPECT_EQ(w->FrontPage(), w->Audits);
 }
 
 // ---------------------------------------------------------------------------
@@ -491,15 +499,15 @@ TEST_P(SwitchLayout, ShowsWhatTheSwitchesTurnOn) {
   EXPECT_EQ(!w->TabStrip2->isHidden(), c.adminStrip);
   EXPECT_EQ(w->TabStrip4->isHidden(), c.adminStrip);
   EXPECT_TRUE(w->TabStrip3->isHidden());
-  EXPECT_EQ(!w->Text4->isHidden(), c.addressBox);
-  EXPECT_EQ(!w->Frame10->isHidden(), c.versionHeader);
+  EXPECT_EQ(!w->Setup->Text4->isHidden(), c.addressBox);
+  EXPECT_EQ(!w->Setup->Frame10->isHidden(), c.versionHeader);
   // The overall comment is editable, with its border, only in administrator mode.
-  EXPECT_EQ(w->Text7->isEnabled(), c.adminStrip);
-  EXPECT_EQ(w->Text7->frameShape() != QFrame::NoFrame, c.adminStrip);
-  EXPECT_EQ(w->Text7->width(), Px(6975));
-  EXPECT_TRUE(w->Command14->Enabled());
-  EXPECT_TRUE(w->Command19->Enabled());
-  EXPECT_FALSE(w->Command20->isHidden());
+  EXPECT_EQ(w->AuditDetail->Text7->isEnabled(), c.adminStrip);
+  EXPECT_EQ(w->AuditDetail->Text7->frameShape() != QFrame::NoFrame, c.adminStrip);
+  EXPECT_EQ(w->AuditDetail->Text7->width(), Px(6975));
+  EXPECT_TRUE(w->AuditDetail->Command14->Enabled());
+  EXPECT_TRUE(w->AuditDetail->Command19->Enabled());
+  EXPECT_FALSE(w->AuditDetail->Command20->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -514,25 +522,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"[QUARTZELM] [PLUMEFORGEWATTLES]", false, false, false, true, true}));
 
 TEST_F(AuditMainTest, AppaLayoutOfTheSetupPage) {
-  w->Text9[3]->setText("100");
+  w->Setup->Text9[3]->setText("100");
   StartWith("[KROZWTWUFET]");
-  EXPECT_EQ(w->Text9[3]->text(), "0");
-  EXPECT_TRUE(w->Text9[3]->isHidden());
-  EXPECT_TRUE(w->Label13[4]->isHidden());
-  EXPECT_TRUE(w->Label13[6]->isHidden());
-  EXPECT_EQ(w->Label13[4]->text(), "Ceiling");
-  QLabel* note = w->Label14[3];
+  EXPECT_EQ(w->Setup->Text9[3]->text(), "0");
+  EXPECT_TRUE(w->Setup->Text9[3]->isHidden());
+  EXPECT_TRUE(w->Setup->Label13[4]->isHidden());
+  EXPECT_TRUE(w->Setup->Label13[6]->isHidden());
+  EXPECT_EQ(w->Setup->Label13[4]->text(), "Ceiling");
+  QLabel* note = w->Setup->Label14[3];
   EXPECT_EQ(note->text(), "APPA Scoring System Enabled");
   EXPECT_TRUE(note->font().bold());
   EXPECT_EQ(note->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-  EXPECT_FALSE(w->Text9[2]->isHidden());
+  EXPECT_FALSE(w->Setup->Text9[2]->isHidden());
 }
 
 TEST_F(AuditMainTest, WithoutTheAppaSwitchTheCeilingStays) {
   StartWith("");
-  EXPECT_FALSE(w->Text9[3]->isHidden());
-  EXPECT_FALSE(w->Label13[6]->isHidden());
-  EXPECT_EQ(w->Label14[3]->text(), "Score used as 100% in reports");
+  EXPECT_FALSE(w->Setup->Text9[3]->isHidden());
+  EXPECT_FALSE(w->Setup->Label13[6]->isHidden());
+  EXPECT_EQ(w->Setup->Label14[3]->text(), "Score used as 100% in reports");
 }
 
 // ---------------------------------------------------------------------------
@@ -544,22 +552,22 @@ class ResizeTest : public AuditMainTest {
     EXPECT_EQ(w->FormHeight(), h);
     EXPECT_EQ(w->FormWidth(), Audit_Main::FixedWidth);
     for (QWidget* page : w->PageFrames()) {
-      const int expected = page == w->UMPCAudit_Frame ? Px(8295) : Px(h - 1185);
+      const int expected = page == w->Umpc ? Px(8295) : Px(h - 1185);
       EXPECT_EQ(page->height(), expected) << page->objectName().toStdString() << " at " << h;
     }
-    EXPECT_EQ(w->ListView1->height(), Px(h - 3945)) << h;
-    EXPECT_EQ(w->Label17->y(), Px(h - 1485)) << h;
-    EXPECT_EQ(w->ListView4->height(), Px(h - 7200)) << h;
-    EXPECT_EQ(w->Pegoa1->height(), Px(h - 9135 + 5790)) << h;
-    EXPECT_EQ(w->Pepcoa1->height(), Px(h - 9135 + 5790)) << h;
+    EXPECT_EQ(w->Audits->ListView1->height(), Px(h - 3945)) << h;
+    EXPECT_EQ(w->Audits->Label17->y(), Px(h - 1485)) << h;
+    EXPECT_EQ(w->AuditDetail->ListView4->height(), Px(h - 7200)) << h;
+    EXPECT_EQ(w->Graphs->Pegoa1->height(), Px(h - 9135 + 5790)) << h;
+    EXPECT_EQ(w->Graphs->Pepcoa1->height(), Px(h - 9135 + 5790)) << h;
     EXPECT_EQ(w->SkinLabel1->y(), Px(h - 975)) << h;
     EXPECT_TRUE(w->SkinLabel1->text().contains("2009"));
-    EXPECT_EQ(w->List1->height(), Px(h - 5655)) << h;
-    EXPECT_EQ(w->ListView2->height(), Px(h - 5655)) << h;
-    for (PushButton* b : w->XPButton1.Items()) EXPECT_EQ(b->y(), Px(h - 1515)) << h;
+    EXPECT_EQ(w->Palm->List1->height(), Px(h - 5655)) << h;
+    EXPECT_EQ(w->Palm->ListView2->height(), Px(h - 5655)) << h;
+    for (PushButton* b : w->Graphs->XPButton1.Items()) EXPECT_EQ(b->y(), Px(h - 1515)) << h;
     // Everything the layout moves stays inside the client area.
     EXPECT_LT(w->SkinLabel1->geometry().bottom(), Px(h - Audit_Main::NonClientHeight));
-    EXPECT_LE(w->Audit_Frame->geometry().bottom(), w->SkinLabel1->y());
+    EXPECT_LE(w->Audits->geometry().bottom(), w->SkinLabel1->y());
   }
 };
 
@@ -594,7 +602,7 @@ TEST_F(ResizeTest, MessageWordGuardsAndIsEmptied) {
   w->Form_Resize();
   EXPECT_EQ(FormMessage, "DONTRESIZE");
   EXPECT_EQ(w->SkinLabel1->text(), "");
-  EXPECT_NE(w->ListView1->height(), Px(12135 - 3945));
+  EXPECT_NE(w->Audits->ListView1->height(), Px(12135 - 3945));
 
   // A word another window left behind is emptied by the next resize.
   FormMessage = "USERCLICK";
@@ -630,13 +638,13 @@ TEST_F(AuditMainTest, GrabShowsTheLaidOutWindow) {
     return image.pixelColor(qRound(p.x() * ratio), qRound(p.y() * ratio));
   };
   // A bare spot of the Audits page (right of its list) is the page's white.
-  EXPECT_EQ(pixel(w->Audit_Frame, QPoint(Px(8655), Px(4000))), QColor(Qt::white));
+  EXPECT_EQ(pixel(w->Audits, QPoint(Px(8655), Px(4000))), QColor(Qt::white));
   // Left of the pages the window's own background shows.
   EXPECT_NE(pixel(w->Form, QPoint(Px(150), Px(4000))), QColor(Qt::white));
   // Every page exists; the Audits page is the one shown.
   ASSERT_EQ(w->PageFrames().size(), 6u);
-  EXPECT_EQ(w->FrontPage(), w->Audit_Frame);
-  EXPECT_TRUE(w->Audit_Frame->isVisible());
+  EXPECT_EQ(w->FrontPage(), w->Audits);
+  EXPECT_TRUE(w->Audits->isVisible());
   EXPECT_TRUE(w->TabStrip1->isVisible());
   EXPECT_EQ(w->TabStrip1->count(), 6);
 }
@@ -764,12 +772,12 @@ TEST_P(LastPalmUser, RestoredAndWritten) {
   AddUsers(c.users);
   if (c.file) WriteBytes(ProgramFolder() + "lastpalmuser.cfg", c.file);
   w->RestoreLastPalmUser();
-  QListWidgetItem* current = w->List1->currentItem();
+  QListWidgetItem* current = w->Palm->List1->currentItem();
   if (c.selected) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->text(), c.selected);
   } else {
-    EXPECT_EQ(w->List1->currentRow(), -1);
+    EXPECT_EQ(w->Palm->List1->currentRow(), -1);
   }
   w->WriteLastPalmUserFile();
   EXPECT_EQ(ReadBytes(ProgramFolder() + "lastpalmuser.cfg"), QByteArray(c.written));
@@ -799,15 +807,15 @@ class SendMode : public AuditMainTest, public ::testing::WithParamInterface<Send
 TEST_P(SendMode, RestoredAndWritten) {
   const SendModeCase& c = GetParam();
   if (c.file) WriteBytes(ProgramFolder() + "palmloaddefault.ini", c.file);
-  w->Combo4->addItem("left over");
+  w->Palm->Combo4->addItem("left over");
   w->RestoreSendMode();
-  EXPECT_TRUE(w->Combo3->isHidden());
-  EXPECT_TRUE(w->Label19->isHidden());
-  ASSERT_EQ(w->Combo4->count(), 3);
-  EXPECT_EQ(w->Combo4->itemText(0), "Multiple Buildings");
-  EXPECT_EQ(w->Combo4->itemText(1), "Current Building");
-  EXPECT_EQ(w->Combo4->itemText(2), "Range of Rooms");
-  EXPECT_EQ(w->Combo4->currentIndex(), c.selected);
+  EXPECT_TRUE(w->Palm->Combo3->isHidden());
+  EXPECT_TRUE(w->Palm->Label19->isHidden());
+  ASSERT_EQ(w->Palm->Combo4->count(), 3);
+  EXPECT_EQ(w->Palm->Combo4->itemText(0), "Multiple Buildings");
+  EXPECT_EQ(w->Palm->Combo4->itemText(1), "Current Building");
+  EXPECT_EQ(w->Palm->Combo4->itemText(2), "Range of Rooms");
+  EXPECT_EQ(w->Palm->Combo4->currentIndex(), c.selected);
   SelectedSchemeNumber = "3";
   w->WritePalmPageFiles();
   EXPECT_EQ(ReadBytes(ProgramFolder() + "palmloaddefault.ini"), QByteArray(c.written));

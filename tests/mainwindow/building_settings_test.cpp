@@ -13,10 +13,13 @@
 
 #include <memory>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
+#include "graphs/graphs_page.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
+#include "mainwindow/setup_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/dao/dao.h"
 
@@ -68,20 +71,20 @@ class BuildingSettingsTest : public mwtest::MainWindowTest {
 TEST_F(BuildingSettingsTest, LoadFillsTheBoxesTheNamesAndTheCaption) {
   LoadBuildingSettings();
   Audit_Main& f = Form();
-  EXPECT_EQ(f.Text10[0]->text(), QStringLiteral("EAST WING"));
-  EXPECT_EQ(f.Text10[1]->text(), QStringLiteral("NORTHFIELD COLLEGE"));
+  EXPECT_EQ(f.Setup->Text10[0]->text(), QStringLiteral("EAST WING"));
+  EXPECT_EQ(f.Setup->Text10[1]->text(), QStringLiteral("NORTHFIELD COLLEGE"));
   const QStringList sortNames = {"Floor", "Wing", "Department", "Zone"};
   QAction* editItems[] = {f.EDITSF1, f.EDITSF2, f.EDITSF3, f.EDITSF4};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(f.Text2[i]->text(), sortNames[i]);
+    EXPECT_EQ(f.Setup->Text2[i]->text(), sortNames[i]);
     EXPECT_EQ(editItems[i]->text(), sortNames[i]);
-    EXPECT_EQ(f.Option1[i]->toolTip(), sortNames[i]);
+    EXPECT_EQ(f.Audits->Option1[i]->toolTip(), sortNames[i]);
   }
-  EXPECT_EQ(f.Frame6->title(), QStringLiteral("Floor"));
+  EXPECT_EQ(f.Audits->Frame6->title(), QStringLiteral("Floor"));
   const QStringList scores = {"1", "8", "10", "10", "80.00"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Text9[i]->text(), scores[i]) << i;
-  EXPECT_EQ(f.Text12->text(), QStringLiteral("80.00"));
-  EXPECT_EQ(f.Text4->toPlainText(), QStringLiteral("12 COLLEGE ROAD"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Setup->Text9[i]->text(), scores[i]) << i;
+  EXPECT_EQ(f.Graphs->Text12->text(), QStringLiteral("80.00"));
+  EXPECT_EQ(f.Setup->Text4->toPlainText(), QStringLiteral("12 COLLEGE ROAD"));
   EXPECT_EQ(BuildingName, QStringLiteral("EAST WING"));
   EXPECT_EQ(CustomerName, QStringLiteral("NORTHFIELD COLLEGE"));
   EXPECT_EQ(BuildingTitle, QStringLiteral("EAST WING NORTHFIELD COLLEGE"));
@@ -113,7 +116,7 @@ TEST_F(BuildingSettingsTest, CaptionFollowsTheRowAndTheEdition) {
     EXPECT_EQ(Form().windowTitle(), QString(c.caption)) << c.building;
     EXPECT_EQ(BuildingTitle, QString(c.title)) << c.building;
     EXPECT_EQ(BuildingName, Trimmed(c.building)) << c.building;
-    EXPECT_EQ(Form().Text10[0]->text(), Trimmed(c.building));
+    EXPECT_EQ(Form().Setup->Text10[0]->text(), Trimmed(c.building));
   }
 }
 
@@ -130,29 +133,29 @@ TEST_F(BuildingSettingsTest, RoomScoreBoxTakesItsDefaultWhenZero) {
   for (const auto& c : cases) {
     SetRow({{"QC Acceptable Score", c.acceptable}, {"QC High Score", c.high}, {"QC Low Room Score", c.lowRoom}});
     LoadBuildingSettings();
-    EXPECT_EQ(Form().Text9[4]->text(), QString(c.roomBox)) << c.acceptable << " " << c.high << " " << c.lowRoom;
-    EXPECT_EQ(Form().Text12->text(), QString(c.roomBox));
+    EXPECT_EQ(Form().Setup->Text9[4]->text(), QString(c.roomBox)) << c.acceptable << " " << c.high << " " << c.lowRoom;
+    EXPECT_EQ(Form().Graphs->Text12->text(), QString(c.roomBox));
   }
 }
 
 TEST_F(BuildingSettingsTest, NullFieldsLeaveTheirBoxesEmpty) {
   Audit_Main& f = Form();
-  for (QLineEdit* box : f.Text10.Items()) box->setText(QStringLiteral("stale"));
-  for (QLineEdit* box : f.Text2.Items()) box->setText(QStringLiteral("stale"));
-  for (QLineEdit* box : f.Text9.Items()) box->setText(QStringLiteral("7"));
-  for (QLineEdit* box : f.Text13.Items()) box->setText(QStringLiteral("stale"));
-  f.Text4->setPlainText(QStringLiteral("stale"));
+  for (QLineEdit* box : f.Setup->Text10.Items()) box->setText(QStringLiteral("stale"));
+  for (QLineEdit* box : f.Setup->Text2.Items()) box->setText(QStringLiteral("stale"));
+  for (QLineEdit* box : f.Setup->Text9.Items()) box->setText(QStringLiteral("7"));
+  for (QLineEdit* box : f.Setup->Text13.Items()) box->setText(QStringLiteral("stale"));
+  f.Setup->Text4->setPlainText(QStringLiteral("stale"));
   SetRow({{"Building Name", {}}, {"Customer Name", {}}, {"QC Low Score", {}}, {"QC Acceptable Score", {}},
           {"QC High Score", {}}, {"QC Ceiling", {}}, {"Sort Field 1 Desc", {}}, {"Sort Field 2 Desc", {}},
           {"Sort Field 3 Desc", {}}, {"Sort Field 4 Desc", {}}, {"Address", {}}, {"QC Low Room Score", {}},
           {"Usage_CompanyName", {}}, {"Usage_DatabaseVersion", {}}});
   LoadBuildingSettings();
-  for (QLineEdit* box : f.Text10.Items()) EXPECT_EQ(box->text(), QString());
-  for (QLineEdit* box : f.Text2.Items()) EXPECT_EQ(box->text(), QString());
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Text9[i]->text(), QString()) << i;
-  EXPECT_EQ(f.Text9[4]->text(), QStringLiteral("88.00"));
-  for (QLineEdit* box : f.Text13.Items()) EXPECT_EQ(box->text(), QString());
-  EXPECT_EQ(f.Text4->toPlainText(), QString());
+  for (QLineEdit* box : f.Setup->Text10.Items()) EXPECT_EQ(box->text(), QString());
+  for (QLineEdit* box : f.Setup->Text2.Items()) EXPECT_EQ(box->text(), QString());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Setup->Text9[i]->text(), QString()) << i;
+  EXPECT_EQ(f.Setup->Text9[4]->text(), QStringLiteral("88.00"));
+  for (QLineEdit* box : f.Setup->Text13.Items()) EXPECT_EQ(box->text(), QString());
+  EXPECT_EQ(f.Setup->Text4->toPlainText(), QString());
   EXPECT_EQ(f.windowTitle(), QStringLiteral("DA Vedir"));
 }
 
@@ -173,8 +176,8 @@ TEST_F(BuildingSettingsTest, UsageFieldsSurviveALoadAndSaveEachOnItsOwn) {
   for (const auto& c : cases) {
     SetRow({{"Usage_CompanyName", c.company}, {"Usage_DatabaseVersion", c.version}});
     LoadBuildingSettings();
-    EXPECT_EQ(Form().Text13[0]->text(), QString(c.companyBox));
-    EXPECT_EQ(Form().Text13[1]->text(), QString(c.versionBox));
+    EXPECT_EQ(Form().Setup->Text13[0]->text(), QString(c.companyBox));
+    EXPECT_EQ(Form().Setup->Text13[1]->text(), QString(c.versionBox));
     SaveBuildingSettings();
     const dao::Variant expectCompany = *c.companyBox ? dao::Variant(c.companyBox) : dao::Variant();
     const dao::Variant expectVersion = *c.versionBox ? dao::Variant(c.versionBox) : dao::Variant();
@@ -186,18 +189,18 @@ TEST_F(BuildingSettingsTest, UsageFieldsSurviveALoadAndSaveEachOnItsOwn) {
 TEST_F(BuildingSettingsTest, SaveWritesTheBoxesAndLoadsThemBack) {
   Audit_Main& f = Form();
   LoadBuildingSettings();
-  f.Text10[0]->setText(QStringLiteral("  WEST WING "));
-  f.Text10[1]->setText(QStringLiteral(" ACME "));
-  f.Text2[0]->setText(QStringLiteral(" Storey "));
-  f.Text2[3]->setText(QString());
-  f.Text9[0]->setText(QStringLiteral("0"));
-  f.Text9[1]->setText(QStringLiteral("4.5x"));
-  f.Text9[2]->setText(QStringLiteral(" 9 "));
-  f.Text9[3]->setText(QStringLiteral("100"));
-  f.Text9[4]->setText(QStringLiteral("abc"));
-  f.Text13[0]->setText(QStringLiteral("   "));
-  f.Text13[1]->setText(QStringLiteral(" 7 "));
-  f.Text4->setPlainText(QStringLiteral("   "));
+  f.Setup->Text10[0]->setText(QStringLiteral("  WEST WING "));
+  f.Setup->Text10[1]->setText(QStringLiteral(" ACME "));
+  f.Setup->Text2[0]->setText(QStringLiteral(" Storey "));
+  f.Setup->Text2[3]->setText(QString());
+  f.Setup->Text9[0]->setText(QStringLiteral("0"));
+  f.Setup->Text9[1]->setText(QStringLiteral("4.5x"));
+  f.Setup->Text9[2]->setText(QStringLiteral(" 9 "));
+  f.Setup->Text9[3]->setText(QStringLiteral("100"));
+  f.Setup->Text9[4]->setText(QStringLiteral("abc"));
+  f.Setup->Text13[0]->setText(QStringLiteral("   "));
+  f.Setup->Text13[1]->setText(QStringLiteral(" 7 "));
+  f.Setup->Text4->setPlainText(QStringLiteral("   "));
   SaveBuildingSettings();
 
   const std::pair<const char*, dao::Variant> stored[] = {
@@ -211,17 +214,17 @@ TEST_F(BuildingSettingsTest, SaveWritesTheBoxesAndLoadsThemBack) {
 
   // The save loads the row back: the room score takes its default, the
   // address its single blank, and the caption the new names.
-  EXPECT_EQ(f.Text9[4]->text(), QStringLiteral("50.00"));
-  EXPECT_EQ(f.Text12->text(), QStringLiteral("50.00"));
-  EXPECT_EQ(f.Text9[1]->text(), QStringLiteral("4.5"));
-  EXPECT_EQ(f.Text4->toPlainText(), QStringLiteral(" "));
-  EXPECT_EQ(f.Text10[0]->text(), QStringLiteral("WEST WING"));
+  EXPECT_EQ(f.Setup->Text9[4]->text(), QStringLiteral("50.00"));
+  EXPECT_EQ(f.Graphs->Text12->text(), QStringLiteral("50.00"));
+  EXPECT_EQ(f.Setup->Text9[1]->text(), QStringLiteral("4.5"));
+  EXPECT_EQ(f.Setup->Text4->toPlainText(), QStringLiteral(" "));
+  EXPECT_EQ(f.Setup->Text10[0]->text(), QStringLiteral("WEST WING"));
   EXPECT_EQ(f.windowTitle(), QStringLiteral("DA Vedir  ~  WEST WING ACME"));
   EXPECT_EQ(f.EDITSF1->text(), QStringLiteral("Storey"));
 }
 
 TEST_F(BuildingSettingsTest, ScoreBoxesTakeFiveCharacters) {
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Text9[i]->maxLength(), 5) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().Setup->Text9[i]->maxLength(), 5) << i;
 }
 
 TEST_F(BuildingSettingsTest, WithoutItsRowOrDatabaseNothingChangesAndNothingFails) {
@@ -230,7 +233,7 @@ TEST_F(BuildingSettingsTest, WithoutItsRowOrDatabaseNothingChangesAndNothingFail
     rs->MoveFirst();
     rs->Delete();
   }
-  Form().Text10[0]->setText(QStringLiteral("TYPED"));
+  Form().Setup->Text10[0]->setText(QStringLiteral("TYPED"));
   EXPECT_NO_THROW(SaveBuildingSettings());
   EXPECT_EQ(database::BuildingDb->OpenTable(QStringLiteral("Building Info"))->RecordCount(), 0);
   EXPECT_TRUE(Ui().MessageBoxes().empty());
@@ -265,9 +268,9 @@ TEST_F(BuildingSettingsTest, EnterMovesAlongTheBoxesInRings) {
     QLineEdit* from;
     QLineEdit* to;
   } cases[] = {
-      {f.Text10[0], f.Text10[1]}, {f.Text10[1], f.Text2[0]}, {f.Text2[0], f.Text2[1]}, {f.Text2[1], f.Text2[2]},
-      {f.Text2[2], f.Text2[3]},   {f.Text2[3], f.Text10[0]}, {f.Text9[0], f.Text9[1]}, {f.Text9[1], f.Text9[2]},
-      {f.Text9[2], f.Text9[3]},   {f.Text9[3], f.Text9[0]},  {f.Text9[4], f.Text9[4]},
+      {f.Setup->Text10[0], f.Setup->Text10[1]}, {f.Setup->Text10[1], f.Setup->Text2[0]}, {f.Setup->Text2[0], f.Setup->Text2[1]}, {f.Setup->Text2[1], f.Setup->Text2[2]},
+      {f.Setup->Text2[2], f.Setup->Text2[3]},   {f.Setup->Text2[3], f.Setup->Text10[0]}, {f.Setup->Text9[0], f.Setup->Text9[1]}, {f.Setup->Text9[1], f.Setup->Text9[2]},
+      {f.Setup->Text9[2], f.Setup->Text9[3]},   {f.Setup->Text9[3], f.Setup->Text9[0]},  {f.Setup->Text9[4], f.Setup->Text9[4]},
   };
   for (const auto& c : cases) {
     c.from->setFocus();
@@ -280,7 +283,7 @@ TEST_F(BuildingSettingsTest, EnterMovesAlongTheBoxesInRings) {
 
 TEST_F(BuildingSettingsTest, ABoxTakingTheFocusSelectsItsText) {
   LoadBuildingSettings();
-  for (QLineEdit* box : {Form().Text10[0], Form().Text2[2], Form().Text9[4]}) {
+  for (QLineEdit* box : {Form().Setup->Text10[0], Form().Setup->Text2[2], Form().Setup->Text9[4]}) {
     box->deselect();
     QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(box, &in);

@@ -15,9 +15,11 @@
 #include <memory>
 #include <ostream>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "fixtures/program_folder.h"
 #include "fixtures/started_program.h"
+#include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/settings_files.h"
@@ -137,12 +139,12 @@ class RoomsEditorRefresh : public MenuCommandsTest, public ::testing::WithParamI
 
 TEST_P(RoomsEditorRefresh, HandsOverTheRoomAndListsTheFirstSearchAgain) {
   const RoomsCase& c = GetParam();
-  w->Text1->setText(QString::fromLatin1(c.room));
-  w->Text5->setText(QString::fromLatin1(c.date));
-  w->Text6->setText(QString::fromLatin1(c.value));
+  w->Audits->Text1->setText(QString::fromLatin1(c.room));
+  w->Audits->Text5->setText(QString::fromLatin1(c.date));
+  w->Audits->Text6->setText(QString::fromLatin1(c.value));
   for (int n = 0; n <= 3; ++n) {
-    w->Option1[n]->setAutoExclusive(false);
-    w->Option1[n]->setChecked(n == c.option);
+    w->Audits->Option1[n]->setAutoExclusive(false);
+    w->Audits->Option1[n]->setChecked(n == c.option);
   }
   QString handedOver = QStringLiteral("<not shown>");
   Ui().OnModal(tables::RoomsEditorName, [&](QWidget&) {
@@ -486,7 +488,7 @@ class SchemeListRefresh : public fixtures::StartedProgramTest,
 
 TEST_P(SchemeListRefresh, ShowsTheSchemesAddedInTheEditor) {
   ASSERT_FALSE(Start().has_value());
-  const int before = Form().Combo3->count();
+  const int before = Form().Palm->Combo3->count();
   Ui().OnModal(QString::fromLatin1(GetParam()), [](QWidget&) {
     dao::Recordset* schemes = database::TblSchemeNames.get();
     schemes->AddNew();
@@ -497,8 +499,8 @@ TEST_P(SchemeListRefresh, ShowsTheSchemesAddedInTheEditor) {
   });
   QAction* item = GetParam() == QLatin1String(tables::PromptsEditorName) ? Form().EDIT_PROMPTS : Form().EDIT_SCHEMES;
   item->trigger();
-  ASSERT_EQ(Form().Combo3->count(), before + 1);
-  EXPECT_EQ(Form().Combo3->itemText(Form().Combo3->count() - 1), "ZZNEW    (Added in the editor)");
+  ASSERT_EQ(Form().Palm->Combo3->count(), before + 1);
+  EXPECT_EQ(Form().Palm->Combo3->itemText(Form().Palm->Combo3->count() - 1), "ZZNEW    (Added in the editor)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, SchemeListRefresh,

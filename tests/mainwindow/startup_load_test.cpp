@@ -12,8 +12,13 @@
 
 #include <cmath>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
+#include "database/database_page.h"
 #include "fixtures/started_program.h"
+#include "graphs/graphs_page.h"
+#include "handheld/palm_page.h"
+#include "mainwindow/setup_page.h"
 #include "platform/sync/sync.h"
 
 namespace {
@@ -56,16 +61,16 @@ TEST_F(StartupTest, OpensTheNamedBuildingOnTheAuditsPage) {
   EXPECT_EQ(mainwindow::RequiredDatabaseVersion, QStringLiteral("1.6.2"));
   EXPECT_EQ(mainwindow::PalmCreatorId, QStringLiteral("TVL2"));
   EXPECT_EQ(mainwindow::CurrentMainPage, 1);
-  EXPECT_EQ(Form().FrontPage(), Form().Audit_Frame);
+  EXPECT_EQ(Form().FrontPage(), Form().Audits);
   EXPECT_EQ(Form().PageFrames().size(), 6u);
   EXPECT_EQ(Form().TabStrip1->SelectedTab(), 1);
   // The database list shows the folder's buildings with the open one chosen.
-  ASSERT_EQ(Form().List3->count(), 1);
-  EXPECT_EQ(Form().List3->currentItem()->text(), QStringLiteral("ZNT_SAMPLE.MDB"));
-  EXPECT_EQ(Form().Combo2->currentText(), QStringLiteral("Bar"));
-  EXPECT_EQ(Form().Combo4->currentIndex(), 0);
-  EXPECT_EQ(Form().Combo1->count(), 7);
-  EXPECT_TRUE(Form().Combo3->isHidden());
+  ASSERT_EQ(Form().Setup->Database->List3->count(), 1);
+  EXPECT_EQ(Form().Setup->Database->List3->currentItem()->text(), QStringLiteral("ZNT_SAMPLE.MDB"));
+  EXPECT_EQ(Form().Graphs->Combo2->currentText(), QStringLiteral("Bar"));
+  EXPECT_EQ(Form().Palm->Combo4->currentIndex(), 0);
+  EXPECT_EQ(Form().Graphs->Combo1->count(), 7);
+  EXPECT_TRUE(Form().Palm->Combo3->isHidden());
   // The splash stands until the first activation.
   ASSERT_NE(Form().Splash(), nullptr);
   EXPECT_EQ(Ui().MousePointer(), ui::Pointer::Hourglass);
@@ -184,9 +189,9 @@ TEST_P(StartupUsersTest, ListsAtMost101Users) {
     return;
   }
   ASSERT_FALSE(ended.has_value());
-  EXPECT_EQ(Form().List1->count(), GetParam().users);
+  EXPECT_EQ(Form().Palm->List1->count(), GetParam().users);
   // Without a lastpalmuser.cfg the first user is chosen.
-  EXPECT_EQ(Form().List1->currentRow(), GetParam().users > 0 ? 0 : -1);
+  EXPECT_EQ(Form().Palm->List1->currentRow(), GetParam().users > 0 ? 0 : -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StartupUsersTest,
@@ -205,19 +210,19 @@ TEST_F(StartupTest, TheLastUserIsChosenAndShowsTheirActivity) {
   ASSERT_TRUE(handsync::AddUser(ProgramFolder(), "HANDHELD2"));
   WriteLines(ProgramFolder() + "lastpalmuser.cfg", {"HANDHELD2"});
   ASSERT_FALSE(Start().has_value());
-  ASSERT_NE(Form().List1->currentItem(), nullptr);
-  EXPECT_EQ(Form().List1->currentItem()->text(), QStringLiteral("HANDHELD2"));
-  EXPECT_EQ(Form().Label12->text(), QStringLiteral("Recent Activity for HANDHELD2"));
-  ASSERT_EQ(Form().ListView2->topLevelItemCount(), 1);
-  EXPECT_EQ(Form().ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
+  ASSERT_NE(Form().Palm->List1->currentItem(), nullptr);
+  EXPECT_EQ(Form().Palm->List1->currentItem()->text(), QStringLiteral("HANDHELD2"));
+  EXPECT_EQ(Form().Palm->Label12->text(), QStringLiteral("Recent Activity for HANDHELD2"));
+  ASSERT_EQ(Form().Palm->ListView2->topLevelItemCount(), 1);
+  EXPECT_EQ(Form().Palm->ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
 }
 
 TEST_F(StartupTest, AnUnknownLastUserLeavesNoSelection) {
   ASSERT_TRUE(handsync::AddUser(ProgramFolder(), "HANDHELD1"));
   WriteLines(ProgramFolder() + "lastpalmuser.cfg", {"SOMEONE ELSE"});
   ASSERT_FALSE(Start().has_value());
-  EXPECT_EQ(Form().List1->currentRow(), -1);
-  EXPECT_EQ(Form().ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(Form().Palm->List1->currentRow(), -1);
+  EXPECT_EQ(Form().Palm->ListView2->topLevelItemCount(), 0);
 }
 
 TEST_F(StartupTest, TheLastSchemeAndSendModeAreRestored) {
@@ -225,8 +230,8 @@ TEST_F(StartupTest, TheLastSchemeAndSendModeAreRestored) {
   WriteLines(ProgramFolder() + "palmloaddefault.ini", {" 5 "});
   ASSERT_FALSE(Start().has_value());
   EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("STD"));
-  EXPECT_EQ(Form().Combo3->currentText(), QStringLiteral("STD      (STANDARD)"));
-  EXPECT_EQ(Form().Combo4->currentIndex(), -1);
+  EXPECT_EQ(Form().Palm->Combo3->currentText(), QStringLiteral("STD      (STANDARD)"));
+  EXPECT_EQ(Form().Palm->Combo4->currentIndex(), -1);
 }
 
 // ---- The final wait.

@@ -10,8 +10,15 @@
 #include <QListWidget>
 #include <QPixmap>
 
+#include "audits/audit_detail_page.h"
+#include "audits/audits_page.h"
 #include "database/building_db.h"
+#include "database/database_page.h"
 #include "fixtures/started_program.h"
+#include "graphs/graphs_page.h"
+#include "handheld/palm_page.h"
+#include "import/import_page.h"
+#include "mainwindow/setup_page.h"
 #include "platform/sync/sync.h"
 
 namespace {
@@ -35,18 +42,18 @@ TEST_F(ShutdownTest, WritesTheSettingsDeletesTheTemporaryDatabasesAndCloses) {
   Form().PALMPROGTYPE[0]->setChecked(true);
   Form().PALMPROGTYPE[1]->setChecked(false);
   Form().DFLT_DATE->setChecked(false);
-  Form().List1->setCurrentRow(1);
-  Form().Combo4->setCurrentIndex(2);
+  Form().Palm->List1->setCurrentRow(1);
+  Form().Palm->Combo4->setCurrentIndex(2);
   mainwindow::SelectedSchemeNumber = QStringLiteral("QUICK");
   mainwindow::GraphStyleIndex = 3;
-  Form().Check1->setChecked(true);
+  Form().Graphs->Check1->setChecked(true);
 
   ASSERT_TRUE(Shutdown().has_value());
   EXPECT_FALSE(database::BuildingDatabaseIsOpen());
   EXPECT_FALSE(QFile::exists(ProgramFolder() + "Temp_Report_Database_001.mdb"));
   EXPECT_FALSE(QFile::exists(ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB"));
-  EXPECT_FALSE(Form().Check1->isChecked());
-  EXPECT_FALSE(Form().Check1->isEnabled());
+  EXPECT_FALSE(Form().Graphs->Check1->isChecked());
+  EXPECT_FALSE(Form().Graphs->Check1->isEnabled());
   const QString pf = ProgramFolder();
   EXPECT_EQ(ReadLines(pf + "KXSETUP.CFG"), QStringList({"-1 ", " 0 ", " 0 ", "-1 "}));
   EXPECT_EQ(ReadLines(pf + "PALM1.CFG"), QStringList({" 0 ", " 1 ", " 1 ", " 0 "}));
@@ -89,10 +96,10 @@ TEST_F(MainWindowPictureTest, OpensLaidOutOnTheAuditsPage) {
   const QImage shot = Form().grab().toImage();
   ASSERT_FALSE(shot.isNull());
   // The Audits page fills the window below its tab strip, with its list.
-  EXPECT_TRUE(Form().Audit_Frame->isVisible());
-  EXPECT_TRUE(Form().ListView1->isVisible());
+  EXPECT_TRUE(Form().Audits->isVisible());
+  EXPECT_TRUE(Form().Audits->ListView1->isVisible());
   for (QWidget* page : Form().PageFrames()) {
-    if (page != Form().Audit_Frame) {
+    if (page != Form().Audits) {
       EXPECT_FALSE(page->isVisible()) << page->objectName().toStdString();
     }
   }
@@ -119,11 +126,11 @@ TEST_F(MainWindowPictureTest, EveryPushButtonIsDrawn) {
   Form().show();
   auto& f = Form();
   const std::vector<std::pair<QWidget*, mainwindow::PushButton*>> buttons = {
-      {f.AuditDetail_Frame, f.Command14}, {f.AuditDetail_Frame, f.Command19}, {f.AuditDetail_Frame, f.Command20},
-      {f.Palm_Frame, f.Command8},         {f.Palm_Frame, f.Command7},         {f.Graph_Frame, f.Command15},
-      {f.Graph_Frame, f.XPButton3},       {f.Graph_Frame, f.Command9},        {f.Graph_Frame, f.XPButton1[0]},
-      {f.Graph_Frame, f.XPButton1[1]},    {f.Graph_Frame, f.XPButton1[2]},    {f.Setup_Frame, f.Command2},
-      {f.Setup_Frame, f.Command3},        {f.Setup_Frame, f.XPButton2},       {f.Setup_Frame, f.Command10},
+      {f.AuditDetail, f.AuditDetail->Command14}, {f.AuditDetail, f.AuditDetail->Command19}, {f.AuditDetail, f.AuditDetail->Command20},
+      {f.Palm, f.Palm->Command8},         {f.Palm, f.Palm->Command7},         {f.Graphs, f.Graphs->Command15},
+      {f.Graphs, f.Graphs->XPButton3},       {f.Graphs, f.Graphs->Command9},        {f.Graphs, f.Graphs->XPButton1[0]},
+      {f.Graphs, f.Graphs->XPButton1[1]},    {f.Graphs, f.Graphs->XPButton1[2]},    {f.Setup, f.Setup->Command2},
+      {f.Setup, f.Setup->Database->Command3},        {f.Setup, f.Setup->Database->XPButton2},       {f.Setup, f.Setup->Import->Command10},
   };
   ASSERT_EQ(buttons.size(), 15u);
   for (const auto& [page, button] : buttons) {

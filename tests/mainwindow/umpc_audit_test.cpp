@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "database/building_db.h"
+#include "graphs/graphs_page.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/umpc_audit.h"
+#include "mainwindow/umpc_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/units.h"
@@ -291,7 +293,7 @@ TEST_F(UmpcAuditTest, LaunchedListIsFilledOnceAndTheTabKeepsThePageInFront) {
     return 0;
   });
   main.TabStrip1->SelectTab(6);
-  main.Command22->click();
+  main.Umpc->Command22->click();
   EXPECT_EQ(UmpcModeLaunched, FlagOn);
 
   // Another building is opened meanwhile; the list keeps its first rooms.
@@ -305,7 +307,7 @@ TEST_F(UmpcAuditTest, LaunchedListIsFilledOnceAndTheTabKeepsThePageInFront) {
   EXPECT_EQ(rows[1], QStringList({"A1"}));
   EXPECT_EQ(CurrentMainPage, 4);
   EXPECT_EQ(main.TabStrip1->SelectedTab(), 4);
-  EXPECT_EQ(main.FrontPage(), main.Graph_Frame);
+  EXPECT_EQ(main.FrontPage(), main.Graphs);
   EXPECT_FALSE(main.TabStrip1->isHidden());
 }
 

@@ -38,13 +38,37 @@ TEST_F(AdminRecalcTest, NoLeavesEverythingAsItWas) {
 
 TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
   Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");  // the sample's scores are consistent
   scoring::ADMINRECALC_Click();
   ASSERT_EQ(Archives().size(), 1);
   EXPECT_TRUE(Archives().front().endsWith("_20100120_143507_BEFORE_RECALCULATE.zip"))
       << Archives().front().toStdString();
-  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);  // the question alone: "CREATE ZIP?" is not asked
+  // The question and the result: "CREATE ZIP?" is not asked.
+  ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
+  EXPECT_EQ(Ui().MessageBoxes()[1].text, "All scores are correct.");
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(mainwindow::FormMessage, "");
+}
+
+TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {
+  {
+    auto audits = database::BuildingDb->OpenTable("Audit Main");
+    audits->SetIndex("AuditID");
+    audits->Seek("=", {2});
+    ASSERT_FALSE(audits->NoMatch());
+    audits->Edit();
+    audits->Set("Score", 50.0);
+    audits->Update();
+  }
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "1 CHANGES CAN BE MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "1 CHANGES MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");
+  scoring::ADMINRECALC_Click();
+  ASSERT_EQ(Archives().size(), 1);
+  const auto score = database::BuildingDb->OpenQuery("SELECT [Score] FROM [Audit Main] WHERE [Audit_ID] = 2");
+  EXPECT_EQ(score.rows.at(0).at(0).toDouble(), 76.7);
+  EXPECT_TRUE(QFile::exists(DataFolder() + "RECALCULATE_ZNT_SAMPLE.MDB.LOG"));
 }
 
 TEST_F(AdminRecalcTest, AFailedBackupIsReportedAndTheDatabaseReopened) {

@@ -9,11 +9,13 @@
 #include "mainwindow/main_state.h"
 #include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
+#include "programme/programme_state.h"
 #include "reports/report_selection.h"
 
 namespace testsupport {
 
 void ResetModuleStates() {
+  programme::ResetProgrammeState();
   reports::ResetReportSelectionState();
   mainwindow::ResetVersionFormState();
   common::ResetLookupState();

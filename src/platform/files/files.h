@@ -71,6 +71,67 @@ QStringList ListMatching(const QString& pathPattern, EntryKind kind = EntryKind:
                          QString* error = nullptr);
 
 // ---------------------------------------------------------------------------
+// Replacing a file whole
+//
+// The program's text files (settings files, lists, logs) are written whole or
+// not at all. The content goes to a new temporary file beside the target (same
+// folder, so the rename stays on one file system) and is renamed over the
+// target only once it is complete and on disk: a process cut off while saving
+// leaves the old file as it was. The rename replaces the name itself, so a
+// symbolic link planted at the target's name is replaced by the new file and
+// whatever it pointed at is never written. A replaced regular file keeps its
+// permissions; a new file gets the usual ones (the umask applies).
+
+class ReplacingFile {
+ public:
+  // The path is used as given: resolve it first where the name's case may differ.
+  explicit ReplacingFile(QString path);
+  // A file never committed is removed; the target stays as it was.
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Creates the temporary file. False (with the reason) when the folder does
+  // not take it.
+  bool Open(QString* error = nullptr);
+  // Appends bytes to the temporary file; false when they cannot all be written.
+  bool Write(const QByteArray& bytes, QString* error = nullptr);
+  // Puts the content on disk under the temporary name and closes it; the
+  // target is not touched yet.
+  bool Finish(QString* error = nullptr);
+  // Finishes when that is not done yet, then renames the file over the target.
+  bool Commit(QString* error = nullptr);
+  // Drops the temporary file.
+  void Discard();
+
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+  QString temporary_;
+  int fd_ = -1;
+  bool finished_ = false;
+};
+
+// The whole file in one call, as ReplacingFile does it.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// ---------------------------------------------------------------------------
+// Marks
+//
+// Named points inside work that must come out whole when the process is cut
+// off there: a file about to be renamed into place ("replace " + its name), a
+// database change before its commit. The program passes them without effect;
+// a test's child process installs a handler that stops at one, so the test can
+// end the process at exactly that point and check what it leaves behind.
+
+using MarkHandler = void (*)(const QString& mark);
+// Installs the handler (nullptr: none) and returns the previous one.
+MarkHandler SetMarkHandler(MarkHandler handler);
+// Hands the mark to the installed handler, if any.
+void PassMark(const QString& mark);
+
+// ---------------------------------------------------------------------------
 // Copy, delete and folders
 
 // Copies the file from to the file to. The target's folder is resolved like

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 
 namespace runtime {
@@ -128,11 +129,8 @@ QString SettingsFileWriter::Text() const {
 }
 
 bool SettingsFileWriter::Save(const QString& path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray bytes = Text().toUtf8();
-  if (file.write(bytes) != bytes.size()) return false;
-  return file.flush();
+  // Written whole or not at all, never through a link planted at the name.
+  return files::ReplaceFile(path, Text().toUtf8());
 }
 
 }  // namespace runtime

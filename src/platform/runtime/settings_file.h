@@ -73,7 +73,10 @@ class SettingsFileWriter {
   // The lines, each followed by CR LF.
   QString Text() const;
   // Writes the file, replacing what it held, as UTF-8 without a byte-order
-  // mark. False when it cannot be written.
+  // mark: the lines go to a temporary file beside it that is renamed over it
+  // once complete (files::ReplaceFile), so a save cut off half-way leaves the
+  // old file and a symbolic link at the name is replaced, not written
+  // through. False when it cannot be written.
   bool Save(const QString& path) const;
 
  private:

@@ -2,6 +2,7 @@
 #include "platform/sync/sync.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -11,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/files/files.h"
 
@@ -74,7 +77,13 @@ class QueueLock {
 
 QByteArray QueueLine(const QueuedFile& file) {
   const char* word = file.direction == Direction::Install ? kInstallWord : kCopyBackWord;
-  return QByteArray(word) + '\t' + file.path.toUtf8() + "\r\n";
+  return QByteArray(word) + '\t' + file.user.toUtf8() + '\t' + file.path.toUtf8() + "\r\n";
+}
+
+QByteArray QueueText(const std::vector<QueuedFile>& queue) {
+  QByteArray text;
+  for (const QueuedFile& entry : queue) text += QueueLine(entry);
+  return text;
 }
 
 // Parses the queue's text; lines that are not queue entries are passed over.
@@ -82,17 +91,39 @@ std::vector<QueuedFile> ParseQueue(const QByteArray& text) {
   std::vector<QueuedFile> queue;
   for (QByteArray line : text.split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
-    const qsizetype tab = line.indexOf('\t');
-    if (tab <= 0 || tab + 1 >= line.size()) continue;
-    const QByteArray word = line.left(tab);
-    const QString path = QString::fromUtf8(line.mid(tab + 1));
-    if (word == kInstallWord) {
-      queue.push_back({Direction::Install, path});
-    } else if (word == kCopyBackWord) {
-      queue.push_back({Direction::CopyBack, path});
+    const QList<QByteArray> parts = line.split('\t');
+    if (parts.size() != 3 || parts[1].isEmpty() || parts[2].isEmpty()) continue;
+    const QString user = QString::fromUtf8(parts[1]);
+    const QString path = QString::fromUtf8(parts[2]);
+    if (parts[0] == kInstallWord) {
+      queue.push_back({user, Direction::Install, path});
+    } else if (parts[0] == kCopyBackWord) {
+      queue.push_back({user, Direction::CopyBack, path});
     }
   }
   return queue;
+}
+
+bool CanCarryPath(const QString& path) {
+  return !path.isEmpty() && !path.contains('\n') && !path.contains('\r') && !path.contains('\t');
+}
+
+// The entry with its path resolved, or nothing when the queue cannot carry it.
+std::optional<QueuedFile> Resolved(const QueuedFile& entry, QString* error) {
+  if (!IsValidUserName(entry.user)) {
+    SetError(error, "\"" + entry.user + "\" cannot be a user name");
+    return std::nullopt;
+  }
+  QueuedFile resolved{entry.user, entry.direction, files::ResolvePath(entry.path)};
+  if (!CanCarryPath(entry.path) || !CanCarryPath(resolved.path)) {
+    SetError(error, "\"" + entry.path + "\" cannot be queued");
+    return std::nullopt;
+  }
+  return resolved;
+}
+
+bool Contains(const std::vector<QueuedFile>& queue, const QueuedFile& entry) {
+  return std::find(queue.begin(), queue.end(), entry) != queue.end();
 }
 
 // Reads the queue file; a missing file is an empty queue.
@@ -105,6 +136,26 @@ bool ReadQueueFile(const QString& syncFolder, std::vector<QueuedFile>* queue, QS
     return false;
   }
   *queue = ParseQueue(file.readAll());
+  return true;
+}
+
+// Replaces the queue file's content; an empty queue removes the file.
+bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& queue, QString* error) {
+  const QString path = files::ResolvePath(syncFolder + kQueueFile);
+  if (queue.empty()) {
+    QFile file(path);
+    if (file.exists() && !file.remove()) {
+      SetError(error, path + ": " + file.errorString());
+      return false;
+    }
+    return true;
+  }
+  QSaveFile file(path);
+  const QByteArray text = QueueText(queue);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    SetError(error, path + ": " + file.errorString());
+    return false;
+  }
   return true;
 }
 
@@ -155,7 +206,7 @@ QStringList HandheldUsers(const QString& programFolder) {
 bool IsValidUserName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   for (const QChar c : name) {
-    if (c == u'/' || c == u'\n' || c == u'\r' || c == QChar(0)) return false;
+    if (c == u'/' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0)) return false;
   }
   return true;
 }
@@ -168,13 +219,14 @@ bool AddUser(const QString& programFolder, const QString& user, QString* error) 
   return files::MakeFolder(SyncFolder(programFolder) + user + '/' + kHandheldSubfolder, true, error);
 }
 
-bool QueueFile(const QString& programFolder, Direction direction, const QString& path, QString* error) {
-  const QueuedFile entry{direction, files::ResolvePath(path)};
-  if (entry.path.isEmpty() || entry.path.contains('\n') || entry.path.contains('\r') ||
-      entry.path.contains('\t')) {
-    SetError(error, "\"" + path + "\" cannot be queued");
-    return false;
+bool QueueFiles(const QString& programFolder, const std::vector<QueuedFile>& entries, QString* error) {
+  std::vector<QueuedFile> adding;
+  for (const QueuedFile& entry : entries) {
+    const std::optional<QueuedFile> resolved = Resolved(entry, error);
+    if (!resolved) return false;
+    if (!Contains(adding, *resolved)) adding.push_back(*resolved);
   }
+  if (adding.empty()) return true;
   const QString folder = SyncFolder(programFolder);
   if (!files::MakeFolder(folder, true, error)) return false;
   QueueLock lock(folder);
@@ -184,16 +236,44 @@ bool QueueFile(const QString& programFolder, Direction direction, const QString&
   }
   std::vector<QueuedFile> queue;
   if (!ReadQueueFile(folder, &queue, error)) return false;
-  for (const QueuedFile& queued : queue) {
-    if (queued == entry) return true;
+  QByteArray lines;
+  for (const QueuedFile& entry : adding) {
+    if (!Contains(queue, entry)) lines += QueueLine(entry);
   }
+  if (lines.isEmpty()) return true;
   QFile file(files::ResolvePath(folder + kQueueFile));
-  const QByteArray line = QueueLine(entry);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(lines) != lines.size() || !file.flush()) {
     SetError(error, file.fileName() + ": " + file.errorString());
     return false;
   }
   return true;
+}
+
+bool QueueFile(const QString& programFolder, const QString& user, Direction direction, const QString& path,
+               QString* error) {
+  return QueueFiles(programFolder, {{user, direction, path}}, error);
+}
+
+bool WithdrawFiles(const QString& programFolder, const std::vector<QueuedFile>& entries, QString* error) {
+  std::vector<QueuedFile> taking;
+  for (const QueuedFile& entry : entries) {
+    taking.push_back({entry.user, entry.direction, files::ResolvePath(entry.path)});
+  }
+  const QString folder = SyncFolder(programFolder);
+  if (taking.empty() || !files::FolderExists(folder)) return true;
+  QueueLock lock(folder);
+  if (!lock.held()) {
+    SetError(error, lock.error());
+    return false;
+  }
+  std::vector<QueuedFile> queue;
+  if (!ReadQueueFile(folder, &queue, error)) return false;
+  std::vector<QueuedFile> kept;
+  for (const QueuedFile& entry : queue) {
+    if (!Contains(taking, entry)) kept.push_back(entry);
+  }
+  if (kept.size() == queue.size()) return true;
+  return WriteQueueFile(folder, kept, error);
 }
 
 std::vector<QueuedFile> QueuedFiles(const QString& programFolder, bool* ok, QString* error) {
@@ -234,43 +314,47 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     return false;
   }
   const QString folder = SyncFolder(programFolder);
+  const QString userFolder = UserFolder(programFolder, user);
   const QString handheld = HandheldFolder(programFolder, user);
   if (!files::MakeFolder(handheld, true, error)) return false;
+  const QStringList startedMarkers = {files::ResolvePath(userFolder + kStartedMarker),
+                                      files::ResolvePath(folder + kStartedMarker)};
+  const QStringList finishedMarkers = {files::ResolvePath(userFolder + kFinishedMarker),
+                                       files::ResolvePath(folder + kFinishedMarker)};
 
-  // Take the whole queue: what is queued from now on waits for the next one.
-  std::vector<QueuedFile> queue;
-  QByteArray taken;
+  // Take this user's entries: what is queued from now on waits for the next
+  // synchronisation, and other users' entries wait for theirs.
+  std::vector<QueuedFile> mine;
   {
     QueueLock lock(folder);
     if (!lock.held()) {
       SetError(error, lock.error());
       return false;
     }
-    const QString queuePath = files::ResolvePath(folder + kQueueFile);
-    QFile file(queuePath);
-    if (file.exists()) {
-      if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, queuePath + ": " + file.errorString());
-        return false;
+    std::vector<QueuedFile> queue;
+    if (!ReadQueueFile(folder, &queue, error)) return false;
+    std::vector<QueuedFile> others;
+    QHash<QString, bool> isMine;  // user name as queued -> bound to this user
+    for (const QueuedFile& entry : queue) {
+      auto known = isMine.constFind(entry.user);
+      if (known == isMine.constEnd()) {
+        known = isMine.insert(entry.user,
+                              IsValidUserName(entry.user) && UserFolder(programFolder, entry.user) == userFolder);
       }
-      taken = file.readAll();
-      file.close();
-      if (!file.remove()) {
-        SetError(error, queuePath + ": " + file.errorString());
-        return false;
-      }
+      (known.value() ? mine : others).push_back(entry);
     }
-    queue = ParseQueue(taken);
+    if (!mine.empty() && !WriteQueueFile(folder, others, error)) return false;
 
-    if (!WriteMarker(files::ResolvePath(folder + kStartedMarker), user, error)) {
-      // Nothing has travelled: put the queue back as it was.
-      QFile restore(queuePath);
-      if (restore.open(QIODevice::WriteOnly | QIODevice::Append)) restore.write(taken);
-      return false;
+    for (const QString& marker : startedMarkers) {
+      if (!WriteMarker(marker, user, error)) {
+        // Nothing has travelled: put the queue back as it was.
+        if (!mine.empty()) WriteQueueFile(folder, queue, nullptr);
+        return false;
+      }
     }
   }
 
-  for (const QueuedFile& entry : queue) {
+  for (const QueuedFile& entry : mine) {
     QString failure;
     if (entry.direction == Direction::Install) {
       const QString name = FileName(entry.path);
@@ -296,7 +380,10 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     out.copiedBack.append(entry.path);
   }
 
-  return WriteMarker(files::ResolvePath(folder + kFinishedMarker), user, error);
+  for (const QString& marker : finishedMarkers) {
+    if (!WriteMarker(marker, user, error)) return false;
+  }
+  return true;
 }
 
 Control::Control(QObject* parent) : QObject(parent) {}
@@ -306,6 +393,11 @@ Control::Control(const QString& programFolder, QObject* parent) : QObject(parent
 Control::~Control() = default;
 
 void Control::SetProgramFolder(const QString& programFolder) { programFolder_ = programFolder; }
+
+void Control::SetTargetUser(const QString& user) {
+  targetUser_ = user;
+  held_.clear();
+}
 
 std::int32_t Control::EnumFirstUser(std::int32_t& number, QString& name, QString& text, std::int32_t& reserved) {
   users_.clear();
@@ -324,9 +416,54 @@ std::int32_t Control::EnumNextUser(std::int32_t& number, QString& name, QString&
   return 1;
 }
 
-bool Control::QueueInstall(const QString& path) { return QueueFile(programFolder_, Direction::Install, path); }
+bool Control::Hold(Direction direction, const QString& path) {
+  const std::optional<QueuedFile> entry = Resolved({targetUser_, direction, path}, nullptr);
+  if (!entry) return false;
+  if (!Contains(held_, *entry)) held_.push_back(*entry);
+  return true;
+}
 
-bool Control::QueueCopyBack(const QString& path) { return QueueFile(programFolder_, Direction::CopyBack, path); }
+bool Control::QueueInstall(const QString& path, QString& creatorId, const QString& library, std::int32_t reserved,
+                           std::uint8_t flag1, std::uint8_t flag2) {
+  Q_UNUSED(creatorId);
+  Q_UNUSED(library);
+  Q_UNUSED(reserved);
+  Q_UNUSED(flag1);
+  Q_UNUSED(flag2);
+  return Hold(Direction::Install, path);
+}
+
+bool Control::QueueCopyBack(const QString& path, QString& creatorId, const QString& library, std::int32_t reserved,
+                            std::uint8_t flag1, std::uint8_t flag2) {
+  Q_UNUSED(creatorId);
+  Q_UNUSED(library);
+  Q_UNUSED(reserved);
+  Q_UNUSED(flag1);
+  Q_UNUSED(flag2);
+  return Hold(Direction::CopyBack, path);
+}
+
+bool Control::CommitQueue() {
+  if (held_.empty()) return true;
+  if (!QueueFiles(programFolder_, held_)) return false;
+  for (const QueuedFile& entry : held_) {
+    if (!Contains(handedOver_, entry)) handedOver_.push_back(entry);
+  }
+  held_.clear();
+  return true;
+}
+
+bool Control::WithdrawQueue() {
+  held_.clear();
+  if (handedOver_.empty()) return true;
+  if (!WithdrawFiles(programFolder_, handedOver_)) return false;
+  handedOver_.clear();
+  return true;
+}
+
+QString Control::MarkerFolder() const {
+  return targetUser_.isEmpty() ? SyncFolder(programFolder_) : UserFolder(programFolder_, targetUser_);
+}
 
 void Control::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -337,7 +474,7 @@ void Control::SetEnabled(bool enabled) {
   }
   // Markers of a synchronisation that nobody listened to are not this
   // control's transfer.
-  const QString folder = SyncFolder(programFolder_);
+  const QString folder = MarkerFolder();
   for (const char* marker : {kStartedMarker, kFinishedMarker}) {
     const QString path = files::ResolvePath(folder + marker);
     if (files::FileExists(path)) files::DeleteFile(path);
@@ -355,7 +492,7 @@ void Control::CheckTransfer() {
   if (!enabled_ || checking_) return;
   checking_ = true;
   QPointer<Control> self(this);
-  const QString folder = SyncFolder(programFolder_);
+  const QString folder = MarkerFolder();
   const QString startedPath = files::ResolvePath(folder + kStartedMarker);
   const QString finishedPath = files::ResolvePath(folder + kFinishedMarker);
   const bool finished = files::FileExists(finishedPath);

@@ -8,36 +8,46 @@
 //   <ProgramFolder>Palm Pilot/HotSync/        the sync folder
 //     <user>/                                 one folder per registered user
 //       Handheld/                             the files on that user's handheld
+//       hotsync.started                       a synchronisation of this user has started
+//       hotsync.finished                      that synchronisation has finished
 //     queue.txt                               files queued for the next synchronisation
 //     queue.lock                              flock'ed while queue.txt is read or changed
-//     hotsync.started                         a synchronisation has started
+//     hotsync.started                         a synchronisation of any user has started
 //     hotsync.finished                        that synchronisation has finished
 //
 // Names are resolved without regard to case (files::ResolvePath); only the
 // sub-folders of the sync folder are users, so the files beside them never
 // count as one. A missing sync folder means that no user is registered.
 //
-// queue.txt is UTF-8 text, one file a line ("INSTALL" or "COPYBACK", a tab,
-// the file's full path), written with CR LF and read with LF or CR LF. The
-// program appends lines; a path already queued in the same direction is not
-// added again. The queue names no user: whichever handheld synchronises next
-// takes every queued file, as with the original control, whose calls named
-// none either.
+// queue.txt is UTF-8 text, one entry a line ("INSTALL" or "COPYBACK", a tab,
+// the handheld user, a tab, the file's full path), written with CR LF and read
+// with LF or CR LF. Every entry is bound to the user it was queued for, and
+// the queue keeps each user, direction and path once.
+//
+// A control does not hand its calls to the queue one by one: it holds the
+// files queued during one transfer and hands them over together
+// (CommitQueue), so that a transfer that stops half-way leaves nothing queued;
+// it can also take back what it handed over (WithdrawQueue) while the
+// handheld has not taken it yet.
 //
 // A synchronisation of user U (Synchronise, run by the tool):
-//   1. takes queue.txt and empties it (under queue.lock);
-//   2. writes hotsync.started;
+//   1. takes U's entries out of queue.txt (under queue.lock); the entries of
+//      other users stay queued for their own synchronisation;
+//   2. writes hotsync.started, in U's folder and in the sync folder;
 //   3. copies each INSTALL file into U/Handheld/ under its own name,
 //      replacing the handheld's copy;
 //   4. copies each COPYBACK file's namesake in U/Handheld/ over the queued
 //      path (removing a rollback journal "<path>-journal" left beside it, so
 //      that the database engine never replays an old journal into the new
 //      file); a file the handheld does not hold is reported and left alone;
-//   5. writes hotsync.finished.
+//   5. writes hotsync.finished, in U's folder and in the sync folder.
 // An enabled Control notices the two marker files (it polls while enabled),
 // removes them and raises TransferEvent(TransferStarted) and then
 // TransferEvent(TransferFinished), once each, on the thread it lives in (the
-// user-interface thread). By then every copied-back file is in place.
+// user-interface thread). By then every copied-back file is in place. A
+// control with a target user watches that user's folder, so it hears only that
+// user's synchronisations; a control without one watches the sync folder and
+// hears every synchronisation.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -73,8 +83,8 @@ QString HandheldFolder(const QString& programFolder, const QString& user);
 // access, not a folder) throws Error.
 QStringList HandheldUsers(const QString& programFolder);
 
-// True when name can be a user: not empty, no "/", no line break or NUL, and
-// not "." or "..".
+// True when name can be a user: not empty, no "/", no tab, line break or NUL,
+// and not "." or "..".
 bool IsValidUserName(const QString& name);
 
 // Registers a user: makes the sync folder when missing, the user's folder and
@@ -86,16 +96,26 @@ enum class Direction {
   CopyBack,  // copied back from the handheld to the path at the next synchronisation
 };
 
+// One entry of the queue: a file bound to the handheld user it travels with.
 struct QueuedFile {
+  QString user;
   Direction direction;
   QString path;
   bool operator==(const QueuedFile&) const = default;
 };
 
-// Queues a file (its path resolved first). Makes the sync folder when missing.
-// A path holding a line break or a tab cannot be queued.
-bool QueueFile(const QString& programFolder, Direction direction, const QString& path,
+// Hands entries to the queue together (under one lock), each path resolved
+// first; an entry already queued (same user, direction and path) is not added
+// again. Makes the sync folder when missing. Refused as a whole, with nothing
+// queued, when an entry names no valid user or a path holding a line break or
+// a tab.
+bool QueueFiles(const QString& programFolder, const std::vector<QueuedFile>& entries, QString* error = nullptr);
+// The same for one entry.
+bool QueueFile(const QString& programFolder, const QString& user, Direction direction, const QString& path,
                QString* error = nullptr);
+// Takes entries out of the queue again (those a synchronisation has not taken
+// yet); entries not in the queue are passed over. Paths are resolved first.
+bool WithdrawFiles(const QString& programFolder, const std::vector<QueuedFile>& entries, QString* error = nullptr);
 // The queue in the order the files were queued. An empty queue when nothing
 // is queued; ok (when given) is false when the queue could not be read.
 std::vector<QueuedFile> QueuedFiles(const QString& programFolder, bool* ok = nullptr, QString* error = nullptr);
@@ -114,10 +134,11 @@ struct SyncReport {
   QStringList failed;      // "<path>: <reason>" for every copy that failed
 };
 
-// Performs one synchronisation of user, as described above. False (with
-// error) when the user is not registered or the queue cannot be taken; the
-// queue is then left as it was and no marker is written. Otherwise true, and
-// the report tells what each queued file came to.
+// Performs one synchronisation of user, as described above: only the entries
+// bound to that user (the user names compared as their folders resolve) travel;
+// the others stay queued. False (with error) when the user is not registered
+// or the queue cannot be taken; the queue is then left as it was and no marker
+// is written. Otherwise true, and the report tells what each file came to.
 bool Synchronise(const QString& programFolder, const QString& user, SyncReport* report = nullptr,
                  QString* error = nullptr);
 
@@ -150,9 +171,36 @@ class Control : public QObject {
   std::int32_t EnumFirstUser(std::int32_t& number, QString& name, QString& text, std::int32_t& reserved);
   std::int32_t EnumNextUser(std::int32_t& number, QString& name, QString& text, std::int32_t& reserved);
 
-  // Queue a table file for the next synchronisation (see QueueFile).
-  bool QueueInstall(const QString& path);
-  bool QueueCopyBack(const QString& path);
+  // The handheld user whose transfer this control carries: every file it
+  // queues is bound to that user, and its events report only that user's
+  // synchronisations. Empty (the start value) for a control that carries no
+  // files and hears every synchronisation. Setting it discards the files
+  // held and not yet handed over.
+  void SetTargetUser(const QString& user);
+  QString TargetUser() const { return targetUser_; }
+
+  // Queue a table file to be installed on the handheld, or copied back from
+  // it to that path, at the next synchronisation of the target user. The
+  // arguments are those of the original control's methods: the path, the
+  // handheld program's creator id (by reference), the handheld database
+  // library's name, a 32-bit 0 and two bytes 1. The stand-in keeps the path and
+  // ignores the others. The file is held by the control until CommitQueue; a
+  // path already held for the same direction is held once. False, with nothing
+  // held, without a target user or for a path the queue cannot carry.
+  bool QueueInstall(const QString& path, QString& creatorId, const QString& library, std::int32_t reserved,
+                    std::uint8_t flag1, std::uint8_t flag2);
+  bool QueueCopyBack(const QString& path, QString& creatorId, const QString& library, std::int32_t reserved,
+                     std::uint8_t flag1, std::uint8_t flag2);
+  // The files held and not yet handed over, in the order they were queued.
+  const std::vector<QueuedFile>& HeldFiles() const { return held_; }
+
+  // Hands the files held to the sync folder's queue, all together, and
+  // remembers them for WithdrawQueue. True when nothing was held too. On a
+  // failure the files stay held.
+  bool CommitQueue();
+  // Discards the files held and takes out of the queue every file this control
+  // handed over that a synchronisation has not taken yet.
+  bool WithdrawQueue();
 
   // While enabled, the control watches for the transfer markers. Enabling it
   // first discards markers left from a synchronisation that happened while no
@@ -169,7 +217,15 @@ class Control : public QObject {
   void TransferEvent(int status, int detail);
 
  private:
+  // The sync folder whose markers this control watches (the target user's
+  // folder, or the sync folder itself without a target).
+  QString MarkerFolder() const;
+  bool Hold(Direction direction, const QString& path);
+
   QString programFolder_;
+  QString targetUser_;
+  std::vector<QueuedFile> held_;
+  std::vector<QueuedFile> handedOver_;
   QStringList users_;
   int nextUser_ = 0;
   bool enabled_ = false;

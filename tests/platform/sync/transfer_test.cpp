@@ -34,46 +34,148 @@ class TransferTest : public ::testing::Test {
   FileTree tree;
 };
 
-TEST_F(TransferTest, QueuesResolvedPathsOnceEachInTheirOrder) {
-  handsync::Control control(program());
-  EXPECT_TRUE(control.QueueInstall(tree.path("PROGRAM/PALM PILOT/kx_rooms.mdb")));
-  EXPECT_TRUE(control.QueueInstall(tree.path("Program/Palm Pilot/KX_BLDG.MDB")));
-  // Queued again for the next building of the same send: still one entry.
-  EXPECT_TRUE(control.QueueInstall(tree.path("Program/Palm Pilot/KX_ROOMS.MDB")));
-  EXPECT_TRUE(control.QueueCopyBack(tree.path("Program/Palm Pilot/KX_ROOMS.MDB")));
-  EXPECT_TRUE(control.QueueCopyBack(tree.path("Program/Palm Pilot/KX_NEW.MDB")));
+// The arguments the program hands the control with every file.
+struct CallArguments {
+  QString creatorId = QStringLiteral("TVL2");
+  QString library = QStringLiteral("Sddi_PalmDB.dll");
+};
 
-  bool ok = false;
+bool Install(handsync::Control& control, const QString& path) {
+  CallArguments a;
+  return control.QueueInstall(path, a.creatorId, a.library, 0, 1, 1);
+}
+
+bool CopyBack(handsync::Control& control, const QString& path) {
+  CallArguments a;
+  return control.QueueCopyBack(path, a.creatorId, a.library, 0, 1, 1);
+}
+
+TEST_F(TransferTest, AControlHoldsItsCallsOnceEachUntilItCommits) {
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  EXPECT_TRUE(Install(control, tree.path("PROGRAM/PALM PILOT/kx_rooms.mdb")));
+  EXPECT_TRUE(Install(control, tree.path("Program/Palm Pilot/KX_BLDG.MDB")));
+  // Queued again for the next building of the same send: still one entry.
+  EXPECT_TRUE(Install(control, tree.path("Program/Palm Pilot/KX_ROOMS.MDB")));
+  EXPECT_TRUE(CopyBack(control, tree.path("Program/Palm Pilot/KX_ROOMS.MDB")));
+  EXPECT_TRUE(CopyBack(control, tree.path("Program/Palm Pilot/KX_NEW.MDB")));
+
   const std::vector<QueuedFile> expected = {
-      {Direction::Install, table("KX_ROOMS.MDB")},
-      {Direction::Install, table("KX_BLDG.MDB")},
-      {Direction::CopyBack, table("KX_ROOMS.MDB")},
-      {Direction::CopyBack, table("KX_NEW.MDB")},
+      {"Alice", Direction::Install, table("KX_ROOMS.MDB")},
+      {"Alice", Direction::Install, table("KX_BLDG.MDB")},
+      {"Alice", Direction::CopyBack, table("KX_ROOMS.MDB")},
+      {"Alice", Direction::CopyBack, table("KX_NEW.MDB")},
   };
+  EXPECT_EQ(control.HeldFiles(), expected);
+  // Nothing reaches the sync folder before the commit.
+  bool ok = false;
+  EXPECT_TRUE(handsync::QueuedFiles(program(), &ok).empty());
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/queue.txt"));
+
+  ASSERT_TRUE(control.CommitQueue());
+  EXPECT_TRUE(control.HeldFiles().empty());
   EXPECT_EQ(handsync::QueuedFiles(program(), &ok), expected);
   EXPECT_TRUE(ok);
-  // The queue is a text file with CR LF line ends.
+  // The queue is a text file with CR LF line ends; each line names its user.
   EXPECT_EQ(tree.read("Program/Palm Pilot/HotSync/queue.txt"),
-            ("INSTALL\t" + table("KX_ROOMS.MDB") + "\r\nINSTALL\t" + table("KX_BLDG.MDB") + "\r\nCOPYBACK\t" +
-             table("KX_ROOMS.MDB") + "\r\nCOPYBACK\t" + table("KX_NEW.MDB") + "\r\n")
+            ("INSTALL\tAlice\t" + table("KX_ROOMS.MDB") + "\r\nINSTALL\tAlice\t" + table("KX_BLDG.MDB") +
+             "\r\nCOPYBACK\tAlice\t" + table("KX_ROOMS.MDB") + "\r\nCOPYBACK\tAlice\t" + table("KX_NEW.MDB") + "\r\n")
                 .toUtf8());
+
+  // A second transfer of the same files adds nothing to the queue.
+  EXPECT_TRUE(Install(control, table("KX_BLDG.MDB")));
+  ASSERT_TRUE(control.CommitQueue());
+  EXPECT_EQ(handsync::QueuedFiles(program()), expected);
+}
+
+TEST_F(TransferTest, ATransferThatStopsBeforeItsCommitHandsOverNothing) {
+  {
+    handsync::Control control(program());
+    control.SetTargetUser("Alice");
+    ASSERT_TRUE(Install(control, table("KX_MAIN.MDB")));
+    ASSERT_TRUE(Install(control, table("KX_AREAD.MDB")));
+    // The window closes here (a building without auditors).
+  }
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+
+  // Choosing another user drops what was held for the first.
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  ASSERT_TRUE(Install(control, table("KX_MAIN.MDB")));
+  control.SetTargetUser("Bob");
+  EXPECT_TRUE(control.HeldFiles().empty());
+  ASSERT_TRUE(control.CommitQueue());
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+}
+
+TEST_F(TransferTest, AControlWithoutTargetUserOrAPathTheQueueCannotCarryHoldsNothing) {
+  handsync::Control anyone(program());
+  EXPECT_FALSE(Install(anyone, table("KX_MAIN.MDB")));
+  EXPECT_FALSE(CopyBack(anyone, table("KX_MAIN.MDB")));
+  EXPECT_TRUE(anyone.HeldFiles().empty());
+
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  for (const QString& bad : {QString(), table("A\tB.MDB"), table("A\nB.MDB"), table("A\rB.MDB")}) {
+    EXPECT_FALSE(Install(control, bad)) << bad.toStdString();
+  }
+  EXPECT_TRUE(control.HeldFiles().empty());
+}
+
+TEST_F(TransferTest, WithdrawingTakesBackWhatIsStillQueuedAndLeavesTheRest) {
+  ASSERT_TRUE(handsync::AddUser(program(), "Bob"));
+  ASSERT_TRUE(handsync::QueueFile(program(), "Bob", Direction::Install, table("KX_ROOMS.MDB")));
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(Install(control, table("KX_MAIN.MDB")));
+  ASSERT_TRUE(control.CommitQueue());
+  ASSERT_TRUE(Install(control, table("KX_BLDG.MDB")));  // held, not handed over
+
+  ASSERT_TRUE(control.WithdrawQueue());
+  EXPECT_TRUE(control.HeldFiles().empty());
+  const std::vector<QueuedFile> bobs = {{"Bob", Direction::Install, table("KX_ROOMS.MDB")}};
+  EXPECT_EQ(handsync::QueuedFiles(program()), bobs);
+
+  // Once Alice's handheld has taken the files, there is nothing to take back.
+  ASSERT_TRUE(Install(control, table("KX_MAIN.MDB")));
+  ASSERT_TRUE(control.CommitQueue());
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_AREAD.MDB")));
+  ASSERT_TRUE(control.WithdrawQueue());
+  const std::vector<QueuedFile> left = {bobs[0], {"Alice", Direction::Install, table("KX_AREAD.MDB")}};
+  EXPECT_EQ(handsync::QueuedFiles(program()), left);
+  // The last entry out removes the queue file.
+  ASSERT_TRUE(handsync::WithdrawFiles(program(), left));
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/queue.txt"));
 }
 
 TEST_F(TransferTest, AQueueWithPlainLineEndsAndStrayLinesIsRead) {
   tree.makeFile("Program/Palm Pilot/HotSync/queue.txt",
-                ("INSTALL\t" + table("KX_ROOMS.MDB") + "\nrubbish\n\nMOVE\t/x\nCOPYBACK\t" + table("KX_MAIN.MDB"))
+                ("INSTALL\tAlice\t" + table("KX_ROOMS.MDB") + "\nrubbish\n\nMOVE\tAlice\t/x\nINSTALL\t" +
+                 table("KX_BLDG.MDB") + "\nINSTALL\t\t/y\nCOPYBACK\tBob Smith\t" + table("KX_MAIN.MDB"))
                     .toUtf8());
   const std::vector<QueuedFile> expected = {
-      {Direction::Install, table("KX_ROOMS.MDB")},
-      {Direction::CopyBack, table("KX_MAIN.MDB")},
+      {"Alice", Direction::Install, table("KX_ROOMS.MDB")},
+      {"Bob Smith", Direction::CopyBack, table("KX_MAIN.MDB")},
   };
   EXPECT_EQ(handsync::QueuedFiles(program()), expected);
 }
 
-TEST_F(TransferTest, APathThatWouldBreakTheQueueIsRefused) {
-  for (const QString& bad : {QString(), table("A\tB.MDB"), table("A\nB.MDB"), table("A\rB.MDB")}) {
+TEST_F(TransferTest, AnEntryThatWouldBreakTheQueueRefusesTheWholeHandOver) {
+  const QString good = table("KX_ROOMS.MDB");
+  const std::vector<QueuedFile> bad = {
+      {"Alice", Direction::Install, QString()},         {"Alice", Direction::Install, table("A\tB.MDB")},
+      {"Alice", Direction::Install, table("A\nB.MDB")}, {"Alice", Direction::Install, table("A\rB.MDB")},
+      {"", Direction::Install, good},                    {"Al\tice", Direction::Install, good},
+      {"Al/ice", Direction::Install, good},
+  };
+  for (const QueuedFile& entry : bad) {
     QString error;
-    EXPECT_FALSE(handsync::QueueFile(program(), Direction::Install, bad, &error)) << bad.toStdString();
+    EXPECT_FALSE(handsync::QueueFiles(program(), {{"Alice", Direction::Install, good}, entry}, &error))
+        << entry.user.toStdString() << " " << entry.path.toStdString();
     EXPECT_FALSE(error.isEmpty());
   }
   EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
@@ -81,8 +183,8 @@ TEST_F(TransferTest, APathThatWouldBreakTheQueueIsRefused) {
 
 TEST_F(TransferTest, ASynchronisationInstallsAndCopiesBackTheQueuedFiles) {
   // The send: two files go to the handheld.
-  ASSERT_TRUE(handsync::QueueFile(program(), Direction::Install, table("KX_ROOMS.MDB")));
-  ASSERT_TRUE(handsync::QueueFile(program(), Direction::Install, table("KX_BLDG.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_BLDG.MDB")));
   handsync::SyncReport report;
   QString error;
   ASSERT_TRUE(handsync::Synchronise(program(), "ALICE", &report, &error)) << error.toStdString();
@@ -99,9 +201,9 @@ TEST_F(TransferTest, ASynchronisationInstallsAndCopiesBackTheQueuedFiles) {
   tree.makeFile("upload/kx_main.mdb", "audits done");
   ASSERT_TRUE(handsync::PutOnHandheld(program(), "Alice", tree.path("UPLOAD/KX_MAIN.MDB")));
   tree.makeFile("Program/Palm Pilot/KX_MAIN.MDB-journal", "journal of the old file");
-  ASSERT_TRUE(handsync::QueueFile(program(), Direction::CopyBack, table("KX_MAIN.MDB")));
-  ASSERT_TRUE(handsync::QueueFile(program(), Direction::CopyBack, table("KX_AREAD.MDB")));
-  ASSERT_TRUE(handsync::QueueFile(program(), Direction::CopyBack, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(handsync::QueueFiles(program(), {{"alice", Direction::CopyBack, table("KX_MAIN.MDB")},
+                                               {"alice", Direction::CopyBack, table("KX_AREAD.MDB")},
+                                               {"alice", Direction::CopyBack, table("KX_ROOMS.MDB")}}));
   ASSERT_TRUE(handsync::Synchronise(program(), "Alice", &report, &error)) << error.toStdString();
   EXPECT_EQ(report.copiedBack, QStringList({table("KX_MAIN.MDB"), table("KX_ROOMS.MDB")}));
   EXPECT_EQ(report.missing, QStringList({table("KX_AREAD.MDB")}));
@@ -111,10 +213,11 @@ TEST_F(TransferTest, ASynchronisationInstallsAndCopiesBackTheQueuedFiles) {
   EXPECT_EQ(tree.entries("Program/Palm Pilot"),
             QStringList({"HotSync", "KX_AREAD.MDB", "KX_BLDG.MDB", "KX_MAIN.MDB", "KX_ROOMS.MDB"}));
   EXPECT_TRUE(tree.exists("Program/Palm Pilot/HotSync/hotsync.finished"));
+  EXPECT_TRUE(tree.exists("Program/Palm Pilot/HotSync/Alice/hotsync.finished"));
 }
 
 TEST_F(TransferTest, AnUnknownUserSynchronisesNothing) {
-  ASSERT_TRUE(handsync::QueueFile(program(), Direction::Install, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_ROOMS.MDB")));
   for (const char* user : {"Bob", "", "..", "Alice/Handheld"}) {
     QString error;
     EXPECT_FALSE(handsync::Synchronise(program(), user, nullptr, &error)) << user;
@@ -150,7 +253,7 @@ TEST_F(TransferTest, AnEnabledControlRaisesStartedThenFinishedOnce) {
   control.CheckTransfer();
   EXPECT_TRUE(events.statuses.isEmpty());
 
-  ASSERT_TRUE(control.QueueCopyBack(table("KX_MAIN.MDB")));
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::CopyBack, table("KX_MAIN.MDB")));
   ASSERT_TRUE(handsync::Synchronise(program(), "Alice"));
   control.CheckTransfer();
   control.CheckTransfer();
@@ -167,6 +270,47 @@ TEST_F(TransferTest, AnEnabledControlRaisesStartedThenFinishedOnce) {
   tree.makeFile("Program/Palm Pilot/HotSync/hotsync.finished", "Alice\r\n");
   control.CheckTransfer();
   EXPECT_EQ(events.statuses, kStartedAndFinished);
+}
+
+// Anna and Bob each wait for their own transfer; Bob synchronises first.
+TEST_F(TransferTest, EachUserTakesOnlyHisOwnFilesAndHearsOnlyHisOwnSynchronisation) {
+  ASSERT_TRUE(handsync::AddUser(program(), "ANNA"));
+  ASSERT_TRUE(handsync::AddUser(program(), "BOB"));
+  handsync::Control anna(program());
+  handsync::Control bob(program());
+  handsync::Control anyone(program());  // as the installation wizard holds it
+  anna.SetTargetUser("ANNA");
+  bob.SetTargetUser("BOB");
+  Recorder annaEvents(anna);
+  Recorder bobEvents(bob);
+  Recorder anyoneEvents(anyone);
+  for (handsync::Control* c : {&anna, &bob, &anyone}) c->SetEnabled(true);
+  ASSERT_TRUE(Install(anna, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(Install(anna, table("KX_MAIN.MDB")));
+  ASSERT_TRUE(anna.CommitQueue());
+  ASSERT_TRUE(CopyBack(bob, table("KX_MAIN.MDB")));
+  ASSERT_TRUE(Install(bob, table("KX_BLDG.MDB")));
+  ASSERT_TRUE(bob.CommitQueue());
+  const std::vector<QueuedFile> annas = {{"ANNA", Direction::Install, table("KX_ROOMS.MDB")},
+                                         {"ANNA", Direction::Install, table("KX_MAIN.MDB")}};
+
+  handsync::SyncReport report;
+  ASSERT_TRUE(handsync::Synchronise(program(), "bob", &report));
+  for (handsync::Control* c : {&anna, &bob, &anyone}) c->CheckTransfer();
+  EXPECT_EQ(report.installed, QStringList({"KX_BLDG.MDB"}));
+  EXPECT_EQ(report.missing, QStringList({table("KX_MAIN.MDB")}));
+  EXPECT_EQ(handsync::QueuedFiles(program()), annas);
+  EXPECT_TRUE(handsync::HandheldFiles(program(), "ANNA").isEmpty());
+  EXPECT_TRUE(annaEvents.statuses.isEmpty());
+  EXPECT_EQ(bobEvents.statuses, kStartedAndFinished);
+  EXPECT_EQ(anyoneEvents.statuses, kStartedAndFinished);
+
+  ASSERT_TRUE(handsync::Synchronise(program(), "ANNA", &report));
+  for (handsync::Control* c : {&anna, &bob}) c->CheckTransfer();
+  EXPECT_EQ(report.installed, QStringList({"KX_ROOMS.MDB", "KX_MAIN.MDB"}));
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+  EXPECT_EQ(annaEvents.statuses, kStartedAndFinished);
+  EXPECT_EQ(bobEvents.statuses, kStartedAndFinished);
 }
 
 TEST_F(TransferTest, ADisabledControlHearsNothingAndForgetsOldTransfers) {
@@ -253,20 +397,26 @@ TEST_F(TransferTest, TheToolPlaysTheHandheld) {
       {{folder, "adduser", "Bob"}, 0, ""},
       {{folder, "users"}, 0, "Alice\nBob\n"},
       {{folder, "adduser", "../x"}, 1, ""},
-      {{folder, "queue"}, 0, "INSTALL " + table("KX_ROOMS.MDB") + "\nCOPYBACK " + table("KX_MAIN.MDB") + "\n"},
+      {{folder, "queue"},
+       0,
+       "INSTALL for Bob: " + table("KX_ROOMS.MDB") + "\nCOPYBACK for Bob: " + table("KX_MAIN.MDB") +
+           "\nINSTALL for Alice: " + table("KX_BLDG.MDB") + "\n"},
       {{folder, "put", "bob", table("KX_BLDG.MDB")}, 0, ""},
       {{folder, "files", "Bob"}, 0, "KX_BLDG.MDB\n"},
       {{folder, "files", "Carol"}, 1, ""},
       {{folder, "sync", "bob"}, 0, "installed KX_ROOMS.MDB\nnot on the handheld: " + table("KX_MAIN.MDB") + "\n"},
-      {{folder, "queue"}, 0, ""},
+      {{folder, "queue"}, 0, "INSTALL for Alice: " + table("KX_BLDG.MDB") + "\n"},
       {{folder, "sync", "Carol"}, 1, ""},
       {{folder, "unknown"}, 2, ""},
   };
   handsync::Control control(program());
+  control.SetTargetUser("Bob");
   Recorder events(control);
   control.SetEnabled(true);
-  ASSERT_TRUE(control.QueueInstall(table("KX_ROOMS.MDB")));
-  ASSERT_TRUE(control.QueueCopyBack(table("KX_MAIN.MDB")));
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(CopyBack(control, table("KX_MAIN.MDB")));
+  ASSERT_TRUE(control.CommitQueue());
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_BLDG.MDB")));
   for (const Step& step : steps) {
     const ToolRun run = RunTool(step.arguments);
     EXPECT_EQ(run.exitCode, step.exitCode) << step.arguments.join(' ').toStdString();

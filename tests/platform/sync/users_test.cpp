@@ -175,10 +175,11 @@ TEST(AddUserTest, RegistersAUserOnceWhateverTheCase) {
   EXPECT_TRUE(tree.exists("Program/Palm Pilot/HotSync/Alice/Handheld"));
 }
 
-TEST(AddUserTest, ANameThatIsNotOneFolderIsRefused) {
+// A tab would break the queue's lines, which carry the user.
+TEST(AddUserTest, ANameThatIsNotOneFolderOrBreaksTheQueueIsRefused) {
   FileTree tree;
   tree.makeFile("Program/znaudit");
-  for (const char* name : {"", ".", "..", "a/b", "../escape", "two\nlines"}) {
+  for (const char* name : {"", ".", "..", "a/b", "../escape", "two\nlines", "tab\tuser"}) {
     QString error;
     EXPECT_FALSE(handsync::AddUser(tree.path("Program/"), name, &error)) << name;
     EXPECT_FALSE(error.isEmpty());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audit_building.h"
-#include "audits/audit_detail_rows.h"
+#include "audits/audit_detail_view.h"
 
 namespace {
 

@@ -1,0 +1,476 @@
+// The score recalculation on the large building.
+//
+// (a) Every audit, without messages, through the database layer and the
+//     program's shared cursors, against plain prepared SQLite statements that
+//     make the same seeks, walks and updates per audit (and write the same log)
+//     in one transaction. Every iteration works on a fresh copy of the cached
+//     large building, made and flushed to disk outside the timing.
+// (b) A one-audit run (the audit of the selected list row) on the large
+//     building against the same run on the sample building. Each iteration
+//     toggles the ceiling between 10 and 20, so every run rewrites the audit's
+//     score and commits.
+//
+// After the runs the program prints both ratios, and whether the layer and the
+// plain statements left the same scores, prompt comments and log.
+//
+// The large building is generated on first use and cached (see
+// large_building.h); set ZNT_BENCH_CACHE to keep it elsewhere. A smaller
+// building for quick runs: ZNT_BENCH_ROOMS=500 (rooms; 20 audits each).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/building_db.h"
+#include "database/schema.h"
+#include "lib/sample_building.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
+#include "scoring/recalculate.h"
+#include "support/large_building.h"
+#include "support/quiet_interaction.h"
+
+namespace {
+
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
+
+QString ScratchFolder() {
+  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/recalculate/");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// A fresh copy of the cached large building, written through to the disk.
+QString FreshCopy(const QString& name) {
+  const QString path = ScratchFolder() + name;
+  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+  if (!QFile::copy(bench::CachedLargeBuilding(Shape()), path)) throw std::runtime_error("cannot copy the large building");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+    throw std::runtime_error("cannot flush the copy of the large building");
+  return path;
+}
+
+QString LogOf(const QString& file) { return ScratchFolder() + QStringLiteral("RECALCULATE_") + file + QStringLiteral(".LOG"); }
+
+// ---- the program around the run ----------------------------------------------
+
+bench::QuietInteraction* Quiet() {
+  static bench::QuietInteraction* installed = [] {
+    auto owned = std::make_unique<bench::QuietInteraction>();
+    bench::QuietInteraction* raw = owned.get();
+    ui::SetInteraction(std::move(owned));
+    return raw;
+  }();
+  return installed;
+}
+
+// The main window, whose Setup boxes the rule reads.
+mainwindow::Audit_Main& Form() {
+  static mainwindow::Audit_Main* form = new mainwindow::Audit_Main();
+  return *form;
+}
+
+// Opens `file` of the scratch folder as the current building database, as the
+// program does (its Setup boxes then hold the building's limits: 1, 8, 10, 10).
+void OpenBuilding(const QString& file) {
+  Quiet();
+  Form();
+  mainwindow::ProgramFolder = ScratchFolder();
+  mainwindow::DataFolder = ScratchFolder();
+  mainwindow::CurrentDatabaseFile = file;
+  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  database::OpenBuildingDatabase();
+}
+
+// ---- what a run leaves behind, to compare the two ways -------------------------
+
+struct Outcome {
+  long long audits = 0;
+  double scoreSum = 0;
+  long long promptComments = 0;
+  long long promptScoreSum = 0;
+  QByteArray log;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome OutcomeOf(const QString& path, const QString& log) {
+  Outcome o;
+  auto db = dao::OpenDatabase(path, false, true);
+  auto one = [&](const char* sql) { return db->OpenQuery(QString::fromLatin1(sql)).rows.at(0).at(0); };
+  o.audits = one("SELECT COUNT(*) FROM [Audit Main]").toLong();
+  o.scoreSum = one("SELECT SUM([Score]) FROM [Audit Main]").toDouble();
+  o.promptComments = one("SELECT COUNT(*) FROM [Audits- Prompt Comment]").toLong();
+  o.promptScoreSum = one("SELECT SUM([Score]) FROM [Audits- Score]").toLong();
+  db->Close();
+  QFile f(log);
+  if (f.open(QIODevice::ReadOnly)) o.log = f.readAll();
+  return o;
+}
+
+std::map<std::string, Outcome>& Outcomes() {
+  static std::map<std::string, Outcome> outcomes;
+  return outcomes;
+}
+std::map<std::string, double>& Seconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+// ---- (a) every audit through the layer -----------------------------------------
+
+void BM_AllThroughTheLayer(benchmark::State& state) {
+  const QString file = QStringLiteral("ZNT_RECALC_LAYER.MDB");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = FreshCopy(file);
+    OpenBuilding(file);
+    Quiet()->lastMessage.clear();
+    state.ResumeTiming();
+    scoring::RecalculateAuditScores(true, false, false);
+    state.PauseTiming();
+    database::CloseBuildingDatabase();
+    if (!Quiet()->lastMessage.isEmpty()) state.SkipWithError(Quiet()->lastMessage.toStdString().c_str());
+    Outcomes()["layer"] = OutcomeOf(path, LogOf(file));
+    state.ResumeTiming();
+  }
+}
+
+// ---- (a) every audit as plain statements ---------------------------------------
+
+class PlainDb {
+ public:
+  explicit PlainDb(const QString& path) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open " + path.toStdString());
+    sqlite3_busy_timeout(db_, 10000);
+    Exec("PRAGMA cache_size=-16384");
+  }
+  ~PlainDb() {
+    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+  PlainDb(const PlainDb&) = delete;
+  PlainDb& operator=(const PlainDb&) = delete;
+
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
+  }
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
+    statements_.push_back(st);
+    return st;
+  }
+  // Runs a statement that returns no row, then resets it.
+  void Run(sqlite3_stmt* st) {
+    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+    sqlite3_reset(st);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> statements_;
+};
+
+std::string Column(sqlite3_stmt* st, int i) {
+  const unsigned char* t = sqlite3_column_text(st, i);
+  return t ? reinterpret_cast<const char*>(t) : std::string();
+}
+void Bind(sqlite3_stmt* st, int i, const std::string& text) {
+  sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The score rule over every audit, with the building's limits 1, 8, 10 and
+// a ceiling of 10, on the normal scale.
+void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
+  constexpr double kLow = 1, kAcceptable = 8, kHigh = 10, kCeiling = 10;
+  PlainDb db(path);
+  sqlite3_stmt* audits = db.Prepare(
+      "SELECT rowid, \"Audit_ID\", \"Room Number\", \"Date\", \"Time\", \"Scheme Number\", \"Score\" "
+      "FROM \"Audit Main\" ORDER BY \"Audit_ID\", rowid");
+  sqlite3_stmt* room = db.Prepare("SELECT \"Room Type\" FROM \"Room Info\" WHERE \"Room Number\" = ?");
+  sqlite3_stmt* scheme = db.Prepare("SELECT 1 FROM \"Scheme Names\" WHERE \"Scheme Number\" = ?");
+  sqlite3_stmt* scores = db.Prepare(
+      "SELECT rowid, \"Prompt\", \"Score\" FROM \"Audits- Score\" WHERE \"Audit_ID\" = ? ORDER BY \"Audit_ID\", rowid");
+  sqlite3_stmt* setPromptScore = db.Prepare("UPDATE \"Audits- Score\" SET \"Score\" = ? WHERE rowid = ?");
+  sqlite3_stmt* weight = db.Prepare(
+      "SELECT \"Weight\" FROM \"Scheme Prompts\" WHERE \"Scheme Number\" = ? AND \"Room Type\" = ? AND \"Prompt\" = ?");
+  sqlite3_stmt* comment = db.Prepare(
+      "SELECT rowid, \"Category\" FROM \"Audits- Prompt Comment\" WHERE \"Audit_ID\" = ? AND \"Prompt\" = ? "
+      "ORDER BY \"Audit_ID\", \"Prompt\", rowid LIMIT 1");
+  sqlite3_stmt* dropComment = db.Prepare("DELETE FROM \"Audits- Prompt Comment\" WHERE rowid = ?");
+  sqlite3_stmt* answers = db.Prepare(
+      "SELECT \"Prompt\", \"Sequence\", \"Answer\" FROM \"Audits- Answer\" WHERE \"Audit_ID\" = ? "
+      "ORDER BY \"Audit_ID\", rowid");
+  sqlite3_stmt* question = db.Prepare(
+      "SELECT \"Status\", \"Score_YES\", \"Score_NO\" FROM \"Prompt Questions\" WHERE \"Prompt\" = ? AND "
+      "\"Sequence Number\" = ? ORDER BY \"Prompt\", \"Sequence Number\", rowid LIMIT 1");
+  sqlite3_stmt* setScore = db.Prepare("UPDATE \"Audit Main\" SET \"Score\" = ? WHERE rowid = ?");
+
+  std::string log;
+  FILE* logFile = std::fopen(QFile::encodeName(logPath).constData(), "wb");
+  if (!logFile) throw std::runtime_error("cannot write the log");
+  auto logLine = [&](const std::string& key, const char* text, const std::string& value) {
+    log += key;
+    log += ' ';
+    log += text;
+    log += ' ';
+    log += value;
+    log += "\r\n";
+    if (log.size() >= 64 * 1024) {
+      std::fwrite(log.data(), 1, log.size(), logFile);
+      log.clear();
+    }
+  };
+  auto number = [](double v) { return runtime::NumberText(v).toStdString(); };
+
+  db.Exec("BEGIN");
+  while (sqlite3_step(audits) == SQLITE_ROW) {
+    const sqlite3_int64 auditRow = sqlite3_column_int64(audits, 0);
+    const sqlite3_int64 auditId = sqlite3_column_int64(audits, 1);
+    const std::string roomNumber = Column(audits, 2);
+    const std::string schemeNumber = Column(audits, 5);
+    const double oldScore = sqlite3_column_double(audits, 6);
+    const std::string key = roomNumber + ' ' + Column(audits, 3) + ' ' + Column(audits, 4);
+
+    Bind(room, 1, roomNumber);
+    const bool roomFound = sqlite3_step(room) == SQLITE_ROW;
+    const std::string roomType = roomFound ? Column(room, 0) : std::string();
+    sqlite3_reset(room);
+    Bind(scheme, 1, schemeNumber);
+    const bool schemeFound = sqlite3_step(scheme) == SQLITE_ROW;
+    sqlite3_reset(scheme);
+    if (!roomFound || !schemeFound) throw std::runtime_error("the large building lost a room or a scheme");
+
+    auto weightOf = [&](const std::string& prompt, long long* w) {
+      Bind(weight, 1, schemeNumber);
+      Bind(weight, 2, roomType);
+      Bind(weight, 3, prompt);
+      const bool found = sqlite3_step(weight) == SQLITE_ROW;
+      if (found) *w = static_cast<long long>(runtime::RoundHalfEven(sqlite3_column_double(weight, 0)));
+      sqlite3_reset(weight);
+      return found;
+    };
+
+    long long weightsSum = 0, weightedSum = 0;
+    std::vector<std::string> weighted;
+    sqlite3_bind_int64(scores, 1, auditId);
+    while (sqlite3_step(scores) == SQLITE_ROW) {
+      const sqlite3_int64 scoreRow = sqlite3_column_int64(scores, 0);
+      const std::string prompt = Column(scores, 1);
+      double score = sqlite3_column_double(scores, 2);
+      if (kLow > score) {
+        logLine(key, "SCORE TOO LOW", number(score));
+        score = runtime::RoundHalfEven(kLow);
+        sqlite3_bind_double(setPromptScore, 1, score);
+        sqlite3_bind_int64(setPromptScore, 2, scoreRow);
+        db.Run(setPromptScore);
+      }
+      if (kHigh < score) {
+        logLine(key, "SCORE TOO HIGH", number(score));
+        score = runtime::RoundHalfEven(kHigh);
+        sqlite3_bind_double(setPromptScore, 1, score);
+        sqlite3_bind_int64(setPromptScore, 2, scoreRow);
+        db.Run(setPromptScore);
+      }
+      long long w = 0;
+      if (weightOf(prompt, &w)) {
+        weightsSum += w;
+        weightedSum += static_cast<long long>(runtime::RoundHalfEven(score)) * w;
+        weighted.push_back(prompt);
+      }
+      if (score >= kAcceptable) {
+        sqlite3_bind_int64(comment, 1, auditId);
+        Bind(comment, 2, prompt);
+        if (sqlite3_step(comment) == SQLITE_ROW && Column(comment, 1) == "PRMPT") {
+          const sqlite3_int64 commentRow = sqlite3_column_int64(comment, 0);
+          sqlite3_reset(comment);
+          logLine(key, "PROMPT IS NOW PASSING-NO PROMPT COMMENT NEEDED", prompt);
+          sqlite3_bind_int64(dropComment, 1, commentRow);
+          db.Run(dropComment);
+        } else {
+          sqlite3_reset(comment);
+        }
+      }
+    }
+    sqlite3_reset(scores);
+
+    struct Entry {
+      std::string prompt;
+      long long sum, count;
+      long long weight;
+    };
+    std::vector<Entry> tally;
+    sqlite3_bind_int64(answers, 1, auditId);
+    while (sqlite3_step(answers) == SQLITE_ROW) {
+      const std::string prompt = Column(answers, 0);
+      Bind(question, 1, prompt);
+      sqlite3_bind_int64(question, 2, sqlite3_column_int64(answers, 1));
+      if (sqlite3_step(question) == SQLITE_ROW) {
+        const double status = sqlite3_column_double(question, 0);
+        const double yes = sqlite3_column_double(question, 1);
+        const double no = sqlite3_column_double(question, 2);
+        if (status != 0 && yes + no > 0) {
+          const long long points =
+              static_cast<long long>(runtime::RoundHalfEven(sqlite3_column_double(answers, 2) == 0 ? no : yes));
+          Entry* entry = nullptr;
+          for (Entry& e : tally)
+            if (e.prompt == prompt) entry = &e;
+          long long w = 0;
+          if (entry) {
+            entry->sum += points;
+            entry->count += 1;
+          } else if (weightOf(prompt, &w)) {
+            tally.push_back({prompt, points, 1, w});
+          }
+        }
+      }
+      sqlite3_reset(question);
+    }
+    sqlite3_reset(answers);
+    for (const Entry& e : tally) {
+      if (e.sum <= 0) continue;
+      bool counted = false;
+      for (const std::string& p : weighted) counted = counted || p == e.prompt;
+      if (counted) continue;
+      weightsSum += e.weight;
+      weightedSum += static_cast<long long>(runtime::RoundHalfEven(static_cast<double>(e.sum) / e.count)) * e.weight;
+    }
+
+    double newScore = static_cast<double>(weightedSum);
+    if (weightedSum > 0 && weightsSum > 0) {
+      newScore = runtime::RoundDecimals(static_cast<double>(weightedSum) / weightsSum, 2);
+      newScore = runtime::RoundDecimals(newScore / kCeiling * 100, 2);
+    }
+    if (newScore != oldScore) {
+      logLine(key, "OVERALL SCORE CHANGED", "FROM " + number(oldScore) + " TO " + number(newScore));
+      sqlite3_bind_double(setScore, 1, newScore);
+      sqlite3_bind_int64(setScore, 2, auditRow);
+      db.Run(setScore);
+    }
+  }
+  sqlite3_reset(audits);
+  db.Exec("COMMIT");
+  std::fwrite(log.data(), 1, log.size(), logFile);
+  std::fclose(logFile);
+}
+
+void BM_AllAsPlainSql(benchmark::State& state) {
+  const QString file = QStringLiteral("ZNT_RECALC_PLAIN.MDB");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = FreshCopy(file);
+    state.ResumeTiming();
+    RecalculateAsPlainSql(path, LogOf(file));
+    state.PauseTiming();
+    Outcomes()["plain"] = OutcomeOf(path, LogOf(file));
+    state.ResumeTiming();
+  }
+}
+
+// ---- (b) one audit ---------------------------------------------------------------
+
+// Runs the one-audit recalculation of the audit `auditId` of the open building,
+// selected in the audit list as the list shows it.
+void OneAuditRuns(benchmark::State& state, long long auditId) {
+  const auto key = database::BuildingDb->OpenQuery(
+      QStringLiteral("SELECT [Room Number], [Date], [Time] FROM [Audit Main] WHERE [Audit_ID] = ?"), {auditId});
+  if (key.rows.empty()) {
+    state.SkipWithError("no such audit");
+    return;
+  }
+  QTreeWidget& list = *Form().ListView1;
+  list.clear();
+  auto* row = new QTreeWidgetItem(
+      &list, QStringList{key.rows[0][0].toString(), key.rows[0][1].toString(), key.rows[0][2].toString()});
+  list.setCurrentItem(row);
+  row->setSelected(true);
+  bool high = false;
+  Quiet()->lastMessage.clear();
+  for (auto _ : state) {
+    high = !high;
+    Form().Text9[3]->setText(high ? QStringLiteral("20") : QStringLiteral("10"));
+    scoring::RecalculateAuditScores(false, true, false);
+  }
+  if (!Quiet()->lastMessage.isEmpty()) state.SkipWithError(Quiet()->lastMessage.toStdString().c_str());
+  database::CloseBuildingDatabase();
+}
+
+void BM_OneAuditLargeBuilding(benchmark::State& state) {
+  const QString file = QStringLiteral("ZNT_RECALC_ONE.MDB");
+  FreshCopy(file);
+  OpenBuilding(file);
+  OneAuditRuns(state, Shape().audits() / 2);
+}
+
+void BM_OneAuditSampleBuilding(benchmark::State& state) {
+  const QString file = QStringLiteral("ZNT_RECALC_SAMPLE.MDB");
+  const QString path = ScratchFolder() + file;
+  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
+  tools::WriteSampleBuilding(path);
+  OpenBuilding(file);
+  OneAuditRuns(state, 2);  // a score row for each of its three prompts, and three answers
+}
+
+BENCHMARK(BM_AllThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AllAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneAuditLargeBuilding)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_OneAuditSampleBuilding)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.iterations > 0) Seconds()[r.run_name.function_name] = r.real_accumulated_time / r.iterations;
+  }
+};
+
+void PrintRatio(const char* what, const std::string& a, const std::string& b) {
+  if (!Seconds().count(a) || !Seconds().count(b) || Seconds()[b] <= 0) return;
+  std::printf("%s: %.2fx\n", what, Seconds()[a] / Seconds()[b]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintRatio("every audit, layer / plain SQLite", "BM_AllThroughTheLayer", "BM_AllAsPlainSql");
+  PrintRatio("one audit, large / sample building", "BM_OneAuditLargeBuilding",
+             "BM_OneAuditSampleBuilding");
+  if (Outcomes().count("layer") && Outcomes().count("plain")) {
+    const Outcome& l = Outcomes()["layer"];
+    const Outcome& p = Outcomes()["plain"];
+    std::printf("same outcome: %s (audits %lld/%lld, score sum %.2f/%.2f, prompt comments %lld/%lld, log %lld/%lld bytes)\n",
+                l == p ? "yes" : "NO", l.audits, p.audits, l.scoreSum, p.scoreSum, l.promptComments, p.promptComments,
+                static_cast<long long>(l.log.size()), static_cast<long long>(p.log.size()));
+  }
+  return 0;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The handheld table files: their names, the form common to all of them and
+// the operations the send uses on them.
+//
+// Each file is a database of its own in the program folder's "Palm Pilot/"
+// subfolder holding one table, "SFTable". The files come with the
+// installation; the program never creates, deletes or restructures one: the
+// send empties them, adds rows and queues them for the handheld, the retrieve
+// reads them back.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "platform/dao/dao.h"
+
+namespace handsync {
+class Control;
+}
+
+namespace handheld {
+
+// The one table of every handheld file.
+inline constexpr const char* HandheldTableName = "SFTable";
+// The subfolder of the program folder that holds the files.
+inline constexpr const char* HandheldSubfolder = "Palm Pilot/";
+// The library name handed to the synchronisation control with every file.
+inline constexpr const char* HandheldLibraryName = "Sddi_PalmDB.dll";
+
+// The result files, filled on the handheld and read back by the retrieve.
+inline constexpr const char* KxMainFile = "KX_MAIN.MDB";
+inline constexpr const char* KxAreadFile = "KX_AREAD.MDB";
+inline constexpr const char* KxAuansFile = "KX_AUANS.MDB";
+inline constexpr const char* KxAuscreFile = "KX_AUSCRE.MDB";
+inline constexpr const char* KxAupcmtFile = "KX_AUPCMT.MDB";
+inline constexpr const char* KxParaFile = "KX_PARA.MDB";
+// The files the send writes.
+inline constexpr const char* KxAllglobFile = "KX_ALLGLOB.MDB";
+inline constexpr const char* Cmtcat1File = "CMTCAT1.MDB";
+inline constexpr const char* Cmtcat2File = "CMTCAT2.MDB";
+inline constexpr const char* VersionFile = "VERSION.MDB";
+inline constexpr const char* KxBldgFile = "KX_BLDG.MDB";
+inline constexpr const char* KxComtsFile = "KX_COMTS.MDB";
+inline constexpr const char* KxEmplFile = "KX_EMPL.MDB";
+inline constexpr const char* KxPrompFile = "KX_PROMP.MDB";
+inline constexpr const char* KxPrqueFile = "KX_PRQUE.MDB";
+inline constexpr const char* KxPrreadFile = "KX_PRREAD.MDB";
+inline constexpr const char* KxRmtypFile = "KX_RMTYP.MDB";
+inline constexpr const char* KxRoomsFile = "KX_ROOMS.MDB";
+inline constexpr const char* KxSchemeFile = "KX_SCHEME.MDB";
+inline constexpr const char* KxScprptFile = "KX_SCPRPT.MDB";
+inline constexpr const char* KxSf1File = "KX_SF1.MDB";
+inline constexpr const char* KxSf2File = "KX_SF2.MDB";
+inline constexpr const char* KxSf3File = "KX_SF3.MDB";
+inline constexpr const char* KxSf4File = "KX_SF4.MDB";
+inline constexpr const char* KxCmprFile = "KX_CMPR.MDB";
+inline constexpr const char* KxAllbldgFile = "KX_ALLBLDG.MDB";
+
+// The six result files, in the order the send empties them.
+const QStringList& ResultFiles();
+// The ten files emptied once at the start of every send, in their order: the
+// six result files, KX_ALLGLOB.MDB, CMTCAT1.MDB, CMTCAT2.MDB, VERSION.MDB.
+const QStringList& PhaseOneFiles();
+// The nineteen files written for each building, in the order they are written.
+const QStringList& BuildingFiles();
+// All 26 files, in the order of the installation's list.
+const QStringList& AllHandheldFiles();
+
+// "<ProgramFolder>Palm Pilot/<file>": the path as the program names it (for
+// messages); opening and queueing resolve it without regard to case.
+QString HandheldFilePath(const QString& file);
+
+// One handheld file opened shared for reading and writing, with a cursor on
+// its "SFTable". Opening does not throw: a file or table that cannot be
+// opened leaves the object closed (IsOpen false, Error tells why).
+class HandheldTable {
+ public:
+  explicit HandheldTable(const QString& file);
+  ~HandheldTable();
+  HandheldTable(const HandheldTable&) = delete;
+  HandheldTable& operator=(const HandheldTable&) = delete;
+
+  const QString& File() const { return file_; }
+  QString Path() const { return HandheldFilePath(file_); }
+  bool IsOpen() const { return cursor_ != nullptr; }
+  // The "SFTable" cursor; null while closed.
+  dao::Recordset* Cursor() const { return cursor_.get(); }
+  // The engine's error number of a failed open (0 when it opened).
+  int Error() const { return error_; }
+  // Closes the cursor, then the file; failures are ignored.
+  void Close();
+
+ private:
+  QString file_;
+  std::shared_ptr<dao::Database> db_;
+  std::unique_ptr<dao::Recordset> cursor_;
+  int error_ = 0;
+};
+
+// Deletes every row of the file just opened, in one transaction. When the
+// file or its table could not be opened, or a row cannot be deleted (another
+// program has the file), it restores the normal mouse pointer, shows
+// "Cannot clear data in table <path>.  Please make sure the table is not open
+// and try again, or restart your system." titled "CANNOT CONTINUE" and ends the
+// program at once; it returns only when the file is empty.
+void ClearHandheldTable(HandheldTable& table);
+
+// Hands the file to the control's install queue with the six arguments the
+// control takes: the file's path, the handheld program's creator id
+// (PalmCreatorId, by reference), the library name, 0 and the bytes 1 and 1.
+// False when the control refused it (the file is then left out).
+bool QueueHandheldFile(handsync::Control& control, const QString& file);
+
+}  // namespace handheld

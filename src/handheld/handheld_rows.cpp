@@ -1,0 +1,108 @@
+#include "handheld/handheld_rows.h"
+
+namespace handheld {
+
+void WriteInOneTransaction(const std::function<void()>& work) {
+  bool begun = false;
+  try {
+    dao::BeginTrans();
+    begun = true;
+  } catch (const dao::Error&) {
+  }
+  work();
+  if (!begun) return;
+  try {
+    dao::CommitTrans();
+  } catch (const dao::Error&) {
+    try {
+      dao::Rollback();
+    } catch (const dao::Error&) {
+    }
+  }
+}
+
+void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row) {
+  if (!table) return;
+  try {
+    table->SetIndex(index);
+  } catch (const dao::Error&) {
+    try {
+      table->SetIndex(QString());
+    } catch (const dao::Error&) {
+    }
+  }
+  try {
+    table->MoveFirst();
+  } catch (const dao::Error&) {
+    // An empty table has no first row; a table that cannot be read gives none.
+    if (!table->IsEOF()) return;
+  }
+  while (!table->IsEOF()) {
+    row();
+    try {
+      table->MoveNext();
+    } catch (const dao::Error&) {
+      return;
+    }
+  }
+}
+
+NewRow::NewRow(dao::Recordset& target) : target_(target) {
+  try {
+    target_.AddNew();
+  } catch (const dao::Error&) {
+    // Without a new row every Set and the Store fail in turn.
+  }
+}
+
+void NewRow::Set(const char* column, const dao::Variant& value) {
+  try {
+    target_.Set(column, value);
+  } catch (const dao::Error&) {
+  }
+}
+
+void NewRow::Copy(const char* column, const dao::Recordset& source, const char* field) {
+  dao::Variant value;
+  try {
+    value = source.Get(field);
+  } catch (const dao::Error&) {
+    return;
+  }
+  Set(column, value);
+}
+
+bool NewRow::Store() {
+  try {
+    target_.Update();
+    return true;
+  } catch (const dao::Error&) {
+    try {
+      target_.CancelUpdate();
+    } catch (const dao::Error&) {
+    }
+    return false;
+  }
+}
+
+dao::Variant ReadField(const dao::Recordset& source, const char* field) {
+  try {
+    return source.Get(field);
+  } catch (const dao::Error&) {
+    return {};
+  }
+}
+
+QString ReadText(const dao::Recordset& source, const char* field) { return ReadField(source, field).toString(); }
+
+QString TrimBlanks(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
+  while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
+  return text.mid(first, last - first);
+}
+
+QString CutAndTrim(const QString& text, int length) { return TrimBlanks(text.left(length)); }
+
+}  // namespace handheld

@@ -1,0 +1,52 @@
+#pragma once
+// The steps the handheld table writers share: one building's rows written in
+// one transaction, a walk through a building table, and a new "SFTable" row
+// whose failing steps are skipped (a column the file refuses stays unset, a
+// row it refuses is left out). Nothing here reports a failure.
+#include <QString>
+
+#include <functional>
+
+#include "platform/dao/dao.h"
+
+namespace handheld {
+
+// Runs `work` inside one transaction of the database layer and commits it;
+// a failing begin or commit is skipped (a failed commit is rolled back).
+void WriteInOneTransaction(const std::function<void()>& work);
+
+// Walks the rows of a building table: sets `index` as its current index (a
+// table without that index is read in stored order), moves to the first row and
+// calls `row` for each row until the table is past its last row. The walk
+// stops at the first move that fails. A null table (one the building does not
+// have) gives no rows.
+void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row);
+
+// One new row of an "SFTable" cursor.
+class NewRow {
+ public:
+  explicit NewRow(dao::Recordset& target);
+  // Sets a column; a value the column refuses leaves it unset.
+  void Set(const char* column, const dao::Variant& value);
+  // Sets a column to a field of the current row of `source` as it stands (a
+  // Null stays Null); a field that cannot be read leaves the column unset.
+  void Copy(const char* column, const dao::Recordset& source, const char* field);
+  // Stores the row; a row the file refuses is left out (false).
+  bool Store();
+
+ private:
+  dao::Recordset& target_;
+};
+
+// A field of the current row, or Null when it cannot be read.
+dao::Variant ReadField(const dao::Recordset& source, const char* field);
+// A field of the current row as text ("" for Null or when it cannot be read).
+QString ReadText(const dao::Recordset& source, const char* field);
+
+// The text without the blanks (the space character only) at both ends.
+QString TrimBlanks(const QString& text);
+// The first `length` characters of the text, then trimmed of blanks at both
+// ends: the text padded with blanks to the length, cut there and trimmed.
+QString CutAndTrim(const QString& text, int length);
+
+}  // namespace handheld

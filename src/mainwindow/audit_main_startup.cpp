@@ -1,0 +1,367 @@
+// The main window's start-up and shutdown, with the settings that it keeps in
+// its menus and on the Palm Pilot page between runs.
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+
+#include <cmath>
+
+#include "audits/audits_page.h"
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "database/database_page.h"
+#include "graphs/graphs_page.h"
+#include "handheld/palm_page.h"
+#include "import/import_page.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/file_system_lists.h"
+#include "mainwindow/settings_files.h"
+#include "mainwindow/setup_page.h"
+#include "mainwindow/version_form.h"
+#include "platform/files/files.h"
+#include "platform/runtime/units.h"
+#include "platform/sync/sync.h"
+#include "platform/ui/ui.h"
+
+namespace mainwindow {
+
+// ---------------------------------------------------------------------------
+// Settings kept in the menus and on the Palm page
+
+void Audit_Main::RestoreMenuSettings() {
+  PalmAuditStyle = 1;
+  PalmQuestionFontSize = 1;
+  PalmAutoKeyboard = 1;
+
+  DFLT_DATE->setChecked(true);
+  DFLT_DATE->setChecked(ReadDefaultToDateMark(ProgramFolder));
+  PALMSETADPROMPT->setChecked(true);
+  PALMSETADPROMPT->setChecked(ReadAutoAdvanceMark(ProgramFolder));
+
+  const ReportMenuMarks marks = ReadReportMenuMarks(ProgramFolder);
+  KX_SET_1->setChecked(marks.retainSearchFormula);
+  KX_SET_2->setChecked(marks.zoom75);
+  KX_SET_3->setChecked(marks.zoom100);
+  KX_SET_4->setChecked(marks.zoom125);
+
+  const PalmOptions palm = ReadPalmOptions(ProgramFolder);
+  PalmAuditStyle = palm.auditStyle;
+  PalmQuestionFontSize = palm.questionFontSize;
+  PalmAutoKeyboard = palm.autoKeyboard;
+  PalmSaveButtonLocation = palm.saveButtonLocation;
+  const std::pair<ControlArray<QAction>*, std::int16_t> pairs[] = {
+      {&PALMPROGTYPE, PalmAuditStyle}, {&QSTFONTSIZE, PalmQuestionFontSize}, {&QSAutoKey, PalmAutoKeyboard}};
+  for (const auto& [items, value] : pairs) {
+    (*items)[0]->setChecked(value == 0);
+    (*items)[1]->setChecked(value != 0);
+  }
+  QSButtonLocation[0]->setChecked(PalmSaveButtonLocation == 0);
+  QSButtonLocation[1]->setChecked(PalmSaveButtonLocation == 1);
+
+  GraphStyleIndex = ReadGraphStyle(ProgramFolder);
+}
+
+void Audit_Main::RestoreLastPalmUser() {
+  QListWidget* List1 = Palm->List1;
+  if (List1->count() == 0) return;
+  const QString name = ReadLastPalmUser(ProgramFolder);
+  if (name.isEmpty()) {
+    List1->setCurrentRow(0);
+    return;
+  }
+  for (int i = 0; i < List1->count(); ++i) {
+    if (List1->item(i)->text() == name) {
+      List1->setCurrentRow(i);
+      return;
+    }
+  }
+  List1->setCurrentRow(-1);
+}
+
+void Audit_Main::RestoreSendMode() {
+  QComboBox* Combo4 = Palm->Combo4;
+  Palm->Combo3->hide();
+  Palm->Label19->hide();
+  Combo4->clear();
+  Combo4->addItems({QStringLiteral("Multiple Buildings"), QStringLiteral("Current Building"),
+                    QStringLiteral("Range of Rooms")});
+  const int mode = ReadSendMode(ProgramFolder);
+  Combo4->setCurrentIndex(mode >= 0 && mode < Combo4->count() ? mode : -1);
+}
+
+void Audit_Main::WriteReportMenuFile() {
+  WriteReportMenuMarks(ProgramFolder,
+                       {KX_SET_1->isChecked(), KX_SET_2->isChecked(), KX_SET_3->isChecked(), KX_SET_4->isChecked()});
+}
+
+void Audit_Main::WriteMenuFiles() {
+  PalmAuditStyle = PALMPROGTYPE[0]->isChecked() ? 0 : 1;
+  PalmQuestionFontSize = QSTFONTSIZE[0]->isChecked() ? 0 : 1;
+  PalmAutoKeyboard = QSAutoKey[0]->isChecked() ? 0 : 1;
+  WritePalmOptions(ProgramFolder, {PalmAuditStyle, PalmQuestionFontSize, PalmAutoKeyboard, PalmSaveButtonLocation});
+  WriteDefaultToDateMark(ProgramFolder, DFLT_DATE->isChecked());
+  WriteAutoAdvanceMark(ProgramFolder, PALMSETADPROMPT->isChecked());
+  WriteGraphStyle(ProgramFolder, GraphStyleIndex);
+}
+
+void Audit_Main::WriteLastPalmUserFile() {
+  const QListWidget* List1 = Palm->List1;
+  if (List1->count() == 0) return;
+  const QListWidgetItem* selected = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
+  WriteLastPalmUser(ProgramFolder, selected ? selected->text() : QString());
+}
+
+void Audit_Main::WritePalmPageFiles() {
+  WriteLastScheme(ProgramFolder, SelectedSchemeNumber);
+  WriteSendMode(ProgramFolder, Palm->Combo4->currentIndex());
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+void Audit_Main::CannotLoad(const QString& text) {
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Stop, QStringLiteral("CANNOT LOAD"));
+  ui::EndProgram(0);
+}
+
+void Audit_Main::Form_Load() {
+  // A second copy for this user ends at once.
+  if (files::AnotherCopyRunning()) ui::EndProgram(0);
+
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  QString commandLine = CommandLine;
+  if (EvaluateFirstSwitches(commandLine, ExecutableFolder)) ApplyAppaLayout();
+
+  if (!files::FileExists(ProgramFolder + QStringLiteral("znaudit"))) {
+    CannotLoad(QStringLiteral("The path ") + ProgramFolder +
+               QStringLiteral(" does not exist or you do not have access to the folder."));
+  }
+
+  // ZNT.INI: the data folder and the current database. When it cannot be read
+  // and the folder it named is no use, it is written afresh naming the
+  // program folder.
+  const DataLocation location = ReadZntIni(ProgramFolder);
+  DataFolder = location.dataFolder;
+  CurrentDatabaseFile = location.currentDatabaseFile;
+  if (!location.complete) {
+    bool usable = !DataFolder.trimmed().isEmpty();
+    if (usable) {
+      bool ok = false;
+      usable = !files::ListMatching(DataFolder + QStringLiteral("*.*"), files::EntryKind::Files, &ok).isEmpty() && ok;
+    }
+    if (!usable) WriteZntIni(ProgramFolder, ProgramFolder, QString());
+  }
+  while (DataFolder.endsWith(QLatin1String("//"))) DataFolder.chop(1);
+
+  ReportCustomFooter.clear();
+  ReportCustomFooter = ReadReportCustomFooter(ProgramFolder);
+  IgnoreRoomsWithNoScore = ToFlag(ReadHideZeroScore(DataFolder));
+
+  ApplySwitchEffects(EvaluateRemainingSwitches(commandLine));
+  RequiredDatabaseVersion = QStringLiteral("1.6.2");
+
+  // The version window stands as a splash until the first activation.
+  splash_ = new VersionForm(this);
+  splash_->show();
+  splash_->repaint();
+  ui::DoEvents();
+
+  ApplyAdministratorLayout();
+  RoomSearchAuditMinimum = 0;
+  PalmCreatorId = QStringLiteral("TVL2");
+
+  // Configuration check.
+  try {
+    if (!files::FileExists(ProgramFolder + QStringLiteral("ZNT.INI"))) {
+      if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
+        DataFolder = ProgramFolder;
+      } else {
+        CannotLoad(QStringLiteral("The file ") + ProgramFolder +
+                   QStringLiteral("ZNT.INI cannot be located or does not contain a readable copy of ZNTORIG.MDB."));
+      }
+    }
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception&) {
+    CannotLoad(QStringLiteral("Cannot locate ") + ProgramFolder + QStringLiteral("ZNT.INI or the file is invalid."));
+  }
+
+  QComboBox* Combo5 = Graphs->Combo5;
+  Combo5->clear();
+  Combo5->addItems({QStringLiteral("Select data using a range"), QStringLiteral("Formulate")});
+  Combo5->setCurrentIndex(0);
+
+  for (TabStrip* strip : {TabStrip1, TabStrip2, TabStrip3, TabStrip4}) strip->SelectTab(1);
+
+  RestoreMenuSettings();
+  ComputeStartPosition();
+
+  // The data folder must hold the template; else the program folder's is used.
+  DataFolder = DataFolder.trimmed();
+  if (DataFolder.isEmpty()) DataFolder = ProgramFolder;
+  if (!DataFolder.endsWith(QLatin1Char('/'))) DataFolder += QLatin1Char('/');
+  if (!files::FileExists(DataFolder + QStringLiteral("ZNTORIG.MDB"))) {
+    if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
+      DataFolder = ProgramFolder;
+    } else {
+      CannotLoad(QStringLiteral("The path ") + DataFolder + QStringLiteral(" specified in ") + ProgramFolder +
+                 QStringLiteral("ZNT.INI is invalid."));
+    }
+  }
+
+  Graphs->GraphRangeField = QStringLiteral("Date");
+  Graphs->GraphRangeTable = QStringLiteral("Audit Main");
+
+  database::DatabasePage* databasePage = Setup->Database;
+  databasePage->Drive1->SetDrive(DataFolder);
+  databasePage->Dir1->SetPath(DataFolder);
+  // Import sources are looked for from the user's home folder.
+  Setup->Import->Drive2->SetDrive(QDir::homePath());
+  Setup->Import->Dir2->SetPath(QDir::homePath());
+
+  databasePage->List3->clear();
+  for (const QString& name : files::ListFolder(databasePage->Dir1->Path(), QStringLiteral("znt_*.mdb"))) {
+    databasePage->List3->addItem(name.toUpper());
+  }
+
+  database::OpenBuildingDatabase();
+
+  // Leftovers of the handheld program's installer.
+  const QString palmFolder = ProgramFolder + QStringLiteral("Palm Pilot/");
+  files::DeleteFile(palmFolder + QStringLiteral("pinstall.exe"));
+  files::DeleteFile(palmFolder + QStringLiteral("os5kxaudit1.pia"));
+  files::DeleteMatching(palmFolder + QStringLiteral("uncompressed"), QStringLiteral("*.*"));
+  files::RemoveFolder(palmFolder + QStringLiteral("uncompressed"));
+
+  QComboBox* Combo1 = Graphs->Combo1;
+  QComboBox* Combo2 = Graphs->Combo2;
+  Combo1->clear();
+  Combo1->addItem(QStringLiteral("Date"));
+  Combo1->addItem(QStringLiteral("Room Type"));
+  for (int i = 0; i < 4; ++i) Combo1->addItem(Setup->Text2[i]->text());
+  Combo1->addItem(QStringLiteral("Lowest Performing Prompts"));
+  Combo1->setCurrentIndex(0);
+  Combo2->clear();
+  Combo2->addItems({QStringLiteral("Bar"), QStringLiteral("Line"), QStringLiteral("Area"), QStringLiteral("Plot"),
+                    QStringLiteral("Pie Chart"), QStringLiteral("Side Line")});
+  if (GraphStyleIndex >= 0 && GraphStyleIndex < Combo2->count()) Combo2->setCurrentIndex(GraphStyleIndex);
+
+  SelectedSchemeNumber.clear();
+  SelectedSchemeNumber = ReadLastScheme(ProgramFolder);
+
+  ListHandheldUsers();
+  RestoreLastPalmUser();
+  if (Palm->List1->currentRow() >= 0) Palm->List1_Click();
+
+  RestoreSendMode();
+  databasePage->Text3->setText(databasePage->Dir1->Path());
+  Palm->LoadSchemeCombo();
+
+  CurrentMainPage = 1;
+  BringToFront(Audits);
+  BringToFront(TabStrip1);
+
+  WaitForStartSecond();
+  loaded_ = true;
+}
+
+void Audit_Main::ListHandheldUsers() {
+  // At most 101 users; a 102nd, like a control that cannot list them, means
+  // the handheld configuration is broken.
+  constexpr int kMostUsers = 101;
+  QListWidget* List1 = Palm->List1;
+  List1->clear();
+  try {
+    SFrmAX521->SetProgramFolder(ProgramFolder);
+    std::int32_t number = 0;
+    std::int32_t reserved = 0;
+    QString name;
+    QString text;
+    std::int32_t delivered = SFrmAX521->EnumFirstUser(number, name, text, reserved);
+    while (delivered != 0) {
+      if (List1->count() >= kMostUsers) {
+        CannotLoad(QStringLiteral("Invalid Palm configuration.  "));
+      }
+      List1->addItem(name);
+      reserved = 0;
+      delivered = SFrmAX521->EnumNextUser(number, name, text, reserved);
+    }
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception&) {
+    CannotLoad(QStringLiteral("Invalid Palm configuration.  "));
+  }
+}
+
+void Audit_Main::WaitForStartSecond() {
+  // About one second, ending on a whole second; a wait that runs past
+  // midnight ends there, since the clock starts again from 0.
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  const double start = ui::Timer();
+  const double until = std::floor(start + 0.5) + 1;
+  for (;;) {
+    const double now = ui::Timer();
+    if (now > until || now < start) break;
+    ui::DoEvents();
+  }
+}
+
+void Audit_Main::Form_Activate() {
+  // The splash is only hidden: the window system may still be handing it the
+  // activation it is losing.
+  if (splash_) {
+    splash_->hide();
+    splash_ = nullptr;
+  }
+  const QFrame* searchArea = Audits->Frame1;
+  CommonBackColor = runtime::BgrFromColor(searchArea->palette().color(searchArea->backgroundRole()));
+  ui::DoEvents();
+  common::ApplyFormBackColor(this);
+  ui::SetMousePointer(ui::Pointer::Default);
+  repaint();
+  if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) Audits->Text1->setFocus();
+}
+
+void Audit_Main::Form_Unload(int& /*cancel*/) {
+  WriteReportMenuFile();
+  if (ScoresEdited != FlagOff) {
+    ApplyPendingScoreEdits();
+    ScoresEdited = FlagOff;
+  }
+  files::DeleteFile(ProgramFolder + QStringLiteral("Temp_Report_Database_001.mdb"));
+  files::DeleteFile(ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
+  Graphs->Check1->setChecked(false);
+  Graphs->Check1->setEnabled(false);
+  WriteMenuFiles();
+  WriteLastPalmUserFile();
+  ui::DoEvents();
+  WritePalmPageFiles();
+  database::CloseBuildingDatabase();
+  ui::EndProgram(0);
+}
+
+void Audit_Main::EXT_Click() {
+  int cancel = 0;
+  Form_Unload(cancel);
+}
+
+void Audit_Main::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  EXT_Click();
+}
+
+bool Audit_Main::event(QEvent* event) {
+  // The window is activated only once its start-up has run.
+  if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();
+  return QMainWindow::event(event);
+}
+
+}  // namespace mainwindow

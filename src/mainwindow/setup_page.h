@@ -1,0 +1,59 @@
+#pragma once
+// The Setup page of the main window: the building's names, sort-field names,
+// address and version header with their "Update" button, and below them the
+// three sub-pages that the sub-tab strips choose: the score defaults
+// (SetupFrameQC), the Database sub-page and the Import sub-page. The sub-tab
+// strips lie on this page; the main window owns them and switches the
+// sub-pages.
+#include <vector>
+
+#include "mainwindow/form_controls.h"
+#include "mainwindow/page_layout.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace database {
+class DatabasePage;
+}
+namespace importer {
+class ImportPage;
+}
+
+namespace mainwindow {
+
+class SetupPage : public PageFrame {
+  Q_OBJECT
+
+ public:
+  explicit SetupPage(QWidget* parent);
+
+  void Resize(int formHeight) { ResizeFrame(formHeight); }
+
+  // The "Update" button: saves the building settings.
+  void Command2_Click();
+
+  ControlArray<QLineEdit> Text10;    // (0) building name, (1) customer name
+  ControlArray<QLineEdit> Text2;     // (0) to (3) sort-field names
+  QPlainTextEdit* Text4 = nullptr;   // the building's address (hidden)
+  QGroupBox* Frame10 = nullptr;      // the custom database version header (hidden)
+  ControlArray<QLineEdit> Text13;    // (0) header, (1) version
+  PushButton* Command2 = nullptr;    // "Update"
+  QFrame* SetupFrameQC = nullptr;    // sub-page "Setup": the score defaults
+  ControlArray<QLabel> Label13;      // captions of the score boxes
+  ControlArray<QLabel> Label14;      // their descriptions
+  ControlArray<QLineEdit> Text9;     // (0) low, (1) acceptable, (2) high, (3) ceiling, (4) room score
+  database::DatabasePage* Database = nullptr;  // sub-page "Database" (Frame3)
+  importer::ImportPage* Import = nullptr;      // sub-page "Import" (Frame_Import)
+
+  // The three sub-pages, in the order of the administrator's sub-tabs.
+  std::vector<QWidget*> SubPages() const;
+};
+
+// Places a Setup sub-page frame (a white box below the sub-tab strips' top).
+void PlaceSetupSubPage(QFrame* frame);
+
+}  // namespace mainwindow

@@ -1,0 +1,141 @@
+// Files written whole: a temporary file beside the target, renamed over it.
+#include "platform/files/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace files {
+
+namespace {
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+bool Fail(QString* error, const QString& path, int err) {
+  if (error) *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+  return false;
+}
+
+// Six letters and digits, as a temporary name's tail.
+QString RandomTail() {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QString tail;
+  for (int i = 0; i < 6; ++i) tail += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
+  return tail;
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::Open(QString* error) {
+  Discard();
+  // O_EXCL and O_NOFOLLOW: the temporary file is always a new file of our own,
+  // never something another user put there under the same name.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString candidate = path_ + QLatin1Char('.') + RandomTail();
+    const int fd =
+        ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      temporary_ = candidate;
+      finished_ = false;
+      // A file that is replaced keeps its permissions; a link is not followed
+      // to find them.
+      struct stat st;
+      if (::lstat(Native(path_).constData(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+      return true;
+    }
+    if (errno != EEXIST) return Fail(error, candidate, errno);
+  }
+  return Fail(error, path_, EEXIST);
+}
+
+bool ReplacingFile::Write(const QByteArray& bytes, QString* error) {
+  if (fd_ < 0) return Fail(error, path_, EBADF);
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(error, temporary_, errno);
+    }
+    data += n;
+    left -= n;
+  }
+  return true;
+}
+
+bool ReplacingFile::Finish(QString* error) {
+  if (finished_) return true;
+  if (fd_ < 0) return Fail(error, path_, EBADF);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Fail(error, temporary_, err);
+  }
+  if (::close(fd) != 0) return Fail(error, temporary_, errno);
+  finished_ = true;
+  return true;
+}
+
+bool ReplacingFile::Commit(QString* error) {
+  if (!Finish(error)) return false;
+  PassMark(QStringLiteral("replace ") + QFileInfo(path_).fileName());
+  // rename() replaces the name itself: a link at the target is not followed.
+  if (::rename(Native(temporary_).constData(), Native(path_).constData()) != 0) return Fail(error, path_, errno);
+  temporary_.clear();
+  finished_ = false;
+  return true;
+}
+
+void ReplacingFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.isEmpty()) {
+    ::unlink(Native(temporary_).constData());
+    temporary_.clear();
+  }
+  finished_ = false;
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+  ReplacingFile file(path);
+  return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+// ---- marks -----------------------------------------------------------------
+
+namespace {
+MarkHandler& InstalledMarkHandler() {
+  static MarkHandler handler = nullptr;
+  return handler;
+}
+}  // namespace
+
+MarkHandler SetMarkHandler(MarkHandler handler) {
+  MarkHandler previous = InstalledMarkHandler();
+  InstalledMarkHandler() = handler;
+  return previous;
+}
+
+void PassMark(const QString& mark) {
+  if (MarkHandler handler = InstalledMarkHandler()) handler(mark);
+}
+
+}  // namespace files

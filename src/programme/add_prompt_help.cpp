@@ -1,0 +1,175 @@
+#include "programme/add_prompt_help.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "mainwindow/audit_main.h"
+#include "platform/runtime/units.h"
+#include "platform/ui/ui.h"
+#include "programme/editor_helpers.h"
+#include "programme/programme_state.h"
+
+namespace programme {
+
+namespace {
+
+int Px(int twips) { return runtime::TwipsToPixels(twips); }
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+}  // namespace
+
+HelpTextBox::HelpTextBox(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
+  setTabChangesFocus(true);
+}
+
+int HelpTextBox::StoredLength(const QString& shown) {
+  return static_cast<int>(shown.size() + shown.count(QLatin1Char('\n')));
+}
+
+QString HelpTextBox::StoredText() const { return toPlainText().replace(QLatin1Char('\n'), kCrLf); }
+
+void HelpTextBox::SetStoredText(const QString& text) {
+  QString shown = text;
+  shown.replace(kCrLf, QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  setPlainText(shown);
+}
+
+QString HelpTextBox::Fitting(const QString& text) const {
+  const int used = StoredLength(toPlainText()) - StoredLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+  int room = limit_ - used;
+  QString out;
+  for (const QChar c : text) {
+    const int cost = c == QLatin1Char('\n') ? 2 : 1;
+    if (cost > room) break;
+    out += c;
+    room -= cost;
+  }
+  return out;
+}
+
+void HelpTextBox::keyPressEvent(QKeyEvent* event) {
+  QString typed;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    typed = QStringLiteral("\n");
+  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    typed = event->text();
+  }
+  if (!typed.isEmpty() && Fitting(typed).size() < typed.size()) {
+    event->accept();  // the box is full
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void HelpTextBox::insertFromMimeData(const QMimeData* source) {
+  if (source != nullptr && source->hasText()) InsertPasted(source->text());
+}
+
+void HelpTextBox::InsertPasted(const QString& pasted) {
+  QString text = pasted;
+  text.replace(kCrLf, QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  textCursor().insertText(Fitting(text));
+}
+
+void HelpTextBox::focusInEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusInEvent(event);
+  selectAll();
+}
+
+AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AddPromptHelp"));
+  setWindowTitle(QStringLiteral("Add auditor assistance to this prompt"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  Text1 = new HelpTextBox(HelpLimit, this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Place(Text1, 120, 120, 5175, 2175);
+
+  SkinButton3 = new QPushButton(QStringLiteral("Update"), this);
+  SkinButton3->setObjectName(QStringLiteral("SkinButton3"));
+  SkinButton3->setAutoDefault(false);
+  Place(SkinButton3, 2160, 2520, 1215, 375);
+
+  setFixedSize(Px(ClientWidthTwips), Px(ClientHeightTwips));
+  connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
+}
+
+void AddPromptHelp::Form_Load() {
+  Text1->clear();
+  PassOver([&] {
+    dao::Recordset& prompts = Cursor(database::TblPrompts);
+    prompts.SetIndex(QStringLiteral("PrimaryKey"));
+    prompts.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
+    if (!prompts.NoMatch()) Text1->SetStoredText(prompts.Get("Help").toString());
+  });
+  PassOver([&] { common::ApplyFormBackColor(this); });
+}
+
+void AddPromptHelp::Form_Activate() {
+  ui::SetMousePointer(ui::Pointer::Default);
+  Text1->setFocus();
+  Text1->selectAll();
+}
+
+void AddPromptHelp::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Form_Activate();
+}
+
+void AddPromptHelp::SkinButton3_Click() {
+  // 1. This window never clears a help text.
+  const QString help = common::TrimBlanks(Text1->StoredText());
+  if (help.isEmpty()) {
+    accept();
+    return;
+  }
+  // 2.
+  const QString code = PromptToEdit;
+  try {
+    dao::Recordset& prompts = Cursor(database::TblPrompts);
+    prompts.SetIndex(QStringLiteral("PrimaryKey"));
+    prompts.Seek(QStringLiteral("="), {dao::Variant(code)});
+    if (prompts.NoMatch()) {
+      ui::MsgBox(QStringLiteral("Invalid prompt number."), ui::Buttons::OK, ui::Icon::Warning,
+                 QStringLiteral("CANNOT SAVE"));
+      accept();
+      return;
+    }
+    prompts.Edit();
+    try {
+      prompts.Set("Help", help);
+      prompts.Update();
+    } catch (const dao::Error&) {
+      PassOver([&] { prompts.CancelUpdate(); });
+      throw;
+    }
+  } catch (const dao::Error& e) {
+    // The text stays in the box for another try.
+    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+                   QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    return;
+  }
+  // 3.
+  accept();
+}
+
+void ShowAddPromptHelp() {
+  AddPromptHelp window(mainwindow::MainForm());
+  window.Form_Load();
+  ui::ShowModal(&window);
+}
+
+}  // namespace programme

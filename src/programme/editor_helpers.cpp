@@ -1,0 +1,102 @@
+#include "programme/editor_helpers.h"
+
+#include <QEvent>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace programme {
+
+namespace {
+
+// A loaded code may hold other characters; editing may remove them but never
+// add one.
+qsizetype NonDigits(const QString& text) {
+  qsizetype n = 0;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) ++n;
+  }
+  return n;
+}
+
+// The rules of an EntryBox, applied to the user's changes only.
+class EntryRules : public QValidator {
+ public:
+  EntryRules(EntryBox* box, int limit, bool upperCase, bool digitsOnly);
+  State validate(QString& input, int& pos) const override;
+
+ private:
+  EntryBox* box_;
+  int limit_;
+  bool upperCase_;
+  bool digitsOnly_;
+  QString before_;  // the box's text before the change being validated
+};
+
+EntryRules::EntryRules(EntryBox* box, int limit, bool upperCase, bool digitsOnly)
+    : QValidator(box), box_(box), limit_(limit), upperCase_(upperCase), digitsOnly_(digitsOnly), before_(box->text()) {
+  // The text before each change, whoever made it.
+  connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
+}
+
+QValidator::State EntryRules::validate(QString& input, int& pos) const {
+  // What the window sets itself stays as it is.
+  if (!box_->UserInput()) return Acceptable;
+  if (upperCase_) input = input.toUpper();
+  if (digitsOnly_ && NonDigits(input) > NonDigits(before_)) return Invalid;
+  if (limit_ <= 0) return Acceptable;
+  const qsizetype allowed = std::max<qsizetype>(limit_, before_.size());
+  if (input.size() <= allowed) return Acceptable;
+  // The characters just typed or pasted end at the cursor: the ones beyond
+  // the limit are dropped.
+  const qsizetype excess = input.size() - allowed;
+  if (excess > pos) return Invalid;
+  input.remove(pos - excess, excess);
+  pos -= static_cast<int>(excess);
+  return Acceptable;
+}
+
+}  // namespace
+
+EntryBox::EntryBox(int limit, bool upperCase, bool digitsOnly, QWidget* parent) : QLineEdit(parent) {
+  setValidator(new EntryRules(this, limit, upperCase, digitsOnly));
+}
+
+void EntryBox::Paste(const QString& text) {
+  ++userInput_;
+  insert(text);
+  --userInput_;
+}
+
+bool EntryBox::event(QEvent* event) {
+  // Keys, mouse buttons (a middle-button paste), drops and the context menu's
+  // paste are the user's input.
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+    case QEvent::ContextMenu: {
+      ++userInput_;
+      const bool handled = QLineEdit::event(event);
+      --userInput_;
+      return handled;
+    }
+    default:
+      return QLineEdit::event(event);
+  }
+}
+
+QString EngineText(const dao::Error& error) {
+  QString text = error.text().trimmed();
+  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
+dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor) {
+  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
+  return *cursor;
+}
+
+}  // namespace programme

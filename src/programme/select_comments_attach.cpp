@@ -1,0 +1,171 @@
+#include "programme/select_comments_attach.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "mainwindow/audit_main.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/units.h"
+#include "platform/ui/ui.h"
+#include "programme/editor_helpers.h"
+#include "database/one_transaction.h"
+#include "programme/programme_state.h"
+
+namespace programme {
+
+namespace {
+
+int Px(int twips) { return runtime::TwipsToPixels(twips); }
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+}  // namespace
+
+SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("SelectCommentsAttach"));
+  setWindowTitle(QStringLiteral("Select comments to attach"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->setRootIsDecorated(false);
+  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setAllColumnsShowFocus(true);
+  ListView1->setSortingEnabled(false);
+  ListView1->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
+  ListView1->header()->setStretchLastSection(false);
+  ListView1->setColumnWidth(0, Px(800));
+  ListView1->setColumnWidth(1, Px(3800));
+  Place(ListView1, 120, 120, 4935, 4695);
+
+  auto button = [this](const char* name, const char* caption, int left) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    Place(b, left, 5040, 1335, 375);
+    return b;
+  };
+  SkinButton2 = button("SkinButton2", "All", 240);
+  SkinButton1 = button("SkinButton1", "Cancel", 2040);
+  SkinButton3 = button("SkinButton3", "Update", 3720);
+
+  setFixedSize(Px(ClientWidthTwips), Px(ClientHeightTwips));
+
+  connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
+  connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
+  connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
+}
+
+void SelectCommentsAttach::Form_Load() {
+  // 1.
+  PassOver([&] { common::ApplyFormBackColor(this); });
+  // 2. Every comment, in code order.
+  ListView1->clear();
+  PassOver([&] {
+    dao::Recordset& comments = Cursor(database::TblComments);
+    comments.SetIndex(QStringLiteral("PrimaryKey"));
+    comments.MoveFirst();
+    while (!comments.IsEOF()) {
+      auto* row = new QTreeWidgetItem(ListView1);
+      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+      row->setText(0, comments.Get("Comment Code").toString());
+      row->setText(1, comments.Get("DC Description").toString());
+      comments.MoveNext();
+    }
+  });
+  // 3.
+  for (int i = 0; i < RowCount(); ++i) SetRowMarked(i, false);
+  // 4. The prompt's links; a link to a comment not listed is passed over.
+  PassOver([&] {
+    dao::Recordset& links = Cursor(database::TblCommentsPrompts);
+    links.SetIndex(QStringLiteral("Prompt"));
+    links.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
+    if (links.NoMatch()) return;
+    while (!links.IsEOF() && links.Get("Prompt").toString() == PromptToEdit) {
+      const QString code = links.Get("Comment Code").toString();
+      for (int i = 0; i < RowCount(); ++i) {
+        if (runtime::EqualsText(RowCode(i), code)) {
+          SetRowMarked(i, true);
+          break;
+        }
+      }
+      links.MoveNext();
+    }
+  });
+}
+
+int SelectCommentsAttach::RowCount() const { return ListView1->topLevelItemCount(); }
+
+QString SelectCommentsAttach::RowCode(int row) const {
+  QTreeWidgetItem* item = ListView1->topLevelItem(row);
+  return item == nullptr ? QString() : item->text(0);
+}
+
+bool SelectCommentsAttach::RowMarked(int row) const {
+  QTreeWidgetItem* item = ListView1->topLevelItem(row);
+  return item != nullptr && item->checkState(0) == Qt::Checked;
+}
+
+void SelectCommentsAttach::SetRowMarked(int row, bool marked) {
+  if (QTreeWidgetItem* item = ListView1->topLevelItem(row)) item->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
+}
+
+void SelectCommentsAttach::SkinButton1_Click() { reject(); }
+
+void SelectCommentsAttach::SkinButton2_Click() {
+  if (RowCount() == 0) return;
+  const bool mark = !RowMarked(0);
+  for (int i = 0; i < RowCount(); ++i) SetRowMarked(i, mark);
+}
+
+void SelectCommentsAttach::SkinButton3_Click() {
+  const QString code = PromptToEdit;
+  try {
+    database::RunInOneTransaction([&] {
+      // 1. Every link of the prompt goes.
+      dao::Recordset& links = Cursor(database::TblCommentsPrompts);
+      links.SetIndex(QStringLiteral("Prompt"));
+      links.Seek(QStringLiteral("="), {dao::Variant(code)});
+      if (!links.NoMatch()) {
+        while (!links.IsEOF() && links.Get("Prompt").toString() == code) {
+          links.Delete();
+          links.MoveNext();
+        }
+      }
+      // 2. The marked rows, top to bottom.
+      for (int i = 0; i < RowCount(); ++i) {
+        if (!RowMarked(i)) continue;
+        links.AddNew();
+        try {
+          links.Set("Comment Code", RowCode(i));
+          links.Set("Prompt", code);
+          links.Update();
+        } catch (const dao::Error&) {
+          PassOver([&] { links.CancelUpdate(); });
+          throw;
+        }
+      }
+    });
+  } catch (const dao::Error& e) {
+    // Nothing changed; the marks stay on screen for another try.
+    ui::MsgBox(QStringLiteral("The comments of prompt ") + code + QStringLiteral(" could not be saved: ") +
+                   EngineText(e) + QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    return;
+  }
+  // 3.
+  accept();
+}
+
+void ShowSelectCommentsAttach() {
+  SelectCommentsAttach window(mainwindow::MainForm());
+  window.Form_Load();
+  ui::ShowModal(&window);
+}
+
+}  // namespace programme

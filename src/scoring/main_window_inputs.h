@@ -1,0 +1,35 @@
+#pragma once
+// What the score recalculation reads from the main window: the score limits
+// of the Setup page, the audit selected in the Audits page's list and the
+// audits whose scores were changed on the Audit Detail page. Each is read
+// through one function here, at the moment it is needed.
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace scoring {
+
+// The text of the Setup page's score box Text9(index): 0 "Low Score",
+// 1 "Acceptable Score", 2 "High Score", 3 "Ceiling". Empty without a main
+// window.
+QString ScoreLimitBoxText(int index);
+
+// The key of an audit as the audit list shows it.
+struct AuditListKey {
+  QString roomNumber;
+  QString date;
+  QString time;
+};
+
+// The audit of the row selected in the Audits page's list ListView1: the
+// row's text is the "Room Number", its sub-items 1 and 2 the "Date" and the
+// "Time". Nothing when no row is selected or there is no main window.
+std::optional<AuditListKey> SelectedAuditListRow();
+
+// The "Audit_ID" of each audit whose scores were changed on the Audit Detail
+// page and await their recalculation (the main window's ScoresEditedAudits).
+std::vector<std::int32_t> EditedScoreAudits();
+
+}  // namespace scoring

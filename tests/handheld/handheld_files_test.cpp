@@ -1,0 +1,141 @@
+// The common form of the handheld table files: opening one by its name,
+// emptying it (or stopping the program when it cannot be emptied) and handing
+// it to the synchronisation control.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include "fixtures/program_folder.h"
+#include "handheld/handheld_files.h"
+#include "lib/handheld_files.h"
+#include "mainwindow/main_state.h"
+#include "platform/files/files.h"
+#include "platform/sync/sync.h"
+#include "support/znt_test.h"
+
+namespace {
+
+class HandheldFileTest : public testsupport::ZntTest {
+ protected:
+  void SetUp() override {
+    testsupport::ZntTest::SetUp();
+    mainwindow::ProgramFolder = ProgramFolder();
+    mainwindow::PalmCreatorId = QStringLiteral("TVL2");
+    fixtures::CopyHandheldFiles(ProgramFolder());
+  }
+  QString Path(const QString& file) const { return ProgramFolder() + QStringLiteral("Palm Pilot/") + file; }
+  void AddRooms(const QString& file, int count) {
+    auto db = dao::OpenDatabase(Path(file));
+    auto rs = db->OpenTable("SFTable");
+    for (int i = 0; i < count; ++i) {
+      rs->AddNew();
+      rs->Set("ROOMNUM", QString::number(100 + i));
+      rs->Update();
+    }
+    db->Close();
+  }
+  long long Rows(const QString& file) {
+    auto db = dao::OpenDatabase(Path(file), false, true);
+    const long long count = db->OpenTable("SFTable")->RecordCount();
+    db->Close();
+    return count;
+  }
+};
+
+TEST_F(HandheldFileTest, AnEmptyFileIsEmptiedWithoutAMessage) {
+  handheld::HandheldTable table(handheld::KxRoomsFile);
+  ASSERT_TRUE(table.IsOpen());
+  handheld::ClearHandheldTable(table);
+  EXPECT_EQ(table.Cursor()->RecordCount(), 0);
+  table.Close();
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+TEST_F(HandheldFileTest, AFileWithRowsIsEmptiedWhateverTheCaseOfItsName) {
+  ASSERT_TRUE(QFile::rename(Path("KX_ROOMS.MDB"), Path("kx_rooms.mdb")));
+  AddRooms("kx_rooms.mdb", 3);
+  handheld::HandheldTable table(handheld::KxRoomsFile);
+  ASSERT_TRUE(table.IsOpen());
+  EXPECT_EQ(table.Path(), Path("KX_ROOMS.MDB"));
+  handheld::ClearHandheldTable(table);
+  table.Close();
+  EXPECT_EQ(Rows("kx_rooms.mdb"), 0);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+enum class Unusable { Missing, NoTable, HeldExclusively };
+
+struct UnusableCase {
+  const char* name;
+  Unusable how;
+};
+
+class UnusableFileTest : public HandheldFileTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFileTest, StopsTheProgramNamingTheFullPath) {
+  QProcess holder;
+  switch (GetParam().how) {
+    case Unusable::Missing:
+      ASSERT_TRUE(QFile::remove(Path("KX_ROOMS.MDB")));
+      break;
+    case Unusable::NoTable: {
+      ASSERT_TRUE(QFile::remove(Path("KX_ROOMS.MDB")));
+      dao::CreateDatabase(Path("KX_ROOMS.MDB"))->Close();
+      break;
+    }
+    case Unusable::HeldExclusively:
+      AddRooms("KX_ROOMS.MDB", 2);
+      holder.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + "/dao_holder", {Path("KX_ROOMS.MDB"), "exclusive"});
+      ASSERT_TRUE(holder.waitForStarted());
+      ASSERT_TRUE(holder.waitForReadyRead(30000));
+      ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open"));
+      break;
+  }
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  handheld::HandheldTable table(handheld::KxRoomsFile);
+  EXPECT_FALSE(table.IsOpen());
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CONTINUE");
+  EXPECT_THROW(handheld::ClearHandheldTable(table), ui::ProgramEnded);
+  const testsupport::UiCall box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, "Cannot clear data in table " + ProgramFolder() +
+                          "Palm Pilot/KX_ROOMS.MDB.  Please make sure the table is not open and try again, or "
+                          "restart your system.");
+  EXPECT_EQ(box.icon, ui::Icon::Warning);
+  EXPECT_EQ(box.buttons, ui::Buttons::OK);
+  EXPECT_EQ(ui::MousePointer(), ui::Pointer::Default);
+  EXPECT_FALSE(dao::InTransaction());
+
+  if (GetParam().how == Unusable::HeldExclusively) {
+    holder.write("quit\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    EXPECT_EQ(Rows("KX_ROOMS.MDB"), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableFileTest,
+                         ::testing::Values(UnusableCase{"missing", Unusable::Missing},
+                                           UnusableCase{"withoutItsTable", Unusable::NoTable},
+                                           UnusableCase{"heldExclusivelyByAnotherProgram", Unusable::HeldExclusively}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandheldFileTest, QueueingHandsTheFilesPathToTheControlForItsUser) {
+  ASSERT_TRUE(QFile::rename(Path("KX_BLDG.MDB"), Path("Kx_Bldg.mdb")));
+  handsync::Control control(ProgramFolder());
+  control.SetTargetUser("DEMO");
+  EXPECT_TRUE(handheld::QueueHandheldFile(control, handheld::KxBldgFile));
+  EXPECT_TRUE(handheld::QueueHandheldFile(control, handheld::KxRoomsFile));
+  EXPECT_TRUE(handheld::QueueHandheldFile(control, handheld::KxBldgFile));
+  const std::vector<handsync::QueuedFile> held = {
+      {"DEMO", handsync::Direction::Install, Path("Kx_Bldg.mdb")},
+      {"DEMO", handsync::Direction::Install, Path("KX_ROOMS.MDB")},
+  };
+  EXPECT_EQ(control.HeldFiles(), held);
+  EXPECT_EQ(mainwindow::PalmCreatorId, QStringLiteral("TVL2"));
+
+  handsync::Control anyone(ProgramFolder());
+  EXPECT_FALSE(handheld::QueueHandheldFile(anyone, handheld::KxBldgFile));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Child process for the tests of work that must come out whole when the
+// process is cut off. It does one piece of work through the program's code and
+// stops at the named mark (files::PassMark): there it prints "marked <mark>"
+// and waits until its standard input ends, so the test can kill it at exactly
+// that point. Work that ends without passing the mark prints "not marked".
+//
+//   mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]
+//       the structure upgrade of the database; with a program folder (which
+//       holds "6c.upd"), the customer data update is requested and accepted
+//   mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER
+//       writes one of the program's text files (helpers/text_writers.h)
+#include <QApplication>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "database/upgrade.h"
+#include "helpers/text_writers.h"
+#include "mainwindow/main_state.h"
+#include "platform/files/files.h"
+
+namespace {
+
+QString StopAt;
+
+void StopAtMark(const QString& mark) {
+  if (mark != StopAt) return;
+  std::cout << "marked " << mark.toStdString() << std::endl;
+  while (std::fgetc(stdin) != EOF) {
+  }
+  // The test kills the process here; should the input end first, nothing
+  // after the mark may run.
+  std::_Exit(4);
+}
+
+int Usage() {
+  std::cerr << "usage: mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]\n"
+               "       mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 3) return Usage();
+  StopAt = QString::fromLocal8Bit(argv[1]);
+  files::SetMarkHandler(&StopAtMark);
+  const char* job = argv[2];
+
+  if (std::strcmp(job, "upgrade") == 0 && (argc == 5 || argc == 6)) {
+    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
+    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    if (argc == 6) {
+      mainwindow::ProgramFolder = QString::fromLocal8Bit(argv[5]);
+      database::DataUpdateRequested = mainwindow::FlagOn;
+      database::DataUpdateAccepted = mainwindow::FlagOn;
+    }
+    database::UpgradeDatabase(QString::fromLocal8Bit(argv[3]), std::strcmp(argv[4], "forced") == 0);
+  } else if (std::strcmp(job, "write") == 0 && argc == 6) {
+    const text_writers::TextFile* file = text_writers::FindTextFile(QString::fromLocal8Bit(argv[3]));
+    if (!file) return Usage();
+    file->write(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+  } else {
+    return Usage();
+  }
+  std::cout << "not marked" << std::endl;
+  return 0;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Shared fixture of the audit programme's tests: a copy of the sample building
+// opened as the building database, with helpers that read and change it the
+// way another user on another PC would.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "database/building_db.h"
+#include "fixtures/program_folder.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "support/znt_test.h"
+
+namespace programmetest {
+
+class ProgrammeTest : public testsupport::ZntTest {
+ protected:
+  void SetUp() override {
+    testsupport::ZntTest::SetUp();
+    mainwindow::ProgramFolder = ProgramFolder();
+    mainwindow::DataFolder = DataFolder();
+    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    fixtures::CopySampleBuilding(SamplePath());
+    database::OpenBuildingDatabase();
+    ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  }
+  void TearDown() override {
+    database::CloseBuildingDatabase();
+    testsupport::ZntTest::TearDown();
+  }
+
+  QString SamplePath() const { return DataFolder() + QStringLiteral("ZNT_SAMPLE.MDB"); }
+
+  // The number of rows of `table` whose "Prompt" is `prompt`.
+  static long long Count(const QString& table, const QString& prompt) {
+    const dao::QueryResult r = database::BuildingDb->OpenQuery(
+        QStringLiteral("SELECT count(*) FROM [") + table + QStringLiteral("] WHERE [Prompt] = ?"), {prompt});
+    return r.rows.at(0).at(0).toLong();
+  }
+  static long long CountAll(const QString& table) {
+    return database::BuildingDb->OpenQuery(QStringLiteral("SELECT count(*) FROM [") + table + QStringLiteral("]"))
+        .rows.at(0)
+        .at(0)
+        .toLong();
+  }
+
+  // A prompt's row as "code|name|type|help", "" when it has none.
+  static QString PromptRow(const QString& code) {
+    const dao::QueryResult r = database::BuildingDb->OpenQuery(
+        QStringLiteral("SELECT [Prompt],[Description],[Type],[Help] FROM [Prompts] WHERE [Prompt] = ?"), {code});
+    if (r.rows.empty()) return {};
+    QStringList parts;
+    for (const dao::Variant& v : r.rows.at(0)) parts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    return parts.join(QLatin1Char('|'));
+  }
+
+  // The comment codes linked to `prompt`, in stored order.
+  static QStringList Links(const QString& prompt) {
+    std::unique_ptr<dao::Recordset> rs = database::BuildingDb->OpenTable(QStringLiteral("Comments- Prompts"));
+    QStringList codes;
+    if (rs->RecordCount() == 0) return codes;
+    rs->MoveFirst();
+    while (!rs->IsEOF()) {
+      if (rs->Get("Prompt").toString() == prompt) codes << rs->Get("Comment Code").toString();
+      rs->MoveNext();
+    }
+    return codes;
+  }
+
+  // Runs statements on the file through a connection of its own, as another
+  // program would (triggers, rows), outside the program's own connection.
+  void OtherConnection(const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(SamplePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string text = error != nullptr ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+  }
+
+  // Replaces every prompt by the given codes (named "PROMPT <code>", type "S").
+  static void SetPrompts(const QStringList& codes) {
+    dao::Recordset& prompts = *database::TblPrompts;
+    prompts.SetIndex(QStringLiteral("PrimaryKey"));
+    while (prompts.RecordCount() > 0) {
+      prompts.MoveFirst();
+      prompts.Delete();
+    }
+    for (const QString& code : codes) {
+      prompts.AddNew();
+      prompts.Set("Prompt", code);
+      prompts.Set("Description", QStringLiteral("PROMPT ") + code);
+      prompts.Set("Type", QStringLiteral("S"));
+      prompts.Update();
+    }
+  }
+};
+
+}  // namespace programmetest
