@@ -34,11 +34,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
@@ -400,7 +402,7 @@ void OneAuditRuns(benchmark::State& state, long long auditId) {
     state.SkipWithError("no such audit");
     return;
   }
-  QTreeWidget& list = *Form().ListView1;
+  QTreeWidget& list = *Form().Audits->ListView1;
   list.clear();
   auto* row = new QTreeWidgetItem(
       &list, QStringList{key.rows[0][0].toString(), key.rows[0][1].toString(), key.rows[0][2].toString()});
@@ -410,7 +412,7 @@ void OneAuditRuns(benchmark::State& state, long long auditId) {
   Quiet()->lastMessage.clear();
   for (auto _ : state) {
     high = !high;
-    Form().Text9[3]->setText(high ? QStringLiteral("20") : QStringLiteral("10"));
+    Form().Setup->Text9[3]->setText(high ? QStringLiteral("20") : QStringLiteral("10"));
     scoring::RecalculateAuditScores(false, true, false);
   }
   if (!Quiet()->lastMessage.isEmpty()) state.SkipWithError(Quiet()->lastMessage.toStdString().c_str());

@@ -22,7 +22,8 @@ const QString& Equals() {
 
 // Seeks `keys` on the cursor's index `index` and answers whether a row was found.
 bool Found(dao::Recordset& rs, const QString& index, const dao::Variants& keys) {
-  rs.SetIndex(index);
+  // Setting the index again would drop the cursor's prepared reads.
+  if (rs.Index() != index) rs.SetIndex(index);
   rs.Seek(Equals(), keys);
   return !rs.NoMatch();
 }

@@ -2,9 +2,11 @@
 
 #include <QLocale>
 
+#include "audits/audits_page.h"
 #include "audits/walk_snapshot.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/datetime.h"
 #include "platform/ui/ui.h"
@@ -25,6 +27,12 @@ bool Try(Call&& call) {
   } catch (const dao::Error&) {
     return false;
   }
+}
+
+// Sets the cursor's index unless it is current already: setting it drops the
+// cursor's prepared reads, which a step that counts room after room reuses.
+void UseIndex(dao::Recordset& rs, const QString& index) {
+  if (rs.Index() != index) rs.SetIndex(index);
 }
 
 const QString& Equals() {
@@ -97,9 +105,15 @@ QString SearchDescription(const QString& room, const QString& date, const QStrin
   return description;
 }
 
+QString GetSearchDescription(const QString& room, const QString& date, const QString& sortValue) {
+  const mainwindow::Audit_Main* form = mainwindow::MainForm();
+  const int sortField = form && form->Audits ? form->Audits->SelectedSortField() : 0;
+  return SearchDescription(room, date, sortValue, sortField);
+}
+
 int CountRoomAudits(const QString& room, int enough) {
   dao::Recordset& audits = *database::TblAuditMain;
-  audits.SetIndex(QStringLiteral("Room"));
+  UseIndex(audits, QStringLiteral("Room"));
   audits.Seek(Equals(), {dao::Variant(room)});
   if (audits.NoMatch()) return 0;
   const int roomField = audits.Definition().fieldIndex(QStringLiteral("Room Number"));

@@ -27,6 +27,10 @@ enum class StepDirection { Next, Previous };  // ">" and "<"
 // no date gives an empty description.
 QString SearchDescription(const QString& room, const QString& date, const QString& sortValue, int sortField);
 
+// The description beside a search box, with the sort field of the Audits
+// page's first selected option (none without a main window).
+QString GetSearchDescription(const QString& room, const QString& date, const QString& sortValue);
+
 // The room an arrow moves to from the room box's text. With a minimum of 1
 // or more rooms with fewer audits are passed over; coming back to the room it
 // started from, the step stops there. Nothing when it gave up: after its
