@@ -1,5 +1,6 @@
 #include "audits/audit_list.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include "audits/walk_snapshot.h"
@@ -13,7 +14,6 @@ namespace audits {
 namespace {
 
 // Positions of the "Room Info" fields that the list shows.
-constexpr int kRoomNumber = 0;
 constexpr int kFirstSortField = 3;  // "Sort Field 1" to "Sort Field 4" follow
 
 // The user's decimal point, as one character when it is one.
@@ -39,6 +39,8 @@ class RowBuilder {
   RowBuilder(double threshold, bool appaScale, std::vector<AuditListRow>& rows)
       : threshold_(threshold), appaScale_(appaScale), rows_(rows), point_(LocaleDecimalPoint()) {}
 
+  void Reserve(size_t rows) { rows_.reserve(rows_.size() + rows); }
+
   // The room's sort-field cells, read once for every audit of the room.
   static std::array<QString, 4> SortFieldsOf(const dao::Recordset& room) {
     std::array<QString, 4> cells;
@@ -47,19 +49,34 @@ class RowBuilder {
   }
 
   void Add(const dao::Recordset& audit, const AuditFields& f, const std::array<QString, 4>& sortFields) {
+    Add(audit.Get(f.room).toString(), audit.Get(f.date).toString(), audit.Get(f.time).toString(), sortFields,
+        audit.Get(f.score));
+  }
+
+  void Add(QString room, QString date, QString time, const std::array<QString, 4>& sortFields,
+           const dao::Variant& storedScore) {
     AuditListRow row;
-    row.roomNumber = audit.Get(f.room).toString();
-    row.date = audit.Get(f.date).toString();
-    row.time = audit.Get(f.time).toString();
+    row.roomNumber = std::move(room);
+    row.date = std::move(date);
+    row.time = std::move(time);
     row.sortFields = sortFields;
     // A Null score reads as 0: it shows as "0.00" and is coloured as 0.
-    const double score = audit.Get(f.score).toDouble();
-    row.scoreText = Localised(runtime::FormatNumber(score, QStringLiteral("0.00")));
+    const double score = storedScore.toDouble();
+    row.scoreText = ScoreText(score);
     row.colour = AuditRowFails(threshold_, score, appaScale_) ? RowColour::Red : RowColour::Black;
     rows_.push_back(std::move(row));
   }
 
  private:
+  // The "Score" cell; a list holds few distinct scores, each written once.
+  QString ScoreText(double score) {
+    auto it = scoreTexts_.constFind(score);
+    if (it != scoreTexts_.constEnd()) return *it;
+    QString text = Localised(runtime::FormatNumber(score, QStringLiteral("0.00")));
+    scoreTexts_.insert(score, text);
+    return text;
+  }
+
   // LocaleNumberText with the decimal point looked up once per walk.
   QString Localised(QString text) const {
     if (point_ != QLatin1String(".")) text.replace(QLatin1Char('.'), point_);
@@ -70,6 +87,7 @@ class RowBuilder {
   const bool appaScale_;
   std::vector<AuditListRow>& rows_;
   const QString point_;
+  QHash<double, QString> scoreTexts_;
 };
 
 // The room and date walks: "Audit Main" on `index` from the first row whose
@@ -94,29 +112,49 @@ void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBui
 
 // The sort-field walk: the rooms whose sort field n equals the key, in the
 // order of "Room Info"'s index "SF" n, and every audit of each room in the
-// order of "Audit Main"'s index "Room".
+// order of "Audit Main"'s index "Room". The walk room by room and audit by
+// audit costs a seek and a few reads per room; it is read instead as two
+// queries that return the same rooms and audits in the same order, and the
+// walk's stops are kept: the rooms end at the first whose value differs from
+// the key exactly, a room's audits at the first whose room number differs
+// from the room's exactly.
 void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder) {
-  dao::Recordset& rooms = *database::TblRoomInfo;
-  dao::Recordset& audits = *database::TblAuditMain;
-  const AuditFields f(audits);
-  const int sortField = kFirstSortField + sortFieldNumber - 1;
-  rooms.SetIndex(QStringLiteral("SF%1").arg(sortFieldNumber));
-  audits.SetIndex(QStringLiteral("Room"));
-  rooms.Seek(QStringLiteral("="), {dao::Variant(key)});
-  if (rooms.NoMatch()) return;
-  const QString equals = QStringLiteral("=");
-  while (!rooms.IsEOF()) {
-    if (rooms.Get(sortField).toString() != key) break;
-    const QString room = rooms.Get(kRoomNumber).toString();
-    const std::array<QString, 4> cells = RowBuilder::SortFieldsOf(rooms);
-    audits.Seek(equals, {dao::Variant(room)});
-    if (!audits.NoMatch()) {
-      while (!audits.IsEOF() && audits.Get(f.room).toString() == room) {
-        builder.Add(audits, f, cells);
-        audits.MoveNext();
+  if (sortFieldNumber < 1 || sortFieldNumber > 4)
+    throw dao::Error(dao::ErrItemNotFound, QStringLiteral("There is no sort field %1.").arg(sortFieldNumber));
+  // The column is named from the number 1 to 4; the key travels as a value.
+  const QString field = QStringLiteral("[Sort Field %1]").arg(sortFieldNumber);
+  const dao::Variants keys{dao::Variant(key)};
+  // The rooms with their sort-field cells, then their audits, each in the
+  // walk's order.
+  const dao::QueryResult rooms = database::BuildingDb->OpenQuery(
+      QStringLiteral("SELECT [Room Number], [Sort Field 1], [Sort Field 2], [Sort Field 3], [Sort Field 4]"
+                     " FROM [Room Info] WHERE ") +
+          field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", rowid"),
+      keys);
+  const dao::QueryResult audits = database::BuildingDb->OpenQuery(
+      QStringLiteral("SELECT r.[Room Number], a.[Room Number], a.[Date], a.[Time], a.[Score]"
+                     " FROM [Room Info] AS r INNER JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
+                     " WHERE r.") +
+          field + QStringLiteral(" = ? ORDER BY r.") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
+      keys);
+  builder.Reserve(audits.rows.size());
+  size_t next = 0;  // the first audit row not yet taken
+  for (const dao::Variants& roomRow : rooms.rows) {
+    if (roomRow[sortFieldNumber].toString() != key) break;
+    const QString room = roomRow[0].toString();
+    std::array<QString, 4> cells;
+    for (int n = 0; n < 4; ++n) cells[n] = roomRow[1 + n].toString();
+    // This room's audits follow in one run (none for a room without audits).
+    bool roomEnded = false;
+    for (; next < audits.rows.size() && audits.rows[next][0].toString() == room; ++next) {
+      const dao::Variants& row = audits.rows[next];
+      if (roomEnded) continue;
+      if (row[1].toString() != room) {
+        roomEnded = true;
+        continue;
       }
+      builder.Add(room, row[2].toString(), row[3].toString(), cells, row[4]);
     }
-    rooms.MoveNext();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "audits/search_steps.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include "audits/audits_page.h"
@@ -75,6 +76,21 @@ QString StepCode(dao::Recordset* table, const QString& text, StepDirection direc
   return result;
 }
 
+// The number of audits of every room of "Room Info", by its number trimmed:
+// the audits whose room number equals it exactly.
+QHash<QString, int> RoomAuditCounts() {
+  // The first comparison finds the room's audits on the index "Room" (it
+  // ignores letter case, as the index does); the second keeps the exact ones.
+  const dao::QueryResult result = database::BuildingDb->OpenQuery(QStringLiteral(
+      "SELECT TRIM(r.[Room Number]), (SELECT COUNT(*) FROM [Audit Main] AS a"
+      " WHERE a.[Room Number] = TRIM(r.[Room Number]) AND a.[Room Number] = TRIM(r.[Room Number]) COLLATE BINARY)"
+      " FROM [Room Info] AS r"));
+  QHash<QString, int> counts;
+  counts.reserve(result.count());
+  for (const dao::Variants& row : result.rows) counts.insert(row[0].toString(), static_cast<int>(row[1].toLong()));
+  return counts;
+}
+
 }  // namespace
 
 QString SearchDescription(const QString& room, const QString& date, const QString& sortValue, int sortField) {
@@ -130,6 +146,22 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
   dao::Recordset* rooms = database::TblRoomInfo.get();
   if (!rooms) return std::nullopt;
   const WalkSnapshot snapshot;
+  // The audits of each room, counted for every room at once when the first
+  // count is needed: one read instead of a seek and a walk per room passed.
+  std::optional<QHash<QString, int>> counts;
+  auto AuditCountOf = [&](const QString& room) {
+    if (!counts) {
+      try {
+        counts = RoomAuditCounts();
+      } catch (const dao::Error&) {
+        counts.reset();
+      }
+    }
+    if (counts) return counts->value(room, 0);
+    int count = 0;
+    Try([&] { count = CountRoomAudits(room, auditMinimum); });
+    return count;
+  };
   const QString fromRoom = common::TrimBlanks(boxText);
   QString start;
   QString key = fromRoom;
@@ -167,9 +199,7 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
     }
     if (key == start || auditMinimum < 1) return key;
     start = fromRoom;
-    int count = 0;
-    Try([&] { count = CountRoomAudits(key, auditMinimum); });
-    if (count >= auditMinimum) return key;
+    if (AuditCountOf(key) >= auditMinimum) return key;
   }
 }
 

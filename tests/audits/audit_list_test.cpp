@@ -87,6 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"sortFieldValueOfARoomWithoutAudits", SearchKind::SortField, "2", 1, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Keys are sought without regard to case, then compared exactly: a walk
+// stops at the first room or audit whose key differs in letter case.
+TEST_F(AuditListTest, WalksStopAtAKeyThatDiffersInLetterCase) {
+  Room("R104", "ANNEX", "OFFICE", {"3", "w", nullptr, nullptr});
+  Audit(6, "R104", "2009-03-01", "08:00 am", 75.0);
+  Audit(7, "r101", "2009-03-01", "08:00 am", 50.0);
+  EXPECT_EQ(Keys(Find(SearchKind::SortField, "W", 2)), (std::vector<std::string>{"R102 2009-01-15 10:30 am"}));
+  EXPECT_EQ(Keys(Find(SearchKind::SortField, "1", 1)),
+            (std::vector<std::string>{"R101 2009-01-20 10:00 am", "R101 2009-01-15 09:00 am",
+                                      "R102 2009-01-15 10:30 am"}));
+  EXPECT_EQ(Keys(Find(SearchKind::Room, "R101")),
+            (std::vector<std::string>{"R101 2009-01-20 10:00 am", "R101 2009-01-15 09:00 am"}));
+}
+
 TEST_F(AuditListTest, ABlankKeySearchesNothing) {
   for (SearchKind kind : {SearchKind::Room, SearchKind::Date, SearchKind::SortField}) {
     const auto fill = Find(kind, "   ");
