@@ -127,12 +127,12 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
   // The rooms with their sort-field cells, then their audits, each in the
   // walk's order.
   const dao::QueryResult rooms = database::BuildingDb->OpenQuery(
-      QStringLiteral("SELECT [Room Number], [Sort Field 1], [Sort Field 2], [Sort Field 3], [Sort Field 4]"
+      QStringLiteral("SELECT rowid, [Room Number], [Sort Field 1], [Sort Field 2], [Sort Field 3], [Sort Field 4]"
                      " FROM [Room Info] WHERE ") +
           field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", rowid"),
       keys);
   const dao::QueryResult audits = database::BuildingDb->OpenQuery(
-      QStringLiteral("SELECT r.[Room Number], a.[Room Number], a.[Date], a.[Time], a.[Score]"
+      QStringLiteral("SELECT r.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
                      " FROM [Room Info] AS r INNER JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
                      " WHERE r.") +
           field + QStringLiteral(" = ? ORDER BY r.") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
@@ -140,13 +140,14 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
   builder.Reserve(audits.rows.size());
   size_t next = 0;  // the first audit row not yet taken
   for (const dao::Variants& roomRow : rooms.rows) {
-    if (roomRow[sortFieldNumber].toString() != key) break;
-    const QString room = roomRow[0].toString();
+    if (roomRow[1 + sortFieldNumber].toString() != key) break;
+    const long long roomId = roomRow[0].toLong();
+    const QString room = roomRow[1].toString();
     std::array<QString, 4> cells;
-    for (int n = 0; n < 4; ++n) cells[n] = roomRow[1 + n].toString();
+    for (int n = 0; n < 4; ++n) cells[n] = roomRow[2 + n].toString();
     // This room's audits follow in one run (none for a room without audits).
     bool roomEnded = false;
-    for (; next < audits.rows.size() && audits.rows[next][0].toString() == room; ++next) {
+    for (; next < audits.rows.size() && audits.rows[next][0].toLong() == roomId; ++next) {
       const dao::Variants& row = audits.rows[next];
       if (roomEnded) continue;
       if (row[1].toString() != room) {

@@ -47,9 +47,10 @@ QString ScoreCellText(double score);
 // never fail.
 bool AuditRowFails(double threshold, double score, bool appaScale);
 
-// ---- The walks. Each reads only the matching rows: a keyed seek for the
-// first, then one step per row while the key field still equals the key
-// (compared exactly, as stored). The room and date walks seek each audit's
+// ---- The walks. Each reads only the matching rows, sought without regard
+// to letter case and taken while the key field still equals the key exactly
+// (as stored); the sort-field walk reads them as two queries in the order of
+// the walk. The room and date walks seek each audit's
 // room in "Room Info" and leave out audits whose room is missing; the
 // sort-field walk lists every audit of each room that carries the value. The
 // rows come in the order of the index walked.

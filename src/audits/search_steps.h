@@ -5,9 +5,10 @@
 // date or sort-field value that an arrow moves a box to, with wrap-around at
 // both ends.
 //
-// Each step works on the shared table cursors and ignores database failures
-// one call at a time: a failing call leaves the values found so far and the
-// step goes on, as the arrows have always done.
+// Each step works on the shared table cursors (the room step with a minimum
+// also reads every room's number of audits at once, when it first needs one)
+// and ignores database failures one call at a time: a failing call leaves the
+// values found so far and the step goes on, as the arrows have always done.
 #include <QString>
 
 #include <optional>

@@ -3,6 +3,7 @@
 // and the audit's number.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct MissCase {
   const char* date;
   const char* time;
 };
+
+std::ostream& operator<<(std::ostream& os, const MissCase& c) { return os << c.name; }
 
 class AuditDetailMissTest : public AuditDetailTest, public ::testing::WithParamInterface<MissCase> {};
 
@@ -165,6 +168,8 @@ struct TypeCase {
   std::vector<Row> rows;
 };
 
+std::ostream& operator<<(std::ostream& os, const TypeCase& c) { return os << c.name; }
+
 class PromptTypeTableTest : public PromptTypeTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(PromptTypeTableTest, ListsAndColoursEachType) {
@@ -215,6 +220,8 @@ struct ScoreCase {
   const char* shown;  // nullptr: not listed
   RowColour colour;
 };
+
+std::ostream& operator<<(std::ostream& os, const ScoreCase& c) { return os << c.name; }
 
 class ScorePromptTest : public AuditDetailTest, public ::testing::WithParamInterface<ScoreCase> {};
 

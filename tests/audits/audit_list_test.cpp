@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct WalkCase {
   int sortField;
   std::vector<std::string> keys;
 };
+
+std::ostream& operator<<(std::ostream& os, const WalkCase& c) { return os << c.name; }
 
 class AuditWalkTest : public AuditListTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -152,6 +155,8 @@ struct ColourCase {
   RowColour colour;
 };
 
+std::ostream& operator<<(std::ostream& os, const ColourCase& c) { return os << c.name; }
+
 class RowColourTest : public AuditListTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(RowColourTest, ColoursByTheStoredScore) {
@@ -191,6 +196,8 @@ struct CountCase {
   QStringList scores;
   const char* line;
 };
+
+std::ostream& operator<<(std::ostream& os, const CountCase& c) { return os << c.name; }
 
 class CountLineTest : public ::testing::TestWithParam<CountCase> {};
 

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,8 @@ struct LookupCase {
   QStringList boxes;  // after
   int rows;
 };
+
+std::ostream& operator<<(std::ostream& os, const LookupCase& c) { return os << c.name; }
 
 class LookupTest : public AuditsPageTest, public ::testing::WithParamInterface<LookupCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "audit_building.h"
@@ -51,6 +52,8 @@ struct RoomCase {
   int minimum;
   std::optional<const char*> room;  // nothing: the step gave up
 };
+
+std::ostream& operator<<(std::ostream& os, const RoomCase& c) { return os << c.name; }
 
 class RoomStepTest : public SearchStepsTest, public ::testing::WithParamInterface<RoomCase> {};
 
@@ -105,6 +108,8 @@ struct DateCase {
   const char* date;
 };
 
+std::ostream& operator<<(std::ostream& os, const DateCase& c) { return os << c.name; }
+
 class DateStepTest : public SearchStepsTest, public ::testing::WithParamInterface<DateCase> {};
 
 TEST_P(DateStepTest, MovesToTheNextDistinctDate) {
@@ -134,6 +139,8 @@ struct SortCase {
   StepDirection direction;
   const char* value;
 };
+
+std::ostream& operator<<(std::ostream& os, const SortCase& c) { return os << c.name; }
 
 class SortStepTest : public SearchStepsTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -166,6 +173,8 @@ struct DescriptionCase {
   int sortField;
   const char* description;
 };
+
+std::ostream& operator<<(std::ostream& os, const DescriptionCase& c) { return os << c.name; }
 
 class DescriptionTest : public SearchStepsTest, public ::testing::WithParamInterface<DescriptionCase> {};
 
