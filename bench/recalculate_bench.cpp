@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "lib/sample_building.h"

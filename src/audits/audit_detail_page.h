@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTreeWidget;
@@ -22,6 +23,18 @@ class AuditDetailPage : public mainwindow::PageFrame {
   // The question list follows the window's height (twips).
   void Resize(int formHeight);
 
+  // Shows the audit of the row selected in the Audits page's list: its
+  // number in CurrentAuditID, its prompts with weight, score and colour (all
+  // prompts of its scheme, or the inspected ones only), its overall comment
+  // and the caption line. The page is cleared first; with no row to show the
+  // caption and the overall comment keep what they showed, and an audit that
+  // is gone or listed under another key leaves CurrentAuditID empty. Never
+  // writes to the database; a failing read leaves the page cleared.
+  void LoadInspectionDetail();
+  // Either option of the pair loads the page again.
+  void Option3_Click(int index);
+
+  QLineEdit* CurrentAuditID = nullptr;             // hidden: the "Audit_ID" of the audit shown
   mainwindow::ControlArray<QLabel> Label5;         // (4) the detail heading
   mainwindow::ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
   QTreeWidget* ListView3 = nullptr;                // prompts

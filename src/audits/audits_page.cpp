@@ -1,58 +1,459 @@
 #include "audits/audits_page.h"
 
-#include <QFrame>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "audits/audit_detail_page.h"
+#include "audits/row_colours.h"
+#include "common/lookup_box.h"
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
+#include "platform/ui/ui.h"
+#include "programme/editor_helpers.h"
 
 namespace audits {
 
 using mainwindow::Audit_Main;
 using mainwindow::Named;
+using mainwindow::NewButton;
 using mainwindow::NewLabel;
 using mainwindow::NewListView;
-using mainwindow::NewTextBox;
 using mainwindow::Place;
+
+namespace {
+
+// The list's top and height and the count line's top, in twips, from the
+// window's height.
+constexpr int kListTop = 2460;
+constexpr int kListHeightLess = 3945;
+constexpr int kCountLineLess = 1485;
+// The row of controls in each search frame, under its caption (twips).
+constexpr int kRowTop = 210;
+constexpr int kRowHeight = 285;
+
+// Runs a step whose failure is passed over.
+template <class F>
+void Step(F&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+Audit_Main* Form() { return mainwindow::MainForm(); }
+
+// A search box: upper-cased as typed, at most `limit` characters typed or
+// pasted; a value the program puts in is shown whole.
+QLineEdit* NewSearchBox(QWidget* parent, const QString& name, int limit, int left, int width) {
+  auto* box = Named(new programme::EntryBox(limit, true, false, parent), name);
+  Place(box, left, kRowTop, width, kRowHeight);
+  return box;
+}
+
+}  // namespace
 
 AuditsPage::AuditsPage(QWidget* parent)
     : PageFrame(parent, QStringLiteral("Audit_Frame"), QStringLiteral("View Current Audits")) {
-  Frame1 = Named(new QFrame(this), QStringLiteral("Frame1"));
-  mainwindow::SetWhite(Frame1);
-  Place(Frame1, 240, 900, 8295, 1470);
-  NewLabel(Frame1, QStringLiteral("Label_Room"), QStringLiteral("Room Number"), 120, 180, 1260, 255);
-  Text1 = NewTextBox(Frame1, QStringLiteral("Text1"), 1440, 150, 1455, 315);
-  Label1 = NewLabel(Frame1, QStringLiteral("Label1"), QString(), 3000, 180, 5175, 255);
-  NewLabel(Frame1, QStringLiteral("Label_Date"), QStringLiteral("Date"), 120, 570, 1260, 255);
-  Text5 = NewTextBox(Frame1, QStringLiteral("Text5"), 1440, 540, 1455, 315);
-  Label7 = NewLabel(Frame1, QStringLiteral("Label7"), QString(), 3000, 570, 5175, 255);
-  Frame6 = Named(new QGroupBox(Frame1), QStringLiteral("Frame6"));
-  Place(Frame6, 60, 870, 8175, 570);
+  // One frame per search, stacked between the heading and the list: the
+  // caption on the frame's top line, under it the row of controls: box,
+  // lookup, "<", ">", description.
+  auto makeFrame = [this](const QString& name, const QString& caption, int top) {
+    auto* frame = Named(new QGroupBox(caption, this), name);
+    // Only the caption shows; the row under it needs the frame's whole height.
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0px; padding: 0px; }"
+                                        " QGroupBox::title { subcontrol-origin: padding; left: 6px; top: 0px; }"));
+    mainwindow::SetWhite(frame);
+    Place(frame, 240, top, 8295, 495);
+    return frame;
+  };
+  auto makeArrows = [](QWidget* frame, const QString& name, mainwindow::ControlArray<mainwindow::PushButton>& arrows,
+                       int left) {
+    // Index 0 is ">" (next), index 1 "<" (previous); "<" stands on the left.
+    arrows.Add(name, 1, NewButton(frame, name, QStringLiteral("<"), true, left, kRowTop, 345, kRowHeight));
+    arrows.Add(name, 0, NewButton(frame, name, QStringLiteral(">"), true, left + 390, kRowTop, 345, kRowHeight));
+  };
+  auto lookup = [](QWidget* frame, const QString& name, int left) {
+    return NewButton(frame, name, QStringLiteral("..."), true, left, kRowTop, 345, kRowHeight);
+  };
+
+  Frame1 = makeFrame(QStringLiteral("Frame1"), QStringLiteral("Room Number"), 930);
+  Text1 = NewSearchBox(Frame1, QStringLiteral("Text1"), 10, 120, 1455);
+  Command1 = lookup(Frame1, QStringLiteral("Command1"), 1620);
+  makeArrows(Frame1, QStringLiteral("Command13"), Command13, 2010);
+  Label1 = NewLabel(Frame1, QStringLiteral("Label1"), QString(), 2850, 225, 5325, 255);
+
+  Frame2 = makeFrame(QStringLiteral("Frame2"), QStringLiteral("Date"), 1440);
+  Text5 = NewSearchBox(Frame2, QStringLiteral("Text5"), 10, 120, 1455);
+  Command5 = lookup(Frame2, QStringLiteral("Command5"), 1620);
+  makeArrows(Frame2, QStringLiteral("Command11"), Command11, 2010);
+  Label7 = NewLabel(Frame2, QStringLiteral("Label7"), QString(), 2850, 225, 5325, 255);
+
+  Frame6 = makeFrame(QStringLiteral("Frame6"), QStringLiteral("Sort Field"), 1950);
   for (int i = 0; i < 4; ++i) {
     auto* option = new QRadioButton(QStringLiteral("%1").arg(i + 1), Frame6);
     Option1.Add(QStringLiteral("Option1"), i, option);
-    Place(option, 120 + i * 720, 240, 660, 255);
+    Place(option, 120 + i * 450, 225, 420, 255);
   }
   Option1[0]->setChecked(true);
-  Text6 = NewTextBox(Frame6, QStringLiteral("Text6"), 3000, 210, 1455, 315);
-  Label21 = NewLabel(Frame6, QStringLiteral("Label21"), QString(), 4560, 240, 3495, 255);
+  Text6 = NewSearchBox(Frame6, QStringLiteral("Text6"), 6, 1980, 1005);
+  Command6 = lookup(Frame6, QStringLiteral("Command6"), 3030);
+  makeArrows(Frame6, QStringLiteral("Command12"), Command12, 3420);
+  Label21 = NewLabel(Frame6, QStringLiteral("Label21"), QString(), 4260, 225, 3915, 255);
 
-  ListView1 = NewListView(this, QStringLiteral("ListView1"), {});
-  Place(ListView1, 240, 2460, 8295, Audit_Main::MinimumHeight - 3945);
-  Label17 = NewLabel(this, QStringLiteral("Label17"), QString(), 240, Audit_Main::MinimumHeight - 1485, 8295, 255);
+  ListView1 = NewListView(this, QStringLiteral("ListView1"),
+                          {QStringLiteral("Room Number"), QStringLiteral("Date"), QStringLiteral("Time"),
+                           QStringLiteral("SF 1"), QStringLiteral("SF 2"), QStringLiteral("SF 3"),
+                           QStringLiteral("SF 4"), QStringLiteral("Score")});
+  const int widths[] = {1305, 1305, 1020, 810, 810, 810, 810, 900};
+  for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, mainwindow::Px(widths[c]));
+  // Rows stand in the order they are added until a heading is clicked.
+  ListView1->setSortingEnabled(false);
+  Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);
+  Label17 = NewLabel(this, QStringLiteral("Label17"), QString(), 240, Audit_Main::MinimumHeight - kCountLineLess,
+                     8295, 255);
+  Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+  connect(Command1, &mainwindow::PushButton::Click, this, [this] { PickRoomToSearch(); });
+  connect(Command5, &mainwindow::PushButton::Click, this, [this] { PickDateToSearch(); });
+  connect(Command6, &mainwindow::PushButton::Click, this, [this] { PickSortFieldToSearch(); });
+  for (int i = 0; i < 2; ++i) {
+    connect(Command13[i], &mainwindow::PushButton::Click, this, [this, i] { Command13_Click(i); });
+    connect(Command13[i], &mainwindow::PushButton::MouseUp, this,
+            [this, i](int& button, int&, float&, float&) { Command13_MouseUp(i, button); });
+    connect(Command11[i], &mainwindow::PushButton::Click, this, [this, i] { Command11_Click(i); });
+    connect(Command12[i], &mainwindow::PushButton::Click, this, [this, i] { Command12_Click(i); });
+  }
+  for (int i = 0; i < 4; ++i) connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+  for (QLineEdit* box : {Text1, Text5, Text6}) box->installEventFilter(this);
 }
 
 void AuditsPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
-  mainwindow::SetHeightTwips(ListView1, formHeight - 3945);
-  mainwindow::SetTopTwips(Label17, formHeight - 1485);
+  mainwindow::SetHeightTwips(ListView1, formHeight - kListHeightLess);
+  mainwindow::SetTopTwips(Label17, formHeight - kCountLineLess);
 }
 
-void AuditsPage::GetInspectionData_byDate(const QString&) {}
-void AuditsPage::GetInspectionData_byRoom(QString&) {}
-void AuditsPage::GetInspectionData_bySortField(QString&, int&) {}
+// ---------------------------------------------------------------------------
+// The audit lists
+
+void AuditsPage::GetInspectionData_byDate(const QString& date) { Fill(SearchKind::Date, date, 0); }
+
+void AuditsPage::GetInspectionData_byRoom(QString& room) { Fill(SearchKind::Room, room, 0); }
+
+void AuditsPage::GetInspectionData_bySortField(QString& value, int& sortField) {
+  Fill(SearchKind::SortField, value, sortField);
+}
+
+void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
+  static const QString kinds[] = {QStringLiteral("ROOM"), QStringLiteral("DATE"), QStringLiteral("SORTFIELD")};
+  const QString& mode = kinds[static_cast<int>(kind)];
+  emit FillStarted(mode, text, sortField);
+  ListView1->clear();
+  Label17->clear();
+  if (common::NormalizeKey(text).isEmpty()) return;
+
+  Audit_Main* form = Form();
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  AuditListQuery query;
+  query.kind = kind;
+  query.boxText = text;
+  query.sortField = sortField;
+  query.thresholdText = form ? form->Setup->Text9[4]->text() : QString();
+  query.appaScale = mainwindow::AppaScoring == mainwindow::FlagOn;
+  // A failing database ends the walk; the rows found stay listed.
+  AddRows(FindAudits(query).rows);
+  ui::SetMousePointer(ui::Pointer::Default);
+  UpdateHowManyInspections();
+  if (form) form->LastSearchMode = mode;
+
+  if (kind == SearchKind::Room && form) {
+    mainwindow::FormMessage = QStringLiteral("NONO");
+    form->Graphs->Combo2->setCurrentIndex(mainwindow::GraphStyleIndex);
+    mainwindow::FormMessage.clear();
+  }
+
+  // An empty list has no first row and the detail page finds none selected;
+  // the focus stays where it is while the page is not shown.
+  Step([this] {
+    if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) ListView1->setCurrentItem(first);
+  });
+  Step([form] {
+    if (form) form->AuditDetail->LoadInspectionDetail();
+  });
+  QLineEdit* box = kind == SearchKind::Room ? Text1 : kind == SearchKind::Date ? Text5 : Text6;
+  Step([box] {
+    if (box->isVisible()) box->setFocus();
+  });
+}
+
+void AuditsPage::AddRows(const std::vector<AuditListRow>& rows) {
+  // Inserting into a sorted list costs a search per row: rows go in with the
+  // sorting off and the list is sorted once at the end, when it was sorted.
+  const bool sorted = ListView1->isSortingEnabled();
+  ListView1->setSortingEnabled(false);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const AuditListRow& row : rows) {
+    auto* item = new QTreeWidgetItem(QStringList{row.roomNumber, row.date, row.time, row.sortFields[0],
+                                                 row.sortFields[1], row.sortFields[2], row.sortFields[3],
+                                                 row.scoreText});
+    ColourRow(*item, row.colour);
+    items.append(item);
+  }
+  ListView1->addTopLevelItems(items);
+  if (sorted) ListView1->setSortingEnabled(true);
+}
+
+void AuditsPage::UpdateHowManyInspections() {
+  QStringList scores;
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) scores << ListView1->topLevelItem(i)->text(7);
+  Label17->setText(CountAndAverageLine(scores));
+  Label17->repaint();
+}
+
+void AuditsPage::ListView1_Click() {
+  if (ListView1->topLevelItemCount() == 0) return;
+  if (Audit_Main* form = Form()) form->AuditDetail->LoadInspectionDetail();
+}
+
+void AuditsPage::ListView1_DblClick() {
+  if (ListView1->topLevelItemCount() == 0) return;
+  Audit_Main* form = Form();
+  if (!form) return;
+  Step([form] { form->TabStrip1->SelectTab(2); });
+  Step([form] { form->repaint(); });
+}
+
+// ---------------------------------------------------------------------------
+// The search boxes
+
+void AuditsPage::ShowSearch(int keep, const QString& text, const QString& description) {
+  struct Pair {
+    int number;
+    QLineEdit* box;
+    QLabel* label;
+  };
+  for (const Pair& p : {Pair{1, Text1, Label1}, Pair{5, Text5, Label7}, Pair{6, Text6, Label21}}) {
+    if (p.number == keep) {
+      p.box->setText(text);
+      p.label->setText(description);
+    } else {
+      p.box->clear();
+      p.label->clear();
+    }
+  }
+}
+
+int AuditsPage::SelectedSortField() const {
+  for (int i = 0; i < 4; ++i)
+    if (Option1[i]->isChecked()) return i + 1;
+  return 0;
+}
+
+QString AuditsPage::AskLookup() {
+  using common::LookupRequest;
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  common::ShowSelectionBox();
+  ui::DoEvents();
+  if (Audit_Main* form = Form()) {
+    form->raise();
+    form->repaint();
+  }
+  mainwindow::FormMessage.clear();
+  return LookupRequest[2];
+}
+
+void AuditsPage::PickRoomToSearch() {
+  using common::LookupRequest;
+  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[8] = QStringLiteral("Room Info");
+  LookupRequest[9] = QStringLiteral("Room Number");
+  LookupRequest[10] = QStringLiteral("Room Name");
+  LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
+                     LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
+                     LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
+  LookupRequest[2] = common::TrimBlanks(Text1->text());
+  LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
+  const QString answer = AskLookup();
+  if (!answer.isEmpty()) {
+    ShowSearch(1, answer, GetSearchDescription(answer, {}, {}));
+    QString room = Text1->text();
+    GetInspectionData_byRoom(room);
+  }
+  // Chosen or not, the room box has the focus with its text selected.
+  ui::DoEvents();
+  Step([this] {
+    Text1->setFocus();
+    Text1->selectAll();
+  });
+}
+
+void AuditsPage::PickDateToSearch() {
+  using common::LookupRequest;
+  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[8] = QStringLiteral("Audit Main");
+  LookupRequest[9] = QStringLiteral("Date");
+  LookupRequest[10] = QStringLiteral("Time");
+  // The query names "[Date]", which lists the dates newest first.
+  LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("] FROM [") +
+                     LookupRequest[8] + QStringLiteral("] GROUP BY [") + LookupRequest[9] + QStringLiteral("]");
+  LookupRequest[2] = common::TrimBlanks(Text5->text());
+  LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
+  const QString answer = AskLookup();
+  if (answer.isEmpty()) return;
+  ShowSearch(5, answer, GetSearchDescription({}, answer, {}));
+  GetInspectionData_byDate(Text5->text());
+}
+
+void AuditsPage::PickSortFieldToSearch() {
+  using common::LookupRequest;
+  int sortField = SelectedSortField();
+  if (sortField == 0) return;
+  QString name;
+  Step([&] {
+    dao::Recordset& info = *database::TblBuildingInfo;
+    info.MoveFirst();
+    name = common::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
+  });
+  LookupRequest[1] = QStringLiteral("Sort Field %1").arg(sortField);
+  LookupRequest[2] = common::TrimBlanks(Text6->text());
+  LookupRequest[5] = name + QStringLiteral(":");
+  const QString answer = AskLookup();
+  if (answer.isEmpty()) return;
+  ShowSearch(6, answer, GetSearchDescription({}, {}, answer));
+  QString value = Text6->text();
+  GetInspectionData_bySortField(value, sortField);
+}
+
+void AuditsPage::Text1_KeyPress(int& key) {
+  if (key != 13) {
+    key = QChar(key).toUpper().unicode();
+    return;
+  }
+  key = 0;
+  QString room = Text1->text();
+  if (common::TrimBlanks(room).isEmpty()) return;
+  // The description seeks the text exactly as typed; the list trims it.
+  ShowSearch(1, room, GetSearchDescription(room, {}, {}));
+  GetInspectionData_byRoom(room);
+}
+
+void AuditsPage::Text5_KeyPress(int& key) {
+  if (key != 13) {
+    key = QChar(key).toUpper().unicode();
+    return;
+  }
+  key = 0;
+  const QString date = Text5->text();
+  ShowSearch(5, date, GetSearchDescription({}, date, {}));
+  GetInspectionData_byDate(date);
+}
+
+void AuditsPage::Text6_KeyPress(int& key) {
+  if (key != 13) {
+    key = QChar(key).toUpper().unicode();
+    return;
+  }
+  key = 0;
+  int sortField = SelectedSortField();
+  QString value = Text6->text();
+  ShowSearch(6, value, GetSearchDescription({}, {}, value));
+  GetInspectionData_bySortField(value, sortField);
+}
+
+void AuditsPage::Option1_Click(int index) {
+  Frame6->setTitle(Option1[index]->toolTip());
+  ShowSearch(0, {}, {});
+  ListView1->clear();
+  Label17->clear();
+  if (Audit_Main* form = Form()) form->SwitchMainTab();
+}
+
+bool AuditsPage::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (box != Text1 && box != Text5 && box != Text6) return PageFrame::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    Step([box] { box->selectAll(); });
+  } else if (event->type() == QEvent::KeyPress) {
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
+      int key = 13;
+      if (box == Text1) Text1_KeyPress(key);
+      if (box == Text5) Text5_KeyPress(key);
+      if (box == Text6) Text6_KeyPress(key);
+      return true;
+    }
+    // Other keys go to the box, which upper-cases what it takes.
+  }
+  return PageFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The arrows
+
+namespace {
+StepDirection DirectionOf(int index) { return index == 0 ? StepDirection::Next : StepDirection::Previous; }
+}  // namespace
+
+void AuditsPage::Command13_Click(int index) {
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  const std::optional<QString> room = StepRoom(Text1->text(), DirectionOf(index), mainwindow::RoomSearchAuditMinimum);
+  if (room) {
+    ShowSearch(1, *room, GetSearchDescription(*room, {}, {}));
+    QString text = Text1->text();
+    GetInspectionData_byRoom(text);
+  }
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void AuditsPage::Command11_Click(int index) {
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  const QString date = StepDate(Text5->text(), DirectionOf(index));
+  ShowSearch(5, date, GetSearchDescription({}, date, {}));
+  GetInspectionData_byDate(Text5->text());
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void AuditsPage::Command12_Click(int index) {
+  int sortField = SelectedSortField();
+  QString value = StepSortValue(Text6->text(), sortField, DirectionOf(index));
+  ShowSearch(6, value, GetSearchDescription({}, {}, value));
+  GetInspectionData_bySortField(value, sortField);
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void AuditsPage::Command13_MouseUp(int /*index*/, int button) {
+  // The right button (2): the menu opens at the pointer and the handler
+  // returns at once; a chosen item runs its own click.
+  if (button != 2) return;
+  Step([] {
+    if (Audit_Main* form = Form()) form->POPUP_SEARCHAREAS->popup(QCursor::pos());
+  });
+}
+
+void AuditsPage::SearchAreas_Click(int index) {
+  Audit_Main* form = Form();
+  // Items 1 to 10 and 12; 11 is the separator.
+  if (!form || index < 1 || index > 12 || index == 11) return;
+  for (int i = 1; i <= 12; ++i)
+    if (form->POPUP_SFR.Has(i)) form->POPUP_SFR[i]->setChecked(false);
+  if (form->POPUP_SFR.Has(index)) form->POPUP_SFR[index]->setChecked(true);
+  mainwindow::RoomSearchAuditMinimum = static_cast<std::int16_t>(index == 12 ? 0 : index);
+}
 
 }  // namespace audits

@@ -1,12 +1,15 @@
 #pragma once
-// The Audits page of the main window: the search area (room number, date and
-// sort-field value) and the list of the audits found.
+// The Audits page of the main window: three search frames (room number,
+// date, sort-field value), each with its box, lookup button, description and
+// arrows, and the list of the audits found with its count and average line.
 #include <QString>
 
+#include "audits/audit_list.h"
+#include "audits/search_steps.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/page_layout.h"
 
-class QFrame;
+class QEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,22 +27,87 @@ class AuditsPage : public mainwindow::PageFrame {
   // The list and its count line follow the window's height (twips).
   void Resize(int formHeight);
 
-  // The audit lists. The audit history is not built yet, so nothing runs.
+  // ---- The audit lists. Each empties the list and its count line; a key
+  // that is blank once trimmed stops there. Otherwise it lists the audits of
+  // the room, date or sort-field value (the text is trimmed and upper-cased
+  // first), writes the count line, sets LastSearchMode, selects the first
+  // row, shows it on the Audit Detail page and puts the focus into its box.
+  // The room list also sets the graph style list back to the stored style.
   void GetInspectionData_byDate(const QString& date);
   void GetInspectionData_byRoom(QString& room);
   void GetInspectionData_bySortField(QString& value, int& sortField);
+  // Rewrites the count and average line from the rows of the list.
+  void UpdateHowManyInspections();
+  // A click on the list shows the selected audit on the Audit Detail page; a
+  // double click shows that page. Neither does anything on an empty list.
+  void ListView1_Click();
+  void ListView1_DblClick();
 
-  QFrame* Frame1 = nullptr;      // the search area
-  QLineEdit* Text1 = nullptr;    // room number
-  QLabel* Label1 = nullptr;      // room name
-  QLineEdit* Text5 = nullptr;    // date
-  QLabel* Label7 = nullptr;      // month of the date
-  QGroupBox* Frame6 = nullptr;   // the sort-field search, captioned with the field's name
+  // ---- The search boxes.
+  // The lookup buttons: the lookup box on the rooms, the audit dates or the
+  // codes of the selected sort field; a value chosen is listed.
+  void PickRoomToSearch();       // Command1
+  void PickDateToSearch();       // Command5
+  void PickSortFieldToSearch();  // Command6
+  // Typed keys (character codes, changed in place; 0 drops the key): upper-
+  // cased; Enter is dropped and lists the box's value, emptying the other
+  // two boxes and setting the box's description.
+  void Text1_KeyPress(int& key);
+  void Text5_KeyPress(int& key);
+  void Text6_KeyPress(int& key);
+  // A sort-field option: the frame takes the field's name, every box and the
+  // list are emptied, and the main window's tab switch runs.
+  void Option1_Click(int index);
+  // The sort-field number 1 to 4 of the first selected option, 0 for none.
+  int SelectedSortField() const;
+
+  // ---- The arrows: index 0 ">" (next), 1 "<" (previous).
+  void Command13_Click(int index);  // rooms, with the minimum of audits
+  void Command11_Click(int index);  // dates
+  void Command12_Click(int index);  // sort-field values
+  // A right-button release on a room arrow shows the "SearchAreas" menu at the
+  // pointer, without waiting for it.
+  void Command13_MouseUp(int index, int button);
+  // An item of that menu (1 to 10 audits, 12 "All areas") takes the only
+  // check mark and sets RoomSearchAuditMinimum (0 for "All areas").
+  void SearchAreas_Click(int index);
+
+  QGroupBox* Frame1 = nullptr;  // "Room Number"; its background is the windows' common back colour
+  QLineEdit* Text1 = nullptr;   // room number
+  mainwindow::PushButton* Command1 = nullptr;  // its lookup
+  QLabel* Label1 = nullptr;     // room name
+  mainwindow::ControlArray<mainwindow::PushButton> Command13;  // (0) ">", (1) "<"
+  QGroupBox* Frame2 = nullptr;  // "Date"
+  QLineEdit* Text5 = nullptr;   // date
+  mainwindow::PushButton* Command5 = nullptr;
+  QLabel* Label7 = nullptr;     // month of the date
+  mainwindow::ControlArray<mainwindow::PushButton> Command11;
+  QGroupBox* Frame6 = nullptr;  // "Sort Field", captioned with the selected field's name
   mainwindow::ControlArray<QRadioButton> Option1;  // (0) to (3): sort field 1 to 4
   QLineEdit* Text6 = nullptr;        // sort-field value
+  mainwindow::PushButton* Command6 = nullptr;
   QLabel* Label21 = nullptr;         // its description
+  mainwindow::ControlArray<mainwindow::PushButton> Command12;
   QTreeWidget* ListView1 = nullptr;  // the audit list
   QLabel* Label17 = nullptr;         // its count line
+
+ signals:
+  // A list fill begins, with its kind ("ROOM", "DATE", "SORTFIELD"), the text
+  // it was given and the sort-field number (0 for the room and date lists).
+  void FillStarted(const QString& kind, const QString& text, int sortField);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Fill(SearchKind kind, const QString& text, int sortField);
+  void AddRows(const std::vector<AuditListRow>& rows);
+  // The lookup box for a request already in LookupRequest; answers the code
+  // chosen ("" when cancelled).
+  QString AskLookup();
+  // Sets the three boxes and their labels: `keep` (1 room, 5 date, 6 sort
+  // value) holds `text` and `description`, the others are emptied.
+  void ShowSearch(int keep, const QString& text, const QString& description);
 };
 
 }  // namespace audits

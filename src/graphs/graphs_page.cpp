@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
 
 namespace graphs {
 
@@ -28,6 +29,7 @@ GraphsPage::GraphsPage(QWidget* parent)
   Place(Combo1, 4200, 960, 2100, 315);
   Combo2 = Named(new QComboBox(page), QStringLiteral("Combo2"));
   Place(Combo2, 6420, 960, 1335, 315);
+  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(); });
   Command15 = NewButton(page, QStringLiteral("Command15"), QStringLiteral("Setup"), true, 7815, 945, 720, 345);
 
   Frame5 = Named(new QGroupBox(QStringLiteral("Graph Setup"), page), QStringLiteral("Frame5"));
@@ -62,6 +64,12 @@ void GraphsPage::Resize(int formHeight) {
   mainwindow::SetHeightTwips(Pegoa1, formHeight - 9135 + 5790);
   mainwindow::SetHeightTwips(Pepcoa1, formHeight - 9135 + 5790);
   for (PushButton* button : XPButton1.Items()) mainwindow::SetTopTwips(button, formHeight - 1515);
+}
+
+void GraphsPage::Combo2_Click() {
+  mainwindow::GraphStyleIndex = static_cast<std::int16_t>(Combo2->currentIndex());
+  // Drawing a shown graph again in this style belongs with the graphs, which
+  // are not drawn yet.
 }
 
 }  // namespace graphs

@@ -23,6 +23,11 @@ class GraphsPage : public mainwindow::PageFrame {
   // The chart controls and their buttons follow the window's height (twips).
   void Resize(int formHeight);
 
+  // The graph style list's Click, run whenever its list index is set: stores
+  // the index in GraphStyleIndex. A shown graph is drawn again in the new
+  // style once the graphs are drawn at all.
+  void Combo2_Click();
+
   // Which chart control shows the last graph: 1 the graph, 2 the pie, 0 none.
   int ShownChart = 0;
   // The range field of the graphs' data selection and its table.

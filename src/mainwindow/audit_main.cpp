@@ -291,6 +291,7 @@ void Audit_Main::BuildMenus() {
   }
   POPUP_SFR.Add(QStringLiteral("POPUP_SFR"), 11, POPUP_SEARCHAREAS->addSeparator());
   POPUP_SFR.Add(QStringLiteral("POPUP_SFR"), 12, Checkable(POPUP_SEARCHAREAS->addAction(QStringLiteral("All areas")), true));
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) OnMenuClick(POPUP_SFR[i], [this, i] { POPUP_SFR_Click(i); });
 
   POPUP_EditAudit = Named(new QMenu(QStringLiteral("EditAudit"), this), QStringLiteral("POPUP_EditAudit"));
   QAction* editAudit = Hidden(POPUP_EditAudit->addAction(QStringLiteral("Edit Audit")));

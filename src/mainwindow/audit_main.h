@@ -249,10 +249,9 @@ class Audit_Main : public QMainWindow {
   // "Custom footer": asks for the footer (Cancel gives none) and writes
   // reportcustomfooter.ini with it.
   void REPORT_CUSTOM_FOOTER_Click();
-  // The audit lists of the Audits page (one call into the page).
-  virtual void GetInspectionData_byDate(const QString& date);
-  virtual void GetInspectionData_byRoom(QString& room);
-  virtual void GetInspectionData_bySortField(QString& value, int& sortField);
+  // An item of the room arrows' menu "SearchAreas" (1 to 10, 12 "All areas"):
+  // the Audits page takes the minimum of audits.
+  void POPUP_SFR_Click(int index);
 
   // ---- Window state.
   Flag ScoresEdited = FlagOff;  // a score was changed on the Audit Detail page

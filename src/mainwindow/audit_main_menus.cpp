@@ -92,12 +92,12 @@ void Audit_Main::EDIT_ROOMS_Click() {
 void Audit_Main::RefreshAuditListAfterRoomsEditor() {
   QString date = Audits->Text5->text().trimmed();
   if (!date.isEmpty()) {
-    GetInspectionData_byDate(date);
+    Audits->GetInspectionData_byDate(date);
     return;
   }
   QString room = Audits->Text1->text().trimmed();
   if (!room.isEmpty()) {
-    GetInspectionData_byRoom(room);
+    Audits->GetInspectionData_byRoom(room);
     return;
   }
   QString value = Audits->Text6->text().trimmed();
@@ -107,7 +107,7 @@ void Audit_Main::RefreshAuditListAfterRoomsEditor() {
   for (int n = 0; n <= 3; ++n) {
     if (Audits->Option1.Has(n) && Audits->Option1[n]->isChecked()) {
       int sortField = n + 1;
-      GetInspectionData_bySortField(value, sortField);
+      Audits->GetInspectionData_bySortField(value, sortField);
       return;
     }
   }
@@ -275,12 +275,8 @@ void Audit_Main::REPORT_CUSTOM_FOOTER_Click() {
 }
 
 // ---------------------------------------------------------------------------
-// The audit lists of the Audits page
+// The room arrows' menu "SearchAreas"
 
-void Audit_Main::GetInspectionData_byDate(const QString& date) { Audits->GetInspectionData_byDate(date); }
-void Audit_Main::GetInspectionData_byRoom(QString& room) { Audits->GetInspectionData_byRoom(room); }
-void Audit_Main::GetInspectionData_bySortField(QString& value, int& sortField) {
-  Audits->GetInspectionData_bySortField(value, sortField);
-}
+void Audit_Main::POPUP_SFR_Click(int index) { Audits->SearchAreas_Click(index); }
 
 }  // namespace mainwindow

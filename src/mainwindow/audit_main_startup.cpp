@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -256,9 +257,13 @@ void Audit_Main::Form_Load() {
   for (int i = 0; i < 4; ++i) Combo1->addItem(Setup->Text2[i]->text());
   Combo1->addItem(QStringLiteral("Lowest Performing Prompts"));
   Combo1->setCurrentIndex(0);
-  Combo2->clear();
-  Combo2->addItems({QStringLiteral("Bar"), QStringLiteral("Line"), QStringLiteral("Area"), QStringLiteral("Plot"),
-                    QStringLiteral("Pie Chart"), QStringLiteral("Side Line")});
+  {
+    // Filling the list selects no style: the stored style is set below.
+    const QSignalBlocker quiet(Combo2);
+    Combo2->clear();
+    Combo2->addItems({QStringLiteral("Bar"), QStringLiteral("Line"), QStringLiteral("Area"), QStringLiteral("Plot"),
+                      QStringLiteral("Pie Chart"), QStringLiteral("Side Line")});
+  }
   if (GraphStyleIndex >= 0 && GraphStyleIndex < Combo2->count()) Combo2->setCurrentIndex(GraphStyleIndex);
 
   SelectedSchemeNumber.clear();
@@ -328,7 +333,7 @@ void Audit_Main::Form_Activate() {
     splash_->hide();
     splash_ = nullptr;
   }
-  const QFrame* searchArea = Audits->Frame1;
+  const QWidget* searchArea = Audits->Frame1;
   CommonBackColor = runtime::BgrFromColor(searchArea->palette().color(searchArea->backgroundRole()));
   ui::DoEvents();
   common::ApplyFormBackColor(this);

@@ -32,14 +32,16 @@ namespace {
 using namespace mainwindow;
 using testsupport::UiCallKind;
 
-// A main window that notes every audit listing it is asked for, with the
-// shared words as they stood at that moment.
+// A main window that notes every audit listing its Audits page begins, with
+// the shared words as they stood at that moment.
 class ListingProbe : public Audit_Main {
  public:
-  void GetInspectionData_byDate(const QString& date) override { Note("DATE " + date); }
-  void GetInspectionData_byRoom(QString& room) override { Note("ROOM " + room); }
-  void GetInspectionData_bySortField(QString& value, int& sortField) override {
-    Note(QStringLiteral("SORTFIELD %1 %2").arg(sortField).arg(value));
+  ListingProbe() {
+    QObject::connect(Audits, &audits::AuditsPage::FillStarted, Audits,
+                     [this](const QString& kind, const QString& text, int sortField) {
+                       Note(kind == QLatin1String("SORTFIELD") ? QStringLiteral("SORTFIELD %1 %2").arg(sortField).arg(text)
+                                                               : kind + QStringLiteral(" ") + text);
+                     });
   }
   void Note(const QString& what) {
     log.push_back(what);

@@ -1,0 +1,262 @@
+// The audit history list on the large building against plain SQLite:
+//
+//  (a) the sort-field walk for one "Sort Field 1" value (about an eighth of the
+//      audits), with each row's texts and colour built, against one plain
+//      query joining "Room Info" and "Audit Main" that returns the same rows
+//      in the same order;
+//  (b) the room arrow ">" with a minimum of 25 audits from an empty box: no
+//      room has as many, so the step goes round "Room Info" until its third
+//      wrap, counting the audits of every room it passes; against plain
+//      prepared counts per room on the same index, room by room in the same
+//      order, the same number of times.
+//
+// Both sides read the same cached file; nothing is written. At the end the
+// program prints the ratio of the two times for each piece of work.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "audits/audit_list.h"
+#include "audits/search_steps.h"
+#include "database/building_db.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/ui.h"
+#include "support/large_building.h"
+#include "support/quiet_interaction.h"
+
+namespace {
+
+constexpr const char* kSortValue = "V1";
+constexpr int kRoomMinimum = 25;
+
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
+
+const QString& BuildingPath() {
+  static const QString path = bench::CachedLargeBuilding(Shape());
+  return path;
+}
+
+// The large building as the program's current database: the handle and the
+// two shared cursors the list uses.
+void OpenShared() {
+  static bool open = false;
+  if (open) return;
+  ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
+  database::BuildingDb = dao::OpenDatabase(BuildingPath());
+  database::TblAuditMain = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
+  database::TblRoomInfo = database::BuildingDb->OpenTable(QStringLiteral("Room Info"));
+  open = true;
+}
+
+// A plain SQLite connection set up as the layer sets up its own.
+class PlainDb {
+ public:
+  PlainDb() {
+    if (sqlite3_open_v2(QFile::encodeName(BuildingPath()).constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open the large building");
+    sqlite3_busy_timeout(db_, 10000);
+    Exec("PRAGMA cache_size=-16384");
+  }
+  ~PlainDb() {
+    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+  PlainDb(const PlainDb&) = delete;
+  PlainDb& operator=(const PlainDb&) = delete;
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
+    statements_.push_back(st);
+    return st;
+  }
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> statements_;
+};
+
+std::string Column(sqlite3_stmt* st, int i) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+// The rooms whose "Sort Field 1" holds the value, in the order of the index
+// "SF1" (value, then row id), and the audits of each in the order of the
+// index "Room" (room number, then row id).
+constexpr const char* kJoin =
+    "SELECT a.\"Room Number\", a.\"Date\", a.\"Time\", r.\"Sort Field 1\", r.\"Sort Field 2\", r.\"Sort Field 3\","
+    " r.\"Sort Field 4\", a.\"Score\" FROM \"Room Info\" r JOIN \"Audit Main\" a ON a.\"Room Number\" = r.\"Room Number\""
+    " WHERE r.\"Sort Field 1\" = ? ORDER BY r.\"Sort Field 1\", r.rowid, a.\"Room Number\", a.rowid";
+
+audits::AuditListQuery SortFieldQuery() {
+  audits::AuditListQuery q;
+  q.kind = audits::SearchKind::SortField;
+  q.boxText = QString::fromUtf8(kSortValue);
+  q.sortField = 1;
+  q.thresholdText = QStringLiteral("55");
+  return q;
+}
+
+// Both sides must list the same rows in the same order.
+bool SameRows(sqlite3_stmt* join) {
+  OpenShared();
+  const auto fill = audits::FindAudits(SortFieldQuery());
+  sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);
+  size_t i = 0;
+  bool same = !fill.failed;
+  while (same && sqlite3_step(join) == SQLITE_ROW) {
+    same = i < fill.rows.size() && Column(join, 0) == fill.rows[i].roomNumber.toStdString() &&
+           Column(join, 1) == fill.rows[i].date.toStdString() && Column(join, 2) == fill.rows[i].time.toStdString();
+    ++i;
+  }
+  sqlite3_reset(join);
+  return same && i == fill.rows.size() && i > 0;
+}
+
+// ---- (a) the sort-field walk ---------------------------------------------------
+
+void SortFieldWalk_Layer(benchmark::State& state) {
+  OpenShared();
+  const audits::AuditListQuery q = SortFieldQuery();
+  long long rows = 0;
+  for (auto _ : state) {
+    const auto fill = audits::FindAudits(q);
+    if (fill.failed || fill.rows.empty()) {
+      state.SkipWithError("the walk failed");
+      break;
+    }
+    rows += static_cast<long long>(fill.rows.size());
+    benchmark::DoNotOptimize(fill.rows.back().scoreText.size());
+  }
+  state.SetItemsProcessed(rows);
+}
+
+void SortFieldWalk_Plain(benchmark::State& state) {
+  PlainDb db;
+  sqlite3_stmt* join = db.Prepare(kJoin);
+  if (!SameRows(join)) {
+    state.SkipWithError("the plain query and the walk list different rows");
+    return;
+  }
+  long long rows = 0, sum = 0;
+  for (auto _ : state) {
+    sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);
+    while (sqlite3_step(join) == SQLITE_ROW) {
+      for (int c = 0; c < 7; ++c) {
+        sqlite3_column_text(join, c);
+        sum += sqlite3_column_bytes(join, c);
+      }
+      sum += static_cast<long long>(sqlite3_column_double(join, 7));
+      ++rows;
+    }
+    sqlite3_reset(join);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(rows);
+}
+
+// ---- (b) the room step with a minimum ------------------------------------------
+
+void RoomStep_Layer(benchmark::State& state) {
+  OpenShared();
+  long long steps = 0;
+  for (auto _ : state) {
+    const auto room = audits::StepRoom(QString(), audits::StepDirection::Next, kRoomMinimum);
+    if (room) {
+      state.SkipWithError("a room has the minimum; the step did not go round");
+      break;
+    }
+    ++steps;
+  }
+  state.SetItemsProcessed(steps);
+}
+
+void RoomStep_Plain(benchmark::State& state) {
+  PlainDb db;
+  sqlite3_stmt* rooms = db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" ORDER BY \"Room Number\"");
+  sqlite3_stmt* count = db.Prepare("SELECT COUNT(*) FROM \"Audit Main\" WHERE \"Room Number\" = ?");
+  long long steps = 0;
+  for (auto _ : state) {
+    // Round the table twice, as the step does before its third wrap.
+    bool enough = false;
+    for (int round = 0; round < 2 && !enough; ++round) {
+      while (!enough && sqlite3_step(rooms) == SQLITE_ROW) {
+        sqlite3_bind_text(count, 1, reinterpret_cast<const char*>(sqlite3_column_text(rooms, 0)),
+                          sqlite3_column_bytes(rooms, 0), SQLITE_TRANSIENT);
+        if (sqlite3_step(count) == SQLITE_ROW) enough = sqlite3_column_int(count, 0) >= kRoomMinimum;
+        sqlite3_reset(count);
+      }
+      sqlite3_reset(rooms);
+    }
+    if (enough) {
+      state.SkipWithError("a room has the minimum");
+      break;
+    }
+    ++steps;
+  }
+  state.SetItemsProcessed(steps);
+}
+
+BENCHMARK(SortFieldWalk_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SortFieldWalk_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RoomStep_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RoomStep_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints the runs as usual and keeps each one's time per item, so that the
+// ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      auto items = r.counters.find("items_per_second");
+      if (items == r.counters.end() || items->second.value <= 0) continue;
+      const std::string name = r.benchmark_name();
+      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
+    }
+  }
+  void PrintRatios() const {
+    for (const char* work : {"SortFieldWalk", "RoomStep"}) {
+      auto layer = perItem_.find(std::string(work) + "_Layer");
+      auto plain = perItem_.find(std::string(work) + "_Plain");
+      if (layer == perItem_.end() || plain == perItem_.end()) continue;
+      const double ratio = layer->second / plain->second;
+      std::printf("ratio %-14s layer/plain = %.2f (target 2.0: %s)\n", work, ratio, ratio <= 2.0 ? "met" : "MISSED");
+    }
+  }
+
+ private:
+  std::map<std::string, double> perItem_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  database::TblAuditMain.reset();
+  database::TblRoomInfo.reset();
+  if (database::BuildingDb) database::BuildingDb->Close();
+  benchmark::Shutdown();
+  return 0;
+}
