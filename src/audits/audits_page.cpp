@@ -22,7 +22,7 @@
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
-#include "programme/editor_helpers.h"
+#include "common/entry_box.h"
 
 namespace audits {
 
@@ -44,21 +44,12 @@ constexpr int kCountLineLess = 1485;
 constexpr int kRowTop = 210;
 constexpr int kRowHeight = 285;
 
-// Runs a step whose failure is passed over.
-template <class F>
-void Step(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
 Audit_Main* Form() { return mainwindow::MainForm(); }
 
 // A search box: upper-cased as typed, at most `limit` characters typed or
 // pasted; a value the program puts in is shown whole.
 QLineEdit* NewSearchBox(QWidget* parent, const QString& name, int limit, int left, int width) {
-  auto* box = Named(new programme::EntryBox(limit, true, false, parent), name);
+  auto* box = Named(new common::EntryBox(limit, true, false, parent), name);
   Place(box, left, kRowTop, width, kRowHeight);
   return box;
 }
@@ -189,14 +180,14 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
 
   // An empty list has no first row and the detail page finds none selected;
   // the focus stays where it is while the page is not shown.
-  Step([this] {
+  common::PassOverFailure([this] {
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) ListView1->setCurrentItem(first);
   });
-  Step([form] {
+  common::PassOverFailure([form] {
     if (form) form->AuditDetail->LoadInspectionDetail();
   });
   QLineEdit* box = kind == SearchKind::Room ? Text1 : kind == SearchKind::Date ? Text5 : Text6;
-  Step([box] {
+  common::PassOverFailure([box] {
     if (box->isVisible()) box->setFocus();
   });
 }
@@ -235,8 +226,8 @@ void AuditsPage::ListView1_DblClick() {
   if (ListView1->topLevelItemCount() == 0) return;
   Audit_Main* form = Form();
   if (!form) return;
-  Step([form] { form->TabStrip1->SelectTab(2); });
-  Step([form] { form->repaint(); });
+  common::PassOverFailure([form] { form->TabStrip1->SelectTab(2); });
+  common::PassOverFailure([form] { form->repaint(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -297,7 +288,7 @@ void AuditsPage::PickRoomToSearch() {
   }
   // Chosen or not, the room box has the focus with its text selected.
   ui::DoEvents();
-  Step([this] {
+  common::PassOverFailure([this] {
     Text1->setFocus();
     Text1->selectAll();
   });
@@ -325,7 +316,7 @@ void AuditsPage::PickSortFieldToSearch() {
   int sortField = SelectedSortField();
   if (sortField == 0) return;
   QString name;
-  Step([&] {
+  common::PassOverFailure([&] {
     dao::Recordset& info = *database::TblBuildingInfo;
     info.MoveFirst();
     name = common::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
@@ -388,7 +379,7 @@ bool AuditsPage::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box != Text1 && box != Text5 && box != Text6) return PageFrame::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) {
-    Step([box] { box->selectAll(); });
+    common::PassOverFailure([box] { box->selectAll(); });
   } else if (event->type() == QEvent::KeyPress) {
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
@@ -441,7 +432,7 @@ void AuditsPage::Command13_MouseUp(int /*index*/, int button) {
   // The right button (2): the menu opens at the pointer and the handler
   // returns at once; a chosen item runs its own click.
   if (button != 2) return;
-  Step([] {
+  common::PassOverFailure([] {
     if (Audit_Main* form = Form()) form->POPUP_SEARCHAREAS->popup(QCursor::pos());
   });
 }

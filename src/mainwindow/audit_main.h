@@ -188,6 +188,9 @@ class Audit_Main : public QMainWindow {
   // clears the pages, resets the Setup sub-tabs, opens and refills the Palm
   // page's lists.
   void OpenNewDatabaseFile();
+  // Its part from the close of the current database to the open of the new
+  // one, run while the window takes no input.
+  void SwitchDatabaseFile();
   // Empties the pages before another database is shown.
   void ClearEntireScreen();
   // Whether the pages and the menu bar take clicks, keys and menu commands

@@ -26,6 +26,7 @@
 #include "handheld/palm_page.h"
 #include "reports/report_selection.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
@@ -91,6 +92,18 @@ void Audit_Main::DELETEDATABASE_Click() { Setup->Database->DeleteCurrentDatabase
 // Switching and clearing
 
 void Audit_Main::OpenNewDatabaseFile() {
+  {
+    // No click reaches the pages from the close to the reopen.
+    MainWindowDisabled closed;
+    SwitchDatabaseFile();
+  }
+  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  common::PassOverFailure([] { reports::ClearReportRanges(); });
+  common::PassOverFailure([this] { Palm->ShowPalmActivity(); });
+  common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
+}
+
+void Audit_Main::SwitchDatabaseFile() {
   common::PassOverFailure([] { database::CloseBuildingDatabase(); });
   common::PassOverFailure([this] { ClearEntireScreen(); });
   common::PassOverFailure([this] {
@@ -103,10 +116,6 @@ void Audit_Main::OpenNewDatabaseFile() {
   FormMessage = QStringLiteral("UNLOADING");
   FormMessage.clear();
   common::PassOverFailure([] { database::OpenBuildingDatabase(); });
-  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
-  common::PassOverFailure([] { reports::ClearReportRanges(); });
-  common::PassOverFailure([this] { Palm->ShowPalmActivity(); });
-  common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
 }
 
 void Audit_Main::EnableInput(bool enabled) {
