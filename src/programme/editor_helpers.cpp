@@ -19,6 +19,17 @@ qsizetype NonDigits(const QString& text) {
   return n;
 }
 
+// Characters that a code box refuses.
+qsizetype NonCodeCharacters(const QString& text) {
+  qsizetype n = 0;
+  for (const QChar c : text) {
+    const bool code = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                      c == QLatin1Char('-');
+    if (!code) ++n;
+  }
+  return n;
+}
+
 // The rules of an EntryBox, applied to the user's changes only.
 class EntryRules : public QValidator {
  public:
@@ -44,6 +55,7 @@ QValidator::State EntryRules::validate(QString& input, int& pos) const {
   if (!box_->UserInput()) return Acceptable;
   if (upperCase_) input = input.toUpper();
   if (digitsOnly_ && NonDigits(input) > NonDigits(before_)) return Invalid;
+  if (box_->CodeOnly() && NonCodeCharacters(input) > NonCodeCharacters(before_)) return Invalid;
   if (limit_ <= 0) return Acceptable;
   const qsizetype allowed = std::max<qsizetype>(limit_, before_.size());
   if (input.size() <= allowed) return Acceptable;

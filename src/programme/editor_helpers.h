@@ -27,12 +27,18 @@ class EntryBox : public QLineEdit {
   void Paste(const QString& text);
   // Whether the change being made comes from the user.
   bool UserInput() const { return userInput_ > 0; }
+  // Code boxes take only the letters A to Z, the digits and "-" (after the
+  // upper-casing), typed or pasted; a loaded text holding other characters
+  // may lose them, never gain one.
+  void SetCodeOnly(bool on) { codeOnly_ = on; }
+  bool CodeOnly() const { return codeOnly_; }
 
  protected:
   bool event(QEvent* event) override;
 
  private:
   int userInput_ = 0;
+  bool codeOnly_ = false;
 };
 
 // The engine's text of a failure without its closing full stop, for the
