@@ -21,6 +21,17 @@ qsizetype NonDigits(const QString& text) {
   return n;
 }
 
+// Characters that a code box refuses: all but "A" to "Z", the digits and "-".
+qsizetype NonCodeCharacters(const QString& text) {
+  qsizetype n = 0;
+  for (const QChar c : text) {
+    const bool code = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                      (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    if (!code) ++n;
+  }
+  return n;
+}
+
 // The rules of an EntryBox, applied to the user's changes only.
 class EntryRules : public QValidator {
  public:
@@ -45,6 +56,7 @@ QValidator::State EntryRules::validate(QString& input, int& pos) const {
   if (!box_->UserInput()) return Acceptable;
   if (upperCase_) input = input.toUpper();
   if (digitsOnly_ && NonDigits(input) > NonDigits(before_)) return Invalid;
+  if (box_->CodeOnly() && NonCodeCharacters(input) > NonCodeCharacters(before_)) return Invalid;
   const int limit = box_->Limit();
   if (limit <= 0) return Acceptable;
   // A loaded text longer than the limit may be shortened, never lengthened.

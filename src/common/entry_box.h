@@ -28,6 +28,11 @@ class EntryBox : public QLineEdit {
   int Limit() const { return limit_; }
   // Puts `text` in place of the selection, as a paste by the user does.
   void Paste(const QString& text);
+  // Code boxes take only the letters A to Z, the digits and "-" (after the
+  // upper-casing), typed or pasted; a loaded text holding other characters
+  // may lose them, never gain one.
+  void SetCodeOnly(bool on) { codeOnly_ = on; }
+  bool CodeOnly() const { return codeOnly_; }
   // Whether the change being made comes from the user.
   bool UserInput() const { return userInput_ > 0 || contextMenu_ != nullptr; }
 
@@ -38,6 +43,7 @@ class EntryBox : public QLineEdit {
  private:
   int limit_;
   int userInput_ = 0;
+  bool codeOnly_ = false;
   QPointer<QMenu> contextMenu_;  // the context menu while it is open
 };
 

@@ -7,6 +7,7 @@
 #include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
 #include "programme/edit_prompts.h"
+#include "programme/edit_tables_schemes.h"
 
 namespace tables {
 
@@ -32,7 +33,7 @@ void ShowCategoriesEditor() { ShowEmptyEditor(CategoriesEditorName); }
 void ShowSortFieldsEditor() { ShowEmptyEditor(SortFieldsEditorName); }
 void ShowAuditorsEditor() { ShowEmptyEditor(AuditorsEditorName); }
 void ShowPromptsEditor() { programme::ShowEditPrompts(); }
-void ShowSchemesEditor() { ShowEmptyEditor(SchemesEditorName); }
+void ShowSchemesEditor() { programme::ShowEditTablesSchemes(); }
 void ShowPromptGroupsEditor() { ShowEmptyEditor(PromptGroupsEditorName); }
 
 }  // namespace tables

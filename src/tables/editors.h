@@ -3,7 +3,8 @@
 // modally from the main window's Edit tables menu. Every function returns when
 // its window has been closed.
 //
-// The prompt editor is programme::EditPrompts. The others are not built yet:
+// The prompt editor is programme::EditPrompts and the scheme editor
+// programme::EditTables_Schemes. The others are not built yet:
 // each shows an empty window of the editor's name, which edits nothing and
 // hands nothing back.
 #include <QString>

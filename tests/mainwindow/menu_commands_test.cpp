@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditorCase{"EDITSF4", tables::SortFieldsEditorName, "Sort Field 4", "Sort Field 4"},
                       EditorCase{"EDIT_AUDITORS", tables::AuditorsEditorName, "PRIOR", "PRIOR"},
                       EditorCase{"EDIT_PROMPTS", tables::PromptsEditorName, "PRIOR", "PRIOR"},
-                      EditorCase{"EDIT_SCHEMES", tables::SchemesEditorName, "PRIOR", "PRIOR"},
+                      EditorCase{"EDIT_SCHEMES", tables::SchemesEditorName, "", ""},
                       EditorCase{"EDIT_PRMPTGROUPS", tables::PromptGroupsEditorName, "PRIOR", "PRIOR"}));
 
 TEST_F(MenuCommandsTest, TheHandheldSendOpensTheAuditorsEditorAsAProcedure) {
