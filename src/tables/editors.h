@@ -3,9 +3,9 @@
 // modally from the main window's Edit tables menu. Every function returns when
 // its window has been closed.
 //
-// The prompt editor is programme::EditPrompts. The others are not built yet:
-// each shows an empty window of the editor's name, which edits nothing and
-// hands nothing back.
+// The prompt editor is programme::EditPrompts. The editors not built yet each
+// show an empty window of the editor's name, which edits nothing and hands
+// nothing back.
 #include <QString>
 
 namespace tables {
@@ -16,8 +16,10 @@ void ShowRoomsEditor();
 void ShowRoomTypesEditor();
 void ShowPromptCommentsEditor();
 void ShowCategoriesEditor();
-// Edits the sort-field table that FormMessage names ("Sort Field 1" to "Sort Field 4").
+// Edits the sort-field table that FormMessage names ("Sort Field 1" to "Sort
+// Field 4"); with any other text it shows nothing and changes nothing.
 void ShowSortFieldsEditor();
+// Works on the open database's "Auditors", whichever building that is.
 void ShowAuditorsEditor();
 
 // The audit programme.
