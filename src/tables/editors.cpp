@@ -10,6 +10,7 @@
 #include "tables/edit_tables_auditors.h"
 #include "tables/edit_tables_categories.h"
 #include "tables/edit_tables_room_types.h"
+#include "tables/edit_tables_rooms.h"
 #include "tables/edit_tables_sort_fields.h"
 
 namespace tables {
@@ -38,7 +39,7 @@ void ShowCodeTableEditor() {
 
 }  // namespace
 
-void ShowRoomsEditor() { ShowEmptyEditor(RoomsEditorName); }
+void ShowRoomsEditor() { ShowEditRooms(); }
 void ShowRoomTypesEditor() { ShowCodeTableEditor<EditTables_RoomTypes>(); }
 void ShowPromptCommentsEditor() { ShowEmptyEditor(PromptCommentsEditorName); }
 void ShowCategoriesEditor() { ShowCodeTableEditor<EditTables_Categories>(); }
