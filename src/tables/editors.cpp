@@ -9,6 +9,7 @@
 #include "programme/edit_prompts.h"
 #include "tables/edit_tables_auditors.h"
 #include "tables/edit_tables_categories.h"
+#include "tables/edit_tables_prompt_comments.h"
 #include "tables/edit_tables_room_types.h"
 #include "tables/edit_tables_rooms.h"
 #include "tables/edit_tables_sort_fields.h"
@@ -41,7 +42,7 @@ void ShowCodeTableEditor() {
 
 void ShowRoomsEditor() { ShowEditRooms(); }
 void ShowRoomTypesEditor() { ShowCodeTableEditor<EditTables_RoomTypes>(); }
-void ShowPromptCommentsEditor() { ShowEmptyEditor(PromptCommentsEditorName); }
+void ShowPromptCommentsEditor() { ShowEditPromptComments(); }
 void ShowCategoriesEditor() { ShowCodeTableEditor<EditTables_Categories>(); }
 void ShowSortFieldsEditor() {
   // Without a table named there is nothing to edit: the window is not shown.
