@@ -432,6 +432,24 @@ TEST_F(PromptCommentsTest, ASaveThatFailsHalfWayWritesNothing) {
   EXPECT_EQ(Ticked(w->ListView1), QStringList({"00003"}));
 }
 
+TEST_F(PromptCommentsTest, ALookupCodeLongerThanItsFieldIsRefusedByTheSave) {
+  auto w = Open();
+  Ui().OnModal("New_SelectionBox_Database", [](QWidget&) {
+    common::LookupRequest[2] = "C10000";
+    return 1;
+  });
+  w->Command4_Click();
+  EXPECT_EQ(w->Text1_0->text(), "C10000");
+  w->Text1_1->setText("TOO LONG A CODE");
+  Tick(w->ListView1, {"00001"});
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_TRUE(Ui().Last(UiCallKind::MsgBox).text.startsWith("The changes could not be saved: "));
+  EXPECT_EQ(Rows("SELECT count(*) FROM [Comments]"), QStringList({"6"}));
+  EXPECT_EQ(Rows("SELECT count(*) FROM [Comments- Prompts]"), QStringList({"5"}));
+  EXPECT_EQ(Boxes(*w), QStringList({"C10000", "TOO LONG A CODE", "TOO LONG A CODE"}));
+}
+
 // ---- Delete
 
 TEST_F(PromptCommentsTest, ADeleteKeepsTheLinksWhichShowAgainWhenTheCodeComesBack) {

@@ -383,6 +383,27 @@ TEST_F(RoomsTest, ALongerLoadedNameIsShownWholeAndSavedBackUnchanged) {
   EXPECT_EQ(w->Text1[2]->text(), longName);
 }
 
+TEST_F(RoomsTest, ALookupCodeLongerThanItsFieldIsShownWholeAndRefusedByTheSave) {
+  auto w = Open();
+  w->GetThisRoomInfo("102");
+  Ui().OnModal("New_SelectionBox_Database", [](QWidget&) {
+    common::LookupRequest[2] = "LONGCODE";
+    return 1;
+  });
+  w->SortFieldLookup_Click(4);
+  EXPECT_EQ(w->Text1[7]->text(), "LONGCODE");
+  tables::RoomsNewEntryMode = mainwindow::FlagOn;
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_TRUE(box.text.startsWith("The changes could not be saved: ")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(".") && !box.text.endsWith("..")) << box.text.toStdString();
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  EXPECT_EQ(RoomRow("102"), "102|RESTROOM EAST|REST|1|E|ADM|<null>|<null>");
+  EXPECT_EQ(Boxes(*w), QStringList({"102", "RESTROOM EAST", "REST", "1", "E", "ADM", "LONGCODE", ""}));
+  EXPECT_FALSE(dao::InTransaction());
+}
+
 // ---- Delete
 
 struct DeleteRoomCase {
