@@ -8,6 +8,12 @@
 #include "platform/ui/ui.h"
 #include "programme/edit_prompts.h"
 #include "programme/edit_tables_schemes.h"
+#include "tables/edit_tables_auditors.h"
+#include "tables/edit_tables_categories.h"
+#include "tables/edit_tables_prompt_comments.h"
+#include "tables/edit_tables_room_types.h"
+#include "tables/edit_tables_rooms.h"
+#include "tables/edit_tables_sort_fields.h"
 
 namespace tables {
 
@@ -24,14 +30,29 @@ void ShowEmptyEditor(const char* name) {
   ui::ShowModal(&window);
 }
 
+// Loads a code-table editor and shows it modally; it is unloaded when it
+// closes.
+template <class Editor>
+void ShowCodeTableEditor() {
+  Editor window(mainwindow::MainForm());
+  window.Form_Load();
+  ui::ShowModal(&window);
+}
+
 }  // namespace
 
-void ShowRoomsEditor() { ShowEmptyEditor(RoomsEditorName); }
-void ShowRoomTypesEditor() { ShowEmptyEditor(RoomTypesEditorName); }
-void ShowPromptCommentsEditor() { ShowEmptyEditor(PromptCommentsEditorName); }
-void ShowCategoriesEditor() { ShowEmptyEditor(CategoriesEditorName); }
-void ShowSortFieldsEditor() { ShowEmptyEditor(SortFieldsEditorName); }
-void ShowAuditorsEditor() { ShowEmptyEditor(AuditorsEditorName); }
+void ShowRoomsEditor() { ShowEditRooms(); }
+void ShowRoomTypesEditor() { ShowCodeTableEditor<EditTables_RoomTypes>(); }
+void ShowPromptCommentsEditor() { ShowEditPromptComments(); }
+void ShowCategoriesEditor() { ShowCodeTableEditor<EditTables_Categories>(); }
+void ShowSortFieldsEditor() {
+  // Without a table named there is nothing to edit: the window is not shown.
+  if (SortFieldNumber(mainwindow::FormMessage) == 0) return;
+  ShowCodeTableEditor<EditTables_SortFields>();
+}
+// On the cursors as they stand: the handheld send opens it on the database of
+// a building without auditors.
+void ShowAuditorsEditor() { ShowCodeTableEditor<EditTables_Auditors>(); }
 void ShowPromptsEditor() { programme::ShowEditPrompts(); }
 void ShowSchemesEditor() { programme::ShowEditTablesSchemes(); }
 void ShowPromptGroupsEditor() { ShowEmptyEditor(PromptGroupsEditorName); }

@@ -4,8 +4,8 @@
 // its window has been closed.
 //
 // The prompt editor is programme::EditPrompts and the scheme editor
-// programme::EditTables_Schemes. The others are not built yet:
-// each shows an empty window of the editor's name, which edits nothing and
+// programme::EditTables_Schemes. The question-groups editor is not built yet:
+// it shows an empty window of the editor's name, which edits nothing and
 // hands nothing back.
 #include <QString>
 
@@ -17,8 +17,10 @@ void ShowRoomsEditor();
 void ShowRoomTypesEditor();
 void ShowPromptCommentsEditor();
 void ShowCategoriesEditor();
-// Edits the sort-field table that FormMessage names ("Sort Field 1" to "Sort Field 4").
+// Edits the sort-field table that FormMessage names ("Sort Field 1" to "Sort
+// Field 4"); with any other text it shows nothing and changes nothing.
 void ShowSortFieldsEditor();
+// Works on the open database's "Auditors", whichever building that is.
 void ShowAuditorsEditor();
 
 // The audit programme.

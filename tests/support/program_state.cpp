@@ -11,10 +11,12 @@
 #include "mainwindow/version_form.h"
 #include "programme/programme_state.h"
 #include "reports/report_selection.h"
+#include "tables/tables_state.h"
 
 namespace testsupport {
 
 void ResetModuleStates() {
+  tables::ResetTablesState();
   programme::ResetProgrammeState();
   reports::ResetReportSelectionState();
   mainwindow::ResetVersionFormState();

@@ -1,0 +1,506 @@
+#include "tables/edit_tables_prompt_comments.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "common/lookup_box.h"
+#include "common/shared_helpers.h"
+#include "common/text_sort_item.h"
+#include "database/building_db.h"
+#include "database/one_transaction.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/ui/ui.h"
+#include "tables/editor_parts.h"
+#include "tables/tables_state.h"
+
+namespace tables {
+
+using common::TrimBlanks;
+using programme::PassOver;
+
+namespace {
+
+// A list row with a tick box.
+QTreeWidgetItem* AddTickRow(QTreeWidget* list, const QStringList& texts) {
+  auto* row = new common::TextSortItem(list);
+  row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+  for (int c = 0; c < texts.size(); ++c) row->setText(c, texts[c]);
+  row->setCheckState(0, Qt::Unchecked);
+  return row;
+}
+
+void TickAll(QTreeWidget* list, bool ticked) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    list->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+int TickedCount(const QTreeWidget* list) {
+  int n = 0;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->checkState(0) == Qt::Checked) ++n;
+  }
+  return n;
+}
+
+// Ticks the first row whose text is `code`; a code that the list does not
+// show ticks nothing.
+void TickRow(QTreeWidget* list, const QString& code) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == code) {
+      list->topLevelItem(i)->setCheckState(0, Qt::Checked);
+      return;
+    }
+  }
+}
+
+// Ticks the rows of `list` that the links of `code` on `links` name in `field`.
+void TickLinks(QTreeWidget* list, dao::Recordset& links, const QString& field, const QString& code) {
+  links.SetIndex(QStringLiteral("CommentCode"));
+  links.Seek(QStringLiteral("="), {dao::Variant(code)});
+  if (links.NoMatch()) return;
+  while (links.HasCurrent()) {
+    if (links.Get("Comment Code").toString() != code) break;
+    TickRow(list, links.Get(field).toString());
+    links.MoveNext();
+  }
+}
+
+QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& headers) {
+  auto* list = new QTreeWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setAllColumnsShowFocus(true);
+  list->setSortingEnabled(false);  // sorted by the window itself
+  list->setHeaderLabels(headers);
+  list->header()->setStretchLastSection(true);
+  return list;
+}
+
+}  // namespace
+
+EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("EditTables_PromptComments"));
+  setWindowTitle(QStringLiteral("Edit prompt comments"));
+  SetFixedDialogFlags(this);
+
+  MenuBar = new QMenuBar(this);
+  MenuBar->setObjectName(QStringLiteral("MenuBar"));
+  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
+  OPT->setObjectName(QStringLiteral("OPT"));
+  OPT_ADDNEW = OPT->addAction(QStringLiteral("&Add new prompt comment"));
+  OPT_ADDNEW->setObjectName(QStringLiteral("OPT_ADDNEW"));
+  OPT_DELETE = OPT->addAction(QStringLiteral("De&lete prompt comment"));
+  OPT_DELETE->setObjectName(QStringLiteral("OPT_DELETE"));
+  OPT_DUM1 = OPT->addSeparator();
+  OPT_DUM1->setObjectName(QStringLiteral("OPT_DUM1"));
+  OPT_EXIT = OPT->addAction(QStringLiteral("E&xit"));
+  OPT_EXIT->setObjectName(QStringLiteral("OPT_EXIT"));
+  const int menuHeight = MenuBar->sizeHint().height();
+  MenuBar->setGeometry(0, 0, Px(FormWidthTwips), menuHeight);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setGeometry(0, menuHeight, Px(FormWidthTwips), Px(ClientHeightTwips(FormHeightTwips)));
+
+  auto label = [client](const char* name, const char* text, int left, int top, int width) {
+    auto* l = new QLabel(QString::fromLatin1(text), client);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(BoldLabelFont());
+    Place(l, left, top, width, 255);
+    return l;
+  };
+
+  Frame1 = new QGroupBox(QStringLiteral("Comment Code"), client);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setFont(BoldLabelFont());
+  Place(Frame1, 120, 60, 3000, 735);
+  Text1_0 = new common::EntryBox(5, true, false, Frame1);
+  Text1_0->setObjectName(QStringLiteral("Text1_0"));
+  Text1_0->setFont(BoxFont());
+  Place(Text1_0, 120, 300, 1455, 315);
+  Command13[1] = new QPushButton(QStringLiteral("<"), Frame1);
+  Command13[1]->setObjectName(QStringLiteral("Command13_1"));
+  Place(Command13[1], 1635, 300, 375, 315);
+  Command13[0] = new QPushButton(QStringLiteral(">"), Frame1);
+  Command13[0]->setObjectName(QStringLiteral("Command13_0"));
+  Place(Command13[0], 2040, 300, 375, 315);
+  for (QPushButton* b : Command13) b->setAutoDefault(false);
+  Command4 = new QToolButton(Frame1);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Place(Command4, 2475, 285, 375, 345);
+
+  Label1 = label("Label1", "Data Collector Description", 120, 900, 3000);
+  Text1_1 = new common::EntryBox(20, true, false, client);
+  Text1_1->setObjectName(QStringLiteral("Text1_1"));
+  Text1_1->setFont(BoxFont());
+  Place(Text1_1, 120, 1140, 3000, 315);
+  Label2 = label("Label2", "Computer Description", 120, 1560, 3000);
+  Text1_2 = new UpperCaseTextBox(ComputerDescriptionLimit, client);
+  Text1_2->setObjectName(QStringLiteral("Text1_2"));
+  Text1_2->setFont(BoxFont());
+  Text1_2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Place(Text1_2, 120, 1800, 5160, 735);
+
+  Label3 = label("Label3", "Available while auditing:", 120, 2640, 3000);
+  Command1 = new QPushButton(QStringLiteral("All"), client);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setAutoDefault(false);
+  Place(Command1, 4560, 2610, 720, 300);
+  ListView1 = MakeList(client, "ListView1", {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Type")});
+  ListView1->header()->setSectionsClickable(true);
+  ListView1->setColumnWidth(0, Px(1000));
+  ListView1->setColumnWidth(1, Px(3000));
+  Place(ListView1, 120, 2940, 5160, 2160);
+
+  Label4 = label("Label4", "Assigned to Categories:", 120, 5220, 3000);
+  Command2 = new QPushButton(QStringLiteral("All"), client);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setAutoDefault(false);
+  Place(Command2, 4560, 5190, 720, 300);
+  ListView2 = MakeList(client, "ListView2", {QStringLiteral("Number"), QStringLiteral("Name")});
+  ListView2->setColumnWidth(0, Px(1000));
+  Place(ListView2, 120, 5520, 5160, 1800);
+
+  SkinButton1 = MakeSkinButton(client, "SkinButton1", "Cancel", 4200, 60);
+  SkinButton3 = MakeSkinButton(client, "SkinButton3", "Update", 4200, 480);
+  SkinButton2 = MakeSkinButton(client, "SkinButton2", "New", 4200, 900);
+  for (QPushButton* b : {SkinButton1, SkinButton3, SkinButton2}) b->resize(Px(1080), Px(375));
+
+  setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));
+
+  connect(Command13[0], &QPushButton::clicked, this, [this] { Command13_Click(0); });
+  connect(Command13[1], &QPushButton::clicked, this, [this] { Command13_Click(1); });
+  connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
+  connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
+  connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
+  connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
+  connect(OPT_ADDNEW, &QAction::triggered, this, [this] { SkinButton2_Click(); });
+  connect(OPT_DELETE, &QAction::triggered, this, [this] { OPT_DELETE_Click(); });
+  connect(OPT_EXIT, &QAction::triggered, this, [this] { SkinButton1_Click(); });
+  for (QObject* box : {static_cast<QObject*>(Text1_0), static_cast<QObject*>(Text1_1)}) box->installEventFilter(this);
+}
+
+QString EditTables_PromptComments::Code() const { return TrimBlanks(Text1_0->text()); }
+
+void EditTables_PromptComments::Form_Load() {
+  // The skin steps have no skin to apply here.
+  PassOver([&] { common::ApplyFormBackColor(this); });
+  // The score prompts and the categories, in the order of each cursor's
+  // current index.
+  ListView1->clear();
+  PassOver([&] {
+    dao::Recordset& prompts = Cursor(database::TblPrompts);
+    prompts.MoveFirst();
+    while (!prompts.IsEOF()) {
+      const dao::Variant type = prompts.Get(2);
+      if (!type.isNull() && type.toString().toUpper() == QLatin1String("S")) {
+        const dao::Variant name = prompts.Get(1);
+        AddTickRow(ListView1, {prompts.Get(0).toString(), name.isNull() ? QString() : name.toString(),
+                               type.toString()});
+      }
+      prompts.MoveNext();
+    }
+  });
+  ListView2->clear();
+  PassOver([&] {
+    dao::Recordset& categories = Cursor(database::TblCommentsCategoryDescribe);
+    categories.MoveFirst();
+    while (!categories.IsEOF()) {
+      AddTickRow(ListView2, {categories.Get(0).toString(), categories.Get(1).toString()});
+      categories.MoveNext();
+    }
+  });
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void EditTables_PromptComments::Form_Activate() {
+  repaint();
+  Text1_0->setFocus();
+}
+
+void EditTables_PromptComments::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!activated_) {
+    activated_ = true;
+    Form_Activate();
+  }
+}
+
+void EditTables_PromptComments::GetPRomptC() {
+  const QString code = Code();
+  // 1. Without a stored comment the boxes keep what they show.
+  PassOver([&] {
+    dao::Recordset& comments = Cursor(database::TblComments);
+    comments.SetIndex(QStringLiteral("PrimaryKey"));
+    comments.Seek(QStringLiteral("="), {dao::Variant(Text1_0->text())});
+    if (comments.NoMatch()) return;
+    Text1_1->setText(comments.Get("DC Description").toString());
+    Text1_2->SetStoredText(comments.Get("PC Description").toString());
+  });
+  // 2. and 3.
+  TickAll(ListView1, false);
+  PassOver([&] { TickLinks(ListView1, Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
+  // 4.
+  TickAll(ListView2, false);
+  PassOver([&] { TickLinks(ListView2, Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
+  // 5.
+  Text1_1->setFocus();
+}
+
+void EditTables_PromptComments::Text1_KeyPress(int index, int& key) {
+  if (index == 0) {
+    auto filtered = static_cast<std::int16_t>(key);
+    if (common::FilterCodeKey(filtered) == mainwindow::FlagOff) {
+      key = 0;
+      return;
+    }
+    key = filtered;
+  }
+  key = UpperKey(key);
+  if (key != 13) return;
+  key = 0;
+  if (index == 0) {
+    if (!Code().isEmpty()) Text1_1->setFocus();
+  } else {
+    Text1_2->setFocus();
+  }
+}
+
+void EditTables_PromptComments::Command13_Click(int index) {
+  const bool forward = index == 0;
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  QString code;
+  PassOver([&] {
+    dao::Recordset& comments = Cursor(database::TblComments);
+    comments.SetIndex(QStringLiteral("PrimaryKey"));
+    comments.Seek(QStringLiteral("="), {dao::Variant(Code())});
+    if (!comments.NoMatch()) {
+      if (forward) {
+        comments.MoveNext();
+      } else {
+        comments.MovePrevious();
+      }
+      if (comments.HasCurrent()) {
+        code = TrimBlanks(comments.Get("Comment Code").toString());
+        return;
+      }
+    }
+    if (comments.RecordCount() == 0) return;
+    if (forward) {
+      comments.MoveFirst();
+    } else {
+      comments.MoveLast();
+    }
+    code = TrimBlanks(comments.Get("Comment Code").toString());
+  });
+  Text1_0->setText(code);
+  GetPRomptC();
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void EditTables_PromptComments::Command4_Click() {
+  using common::LookupRequest;
+  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[8] = QStringLiteral("Comments");
+  LookupRequest[9] = QStringLiteral("Comment Code");
+  LookupRequest[10] = QStringLiteral("DC Description");
+  LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
+                     LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
+                     LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
+  LookupRequest[2] = Code();
+  LookupRequest[3] = LookupRequest[9] + QStringLiteral(",") + LookupRequest[10];
+  LookupRequest[4] = QStringLiteral("5400");
+  LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
+  LookupRequest[6] = QStringLiteral("10");
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  common::ShowSelectionBox();
+  ui::DoEvents();
+  // The editor becomes the active window again as the box closes.
+  Form_Activate();
+  repaint();
+  mainwindow::FormMessage.clear();
+  Text1_1->clear();
+  Text1_2->clear();
+  if (LookupRequest[2].isEmpty()) return;
+  // The answer is shown whole, whatever the box's typing limit.
+  Text1_0->setText(LookupRequest[2]);
+  GetPRomptC();
+}
+
+void EditTables_PromptComments::AllRows(QTreeWidget* list) {
+  if (Code().isEmpty()) {
+    ui::MsgBox(QStringLiteral("Please select a prompt comment."), ui::Buttons::OK, ui::Icon::Exclamation,
+               QStringLiteral("NO COMMENT SELECTED"));
+    Text1_0->setFocus();
+    return;
+  }
+  TickAll(list, TickedCount(list) < list->topLevelItemCount());
+}
+
+void EditTables_PromptComments::Command1_Click() { AllRows(ListView1); }
+
+void EditTables_PromptComments::Command2_Click() { AllRows(ListView2); }
+
+void EditTables_PromptComments::ListView1_ColumnClick(int column) {
+  if (column < 0 || column >= ListView1->columnCount()) return;
+  PromptCommentsSortToggle = PromptCommentsSortToggle == 0 ? 1 : 0;
+  const Qt::SortOrder order = PromptCommentsSortToggle == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
+  ListView1->sortItems(column, order);
+  ListView1->header()->setSortIndicator(column, order);
+  ListView1->header()->setSortIndicatorShown(true);
+  const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+  if (selected.isEmpty()) return;
+  const QString text = selected.first()->text(0);
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = ListView1->topLevelItem(i);
+    if (!row->text(0).startsWith(text)) continue;
+    ListView1->clearSelection();
+    ListView1->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    row->setSelected(true);
+    ListView1->scrollToItem(row);
+    ListView1->viewport()->update();
+    return;
+  }
+}
+
+void EditTables_PromptComments::SkinButton1_Click() { reject(); }
+
+void EditTables_PromptComments::SkinButton2_Click() {
+  PromptCommentsNewEntryMode = mainwindow::FlagOn;
+  Text1_0->clear();
+  Text1_1->clear();
+  Text1_2->clear();
+  TickAll(ListView1, false);
+  // A new comment keeps the categories of the one shown before, or takes
+  // every category.
+  if (TickedCount(ListView2) == 0) TickAll(ListView2, true);
+  Text1_0->setFocus();
+}
+
+bool EditTables_PromptComments::SkinButton3_Click() {
+  const QString code = Code();
+  const auto refuse = [](QWidget* box, const char* text) {
+    ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    box->setFocus();
+  };
+  if (code.isEmpty()) {
+    refuse(Text1_0, "Please enter a comment code.");
+    return false;
+  }
+  if (TrimBlanks(Text1_1->text()).isEmpty()) {
+    refuse(Text1_1, "Please enter a PALM description.");
+    return false;
+  }
+  if (TrimBlanks(Text1_2->StoredText()).isEmpty()) {
+    Text1_2->SetStoredText(TrimBlanks(Text1_1->text()));
+    Text1_2->repaint();
+  }
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  try {
+    // The comment and all its links, or nothing.
+    database::RunInOneTransaction([&] {
+      dao::Recordset& comments = Cursor(database::TblComments);
+      comments.SetIndex(QStringLiteral("PrimaryKey"));
+      comments.Seek(QStringLiteral("="), {dao::Variant(code)});
+      StoreRow(comments, [&] {
+        comments.Set("Comment Code", code);
+        comments.Set("DC Description", TrimBlanks(Text1_1->text()));
+        comments.Set("PC Description", TrimBlanks(Text1_2->StoredText()));
+      });
+      dao::Recordset& prompts = Cursor(database::TblCommentsPrompts);
+      DeleteRowsOf(prompts, QStringLiteral("CommentCode"), QStringLiteral("Comment Code"), code);
+      for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ListView1->topLevelItem(i);
+        if (row->checkState(0) != Qt::Checked) continue;
+        prompts.AddNew();
+        prompts.Set("Comment Code", code);
+        prompts.Set("Prompt", row->text(0));
+        prompts.Update();
+      }
+      dao::Recordset& categories = Cursor(database::TblCommentsCategory);
+      DeleteRowsOf(categories, QStringLiteral("CommentCode"), QStringLiteral("Comment Code"), code);
+      for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ListView2->topLevelItem(i);
+        if (row->checkState(0) != Qt::Checked) continue;
+        categories.AddNew();
+        categories.Set("Category", row->text(0));
+        categories.Set("Comment Code", code);
+        categories.Update();
+      }
+    });
+  } catch (const dao::Error& e) {
+    ReportRefusedSave(e);
+    return false;
+  }
+  ui::SetMousePointer(ui::Pointer::Default);
+  if (PromptCommentsNewEntryMode == mainwindow::FlagOn) SkinButton2_Click();
+  return true;
+}
+
+void EditTables_PromptComments::OPT_DELETE_Click() {
+  const QString code = Code();
+  bool found = false;
+  PassOver([&] {
+    dao::Recordset& comments = Cursor(database::TblComments);
+    comments.SetIndex(QStringLiteral("PrimaryKey"));
+    comments.Seek(QStringLiteral("="), {dao::Variant(code)});
+    found = !comments.NoMatch();
+  });
+  if (!found) return;
+  if (ui::MsgBox(QStringLiteral("Delete prompt comment ") + code + QStringLiteral("?"), ui::Buttons::YesNo,
+                 ui::Icon::Question, QStringLiteral("DELETE PROMPT COMMENT?"), ui::Answer::No) != ui::Answer::Yes) {
+    return;
+  }
+  // The comment's link rows stay.
+  try {
+    database::RunInOneTransaction([&] {
+      dao::Recordset& comments = Cursor(database::TblComments);
+      comments.SetIndex(QStringLiteral("PrimaryKey"));
+      comments.Seek(QStringLiteral("="), {dao::Variant(code)});
+      if (!comments.NoMatch()) comments.Delete();
+    });
+  } catch (const dao::Error& e) {
+    ReportRefusedDelete(e);
+    return;
+  }
+  SkinButton2_Click();
+}
+
+bool EditTables_PromptComments::eventFilter(QObject* watched, QEvent* event) {
+  const int index = watched == Text1_0 ? 0 : watched == Text1_1 ? 1 : -1;
+  if (index < 0) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    static_cast<QLineEdit*>(watched)->selectAll();
+  } else if (event->type() == QEvent::KeyPress) {
+    int key = KeyCode(*static_cast<QKeyEvent*>(event));
+    if (key < 0) return QDialog::eventFilter(watched, event);
+    Text1_KeyPress(index, key);
+    if (key == 0) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ShowEditPromptComments() {
+  EditTables_PromptComments window(mainwindow::MainForm());
+  window.Form_Load();
+  ui::ShowModal(&window);
+}
+
+}  // namespace tables

@@ -1,0 +1,68 @@
+#pragma once
+// Small pieces that the site-table editors share: placing controls in twips,
+// the fixed dialog border, the skin buttons, typed keys, storing one row and
+// reporting a change that the database refused.
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "platform/dao/dao.h"
+#include "programme/add_prompt_help.h"
+
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+
+namespace tables {
+
+// A box of several lines (notes, long descriptions) that upper-cases the keys
+// typed into it and takes typed and pasted text up to `limit` stored
+// characters, a line break counting two. Text that the window sets itself is
+// shown whole.
+class UpperCaseTextBox : public programme::HelpTextBox {
+ public:
+  using programme::HelpTextBox::HelpTextBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+int Px(int twips);
+void Place(QWidget* w, int left, int top, int width, int height);
+// The client area of a window of `formHeightTwips` with a title bar and a menu
+// bar.
+int ClientHeightTwips(int formHeightTwips);
+// A fixed dialog border with a close box, without minimise and maximise.
+void SetFixedDialogFlags(QWidget* window);
+QFont BoldLabelFont();  // Arial 8.25 bold
+QFont BoxFont();        // Arial 9
+// One of the window's "skin" push buttons (a plain push button here).
+QPushButton* MakeSkinButton(QWidget* parent, const char* name, const char* caption, int left, int top);
+
+// The character code of a typed key as the key handlers take it: 13 for
+// Enter, 8 for Backspace, the character for a printable key, -1 otherwise.
+int KeyCode(const QKeyEvent& event);
+// The key's upper-case character.
+int UpperKey(int key);
+
+// The shared cursor, or a "closed" failure while the building database is not
+// open.
+dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor);
+
+// After a seek on `table`: starts a new row when nothing was found, else edits
+// the found row; runs `write` and stores the row. When a field or the store is
+// refused the pending row is dropped and the failure passed on.
+void StoreRow(dao::Recordset& table, const std::function<void()>& write);
+
+// "CANNOT SAVE": "The changes could not be saved: " + the engine's reason + ".".
+void ReportRefusedSave(const dao::Error& error);
+// "CANNOT DELETE": "Nothing has been deleted: " + the engine's reason + ".".
+void ReportRefusedDelete(const dao::Error& error);
+
+// Deletes the rows of `cursor` whose `field` holds `code`, walking from a seek
+// on the cursor's `index` and stopping at the first row of another code.
+void DeleteRowsOf(dao::Recordset& cursor, const QString& index, const QString& field, const QString& code);
+
+}  // namespace tables

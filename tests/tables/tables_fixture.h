@@ -1,0 +1,100 @@
+#pragma once
+// Shared fixture of the site-table editors' tests: a copy of the sample
+// building opened as the building database, with helpers that read and set
+// its rows, type into boxes, and hold the database through another process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "programme/programme_fixture.h"
+
+namespace tablestest {
+
+class TablesTest : public programmetest::ProgrammeTest {
+ protected:
+  // Rows of a query as "a|b|..." lines; Null reads "<null>".
+  static QStringList Rows(const QString& sql, const dao::Variants& params = {}) {
+    const dao::QueryResult r = database::BuildingDb->OpenQuery(sql, params);
+    QStringList out;
+    for (const auto& row : r.rows) {
+      QStringList parts;
+      for (const dao::Variant& v : row) parts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+      out << parts.join(QLatin1Char('|'));
+    }
+    return out;
+  }
+
+  // Replaces every row of a code table by `rows` ("code|description" each).
+  static void SetRows(const QString& table, const QString& codeField, const QString& descriptionField,
+                      const QStringList& rows) {
+    std::unique_ptr<dao::Recordset> rs = database::BuildingDb->OpenTable(table);
+    while (rs->RecordCount() > 0) {
+      rs->MoveFirst();
+      rs->Delete();
+    }
+    for (const QString& row : rows) {
+      rs->AddNew();
+      rs->Set(codeField, row.section(QLatin1Char('|'), 0, 0));
+      rs->Set(descriptionField, row.section(QLatin1Char('|'), 1));
+      rs->Update();
+    }
+    rs->Close();
+  }
+
+  // Keys as the user types them into a box.
+  static void Type(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &press);
+    }
+  }
+  static void Enter(QWidget* box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(box, &press);
+  }
+};
+
+// Another PC that holds the building database in a write transaction (a
+// dao_holder child process), so the program's own writes meet a lock. The
+// program waits only briefly for it while the holder lives.
+class LockingPc {
+ public:
+  explicit LockingPc(const QString& path) {
+    proc_.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + QStringLiteral("/dao_holder"), {path, QStringLiteral("shared")});
+    ok_ = proc_.waitForStarted(30000) && ReadLine() == QLatin1String("open");
+    ok_ = ok_ && Send("begin") == QLatin1String("ok") &&
+          Send("insert\tAuditors\tAuditorID\tOTHERPC\tName\tOTHER PC") == QLatin1String("ok");
+    previousTimeout_ = dao::BusyTimeout();
+    dao::SetBusyTimeout(100);
+  }
+  ~LockingPc() {
+    dao::SetBusyTimeout(previousTimeout_);
+    proc_.write("rollback\nquit\n");
+    proc_.closeWriteChannel();
+    if (!proc_.waitForFinished(30000)) proc_.kill();
+  }
+  LockingPc(const LockingPc&) = delete;
+  LockingPc& operator=(const LockingPc&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  QString Send(const char* line) {
+    proc_.write(QByteArray(line) + "\n");
+    return ReadLine();
+  }
+  QString ReadLine() {
+    while (!proc_.canReadLine()) {
+      if (!proc_.waitForReadyRead(30000)) return QStringLiteral("no answer");
+    }
+    return QString::fromUtf8(proc_.readLine()).trimmed();
+  }
+  QProcess proc_;
+  bool ok_ = false;
+  int previousTimeout_ = 0;
+};
+
+}  // namespace tablestest
