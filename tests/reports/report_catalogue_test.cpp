@@ -65,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CatalogueCase{"RollupAppa", 1, "", "", false, true, "APPA level", ""},
                       CatalogueCase{"SummaryByRoom", 8, "", "", false, false, "CHECK WINDOWS", ""},
                       CatalogueCase{"SummaryConfidential", 8, "", "", true, false, "101 RECEPTION", "JDOE"},
+                      CatalogueCase{"RollupByRoomType", 2, "", "", false, false, "OFFICE OFFICE 2 86.00", ""},
+                      CatalogueCase{"RollupBySortField1", 3, "", "", false, false, "Rollup - Floor", ""},
+                      CatalogueCase{"RollupBySortField1Values", 3, "", "", false, false, "1 3 82.90", ""},
+                      CatalogueCase{"RollupBySortField4", 6, "", "", false, false, "Rollup - Zone", ""},
+                      CatalogueCase{"RollupByAuditor", 7, "", "", false, false, "JDOE JOHN DOE 2 76.35", ""},
+                      CatalogueCase{"SummaryByDate", 9, "", "", false, false, "2024-04-08", ""},
+                      CatalogueCase{"SummaryByDateFirstRoom", 9, "Date of Audit", "2024-04-08", false, false,
+                                    "101 RECEPTION 02:30 pm MROE 96.00", "JDOE"},
+                      CatalogueCase{"SummaryByDateSecondRoom", 9, "Date of Audit", "2024-04-08", false, false,
+                                    "201 LECTURE HALL 03:00 pm MROE 60.00", "JDOE"},
+                      CatalogueCase{"SummaryByRoomType", 10, "", "", false, false, "REST RESTROOM", ""},
+                      CatalogueCase{"SummaryByAuditor", 11, "", "", false, false, "MROE MARY ROE", ""},
                       CatalogueCase{"Rooms", 12, "", "", false, false, "B01 STORE ROOM", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -140,10 +140,10 @@ TEST_F(PreparationTest, SortFieldTitles) {
 TEST_F(PreparationTest, ACleanedTitleOfASortFieldReportIsItsKindAndTheName) {
   destination_ = QStringLiteral("1");
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("ERROR IN PRINT JOB"));  // the file has no template
-  WriteFile("KXReport_003.cfg", {"audit listings", " Rollup ", "*SF1*"});
-  Prepare(3);
+  WriteFile("KXReport_053.cfg", {"audit listings", " Rollup ", "*SF1*"});
+  Prepare(53);
   EXPECT_EQ(reports::ReportTitle, QStringLiteral("Rollup - Floor"));
-  EXPECT_EQ(seenNumber_, 3);
+  EXPECT_EQ(seenNumber_, 53);
   EXPECT_EQ(reports::CurrentReportNumber, 0);
 }
 
