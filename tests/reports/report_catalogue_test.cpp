@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "201 LECTURE HALL 03:00 pm MROE 60.00", "JDOE"},
                       CatalogueCase{"SummaryByRoomType", 10, "", "", false, false, "REST RESTROOM", ""},
                       CatalogueCase{"SummaryByAuditor", 11, "", "", false, false, "MROE MARY ROE", ""},
+                      CatalogueCase{"RoomTypes", 13, "", "", false, false, "CLASS CLASSROOM", ""},
+                      CatalogueCase{"Auditors", 14, "Auditor ID", "MROE", false, false, "MROE MARY ROE", "JOHN DOE"},
                       CatalogueCase{"Rooms", 12, "", "", false, false, "B01 STORE ROOM", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
