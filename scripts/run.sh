@@ -13,6 +13,8 @@ DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
 cp "$BUILD_DIR/znaudit" "$DEMO/znaudit"
 cp app/switchwords.cfg "$DEMO/switchwords.cfg"
+# The report catalogue: templates and their definition files.
+cp app/reports/* "$DEMO/"
 # The template, one sample building and ZNT.INI naming it (kept when present,
 # so the demo keeps what was done in it).
 DEMO_ABS="$(cd "$DEMO" && pwd)/"

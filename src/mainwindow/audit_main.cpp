@@ -27,6 +27,7 @@
 #include "platform/sync/sync.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "reports/report_menus.h"
 
 namespace mainwindow {
 
@@ -116,6 +117,7 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   connect(TabStrip4, &TabStrip::Click, this, &Audit_Main::TabStrip4_Click);
   OnMenuClick(EXT, [this] { EXT_Click(); });
   ConnectMenuCommands();
+  reports::ConnectReportMenus(*this);
   ConnectDatabaseCommands();
 
   SFrmAX521 = new handsync::Control(this);

@@ -1,17 +1,184 @@
 #include "reports/report_selection.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QString>
+
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
+#include "reports/report_catalogue.h"
+#include "reports/report_placeholders.h"
+#include "reports/report_runner.h"
+#include "reports/report_setup.h"
+
 namespace reports {
 
-bool UseExtendedSelection = false;
-int ReportFieldCount = 0;
+namespace {
+
+bool Checked(QAction* item) { return item != nullptr && item->isChecked(); }
+
+// The Setup page's name of sort field n (1 to 4).
+QString SortFieldName(int n) {
+  auto* form = mainwindow::MainForm();
+  if (form == nullptr || form->Setup == nullptr || !form->Setup->Text2.Has(n - 1)) return {};
+  return form->Setup->Text2[n - 1]->text();
+}
+
+bool IsDateOfAudit(const QString& caption) {
+  return caption.trimmed().compare(QStringLiteral("Date of Audit"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void ClearReportRanges() {
+  ReportFieldCount = 0;
+  for (auto& row : ReportFieldTable) {
+    row[ColStart].clear();
+    row[ColEnd].clear();
+  }
+  for (int i = 1; i < RangeRows; ++i) ReportRangeList[i].fill(QString());
+}
 
 void ClearExtendedSelection() { UseExtendedSelection = false; }
 
-void ClearReportRanges() { ReportFieldCount = 0; }
+void ResetReportSelectionState() { ResetReportState(); }
 
-void ResetReportSelectionState() {
-  UseExtendedSelection = false;
+void PrepareReportData(std::int16_t number) {
+  auto* form = mainwindow::MainForm();
+  const bool retain = form != nullptr && Checked(form->KX_SET_1);
+  const bool dateFirst = form != nullptr && Checked(form->DFLT_DATE);
+
+  // 1. Without "Retain search formula" every report starts without ranges.
+  if (!retain) ClearReportRanges();
+
+  // 2. The definition file.
+  const Definition def = ReadDefinition(DefinitionPath(number));
+  QString titleLine = def.header.title;
+
+  // 3. A title that is a sort-field token becomes the user's name for it.
+  ReportSortFieldName.clear();
+  bool sortFieldTitle = false;
+  if (titleLine.contains(QStringLiteral("*SF"))) {
+    if (auto n = SortFieldToken(titleLine)) {
+      titleLine = SortFieldName(*n);
+      ReportSortFieldName = titleLine;
+      sortFieldTitle = true;
+    }
+  }
+
+  // 4. Empty the field rows and the parameters.
+  for (auto& row : ReportFieldTable) {
+    for (int c = 1; c < FieldColumns; ++c) row[c].clear();
+  }
+  for (int i = 1; i <= MaxParameters; ++i) {
+    for (int a = 1; a <= 4; ++a) ReportParameterGrid[i][a].clear();
+  }
   ReportFieldCount = 0;
+  ReportParameterCount = 0;
+
+  // 5. The blocks: field rows and optional data.
+  bool hasDateField = false;
+  for (const DefinitionBlock& b : def.blocks) {
+    if (b.caption.startsWith(QLatin1Char('!'))) {
+      if (ReportParameterCount >= MaxParameters) continue;
+      ++ReportParameterCount;
+      auto& p = ReportParameterGrid[ReportParameterCount];
+      p[1] = b.caption.mid(1);
+      p[2] = b.table;
+      p[3] = b.field;
+      continue;
+    }
+    if (ReportFieldCount >= MaxFieldBlocks) continue;
+    QString caption = b.caption;
+    if (caption.startsWith(QLatin1Char('*'))) {
+      const auto n = SortFieldToken(caption);
+      caption = n ? SortFieldName(*n) : QString();
+    }
+    if (IsDateOfAudit(caption)) hasDateField = true;
+    ++ReportFieldCount;
+    FieldRow& row = ReportFieldTable[ReportFieldCount];
+    row[ColCaption] = caption;
+    row[ColTable] = b.table;
+    row[ColField] = b.field;
+    row[ColLookupTable] = b.lookupTable;
+    row[ColLookupField] = b.lookupField;
+    row[ColType] = b.typeWord;
+  }
+
+  // 7. "Default to date field": the last "Date of Audit" row moves to row 1.
+  if (hasDateField && dateFirst) {
+    int last = 0;
+    for (int r = 1; r <= ReportFieldCount; ++r) {
+      if (IsDateOfAudit(ReportFieldTable[r][ColCaption])) last = r;
+    }
+    if (last > 1) {
+      const FieldRow moved = ReportFieldTable[last];
+      for (int r = last; r > 1; --r) ReportFieldTable[r] = ReportFieldTable[r - 1];
+      ReportFieldTable[1] = moved;
+    }
+  }
+
+  // 8. Heading; optional data first when the report asks for any.
+  if (ReportParameterCount == 0) {
+    ReportHeading += titleLine;
+  } else {
+    ReportHeading = titleLine;
+    mainwindow::FormMessage.clear();
+    ExcelExportMode = false;
+    ShowReportDataSetup();
+    if (form != nullptr) form->activateWindow();
+    if (mainwindow::FormMessage != QStringLiteral("UPDATE")) return;
+  }
+
+  // 9. "Retain search formula": each field starts with the range last given
+  // for its table and field.
+  if (retain) {
+    for (int r = 1; r <= MaxFieldBlocks; ++r) {
+      FieldRow& row = ReportFieldTable[r];
+      if (row[ColTable].isEmpty()) break;
+      row[ColStart].clear();
+      row[ColEnd].clear();
+      for (int i = 1; i < RangeRows; ++i) {
+        const auto& kept = ReportRangeList[i];
+        if (kept[RangeTable] == row[ColTable] && kept[RangeField] == row[ColField]) {
+          row[ColStart] = kept[RangeStart];
+          row[ColEnd] = kept[RangeEnd];
+          break;
+        }
+      }
+    }
+  }
+
+  // 10. Reports 21 to 25: optional data 1 and 2 give the target row's range.
+  if (number >= 21 && number <= 25) {
+    FieldRow& target = ReportFieldTable[number == 21 ? 1 : 2];
+    if (!ReportParameterGrid[1][4].isEmpty()) target[ColStart] = ReportParameterGrid[1][4];
+    if (!ReportParameterGrid[2][4].isEmpty()) target[ColEnd] = ReportParameterGrid[2][4];
+  }
+
+  // 11. The setup window.
+  mainwindow::FormMessage.clear();
+  ReportTitle.clear();
+  CurrentReportNumber = number;
+  ShowReportSetup();
+  if (form != nullptr) {
+    form->activateWindow();
+    form->repaint();
+  }
+  CurrentReportNumber = 0;
+
+  // 12. Run when the window closed with a destination.
+  if (!ReportDestination.isEmpty()) {
+    if (ReportTitle.isEmpty() && sortFieldTitle) {
+      ReportTitle = def.header.kind.trimmed() + QStringLiteral(" - ") + ReportSortFieldName;
+    }
+    RunReport(number);
+  }
+
+  // 13. Without "Retain search formula" the extended selection serves one
+  // report only.
+  if (!retain) ClearExtendedSelection();
 }
 
 }  // namespace reports

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/lookup_box.h"
+#include "database/building_db.h"
+#include "platform/dao/dao.h"
+#include "mainwindow/main_state.h"
+#include "reports/report_selection.h"
+#include "reports/report_setup.h"
+#include "reports_fixture.h"
+
+namespace {
+
+using reports_test::ReportsTest;
+
+// Types `text` into `w` key by key.
+void Type(QWidget* w, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+class SetupWindowTest : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    ASSERT_FALSE(Start().has_value());
+    reports::ReportHeading = QStringLiteral("Audit Rollup by Room");
+    AddRow(1, "Room Number", "Audit Main", "Room Number", "Room Info", "Room Name");
+    AddRow(2, "Auditor ID", "Audit Main", "AuditorID", "Auditors", "Name");
+    AddRow(3, "Floor", "Room Info", "Sort Field 1", "", "");
+    window_ = std::make_unique<reports::ReportSetup>();
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    ReportsTest::TearDown();
+  }
+  void AddRow(int r, const QString& caption, const QString& t, const QString& f, const QString& lt, const QString& lf) {
+    auto& row = reports::ReportFieldTable[r];
+    row = {caption, t, f, lt, lf, QString(), QString(), QStringLiteral("Text")};
+    reports::ReportFieldCount = r;
+  }
+  std::unique_ptr<reports::ReportSetup> window_;
+};
+
+TEST_F(SetupWindowTest, OpensWithTheHeadingTheFieldsAndTheDefaultPrinter) {
+  EXPECT_EQ(window_->Labelrt->text(), QStringLiteral("Audit Rollup by Room"));
+  ASSERT_EQ(window_->Combo1->count(), 3);
+  EXPECT_EQ(window_->Combo1->itemText(1), QStringLiteral("Auditor ID"));
+  EXPECT_EQ(window_->CurrentRow(), 1);
+  EXPECT_TRUE(window_->Option1[0]->isChecked());
+  EXPECT_EQ(window_->Option1[1]->text(), QStringLiteral("Office Printer"));
+  EXPECT_TRUE(window_->MainText1->isEnabled());
+  EXPECT_FALSE(window_->Frame2->isVisibleTo(window_.get()));
+  EXPECT_TRUE(reports::ReportDestination.isEmpty());
+}
+
+TEST_F(SetupWindowTest, RangeEntryUpperCasesAndStoresTrimmedValues) {
+  window_->MainText1->setFocus();
+  Type(window_->MainText1, QStringLiteral("b0"));
+  EXPECT_EQ(window_->MainText1->text(), QStringLiteral("B0"));
+  window_->MainText1_LostFocus();
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("B0"));
+  window_->Combo1->setCurrentIndex(1);
+  EXPECT_TRUE(window_->MainText1->text().isEmpty());
+  window_->Combo1->setCurrentIndex(0);
+  EXPECT_EQ(window_->MainText1->text(), QStringLiteral("B0"));
+}
+
+TEST_F(SetupWindowTest, SameAsStart) {
+  window_->MainText1->setText(QStringLiteral("   "));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("NO RANGE SELECTED"));
+  window_->Command5->click();
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, QStringLiteral("Please select a Start Range."));
+  EXPECT_TRUE(reports::ReportFieldTable[1][reports::ColEnd].isEmpty());
+
+  window_->MainText1->setText(QStringLiteral("101 "));
+  window_->Command5->click();
+  EXPECT_EQ(window_->MainText2->text(), QStringLiteral("101 "));
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColEnd], QStringLiteral("101"));
+}
+
+TEST_F(SetupWindowTest, TitleBoxRefusesApostrophesAndSixtyOneCharacters) {
+  window_->Text1->setFocus();
+  Type(window_->Text1, QStringLiteral("Bob's"));
+  EXPECT_EQ(window_->Text1->text(), QStringLiteral("Bobs"));
+  window_->Text1->setText(QString(70, QLatin1Char('x')));
+  EXPECT_EQ(window_->Text1->text().size(), 60);
+}
+
+struct LookupCase {
+  const char* name;
+  int row;
+  const char* table;
+  const char* field;
+  const char* lookupTable;
+  const char* lookupField;
+  bool query;  // whether the names reach the query
+};
+
+class LookupTest : public SetupWindowTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(LookupTest, AsksForTheDistinctValuesOnlyOfNamesTheDatabaseHas) {
+  const LookupCase& c = GetParam();
+  AddRow(1, "Field", c.table, c.field, c.lookupTable, c.lookupField);
+  window_->ViewFieldSetup(1);
+  EXPECT_EQ(common::LookupRequest[8], QString::fromUtf8(c.table));
+  EXPECT_EQ(common::LookupRequest[5], QStringLiteral("Field:"));
+  if (c.query) {
+    EXPECT_TRUE(common::LookupRequest[1].startsWith(QStringLiteral("SELECT DISTINCT ")));
+    EXPECT_TRUE(common::LookupRequest[1].contains(QStringLiteral("[") + c.field + "]"));
+    EXPECT_NO_THROW(database::BuildingDb->OpenQuery(common::LookupRequest[1]));
+  } else {
+    EXPECT_TRUE(common::LookupRequest[1].isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, LookupTest,
+    ::testing::Values(LookupCase{"OneColumn", 1, "Room Info", "Sort Field 1", "", "", true},
+                      LookupCase{"SameTable", 1, "Room Info", "Room Number", "Room Info", "Room Name", true},
+                      LookupCase{"Joined", 1, "Audit Main", "AuditorID", "Auditors", "Name", true},
+                      LookupCase{"UnknownTable", 1, "Audit Main]; DROP TABLE [Room Info", "Date", "", "", false},
+                      LookupCase{"UnknownField", 1, "Audit Main", "Nothing", "", "", false},
+                      LookupCase{"JoinFieldMissingInLookupTable", 1, "Audit Main", "Date", "Auditors", "Name", false},
+                      LookupCase{"UnknownLookupField", 1, "Audit Main", "AuditorID", "Auditors", "Secret", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupWindowTest, RunReportCancelAndMenuCancel) {
+  window_->Text1->setText(QStringLiteral("  My title "));
+  window_->Option1[1]->setChecked(true);
+  window_->Command1->click();
+  EXPECT_EQ(reports::ReportDestination, QStringLiteral("1"));
+  EXPECT_EQ(reports::ReportTitle, QStringLiteral("My title"));
+  EXPECT_FALSE(window_->isVisible());
+
+  for (int how = 0; how < 2; ++how) {
+    auto again = std::make_unique<reports::ReportSetup>();
+    again->show();
+    EXPECT_TRUE(reports::ReportDestination.isEmpty());
+    if (how == 0) {
+      again->SkinButton2->click();
+    } else {
+      again->Exit->trigger();
+    }
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_TRUE(reports::ReportDestination.isEmpty());
+  }
+}
+
+TEST_F(SetupWindowTest, ExtendedSelectionClearsTheRangesAndDisablesTheirBoxes) {
+  reports::ReportFieldTable[1][reports::ColStart] = QStringLiteral("101");
+  reports::UseExtendedSelection = true;
+  reports::ReportSetup window;
+  window.show();
+  EXPECT_FALSE(window.MainText1->isEnabled());
+  EXPECT_FALSE(window.CSCmd2->isEnabled());
+  EXPECT_TRUE(window.Frame2->isVisibleTo(&window));
+  EXPECT_TRUE(reports::ReportFieldTable[1][reports::ColStart].isEmpty());
+  EXPECT_EQ(window.Combo1->count(), 3);  // the list still shows the fields
+  window.SkinButton1->click();
+  EXPECT_FALSE(reports::UseExtendedSelection);
+  EXPECT_TRUE(window.MainText1->isEnabled());
+}
+
+TEST_F(SetupWindowTest, IgnoreRoomsWithNoScoreRewritesItsFile) {
+  const QString file = DataFolder() + QStringLiteral("hidezeroscore.cfg");
+  mainwindow::IgnoreRoomsWithNoScore = mainwindow::FlagOff;
+  window_->IGNORE_ROOMS_NOSCORE->trigger();
+  EXPECT_TRUE(window_->IGNORE_ROOMS_NOSCORE->isChecked());
+  EXPECT_EQ(mainwindow::IgnoreRoomsWithNoScore, mainwindow::FlagOn);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray(" 1\r\n"));
+  f.close();
+  window_->IGNORE_ROOMS_NOSCORE->trigger();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray(" 0\r\n"));
+  EXPECT_EQ(mainwindow::IgnoreRoomsWithNoScore, mainwindow::FlagOff);
+}
+
+TEST_F(SetupWindowTest, ResetFormulaEmptiesTheRangesAndTheCount) {
+  window_->MainText1->setText(QStringLiteral("101"));
+  window_->MainText1_LostFocus();
+  window_->OPTRESETFORMULA->trigger();
+  EXPECT_TRUE(window_->MainText1->text().isEmpty());
+  EXPECT_EQ(reports::ReportFieldCount, 0);
+  EXPECT_EQ(window_->Combo1->count(), 3);
+}
+
+}  // namespace
