@@ -27,24 +27,16 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   setWindowTitle(QString::fromLatin1(texts.caption));
   SetFixedDialogFlags(this);
 
-  MenuBar = new QMenuBar(this);
-  MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
-  OPT->setObjectName(QStringLiteral("OPT"));
-  OPT_ADDNEW = OPT->addAction(QString::fromLatin1(texts.addNewCaption));
-  OPT_ADDNEW->setObjectName(QStringLiteral("OPT_ADDNEW"));
-  OPT_DELETE = OPT->addAction(QString::fromLatin1(texts.deleteCaption));
-  OPT_DELETE->setObjectName(QStringLiteral("OPT_DELETE"));
-  OPT_DUM1 = OPT->addSeparator();
-  OPT_DUM1->setObjectName(QStringLiteral("OPT_DUM1"));
-  OPT_EXIT = OPT->addAction(QStringLiteral("E&xit"));
-  OPT_EXIT->setObjectName(QStringLiteral("OPT_EXIT"));
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, Px(FormWidthTwips), menuHeight);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  client->setGeometry(0, menuHeight, Px(FormWidthTwips), Px(ClientHeightTwips(FormHeightTwips)));
+  const EditorMenu menu = BuildEditorMenu(this, QString::fromLatin1(texts.addNewCaption), QString::fromLatin1(texts.deleteCaption),
+                                          {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips, FormHeightTwips);
+  MenuBar = menu.bar;
+  OPT = menu.options;
+  OPT_ADDNEW = menu.addNew;
+  OPT_DELETE = menu.remove;
+  OPT_DUM1 = menu.separator;
+  OPT_EXIT = menu.exit;
+  QWidget* client = menu.client;
+  const int menuHeight = menu.menuHeight;
 
   Frame1 = new QFrame(client);
   Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -95,24 +95,16 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   setWindowTitle(QStringLiteral("Edit prompt comments"));
   SetFixedDialogFlags(this);
 
-  MenuBar = new QMenuBar(this);
-  MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
-  OPT->setObjectName(QStringLiteral("OPT"));
-  OPT_ADDNEW = OPT->addAction(QStringLiteral("&Add new prompt comment"));
-  OPT_ADDNEW->setObjectName(QStringLiteral("OPT_ADDNEW"));
-  OPT_DELETE = OPT->addAction(QStringLiteral("De&lete prompt comment"));
-  OPT_DELETE->setObjectName(QStringLiteral("OPT_DELETE"));
-  OPT_DUM1 = OPT->addSeparator();
-  OPT_DUM1->setObjectName(QStringLiteral("OPT_DUM1"));
-  OPT_EXIT = OPT->addAction(QStringLiteral("E&xit"));
-  OPT_EXIT->setObjectName(QStringLiteral("OPT_EXIT"));
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, Px(FormWidthTwips), menuHeight);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  client->setGeometry(0, menuHeight, Px(FormWidthTwips), Px(ClientHeightTwips(FormHeightTwips)));
+  const EditorMenu menu = BuildEditorMenu(this, QStringLiteral("&Add new prompt comment"), QStringLiteral("De&lete prompt comment"),
+                                          {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips, FormHeightTwips);
+  MenuBar = menu.bar;
+  OPT = menu.options;
+  OPT_ADDNEW = menu.addNew;
+  OPT_DELETE = menu.remove;
+  OPT_DUM1 = menu.separator;
+  OPT_EXIT = menu.exit;
+  QWidget* client = menu.client;
+  const int menuHeight = menu.menuHeight;
 
   auto label = [client](const char* name, const char* text, int left, int top, int width) {
     auto* l = new QLabel(QString::fromLatin1(text), client);

@@ -74,24 +74,16 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Edit rooms"));
   SetFixedDialogFlags(this);
 
-  MenuBar = new QMenuBar(this);
-  MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
-  OPT->setObjectName(QStringLiteral("OPT"));
-  ADDRM = OPT->addAction(QStringLiteral("Ad&d new room"));
-  ADDRM->setObjectName(QStringLiteral("ADDRM"));
-  DELRM = OPT->addAction(QStringLiteral("De&lete room"));
-  DELRM->setObjectName(QStringLiteral("DELRM"));
-  DUM1 = OPT->addSeparator();
-  DUM1->setObjectName(QStringLiteral("DUM1"));
-  EXT = OPT->addAction(QStringLiteral("E&xit"));
-  EXT->setObjectName(QStringLiteral("EXT"));
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, Px(FormWidthTwips), menuHeight);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  client->setGeometry(0, menuHeight, Px(FormWidthTwips), Px(ClientHeightTwips(FormHeightTwips)));
+  const EditorMenu menu = BuildEditorMenu(this, QStringLiteral("Ad&d new room"), QStringLiteral("De&lete room"),
+                                          {"ADDRM", "DELRM", "DUM1", "EXT"}, FormWidthTwips, FormHeightTwips);
+  MenuBar = menu.bar;
+  OPT = menu.options;
+  ADDRM = menu.addNew;
+  DELRM = menu.remove;
+  DUM1 = menu.separator;
+  EXT = menu.exit;
+  QWidget* client = menu.client;
+  const int menuHeight = menu.menuHeight;
 
   auto frame = [client](const char* name, const QString& caption, int left, int top, int width, int height) {
     auto* f = new QGroupBox(caption, client);

@@ -1,5 +1,13 @@
 #include "tables/editor_parts.h"
 
+#include <QDialog>
+
+#include <QAction>
+
+#include <QMenu>
+
+#include <QMenuBar>
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -113,6 +121,31 @@ void DeleteRowsOf(dao::Recordset& cursor, const QString& index, const QString& f
     cursor.Delete();
     cursor.MoveNext();
   }
+}
+
+EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QString& deleteCaption,
+                           const EditorMenuNames& names, int widthTwips, int formHeightTwips) {
+  EditorMenu m;
+  m.bar = new QMenuBar(window);
+  m.bar->setObjectName(QStringLiteral("MenuBar"));
+  m.options = m.bar->addMenu(QStringLiteral("&Options"));
+  m.options->setObjectName(QStringLiteral("OPT"));
+  m.addNew = m.options->addAction(addCaption);
+  m.addNew->setObjectName(QString::fromLatin1(names.addNew));
+  m.remove = m.options->addAction(deleteCaption);
+  m.remove->setObjectName(QString::fromLatin1(names.remove));
+  m.separator = m.options->addSeparator();
+  m.separator->setObjectName(QString::fromLatin1(names.separator));
+  m.exit = m.options->addAction(QStringLiteral("E&xit"));
+  m.exit->setObjectName(QString::fromLatin1(names.exit));
+  const int menuHeight = m.bar->sizeHint().height();
+  m.bar->setGeometry(0, 0, Px(widthTwips), menuHeight);
+
+  m.client = new QWidget(window);
+  m.client->setObjectName(QStringLiteral("ClientArea"));
+  m.client->setGeometry(0, menuHeight, Px(widthTwips), Px(ClientHeightTwips(formHeightTwips)));
+  m.menuHeight = menuHeight;
+  return m;
 }
 
 }  // namespace tables

@@ -11,7 +11,11 @@
 #include "platform/dao/dao.h"
 #include "programme/add_prompt_help.h"
 
+class QAction;
+class QDialog;
 class QKeyEvent;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QWidget;
 
@@ -38,6 +42,28 @@ int ClientHeightTwips(int formHeightTwips);
 void SetFixedDialogFlags(QWidget* window);
 QFont BoldLabelFont();  // Arial 8.25 bold
 QFont BoxFont();        // Arial 9
+// The menu bar of an editor window, "&Options" with its add, delete, a
+// separator and "E&xit", each named as given, and the client area under it
+// (`widthTwips` wide, the window's client height tall).
+struct EditorMenu {
+  QMenuBar* bar = nullptr;
+  QMenu* options = nullptr;
+  QAction* addNew = nullptr;
+  QAction* remove = nullptr;
+  QAction* separator = nullptr;
+  QAction* exit = nullptr;
+  QWidget* client = nullptr;
+  int menuHeight = 0;  // pixels
+};
+struct EditorMenuNames {
+  const char* addNew;
+  const char* remove;
+  const char* separator;
+  const char* exit;
+};
+EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QString& deleteCaption,
+                           const EditorMenuNames& names, int widthTwips, int formHeightTwips);
+
 // One of the window's "skin" push buttons (a plain push button here).
 QPushButton* MakeSkinButton(QWidget* parent, const char* name, const char* caption, int left, int top);
 
