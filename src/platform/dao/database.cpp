@@ -355,15 +355,17 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
   }
   // Commits of other programs show in the change counter of the file's header,
   // read through SQLite's own handle (a second descriptor on the file would
-  // drop SQLite's locks when it is closed): one small read, far cheaper than
-  // PRAGMA data_version. The file is not mapped into memory, so a file that
-  // another program cuts short gives a read error, never a crash. A WAL file
-  // does not count its commits there, and a network file system may cache
-  // the header: those ask PRAGMA data_version.
+  // drop SQLite's locks when it is closed). SQLite maps the first 4 KB of the
+  // file into memory, so the reading costs no system call on a cursor move
+  // (a read through the file costs a room walk several times its time); a
+  // building file is never that short, unless another program cuts it while
+  // it is open. A WAL file does not count its commits there, and a network
+  // file system does not share mappings: those ask PRAGMA data_version.
   if (!exclusive && TheEngine().fileCounter && !detail::IsRemoteFileSystem(resolved) &&
       detail::JournalMode(impl->db).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 &&
       sqlite3_file_control(impl->db, "main", SQLITE_FCNTL_FILE_POINTER, &impl->mainFile) == SQLITE_OK &&
       impl->mainFile) {
+    sqlite3_exec(impl->db, "PRAGMA mmap_size=4096", nullptr, nullptr, nullptr);
     impl->useFileCounter = true;
   } else {
     impl->mainFile = nullptr;
