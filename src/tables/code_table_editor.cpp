@@ -144,31 +144,12 @@ void CodeTableEditor::Command13_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   PassOver([&] {
     dao::Recordset& table = Table();
-    table.SetIndex(QStringLiteral("PrimaryKey"));
-    table.Seek(QStringLiteral("="), {dao::Variant(Code())});
-    if (!table.NoMatch()) {
-      if (forward) {
-        table.MoveNext();
-      } else {
-        table.MovePrevious();
-      }
-      if (table.HasCurrent()) {
-        ShowRow(table);
-        return;
-      }
-    }
-    // Not found, or off either end: wrap to the other end.
-    if (table.RecordCount() == 0) {
+    if (StepToNeighbour(table, Code(), forward)) {
+      ShowRow(table);
+    } else {
       Text1[0]->clear();
       Text1[1]->clear();
-      return;
     }
-    if (forward) {
-      table.MoveFirst();
-    } else {
-      table.MoveLast();
-    }
-    ShowRow(table);
   });
   ui::SetMousePointer(ui::Pointer::Default);
 }

@@ -280,26 +280,7 @@ void EditTables_PromptComments::Command13_Click(int index) {
   QString code;
   PassOver([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
-    comments.SetIndex(QStringLiteral("PrimaryKey"));
-    comments.Seek(QStringLiteral("="), {dao::Variant(Code())});
-    if (!comments.NoMatch()) {
-      if (forward) {
-        comments.MoveNext();
-      } else {
-        comments.MovePrevious();
-      }
-      if (comments.HasCurrent()) {
-        code = TrimBlanks(comments.Get("Comment Code").toString());
-        return;
-      }
-    }
-    if (comments.RecordCount() == 0) return;
-    if (forward) {
-      comments.MoveFirst();
-    } else {
-      comments.MoveLast();
-    }
-    code = TrimBlanks(comments.Get("Comment Code").toString());
+    if (StepToNeighbour(comments, Code(), forward)) code = TrimBlanks(comments.Get("Comment Code").toString());
   });
   Text1_0->setText(code);
   GetPRomptC();

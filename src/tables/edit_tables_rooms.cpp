@@ -260,26 +260,8 @@ void EditTables_Rooms::Command13_Click(int index) {
   QString room;
   PassOver([&] {
     dao::Recordset& rooms = Cursor(database::TblRoomInfo);
-    rooms.SetIndex(QStringLiteral("PrimaryKey"));
-    rooms.Seek(QStringLiteral("="), {dao::Variant(TrimBlanks(Text1[kRoomNumber]->text()))});
-    if (!rooms.NoMatch()) {
-      if (forward) {
-        rooms.MoveNext();
-      } else {
-        rooms.MovePrevious();
-      }
-      if (rooms.HasCurrent()) {
-        room = TrimBlanks(rooms.Get("Room Number").toString());
-        return;
-      }
-    }
-    if (rooms.RecordCount() == 0) return;
-    if (forward) {
-      rooms.MoveFirst();
-    } else {
-      rooms.MoveLast();
-    }
-    room = TrimBlanks(rooms.Get("Room Number").toString());
+    if (StepToNeighbour(rooms, TrimBlanks(Text1[kRoomNumber]->text()), forward))
+      room = TrimBlanks(rooms.Get("Room Number").toString());
   });
   Text1[kRoomNumber]->setText(room);
   GetThisRoomInfo(Text1[kRoomNumber]->text());

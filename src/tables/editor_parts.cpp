@@ -148,4 +148,25 @@ EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QSt
   return m;
 }
 
+bool StepToNeighbour(dao::Recordset& table, const QString& code, bool forward) {
+  table.SetIndex(QStringLiteral("PrimaryKey"));
+  table.Seek(QStringLiteral("="), {dao::Variant(code)});
+  if (!table.NoMatch()) {
+    if (forward) {
+      table.MoveNext();
+    } else {
+      table.MovePrevious();
+    }
+    if (table.HasCurrent()) return true;
+  }
+  // Not found, or off either end: wrap to the other end.
+  if (table.RecordCount() == 0) return false;
+  if (forward) {
+    table.MoveFirst();
+  } else {
+    table.MoveLast();
+  }
+  return true;
+}
+
 }  // namespace tables

@@ -77,6 +77,12 @@ int UpperKey(int key);
 // open.
 dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor);
 
+// The arrows of an editor: seeks `code` on "PrimaryKey" and moves to the next
+// row (`forward`) or the previous one; a code not found, or a move off either
+// end, wraps to the first or the last row. False, with no current row, when
+// the table is empty.
+bool StepToNeighbour(dao::Recordset& table, const QString& code, bool forward);
+
 // After a seek on `table`: starts a new row when nothing was found, else edits
 // the found row; runs `write` and stores the row. When a field or the store is
 // refused the pending row is dropped and the failure passed on.
