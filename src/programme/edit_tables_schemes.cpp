@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/check_column.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "common/text_sort_item.h"
@@ -207,8 +208,8 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
       {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Weight"), QStringLiteral("Type")});
   ListView1->header()->setSectionsClickable(true);
   ListView1->header()->setStretchLastSection(false);
-  ListView1->setColumnWidth(kNumber, Px(800));
-  ListView1->setColumnWidth(kName, Px(3550));
+  const int checkBox = common::SetCheckColumnWidth(ListView1, kNumber, Px(800));
+  ListView1->setColumnWidth(kName, Px(3550) - checkBox);
   ListView1->setColumnWidth(kWeight, Px(1000));
   ListView1->setColumnWidth(kType, Px(800));
   Place(ListView1, 120, 2160, 6450, 3660);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/check_column.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
@@ -39,8 +40,8 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
   ListView1->setSortingEnabled(false);
   ListView1->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
   ListView1->header()->setStretchLastSection(false);
-  ListView1->setColumnWidth(0, Px(800));
-  ListView1->setColumnWidth(1, Px(3800));
+  const int checkBox = common::SetCheckColumnWidth(ListView1, 0, Px(800));
+  ListView1->setColumnWidth(1, Px(3800) - checkBox);
   Place(ListView1, 120, 120, 4935, 4695);
 
   auto button = [this](const char* name, const char* caption, int left) {

@@ -145,7 +145,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
 
   Check2 = new QCheckBox(QStringLiteral("Same name"), client);
   Check2->setObjectName(QStringLiteral("Check2"));
-  Place(Check2, 5160, 5760, 1095, 255);
+  Place(Check2, 5160, 5760, 1455, 255);
 
   setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));
 

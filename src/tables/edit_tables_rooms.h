@@ -34,7 +34,7 @@ class EditTables_Rooms : public QDialog {
  public:
   // The window's height when it loads and its width, in twips.
   static constexpr int FormHeightTwips = 6945;
-  static constexpr int FormWidthTwips = 6375;
+  static constexpr int FormWidthTwips = 6735;
   static constexpr int NotesLimit = 500;
 
   explicit EditTables_Rooms(QWidget* parent = nullptr);
