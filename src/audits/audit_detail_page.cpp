@@ -5,16 +5,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audits/audit_detail_view.h"
 #include "audits/audits_page.h"
+#include "audits/prompt_comments.h"
 #include "audits/row_colours.h"
+#include "common/lookup_box.h"
+#include "common/shared_helpers.h"
+#include "common/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
+#include "tables/editor_parts.h"
 
 namespace audits {
 
@@ -26,6 +37,12 @@ using mainwindow::NewListView;
 using mainwindow::Place;
 
 namespace {
+
+// The gauge shows its accepted single-precision values on this many steps.
+constexpr int kGaugeSteps = 1000;
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
 
 // Column widths in twips; a column of width 0 is not seen.
 void SetColumnWidths(QTreeWidget* list, std::initializer_list<int> widths) {
@@ -71,13 +88,28 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
   }
   ListView5 = NewListView(Frame4[0], QStringLiteral("ListView5"),
                           {QStringLiteral("Code"), QStringLiteral("Comment"), QStringLiteral("Category")});
+  // The code and the category travel unseen with each comment.
+  SetColumnWidths(ListView5, {0, 2800, 0});
   Place(ListView5, 120, 270, 3435, 1830);
   Label23 = NewLabel(Frame4[0], QStringLiteral("Label23"), QString(), 120, 2220, 1800, 255);
   Command14 = NewButton(Frame4[0], QStringLiteral("Command14"), QStringLiteral("add"), false, 2040, 2160, 690, 375);
   Command19 = NewButton(Frame4[0], QStringLiteral("Command19"), QStringLiteral("remove"), false, 2790, 2160, 765, 375);
-  Label22 = NewLabel(Frame4[1], QStringLiteral("Label22"), QString(), 120, 300, 3435, 1200);
-  Label22->setWordWrap(true);
-  Label22->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label22 = NewLabel(Frame4[1], QStringLiteral("Label22"), QString(), 120, 300, 3435, 255);
+  QFont readingFont = Label22->font();
+  readingFont.setBold(true);
+  Label22->setFont(readingFont);
+  Label22->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ProgressBar2 = Named(new QProgressBar(Frame4[1]), QStringLiteral("ProgressBar2"));
+  ProgressBar2->setOrientation(Qt::Vertical);
+  ProgressBar2->setTextVisible(false);
+  ProgressBar2->setRange(0, kGaugeSteps);
+  Place(ProgressBar2, 360, 690, 375, 1800);
+  ProgressBar2->hide();
+  // The limit lines stand beside the gauge: high at its top, low at its foot.
+  const int limitTops[] = {690, 1463, 2235};
+  for (int i = 0; i < 3; ++i)
+    Label11.Add(QStringLiteral("Label11"), i,
+                NewLabel(Frame4[1], QStringLiteral("Label11"), QString(), 855, limitTops[i], 2700, 255));
   Text8 = Named(new QPlainTextEdit(Frame4[2]), QStringLiteral("Text8"));
   Place(Text8, 120, 300, 3435, 2250);
 
@@ -96,6 +128,11 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
   Place(ListView4, 240, 5310, 8295, Audit_Main::MinimumHeight - 7200);
 
   for (int i = 0; i < 2; ++i) connect(Option3[i], &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });
+  connect(ListView3, &QTreeWidget::itemClicked, this, [this] { ListView3_Click(); });
+  connect(Command14, &mainwindow::PushButton::Click, this, [this] { Command14_Click(); });
+  connect(Command19, &mainwindow::PushButton::Click, this, [this] { Command19_Click(); });
+  SortOnHeadingClicks(*ListView3, ListView3Sort);
+  SortOnHeadingClicks(*ListView4, ListView4Sort);
 }
 
 void AuditDetailPage::Resize(int formHeight) {
@@ -109,9 +146,13 @@ void AuditDetailPage::LoadInspectionDetail() {
   ListView3->clear();
   ListView4->clear();
   ListView5->clear();
+  Label23->clear();
+  // No panel of the audit shown before stays: its comments, reading or
+  // paragraph would be taken for this audit's, and "remove" would act on it.
+  HidePromptPanels();
   // The sort columns take effect once a heading click has switched sorting on.
-  ListView3->header()->setSortIndicator(0, Qt::AscendingOrder);
-  ListView4->header()->setSortIndicator(3, Qt::AscendingOrder);
+  ListView3Sort.column = 0;
+  ListView4Sort.column = 3;
 
   Audit_Main* form = mainwindow::MainForm();
   if (!form) return;
@@ -136,22 +177,262 @@ void AuditDetailPage::LoadInspectionDetail() {
   CurrentAuditID->setText(detail.auditId);
   if (!detail.found) return;
 
-  const bool sorted = ListView3->isSortingEnabled();
-  ListView3->setSortingEnabled(false);
   QList<QTreeWidgetItem*> items;
   for (const PromptListRow& prompt : detail.prompts) {
-    auto* item = new QTreeWidgetItem(QStringList{prompt.prompt, prompt.description, prompt.weight, prompt.score,
-                                                 prompt.type});
+    auto* item = new common::TextSortItem(QStringList{prompt.prompt, prompt.description, prompt.weight,
+                                                      prompt.score, prompt.type});
     ColourRow(*item, prompt.colour);
     items.append(item);
   }
-  ListView3->addTopLevelItems(items);
-  if (sorted) ListView3->setSortingEnabled(true);
+  AddRowsSorted(*ListView3, ListView3Sort, items);
 
   Text7->setPlainText(detail.comment);
   if (detail.caption) Label5[4]->setText(*detail.caption);
 }
 
 void AuditDetailPage::Option3_Click(int /*index*/) { LoadInspectionDetail(); }
+
+// ---------------------------------------------------------------------------
+// The panels of the chosen prompt
+
+void AuditDetailPage::HidePromptPanels() {
+  for (QGroupBox* panel : Frame4.Items()) panel->hide();
+  ProgressBar2->hide();
+  Label22->clear();
+  for (QLabel* line : Label11.Items()) line->clear();
+}
+
+QTreeWidgetItem* AuditDetailPage::FirstSelected(QTreeWidget* list) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (item->isSelected()) return item;
+  }
+  return nullptr;
+}
+
+std::optional<long long> AuditDetailPage::ShownAudit() const {
+  bool ok = false;
+  const long long id = CurrentAuditID->text().toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return id;
+}
+
+void AuditDetailPage::ListView3_Click() {
+  Audit_Main* form = mainwindow::MainForm();
+  common::PassOverFailure([this] {
+    ListView4->clear();
+    ListView4Sort.column = 3;
+  });
+  common::PassOverFailure([this] { HidePromptPanels(); });
+  common::PassOverFailure([this] { Text8->clear(); });
+  if (ListView3->topLevelItemCount() == 0) return;
+
+  QString type;
+  if (const QTreeWidgetItem* row = FirstSelected(ListView3)) {
+    if (form) form->SelectedPromptCode = row->text(0);
+    type = row->text(4);
+  }
+  if (form) form->ParagraphEdited = mainwindow::FlagOff;
+  if (type.isEmpty() || !form) return;
+
+  const std::optional<long long> audit = ShownAudit();
+  if (!audit) return;
+  const dao::Variant auditId(*audit);
+  const QString prompt = form->SelectedPromptCode;
+  // Types are compared exactly: "s" is no score prompt.
+  if (type == QLatin1String("Q")) {
+    ShowQuestions(auditId, prompt);
+  } else if (type == QLatin1String("S")) {
+    ShowComments(auditId, prompt);
+  } else if (type == QLatin1String("P")) {
+    ShowParagraph(auditId, prompt);
+  } else if (type == QLatin1String("R")) {
+    ShowReading(auditId, prompt);
+  }
+}
+
+void AuditDetailPage::ShowQuestions(const dao::Variant& auditId, const QString& prompt) {
+  common::PassOverFailure([&] {
+    QList<QTreeWidgetItem*> items;
+    for (const QuestionRow& q : ReadPromptQuestions(auditId, prompt)) {
+      auto* item = new common::TextSortItem(QStringList{q.question, q.answer, q.preferred, q.sequence, q.Result()});
+      // Only the question shows the result; the other cells keep the list's colour.
+      item->setForeground(0, q.fails ? kRed : QColor(0, 0, 0));
+      QFont font = item->font(0);
+      font.setBold(q.fails);
+      item->setFont(0, font);
+      items.append(item);
+    }
+    AddRowsSorted(*ListView4, ListView4Sort, items);
+  });
+}
+
+void AuditDetailPage::ShowComments(const dao::Variant& auditId, const QString& prompt) {
+  Label23->clear();
+  ListView5->clear();
+  common::PassOverFailure([&] {
+    for (const CommentRow& c : ReadPromptComments(auditId, prompt))
+      ListView5->addTopLevelItem(new QTreeWidgetItem(QStringList{c.code, c.description, c.category}));
+  });
+  if (ListView5->topLevelItemCount() > 0) SelectCommentInList(ListView5->topLevelItem(0)->text(0));
+  Frame4[0]->show();
+}
+
+void AuditDetailPage::ShowParagraph(const dao::Variant& auditId, const QString& prompt) {
+  common::PassOverFailure([&] { Text8->setPlainText(ReadParagraph(auditId, prompt)); });
+  Text8->setEnabled(mainwindow::AdminMode == mainwindow::FlagOn);
+  Frame4[2]->show();
+}
+
+void AuditDetailPage::ShowReading(const dao::Variant& auditId, const QString& prompt) {
+  std::optional<ReadingValues> values;
+  common::PassOverFailure([&] { values = ReadReading(auditId, prompt); });
+  if (!values) return;
+  Label11[0]->setText(LimitLine("high", values->high));
+  Label11[1]->setText(LimitLine("target", values->target));
+  Label11[2]->setText(LimitLine("low", values->low));
+  Label22->setText(ReadingLine(values->reading));
+  QPalette palette = Label22->palette();
+  palette.setColor(QPalette::WindowText, ReadingOutOfRange(*values) ? kRed : kBlue);
+  Label22->setPalette(palette);
+
+  const bool accepted = SetGauge(gauge_, *values);
+  // The bar shows the accepted values on its whole-number steps.
+  const double span = static_cast<double>(gauge_.Max()) - gauge_.Min();
+  const double share = span > 0 ? (static_cast<double>(gauge_.Value()) - gauge_.Min()) / span : 0;
+  ProgressBar2->setValue(static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * kGaugeSteps)));
+  Frame4[1]->show();
+  if (accepted) ProgressBar2->show();
+}
+
+// ---------------------------------------------------------------------------
+// The comments of the chosen prompt
+
+QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& parameters, const QString& table,
+                                  const QString& codeField, const QString& descriptionField) {
+  using common::LookupRequest;
+  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[1] = query;
+  LookupRequest[2].clear();
+  LookupRequest[5] = codeField + QStringLiteral(":");
+  LookupRequest[8] = table;
+  LookupRequest[9] = codeField;
+  LookupRequest[10] = descriptionField;
+  common::LookupParameters = parameters;
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  common::ShowSelectionBox();
+  ui::DoEvents();
+  if (Audit_Main* form = mainwindow::MainForm()) {
+    form->raise();
+    form->repaint();
+  }
+  mainwindow::FormMessage.clear();
+  // A box that was not filled leaves nothing for the next request.
+  common::LookupParameters.clear();
+  return LookupRequest[2];
+}
+
+void AuditDetailPage::Command14_Click() {
+  Audit_Main* form = mainwindow::MainForm();
+  if (!form || form->SelectedPromptCode.isEmpty()) return;
+  const std::optional<long long> audit = ShownAudit();
+  if (!audit) return;
+  const QString prompt = form->SelectedPromptCode;
+
+  // 1. The category: the only one, or the user's choice.
+  QString category;
+  if (std::optional<QString> only = OnlyCommentCategory()) {
+    category = *only;
+  } else {
+    category = PickCode(CategoryPickerQuery(), {}, QStringLiteral("Comments- Category- Describe"),
+                        QStringLiteral("Category"), QStringLiteral("Description"));
+    if (category.isEmpty()) return;
+  }
+
+  // 2. A prompt comment goes only on a failing prompt.
+  if (category == kPromptCommentCategory) {
+    const QTreeWidgetItem* row = FirstSelected(ListView3);
+    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(form->Setup->Text9[1]->text()),
+                                     mainwindow::AppaScoring == mainwindow::FlagOn)) {
+      ui::MsgBox(QStringLiteral("To add a 'prompt comment', the selected item must have a score greater than zero, "
+                                "and that score must not be passing."),
+                 ui::Buttons::OK, ui::Icon::Information, QStringLiteral("CANNOT ASSIGN PROMPT COMMENT"));
+      return;
+    }
+  }
+
+  // 3. The comment, among those of the category.
+  const QString code = PickCode(CommentPickerQuery(), {dao::Variant(category)}, QStringLiteral("Comments"),
+                                QStringLiteral("Comment Code"), QStringLiteral("DC Description"));
+  if (code.isEmpty()) return;
+
+  // 4. A listed code is not added again, under whatever category.
+  for (int i = 0; i < ListView5->topLevelItemCount(); ++i) {
+    if (ListView5->topLevelItem(i)->text(0) == code) return;
+  }
+
+  // 5. to 7. The catalogue's comment replaces the same one of the category.
+  std::optional<CatalogueComment> comment;
+  try {
+    comment = FindCatalogueComment(code);
+    if (!comment) return;
+    ReplacePromptComment(*audit, prompt, comment->code, category);
+  } catch (const dao::Error& error) {
+    tables::ReportRefusedSave(error);
+    return;
+  }
+
+  // 8. and 9.
+  ListView5->addTopLevelItem(new QTreeWidgetItem(QStringList{comment->code, comment->description, category}));
+  SelectCommentInList(comment->code);
+}
+
+void AuditDetailPage::Command19_Click() {
+  Audit_Main* form = mainwindow::MainForm();
+  if (!form || form->SelectedPromptCode.isEmpty()) return;
+  const std::optional<long long> audit = ShownAudit();
+  if (!audit) return;
+  QTreeWidgetItem* row = FirstSelected(ListView5);
+  if (!row) return;
+  const QString code = row->text(0);
+
+  // A code gone from the catalogue deletes nothing; the row still leaves the list.
+  try {
+    if (std::optional<CatalogueComment> comment = FindCatalogueComment(code))
+      DeletePromptComment(*audit, form->SelectedPromptCode, comment->code, row->text(2));
+  } catch (const dao::Error& error) {
+    tables::ReportRefusedDelete(error);
+    return;
+  }
+
+  const int position = ListView5->indexOfTopLevelItem(row);
+  delete row;
+  QString next;
+  const int count = ListView5->topLevelItemCount();
+  if (count > 0) next = ListView5->topLevelItem(std::min(position, count - 1))->text(0);
+  SelectCommentInList(next);
+}
+
+void AuditDetailPage::SelectCommentInList(const QString& code) {
+  common::PassOverFailure([&] {
+    const int count = ListView5->topLevelItemCount();
+    if (count == 0) {
+      Label23->setText(QStringLiteral("no comments."));
+    } else {
+      Label23->setText(QString::number(count) + (count == 1 ? QStringLiteral(" comment.") : QStringLiteral(" comments.")));
+    }
+    for (int i = 0; i < count; ++i) {
+      QTreeWidgetItem* item = ListView5->topLevelItem(i);
+      if (!item->text(0).startsWith(code, Qt::CaseInsensitive)) continue;
+      ListView5->clearSelection();
+      ListView5->setCurrentItem(item);
+      item->setSelected(true);
+      ListView5->scrollToItem(item);
+      ListView5->viewport()->update();
+      break;
+    }
+  });
+  common::PassOverFailure([this] { ListView5->setFocus(); });
+}
 
 }  // namespace audits

@@ -2,15 +2,24 @@
 // The Audit Detail page of the main window: the prompts and questions of one
 // audit, the panels of the chosen prompt (comments, reading, paragraph) and
 // the audit's overall comment.
+#include <QString>
+
+#include <optional>
+
+#include "audits/list_sorting.h"
+#include "audits/prompt_panels.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/page_layout.h"
+#include "platform/dao/dao.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace audits {
 
@@ -34,6 +43,31 @@ class AuditDetailPage : public mainwindow::PageFrame {
   // Either option of the pair loads the page again.
   void Option3_Click(int index);
 
+  // ---- The panels of the chosen prompt.
+  // A click on the prompt list makes the selected row the main window's
+  // SelectedPromptCode, clears ParagraphEdited and shows the prompt's own
+  // panel: the questions and answers of a "Q" prompt in ListView4 (no panel),
+  // the comments of an "S" prompt, the reading of an "R" prompt with its
+  // limits and gauge (no panel without a reading or a range), the paragraph of
+  // a "P" prompt (editable only in administrator mode). Another type, or a
+  // click that leaves no row selected, shows no panel. Failing reads are
+  // passed over.
+  void ListView3_Click();
+  // Hides the three panels and the gauge and empties the reading line and the
+  // limit lines.
+  void HidePromptPanels();
+
+  // ---- The comments of the chosen prompt.
+  // "add": a category (picked, unless the catalogue has only one), then a
+  // comment of that category, stored for the prompt and listed. A "PRMPT"
+  // comment needs a failing score in the prompt list's selected row.
+  void Command14_Click();
+  // "remove": the selected comment leaves the table and the list.
+  void Command19_Click();
+  // Writes the count line and selects the first comment whose code begins
+  // with `code` (letter case ignored); the focus goes to the comments list.
+  void SelectCommentInList(const QString& code);
+
   QLineEdit* CurrentAuditID = nullptr;             // hidden: the "Audit_ID" of the audit shown
   mainwindow::ControlArray<QLabel> Label5;         // (4) the detail heading
   mainwindow::ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
@@ -44,10 +78,34 @@ class AuditDetailPage : public mainwindow::PageFrame {
   mainwindow::PushButton* Command14 = nullptr;     // "add"
   mainwindow::PushButton* Command19 = nullptr;     // "remove"
   QLabel* Label22 = nullptr;                       // the reading line
+  mainwindow::ControlArray<QLabel> Label11;        // (0) high, (1) target, (2) low
+  QProgressBar* ProgressBar2 = nullptr;            // the reading's gauge
   QPlainTextEdit* Text8 = nullptr;                 // the paragraph
   QPlainTextEdit* Text7 = nullptr;                 // the overall comment
   mainwindow::PushButton* Command20 = nullptr;     // "Update"
   QTreeWidget* ListView4 = nullptr;                // questions
+
+  // The sort settings of the prompt and question lists (heading clicks).
+  ListSortSettings ListView3Sort;
+  ListSortSettings ListView4Sort;
+
+ private:
+  // The branches of a prompt click, each for the audit `auditId`.
+  void ShowQuestions(const dao::Variant& auditId, const QString& prompt);
+  void ShowComments(const dao::Variant& auditId, const QString& prompt);
+  void ShowParagraph(const dao::Variant& auditId, const QString& prompt);
+  void ShowReading(const dao::Variant& auditId, const QString& prompt);
+  // The audit shown, from CurrentAuditID; nothing when it is empty.
+  std::optional<long long> ShownAudit() const;
+  // The first selected row of a list, from the top; null when none.
+  static QTreeWidgetItem* FirstSelected(QTreeWidget* list);
+  // The lookup box on `query` (its "?" bound to `parameters`), with the
+  // columns `codeField` and `descriptionField` of `table`; answers the code
+  // chosen, "" when cancelled.
+  QString PickCode(const QString& query, const dao::Variants& parameters, const QString& table,
+                   const QString& codeField, const QString& descriptionField);
+
+  GaugeValues gauge_;  // the values ProgressBar2 accepted
 };
 
 }  // namespace audits

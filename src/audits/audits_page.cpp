@@ -14,6 +14,7 @@
 
 #include "audits/audit_detail_page.h"
 #include "audits/row_colours.h"
+#include "common/text_sort_item.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -111,7 +112,7 @@ AuditsPage::AuditsPage(QWidget* parent)
   const int widths[] = {1305, 1305, 1020, 810, 810, 810, 810, 900};
   for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, mainwindow::Px(widths[c]));
   // Rows stand in the order they are added until a heading is clicked.
-  ListView1->setSortingEnabled(false);
+  SortOnHeadingClicks(*ListView1, ListView1Sort);
   Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);
   Label17 = NewLabel(this, QStringLiteral("Label17"), QString(), 240, Audit_Main::MinimumHeight - kCountLineLess,
                      8295, 255);
@@ -193,21 +194,16 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
 }
 
 void AuditsPage::AddRows(const std::vector<AuditListRow>& rows) {
-  // Inserting into a sorted list costs a search per row: rows go in with the
-  // sorting off and the list is sorted once at the end, when it was sorted.
-  const bool sorted = ListView1->isSortingEnabled();
-  ListView1->setSortingEnabled(false);
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   for (const AuditListRow& row : rows) {
-    auto* item = new QTreeWidgetItem(QStringList{row.roomNumber, row.date, row.time, row.sortFields[0],
-                                                 row.sortFields[1], row.sortFields[2], row.sortFields[3],
-                                                 row.scoreText});
+    auto* item = new common::TextSortItem(QStringList{row.roomNumber, row.date, row.time, row.sortFields[0],
+                                                      row.sortFields[1], row.sortFields[2], row.sortFields[3],
+                                                      row.scoreText});
     ColourRow(*item, row.colour);
     items.append(item);
   }
-  ListView1->addTopLevelItems(items);
-  if (sorted) ListView1->setSortingEnabled(true);
+  AddRowsSorted(*ListView1, ListView1Sort, items);
 }
 
 void AuditsPage::UpdateHowManyInspections() {

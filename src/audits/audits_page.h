@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "audits/audit_list.h"
+#include "audits/list_sorting.h"
 #include "audits/search_steps.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/page_layout.h"
@@ -90,6 +91,7 @@ class AuditsPage : public mainwindow::PageFrame {
   mainwindow::ControlArray<mainwindow::PushButton> Command12;
   QTreeWidget* ListView1 = nullptr;  // the audit list
   QLabel* Label17 = nullptr;         // its count line
+  ListSortSettings ListView1Sort;    // set by its heading clicks
 
  signals:
   // A list fill begins, with its kind ("ROOM", "DATE", "SORTFIELD"), the text

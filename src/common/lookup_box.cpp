@@ -22,6 +22,7 @@
 namespace common {
 
 std::array<QString, 11> LookupRequest;
+dao::Variants LookupParameters;
 
 namespace {
 
@@ -173,7 +174,7 @@ void New_SelectionBox_Database::Form_Activate() {
     bool ran = false;
     IgnoringErrors([&] {
       if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-      result = database::BuildingDb->OpenQuery(source);
+      result = database::BuildingDb->OpenQuery(source, LookupParameters);
       fieldCount = static_cast<int>(result.fieldNames.size());
       ran = true;
     });
@@ -220,6 +221,7 @@ void New_SelectionBox_Database::Form_Activate() {
   LookupRequest[8].clear();
   LookupRequest[9].clear();
   LookupRequest[10].clear();
+  LookupParameters.clear();
 
   // 6.
   ListView1->scrollToTop();
@@ -387,6 +389,7 @@ void ShowSelectionBox() {
 
 void ResetLookupState() {
   for (QString& slot : LookupRequest) slot.clear();
+  LookupParameters.clear();
   g_nextHeaderSortDescending = false;
 }
 

@@ -10,12 +10,17 @@
 //   3, 4, 6  carried, never read;  5  the window caption;  7  not used
 //   8  the table a query reads (a non-empty slot 8 means slot 1 is a query)
 //   9, 10  with FormMessage "SQL_Defined": the fields shown in the two columns
+// A query in slot 1 may hold "?" placeholders: LookupParameters gives their
+// values, bound in order, so that no text a user typed becomes part of a query.
 // The caller fills the slots, shows the box with ShowSelectionBox() and reads
-// slot 2 when it returns. Slots 2, 8, 9 and 10 are left empty by a filled box.
+// slot 2 when it returns. Slots 2, 8, 9 and 10 and LookupParameters are left
+// empty by a filled box.
 #include <QDialog>
 #include <QString>
 
 #include <array>
+
+#include "platform/dao/dao.h"
 
 class QLineEdit;
 class QPushButton;
@@ -25,6 +30,8 @@ class QTreeWidgetItem;
 namespace common {
 
 extern std::array<QString, 11> LookupRequest;
+// The values bound to the "?" placeholders of the query in slot 1.
+extern dao::Variants LookupParameters;
 
 class New_SelectionBox_Database : public QDialog {
   Q_OBJECT
@@ -86,7 +93,7 @@ class New_SelectionBox_Database : public QDialog {
 // in LookupRequest[2] when this returns.
 void ShowSelectionBox();
 
-// Puts the lookup box's shared state (the slots and the header sort
+// Puts the lookup box's shared state (the slots, the parameters and the header sort
 // alternation) back to its start values.
 void ResetLookupState();
 

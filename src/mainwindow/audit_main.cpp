@@ -444,6 +444,7 @@ void Audit_Main::SwitchMainTab() {
 
   if (chosen != MainPage::AuditDetail) {
     for (QGroupBox* panel : AuditDetail->Frame4.Items()) panel->hide();
+    AuditDetail->ListView3->clearSelection();
   }
 
   switch (chosen) {

@@ -263,6 +263,11 @@ class Audit_Main : public QMainWindow {
   // rescores (the audit selected in ListView1 when the list is empty).
   std::vector<std::int32_t> ScoresEditedAudits;
   QString LastSearchMode;       // "ROOM", "SORTFIELD" or "DATE"
+  // The prompt the Audit Detail page works on: the code of the prompt clicked
+  // last.
+  QString SelectedPromptCode;
+  // The paragraph box was typed in since its prompt was shown or saved.
+  Flag ParagraphEdited = FlagOff;
 
   // ---- Menus. Items carry their names as objectName; numbered items also
   // their number as the property "Index".

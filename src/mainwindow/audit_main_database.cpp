@@ -147,8 +147,8 @@ void Audit_Main::ClearEntireScreen() {
   AuditDetail->Label5[4]->clear();
   AuditDetail->ListView4->clear();
   AuditDetail->ListView5->clear();
-  AuditDetail->ListView3->header()->setSortIndicator(0, Qt::AscendingOrder);
-  AuditDetail->ListView4->header()->setSortIndicator(3, Qt::AscendingOrder);
+  AuditDetail->ListView3Sort.column = 0;
+  AuditDetail->ListView4Sort.column = 3;
   Audits->Option1[0]->click();
   AuditDetail->Option3[0]->click();
   // Setup page: the lowest passing room score Text9(4) keeps its value.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,11 +139,10 @@ TEST_F(AuditsPageTest, TheListHasItsHeadingsAndStaysInTheOrderAdded) {
 }
 
 TEST_F(AuditsPageTest, AListSortedByAHeadingIsSortedOnceFilled) {
-  Page().ListView1->setSortingEnabled(true);
-  Page().ListView1->sortByColumn(7, Qt::DescendingOrder);
+  emit Page().ListView1->header()->sectionClicked(7);  // the first click sorts descending
   Enter(Page().Text1, "101");
   EXPECT_EQ(Rows(), (std::vector<std::string>{"101 2024-04-08 02:30 pm 96.00", "101 2024-03-04 09:15 am 76.00"}));
-  EXPECT_TRUE(Page().ListView1->isSortingEnabled());
+  EXPECT_TRUE(Page().ListView1Sort.on);
 }
 
 TEST_F(AuditsPageTest, ABlankKeyEmptiesTheListButKeepsTheModeAndTheDetail) {

@@ -185,6 +185,28 @@ TEST_F(LookupBoxTest, SourcesWithoutRowsOrThatFailStillTakeATypedAnswer) {
   }
 }
 
+TEST_F(LookupBoxTest, AQueryTakesItsValuesAsParametersAndTheBoxEmptiesThem) {
+  const QString query = QStringLiteral(
+      "SELECT DISTINCTROW [Room Number],[Room Name] FROM [Room Info] WHERE [Room Type] = ? GROUP BY [Room "
+      "Number],[Room Name]");
+  const struct {
+    const char* value;
+    QStringList rooms;
+  } cases[] = {
+      {"OFFICE", {"101", "202", "B01"}},
+      {"X' OR '1'='1", {}},  // a value never becomes part of the query
+  };
+  for (const auto& c : cases) {
+    RequestNamed(query, QStringLiteral("Room Info"), QStringLiteral("Room Number"), QStringLiteral("Room Name"));
+    common::LookupParameters = {dao::Variant(QString::fromUtf8(c.value))};
+    Show([&](New_SelectionBox_Database& box) {
+      EXPECT_EQ(Column(box, 0), c.rooms) << c.value;
+      EXPECT_TRUE(common::LookupParameters.empty());
+      box.Command1_Click();
+    });
+  }
+}
+
 TEST_F(LookupBoxTest, TypingUpperCasesAndSelectsTheFirstMatchingRow) {
   RequestNamed(kRoomQuery, QStringLiteral("Room Info"), QStringLiteral("Room Number"), QStringLiteral("Room Name"));
   Show([](New_SelectionBox_Database& box) {
