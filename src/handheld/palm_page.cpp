@@ -19,7 +19,7 @@ namespace {
 const QString kSchemeIndex = QStringLiteral("PrimaryKey");
 const QString kUserIndex = QStringLiteral("PalmUserID");
 // The user and activity lists end this far above the window's bottom edge.
-constexpr int kListBottomTwips = 6225;
+constexpr int kListBottomTwips = 5655;
 
 }  // namespace
 
@@ -37,27 +37,30 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                                    "you send data to the palm, it will overwrite all kestrix Audit data already in the "
                                    "palm.  Be sure to retrieve any data you wish to save prior to sending new data to "
                                    "the palm."),
-                    240, 960, 8295, 660);
+                    240, 960, 8295, 600);
   Label9->setWordWrap(true);
-  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 1710, 600, 255);
+  QFont small = Label9->font();
+  small.setPointSize(8);
+  Label9->setFont(small);
+  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 1680, 600, 255);
   Combo4 = Named(new QComboBox(page), QStringLiteral("Combo4"));
-  Place(Combo4, 900, 1680, 2280, 315);
-  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 1710, 720, 255);
+  Place(Combo4, 900, 1650, 2280, 315);
+  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 1680, 720, 255);
   Combo3 = Named(new QComboBox(page), QStringLiteral("Combo3"));
-  Place(Combo3, 4140, 1680, 4395, 315);
-  Command8 = NewButton(page, QStringLiteral("Command8"), QStringLiteral("Retrieve data from palm"), true, 240, 2100,
-                       2880, 450);
-  Command7 = NewButton(page, QStringLiteral("Command7"), QStringLiteral("Send database to palm"), true, 3240, 2100,
-                       2880, 450);
-  Label8 = NewLabel(page, QStringLiteral("Label8"), QStringLiteral("Select a Palm User ID"), 240, 2700, 2400, 255);
+  Place(Combo3, 4140, 1650, 4395, 315);
+  Command8 = NewButton(page, QStringLiteral("Command8"), QStringLiteral("Retrieve data from palm"), true, 3360,
+                       1590, 2520, 450);
+  Command7 = NewButton(page, QStringLiteral("Command7"), QStringLiteral("Send database to palm"), true, 6000,
+                       1590, 2520, 450);
+  Label8 = NewLabel(page, QStringLiteral("Label8"), QStringLiteral("Select a Palm User ID"), 240, 2130, 2400, 255);
   List1 = Named(new QListWidget(page), QStringLiteral("List1"));
   List1->setSortingEnabled(true);
-  Place(List1, 240, 2970, 2400, Audit_Main::MinimumHeight - kListBottomTwips);
-  Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880, 2700, 5655, 255);
+  Place(List1, 240, 2400, 2400, Audit_Main::MinimumHeight - kListBottomTwips);
+  Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880, 2130, 5655, 255);
   ListView2 = NewListView(page, QStringLiteral("ListView2"),
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
-  Place(ListView2, 2880, 2970, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
+  Place(ListView2, 2880, 2400, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);
   List5->hide();
