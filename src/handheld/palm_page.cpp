@@ -18,6 +18,8 @@ namespace {
 
 const QString kSchemeIndex = QStringLiteral("PrimaryKey");
 const QString kUserIndex = QStringLiteral("PalmUserID");
+// The user and activity lists end this far above the window's bottom edge.
+constexpr int kListBottomTwips = 5655;
 
 }  // namespace
 
@@ -30,29 +32,42 @@ using mainwindow::Place;
 
 PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Frame"), QStringLiteral("Palm Pilot")) {
   QWidget* page = this;
-  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 990, 600, 255);
+  Label9 = NewLabel(page, QStringLiteral("Label9"),
+                    QStringLiteral("Use this interface to transfer data between the PC and the palm.  Please be aware if "
+                                   "you send data to the palm, it will overwrite all kestrix Audit data already in the "
+                                   "palm.  Be sure to retrieve any data you wish to save prior to sending new data to "
+                                   "the palm."),
+                    240, 960, 8295, 600);
+  Label9->setWordWrap(true);
+  QFont small = Label9->font();
+  small.setPointSize(8);
+  Label9->setFont(small);
+  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 1680, 600, 255);
   Combo4 = Named(new QComboBox(page), QStringLiteral("Combo4"));
-  Place(Combo4, 900, 960, 2280, 315);
-  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 990, 720, 255);
+  Place(Combo4, 900, 1650, 2280, 315);
+  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 1680, 720, 255);
   Combo3 = Named(new QComboBox(page), QStringLiteral("Combo3"));
-  Place(Combo3, 4140, 960, 4395, 315);
-  Command8 = NewButton(page, QStringLiteral("Command8"), QStringLiteral("Retrieve data from palm"), true, 240, 1440,
-                       2880, 450);
-  Command7 = NewButton(page, QStringLiteral("Command7"), QStringLiteral("Send database to palm"), true, 3240, 1440,
-                       2880, 450);
-  NewLabel(page, QStringLiteral("Label_PalmUsers"), QStringLiteral("Palm Users"), 240, 2130, 2400, 255);
+  Place(Combo3, 4140, 1650, 4395, 315);
+  Command8 = NewButton(page, QStringLiteral("Command8"), QStringLiteral("Retrieve data from palm"), true, 3360,
+                       1590, 2520, 450);
+  Command7 = NewButton(page, QStringLiteral("Command7"), QStringLiteral("Send database to palm"), true, 6000,
+                       1590, 2520, 450);
+  Label8 = NewLabel(page, QStringLiteral("Label8"), QStringLiteral("Select a Palm User ID"), 240, 2130, 2400, 255);
   List1 = Named(new QListWidget(page), QStringLiteral("List1"));
   List1->setSortingEnabled(true);
-  Place(List1, 240, 2400, 2400, Audit_Main::MinimumHeight - 5655);
+  Place(List1, 240, 2400, 2400, Audit_Main::MinimumHeight - kListBottomTwips);
   Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880, 2130, 5655, 255);
   ListView2 = NewListView(page, QStringLiteral("ListView2"),
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
-  Place(ListView2, 2880, 2400, 5655, Audit_Main::MinimumHeight - 5655);
+  Place(ListView2, 2880, 2400, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);
   List5->hide();
 
+  connect(Command7, &mainwindow::PushButton::Click, this, [this] { Command7_Click(); });
+  connect(Command8, &mainwindow::PushButton::Click, this, [this] { Command8_Click(); });
+  connect(Combo3, &QComboBox::activated, this, [this](int) { Combo3_Click(); });
   connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
   // A user chosen with the arrow keys shows that user's activity too.
   connect(List1, &QListWidget::currentRowChanged, this, [this](int) { ShowPalmActivity(); });
@@ -63,8 +78,8 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
 
 void PalmPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
-  mainwindow::SetHeightTwips(List1, formHeight - 5655);
-  mainwindow::SetHeightTwips(ListView2, formHeight - 5655);
+  mainwindow::SetHeightTwips(List1, formHeight - kListBottomTwips);
+  mainwindow::SetHeightTwips(ListView2, formHeight - kListBottomTwips);
 }
 
 void PalmPage::LoadSchemeCombo() {
@@ -102,6 +117,12 @@ void PalmPage::LoadSchemeCombo() {
     chosen = 0;
   }
   list->setCurrentIndex(chosen);
+  if (chosen >= 0) Combo3_Click();
+}
+
+void PalmPage::Combo3_Click() {
+  if (Combo3->currentIndex() < 0) return;
+  mainwindow::SelectedSchemeNumber = Combo3->currentText().left(8).trimmed();
 }
 
 void PalmPage::ShowPalmActivity() {

@@ -4,6 +4,8 @@
 // recent activity. Its lists follow the open building database.
 #include "mainwindow/page_layout.h"
 
+#include <cstdint>
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -27,6 +29,24 @@ class PalmPage : public mainwindow::PageFrame {
   // trimmed, equal SelectedSchemeNumber, or else the first entry, setting
   // SelectedSchemeNumber to its number. A step that fails is skipped.
   void LoadSchemeCombo();
+  // The click of the scheme list: its entry's number becomes
+  // SelectedSchemeNumber.
+  void Combo3_Click();
+
+  // "Send database to palm": sends in the mode chosen in Combo4 ("Multiple
+  // Buildings", "Current Building" or "Range of Rooms"); nothing without a
+  // mode.
+  void Command7_Click();
+  // Sends the current building (mode 1) or the buildings chosen in the
+  // building-selection dialog (mode 2) to the selected handheld user, after
+  // "OVERWRITE PALM DATA?". After a send that stopped on a building without
+  // auditors the auditor editor opens on that building, then the current
+  // building database is opened again.
+  void SendToPalm(std::int16_t mode);
+  // "Retrieve data from palm": asks the selected user's handheld for its
+  // results, refreshes the activity and the audit list, and shows the
+  // retrieve's results window when it holds a row.
+  void Command8_Click();
 
   // The click of the handheld user list List1: captions Label12 "Recent
   // Activity for " and the selected user, and lists that user's
@@ -48,11 +68,13 @@ class PalmPage : public mainwindow::PageFrame {
   // scrolls it into view.
   void ListView2_ColumnClick(int column);
 
+  QLabel* Label9 = nullptr;                   // what the page does
   QComboBox* Combo4 = nullptr;                // send mode
   QLabel* Label19 = nullptr;                  // "Scheme"
   QComboBox* Combo3 = nullptr;                // schemes
   mainwindow::PushButton* Command8 = nullptr;  // "Retrieve data from palm"
   mainwindow::PushButton* Command7 = nullptr;  // "Send database to palm"
+  QLabel* Label8 = nullptr;                   // "Select a Palm User ID"
   QListWidget* List1 = nullptr;               // handheld users, sorted
   QLabel* Label12 = nullptr;                  // "Recent Activity for ..."
   QTreeWidget* ListView2 = nullptr;           // the user's recent activity
@@ -61,6 +83,14 @@ class PalmPage : public mainwindow::PageFrame {
   QListWidget* List5 = nullptr;
 
  private:
+  // The send of the rooms chosen by the random room selection.
+  void SendRangeOfRooms();
+  // The text of the handheld user selected in List1 ("" when none).
+  QString SelectedPalmUser() const;
+  // A transfer goes to a named handheld user: without one selected, says so
+  // and answers false.
+  bool CheckPalmUser();
+
   bool activitySortedDescending_ = false;
 };
 

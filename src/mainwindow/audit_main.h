@@ -240,6 +240,12 @@ class Audit_Main : public QMainWindow {
   // "Automatically advance prompt": toggles its mark and writes ADPRMPT1.CFG
   // at once.
   void PALMSETADPROMPT_Click();
+  // "Send database" and "Retrieve data": the Palm page in front, then its
+  // send or retrieve button. When the page is refused (no handheld user is
+  // registered) the command stops there.
+  void PALM_SEND_DATABASE_Click();
+  void PALM_RETRIEVE_DATA_Click();
+  bool ShowPalmPageForTransfer();
   // The report options. While FormMessage holds "NONO" (the start-up setting
   // the marks) the four KX_SET clicks do nothing. "Retain search formula"
   // toggles; the zoom items move the one mark among themselves.

@@ -58,6 +58,8 @@ void Audit_Main::ConnectMenuCommands() {
     OnMenuClick(QSButtonLocation[i], [this, i] { QSButtonLocation_Click(i); });
   }
   OnMenuClick(PALMSETADPROMPT, [this] { PALMSETADPROMPT_Click(); });
+  OnMenuClick(PALM_SEND_DATABASE, [this] { PALM_SEND_DATABASE_Click(); });
+  OnMenuClick(PALM_RETRIEVE_DATA, [this] { PALM_RETRIEVE_DATA_Click(); });
   for (int i = 0; i <= 1; ++i) OnMenuClick(CLEARPALMACTITIVY[i], [this, i] { Palm->CLEARPALMACTITIVY_Click(i); });
 
   OnMenuClick(KX_SET_1, [this] { KX_SET_1_Click(); });
@@ -216,6 +218,24 @@ void Audit_Main::QSAutoKey_Click(int index) {
 void Audit_Main::QSButtonLocation_Click(int index) {
   MarkOneOf(QSButtonLocation, index);
   PalmSaveButtonLocation = static_cast<std::int16_t>(index);
+}
+
+bool Audit_Main::ShowPalmPageForTransfer() {
+  if (TabStrip1->SelectedTab() == 3) {
+    SwitchMainTab();
+  } else {
+    TabStrip1->SelectTab(3);
+  }
+  repaint();
+  return CurrentMainPage == 3;
+}
+
+void Audit_Main::PALM_SEND_DATABASE_Click() {
+  if (ShowPalmPageForTransfer()) Palm->Command7_Click();
+}
+
+void Audit_Main::PALM_RETRIEVE_DATA_Click() {
+  if (ShowPalmPageForTransfer()) Palm->Command8_Click();
 }
 
 void Audit_Main::PALMSETADPROMPT_Click() {

@@ -6,6 +6,9 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/upgrade.h"
+#include "handheld/palm_load_database.h"
+#include "handheld/palm_retrieve.h"
+#include "handheld/prepare_tables.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
@@ -16,6 +19,9 @@
 namespace testsupport {
 
 void ResetModuleStates() {
+  handheld::DiscardSavedAuditsWindow();
+  handheld::ResetPalmLoadDatabaseState();
+  handheld::ResetSendState();
   tables::ResetTablesState();
   programme::ResetProgrammeState();
   reports::ResetReportSelectionState();

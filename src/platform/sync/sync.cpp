@@ -419,6 +419,7 @@ std::int32_t Control::EnumNextUser(std::int32_t& number, QString& name, QString&
 bool Control::Hold(Direction direction, const QString& path) {
   const std::optional<QueuedFile> entry = Resolved({targetUser_, direction, path}, nullptr);
   if (!entry) return false;
+  ++queueCalls_[entry->path];
   if (!Contains(held_, *entry)) held_.push_back(*entry);
   return true;
 }

@@ -53,6 +53,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -193,6 +194,10 @@ class Control : public QObject {
                      std::uint8_t flag1, std::uint8_t flag2);
   // The files held and not yet handed over, in the order they were queued.
   const std::vector<QueuedFile>& HeldFiles() const { return held_; }
+  // How often each path (resolved) was accepted by QueueInstall or
+  // QueueCopyBack since the control was made: a file queued twice is held
+  // once but counted twice.
+  const std::map<QString, int>& QueueCalls() const { return queueCalls_; }
 
   // Hands the files held to the sync folder's queue, all together, and
   // remembers them for WithdrawQueue. True when nothing was held too. On a
@@ -226,6 +231,7 @@ class Control : public QObject {
   QString targetUser_;
   std::vector<QueuedFile> held_;
   std::vector<QueuedFile> handedOver_;
+  std::map<QString, int> queueCalls_;
   QStringList users_;
   int nextUser_ = 0;
   bool enabled_ = false;

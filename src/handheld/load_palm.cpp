@@ -1,0 +1,232 @@
+#include "handheld/load_palm.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "handheld/palm_retrieve.h"
+#include "handheld/prepare_tables.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/page_layout.h"
+#include "platform/files/files.h"
+#include "platform/sync/sync.h"
+#include "platform/ui/ui.h"
+
+namespace handheld {
+
+using mainwindow::FormMessage;
+using mainwindow::FormMessage2;
+using mainwindow::Place;
+
+namespace {
+
+QGroupBox* NewFrame(QWidget* parent, const char* name) {
+  auto* frame = new QGroupBox(parent);
+  frame->setObjectName(QString::fromUtf8(name));
+  frame->setFlat(true);
+  frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+  Place(frame, 0, 0, 4380, 2400);
+  return frame;
+}
+
+QLabel* NewCentredLabel(QWidget* parent, const QString& name, const QString& text, int top, int height) {
+  QLabel* label = mainwindow::NewLabel(parent, name, text, 120, top, 4020, height);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+}  // namespace
+
+LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("LoadPalm"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+
+  Frame1 = NewFrame(this, "Frame1");
+  Label1 = NewCentredLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("preparing data, please wait"), 480, 300);
+  ProgressBar1 = mainwindow::Named(new QProgressBar(Frame1), QStringLiteral("ProgressBar1"));
+  ProgressBar1->setTextVisible(false);
+  Place(ProgressBar1, 360, 1080, 3540, 300);
+  Label6 = NewCentredLabel(Frame1, QStringLiteral("Label6"), QStringLiteral("0%"), 1560, 300);
+  Label6->hide();
+
+  Frame2 = NewFrame(this, "Frame2");
+  Label2 = NewCentredLabel(Frame2, QStringLiteral("Label2"), QStringLiteral("please hotsync the palm"), 480, 300);
+  Label7 = NewCentredLabel(Frame2, QStringLiteral("Label7"), QString(), 900, 300);
+  Image1 = NewCentredLabel(Frame2, QStringLiteral("Image1"), QString(), 1320, 900);
+
+  Frame3 = NewFrame(this, "Frame3");
+  Label3 = NewCentredLabel(Frame3, QStringLiteral("Label3"), QStringLiteral("sending data to palm"), 480, 300);
+  DXAnimatedGIF1 = NewCentredLabel(Frame3, QStringLiteral("DXAnimatedGIF1"), QString(), 900, 720);
+  Label4 = NewCentredLabel(Frame3, QStringLiteral("Label4"), QStringLiteral("please wait"), 1740, 300);
+
+  Frame4 = NewFrame(this, "Frame4");
+  Label5 = NewCentredLabel(Frame4, QStringLiteral("Label5"), QStringLiteral("- complete -"), 1020, 300);
+
+  SkinButton1 = mainwindow::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("SkinButton1"));
+  Place(SkinButton1, 1470, 2520, 1440, 390);
+  SkinButton1->setAutoDefault(false);
+  SkinButton1->hide();
+  connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
+
+  ListView1 = mainwindow::NewListView(this, QStringLiteral("ListView1"),
+                                      {QStringLiteral("sortcode"), QStringLiteral("catcode"), QStringLiteral("desc/code")});
+  ListView1->hide();
+
+  SatFormsControl = new handsync::Control(this);
+  SatFormsControl->setObjectName(QStringLiteral("SatFormsControl"));
+  connect(SatFormsControl, &handsync::Control::TransferEvent, this,
+          [this](int status, int detail) { SatFormsControl_TransferEvent(status, detail); });
+
+  Frame2->hide();
+  Frame3->hide();
+  Frame4->hide();
+}
+
+LoadPalm::~LoadPalm() = default;
+
+void LoadPalm::Form_Load() {
+  activated_ = false;
+  setFixedSize(mainwindow::Px(4380), mainwindow::Px(3315));
+  const QString picture = files::ResolvePath(mainwindow::ProgramFolder + QStringLiteral("SPINBALL.GIF"));
+  if (files::FileExists(picture)) {
+    spinner_ = new QMovie(picture, QByteArray(), this);
+    if (spinner_->isValid()) {
+      DXAnimatedGIF1->setMovie(spinner_);
+      spinner_->start();
+    }
+  }
+  common::ApplyFormBackColor(this);
+  ui::SetMousePointer(ui::Pointer::Default);
+  SatFormsControl->SetProgramFolder(mainwindow::ProgramFolder);
+  SatFormsControl->SetTargetUser(FormMessage2);
+  SatFormsControl->SetEnabled(true);
+}
+
+void LoadPalm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The work of the activation starts once the window has painted.
+  QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void LoadPalm::Form_Activate() {
+  if (activated_ || closed_) return;
+  activated_ = true;
+  update();
+  if (FormMessage == QLatin1String("LOAD") || FormMessage == QLatin1String("LOADRANDOMYES")) {
+    setWindowTitle(QStringLiteral("PALM DATA WILL BE LOST!"));
+    Label3->setText(QStringLiteral("sending data to palm"));
+    PreparePalmTables(*this);
+    if (FormMessage == QLatin1String("NOAUDITORS") || FormMessage == QLatin1String("NOBUILDING")) {
+      CloseWindow();
+      return;
+    }
+    FormMessage = QStringLiteral("LOAD");
+  } else if (FormMessage == QLatin1String("RETRIEVE")) {
+    setWindowTitle(QStringLiteral("Retrieve and save audits"));
+    Label3->setText(QStringLiteral("retrieving data"));
+    RequestPalmTables(*this);
+    FormMessage = QStringLiteral("RETRIEVE");
+  }
+  Label7->setText(FormMessage2);
+  ui::DoEvents();
+  SkinButton1->show();
+  ui::DoEvents();
+}
+
+void LoadPalm::ShowFrame(QGroupBox* frame) {
+  for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4}) {
+    if (f != frame) f->hide();
+  }
+  frame->show();
+  frame->raise();
+  frame->repaint();
+}
+
+void LoadPalm::ShowHotSyncPrompt() {
+  ui::SetMousePointer(ui::Pointer::Default);
+  // The files queued for this transfer travel together from here on.
+  SatFormsControl->CommitQueue();
+  ShowFrame(Frame2);
+}
+
+void LoadPalm::SatFormsControl_TransferEvent(int status, int /*detail*/) {
+  if (status == handsync::TransferStarted) {
+    ShowFrame(Frame3);
+  } else if (status == handsync::TransferFinished) {
+    SkinButton1->hide();
+    ShowFrame(Frame4);
+    if (FormMessage == QLatin1String("RETRIEVE")) RetrievePalmAudits(*this);
+    FormMessage2 = QStringLiteral("***success***");
+    // "- complete -" stays about a second: until the time of day passes the
+    // next whole second after 0.7 seconds from now, or falls back past
+    // midnight.
+    const double start = ui::Timer();
+    const double until = std::nearbyint(start + 0.7);
+    while (ui::Timer() < until) {
+      ui::DoEvents();
+      if (ui::Timer() < start) break;
+    }
+    CloseWindow();
+  }
+}
+
+void LoadPalm::SkinButton1_Click() {
+  ui::SetMousePointer(ui::Pointer::Default);
+  const ui::Answer answer = ui::MsgBox(
+      QStringLiteral("Canceling this process will close the Kestrix Audit module.  Do you wish to continue?"),
+      ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("END PROGRAM?"), ui::Answer::No);
+  if (answer != ui::Answer::Yes) return;
+  // The files of a cancelled transfer must not reach the handheld at its next
+  // synchronisation (the emptied result files among them).
+  SatFormsControl->WithdrawQueue();
+  database::CloseBuildingDatabase();
+  ui::EndProgram(0);
+}
+
+void LoadPalm::CloseWindow() {
+  closing_ = true;
+  Form_Unload();
+  closed_ = true;
+  done(0);
+}
+
+void LoadPalm::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  ui::SetMousePointer(ui::Pointer::Default);
+  SatFormsControl->SetEnabled(false);
+  ui::DoEvents();
+}
+
+void LoadPalm::reject() {
+  // Escape does not close the window; only the code does.
+  if (closing_) QDialog::reject();
+}
+
+void LoadPalm::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void ShowLoadPalm() {
+  LoadPalm window(mainwindow::MainForm());
+  window.Form_Load();
+  ui::ShowModal(&window);
+  window.Form_Unload();
+}
+
+}  // namespace handheld

@@ -1,0 +1,188 @@
+// The Palm page's transfers: the send in each of its three modes and the
+// retrieve, each run in the transfer window.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "audits/audits_page.h"
+#include "database/building_db.h"
+#include "handheld/load_palm.h"
+#include "handheld/palm_load_database.h"
+#include "handheld/palm_page.h"
+#include "handheld/palm_retrieve.h"
+#include "handheld/prepare_tables.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/ui/ui.h"
+#include "randomrooms/room_range.h"
+
+namespace handheld {
+
+using mainwindow::FormMessage;
+using mainwindow::FormMessage2;
+
+namespace {
+
+const QString kSuccess = QStringLiteral("***success***");
+
+// The main window in front and drawn again after a modal window.
+void MainWindowToFront() {
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
+    form->raise();
+    form->activateWindow();
+    form->repaint();
+  }
+}
+
+const QString kOverwriteQuestion = QStringLiteral(
+    "Loading data into the Palm will erase any audits not yet retrieved.  Are you sure you want to overwrite any "
+    "audits in the Palm?");
+
+bool ConfirmOverwrite() {
+  return ui::MsgBox(kOverwriteQuestion, ui::Buttons::YesNo, ui::Icon::Exclamation,
+                    QStringLiteral("OVERWRITE PALM DATA?"), ui::Answer::No) == ui::Answer::Yes;
+}
+
+void ShowNoSchemes() {
+  ui::MsgBox(QStringLiteral("There are no schemes defined in the current building.  Please create at least one "
+                            "scheme and try again."),
+             ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("NO SCHEMES DEFINED"));
+}
+
+// The building database the program works in, open again after a send that
+// stopped in another building.
+void ReopenCurrentBuilding() {
+  database::CloseBuildingDatabase();
+  database::OpenBuildingDatabase();
+}
+
+}  // namespace
+
+QString PalmPage::SelectedPalmUser() const {
+  const QListWidgetItem* item = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
+  return item ? item->text() : QString();
+}
+
+bool PalmPage::CheckPalmUser() {
+  if (List1->currentRow() >= 0) return true;
+  ui::MsgBox(QStringLiteral("Please select a Palm User ID and try again."), ui::Buttons::OK, ui::Icon::Exclamation,
+             QStringLiteral("NO PALM USER"));
+  return false;
+}
+
+void PalmPage::Command7_Click() {
+  switch (Combo4->currentIndex()) {
+    case 0:
+      SendToPalm(2);
+      break;
+    case 1:
+      SendToPalm(1);
+      break;
+    case 2:
+      SendRangeOfRooms();
+      break;
+    default:
+      break;
+  }
+}
+
+void PalmPage::SendToPalm(std::int16_t mode) {
+  if (!CheckPalmUser()) return;
+  ClearSendList();
+  if (mode == 1) {
+    QString scheme;
+    try {
+      dao::Recordset* schemes = database::TblSchemeNames.get();
+      if (schemes) {
+        schemes->SetIndex(QStringLiteral("PrimaryKey"));
+        schemes->MoveFirst();
+        if (!schemes->IsEOF()) scheme = schemes->Get(QStringLiteral("Scheme Number")).toString();
+      }
+    } catch (const dao::Error&) {
+    }
+    if (scheme.isEmpty()) {
+      ShowNoSchemes();
+      return;
+    }
+    PalmDatabaseList[1] = {mainwindow::CurrentDatabaseFile, scheme};
+  } else if (mode == 2) {
+    ShowPalmLoadDatabase();
+    MainWindowToFront();
+    FormMessage.clear();
+    if (CountSendList() == 0) return;
+  }
+  if (!ConfirmOverwrite()) return;
+
+  FormMessage = QStringLiteral("LOAD");
+  FormMessage2 = SelectedPalmUser();
+  ShowLoadPalm();
+  MainWindowToFront();
+
+  const QString word = FormMessage;
+  if (FormMessage2 == kSuccess) ShowPalmActivity();
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->repaint();
+  FormMessage2.clear();
+  FormMessage.clear();
+
+  if (word == QLatin1String("NOAUDITORS")) {
+    // The preparation stopped with that building's database open, so the
+    // auditors entered now are that building's.
+    if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ShowAuditorsEditor();
+    ReopenCurrentBuilding();
+  }
+}
+
+void PalmPage::SendRangeOfRooms() {
+  if (!CheckPalmUser()) return;
+  ClearSendList();
+  FormMessage.clear();
+  randomrooms::ShowRoomRange();
+  MainWindowToFront();
+  if (FormMessage != QLatin1String("LOADRANDOMYES")) return;
+
+  // Without a scheme the selection wrote no send-list row: a send would
+  // install empty result files and no building.
+  if (PalmDatabaseList[1][0].isEmpty()) {
+    FormMessage.clear();
+    ShowNoSchemes();
+    return;
+  }
+  // This send empties the handheld's results like the other modes do.
+  if (!ConfirmOverwrite()) {
+    FormMessage.clear();
+    return;
+  }
+
+  FormMessage2 = SelectedPalmUser();
+  ShowLoadPalm();
+  MainWindowToFront();
+  if (FormMessage == QLatin1String("NOAUDITORS")) ReopenCurrentBuilding();
+  if (FormMessage2 == kSuccess) ShowPalmActivity();
+  FormMessage2.clear();
+  FormMessage.clear();
+}
+
+void PalmPage::Command8_Click() {
+  if (!CheckPalmUser()) return;
+  FormMessage = QStringLiteral("RETRIEVE");
+  FormMessage2 = SelectedPalmUser();
+  ShowLoadPalm();
+  MainWindowToFront();
+  if (FormMessage2 == kSuccess) ShowPalmActivity();
+  FormMessage2.clear();
+  FormMessage.clear();
+
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (form && form->Audits) {
+    QString room = form->Audits->Text1->text();
+    form->Audits->GetInspectionData_byRoom(room);
+  }
+  if (SavedAuditsWindowLoaded()) {
+    PalmSavedAudits& results = SavedAuditsWindow();
+    if (results.ListView1->topLevelItemCount() > 0) ui::ShowModal(&results);
+    DiscardSavedAuditsWindow();
+  }
+}
+
+}  // namespace handheld

@@ -1,0 +1,216 @@
+#include "handheld/prepare_tables.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include <cmath>
+
+#include "database/building_db.h"
+#include "database/transfer_building.h"
+#include "handheld/activity_log.h"
+#include "handheld/handheld_files.h"
+#include "handheld/load_palm.h"
+#include "handheld/palm_page.h"
+#include "handheld/table_writers.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/ui/ui.h"
+
+namespace handheld {
+
+std::array<SendListRow, SendListSize + 1> PalmDatabaseList;
+std::int16_t SendListCount = 0;
+QString BLDG_ID;
+
+using mainwindow::FormMessage;
+using mainwindow::SelectedSchemeNumber;
+
+void ClearSendList() {
+  for (int k = 1; k <= SendListSize; ++k) {
+    PalmDatabaseList[k][0].clear();
+    PalmDatabaseList[k][1].clear();
+  }
+}
+
+std::int16_t CountSendList() {
+  std::int16_t count = 0;
+  while (count < SendListSize && !PalmDatabaseList[count + 1][0].isEmpty()) ++count;
+  return count;
+}
+
+void ResetSendState() {
+  for (SendListRow& row : PalmDatabaseList) row = {};
+  SendListCount = 0;
+  BLDG_ID.clear();
+}
+
+namespace {
+
+// The check mark of "Automatically advance prompt" on the main window; it is
+// set when the program starts, so a send without a main window takes it set.
+bool AutoAdvancePrompt() {
+  const mainwindow::Audit_Main* form = mainwindow::MainForm();
+  return form == nullptr || form->PALMSETADPROMPT == nullptr || form->PALMSETADPROMPT->isChecked();
+}
+
+// The rooms the random room selection chose, from the main window's hidden
+// list.
+QStringList ChosenRooms() {
+  QStringList rooms;
+  const mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (form == nullptr || form->Palm == nullptr) return rooms;
+  const QListWidget* list = form->Palm->List5;
+  for (int i = 0; i < list->count(); ++i) rooms << list->item(i)->text();
+  return rooms;
+}
+
+BuildingTableSettings SendSettings(const QString& entryMode) {
+  BuildingTableSettings settings;
+  settings.randomSelection = entryMode == QLatin1String("LOADRANDOMYES");
+  settings.appaScoring = mainwindow::AppaScoring != mainwindow::FlagOff;
+  settings.auditStyle = mainwindow::PalmAuditStyle;
+  settings.questionFontSize = mainwindow::PalmQuestionFontSize;
+  settings.autoKeyboard = mainwindow::PalmAutoKeyboard;
+  settings.saveButtonLocation = mainwindow::PalmSaveButtonLocation;
+  return settings;
+}
+
+// The value of SelectedSchemeNumber when the preparation started; every way
+// out puts it back.
+QString g_entryScheme;
+
+// Phase 1: the files emptied once per send.
+void PreparePhaseOne(handsync::Control& control) {
+  for (const QString& file : PhaseOneFiles()) {
+    HandheldTable table(file);
+    ui::DoEvents();
+    ClearHandheldTable(table);
+    if (file == QLatin1String(KxAllglobFile)) {
+      WriteGlobalsTable(*table.Cursor());
+    } else if (file == QLatin1String(VersionFile)) {
+      WriteVersionTable(*table.Cursor(), mainwindow::CustomerEdition != mainwindow::FlagOff, AutoAdvancePrompt());
+    }
+    table.Close();
+    QueueHandheldFile(control, file);
+  }
+}
+
+}  // namespace
+
+bool OpenSendBuilding(int k, const QString& entryScheme) {
+  const QString path = mainwindow::DataFolder + PalmDatabaseList[k][0];
+  try {
+    database::OpenTransferBuilding(path, database::SendTables());
+  } catch (const dao::Error& e) {
+    // The building cannot be sent: say why, and give the program its own
+    // building database back, as a normal end of the send would.
+    QString reason = e.text().trimmed();
+    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    ui::SetMousePointer(ui::Pointer::Default);
+    ui::MsgBox(QStringLiteral("The database ") + path + QStringLiteral(" cannot be opened: ") + reason +
+                   QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOAD PALM"));
+    SelectedSchemeNumber = entryScheme;
+    database::OpenBuildingDatabase();
+    FormMessage = QStringLiteral("NOBUILDING");
+    return false;
+  }
+  bool hasAuditor = false;
+  try {
+    database::TblAuditors->MoveFirst();
+    hasAuditor = !database::TblAuditors->IsEOF();
+  } catch (const dao::Error&) {
+  }
+  if (hasAuditor) return true;
+
+  QString buildingName;
+  try {
+    database::TblBuildingInfo->MoveFirst();
+    buildingName = database::TblBuildingInfo->Get(QStringLiteral("Building Name")).toString();
+  } catch (const dao::Error&) {
+  }
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(QStringLiteral("There are no auditors defined in building ") + buildingName +
+                 QStringLiteral(".  Please define at least one auditor and try again."),
+             ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOAD PALM"));
+  FormMessage = QStringLiteral("NOAUDITORS");
+  SelectedSchemeNumber = entryScheme;
+  return false;
+}
+
+void WriteSendActivity() {
+  const QString style =
+      mainwindow::PalmAuditStyle == 0 ? QStringLiteral("List") : QStringLiteral("Automated");
+  const QString what = SendListCount == 1 ? SelectedSchemeNumber : QStringLiteral("Multiple Buildings");
+  AppendPalmActivity(QStringLiteral("Loaded with ") + what + QStringLiteral(" (") + style + QStringLiteral(")"));
+}
+
+void CloseSendBuilding() { database::CloseTransferBuilding(database::SendTables()); }
+
+void PreparePalmTables(LoadPalm& window) {
+  const QString entryMode = FormMessage;
+  FormMessage = QStringLiteral("PREPARINGDATA");
+  handsync::Control& control = *window.SatFormsControl;
+
+  PreparePhaseOne(control);
+
+  SendListCount = CountSendList();
+  database::CloseBuildingDatabase();
+  g_entryScheme = SelectedSchemeNumber;
+  window.Label6->setText(QString());
+  window.Label6->show();
+  window.Label6->raise();
+
+  const BuildingTableSettings settings = SendSettings(entryMode);
+  const QStringList chosenRooms = settings.randomSelection ? ChosenRooms() : QStringList();
+  const QStringList& files = BuildingFiles();
+
+  for (int k = 1; k <= SendListCount; ++k) {
+    const double percent = static_cast<double>(k) / SendListCount * 100.0;
+    window.Label6->setText(QString::number(static_cast<int>(std::floor(percent + 0.5))) + QStringLiteral("%"));
+    window.Label6->repaint();
+
+    const QString file = PalmDatabaseList[k][0];
+    const QString scheme = PalmDatabaseList[k][1];
+    SelectedSchemeNumber = scheme;
+    if (!OpenSendBuilding(k, g_entryScheme)) return;
+
+    // The scheme is chosen once, before the first file, and every file of
+    // the building is written with it; the activity row names it.
+    BuildingSend send;
+    send.bldgId = BuildingId(k);
+    send.databaseFile = file;
+    send.scheme = ChooseSchemeSent(database::TblSchemeNames.get(), scheme);
+    send.settings = settings;
+    send.chosenRooms = chosenRooms;
+    SelectedSchemeNumber = send.scheme.number;
+
+    window.ProgressBar1->setMaximum(static_cast<int>(files.size()));
+    for (int i = 1; i <= files.size(); ++i) {
+      const QString& name = files[i - 1];
+      BLDG_ID = send.bldgId;
+      ui::DoEvents();
+      ui::SetMousePointer(ui::Pointer::Hourglass);
+      window.ProgressBar1->setValue(i);
+      window.ProgressBar1->repaint();
+      HandheldTable table(name);
+      if (k == 1) ClearHandheldTable(table);
+      if (table.IsOpen()) WriteBuildingFile(name, send, *table.Cursor());
+      table.Close();
+      QueueHandheldFile(control, name);
+    }
+    WriteSendActivity();
+    CloseSendBuilding();
+  }
+
+  SelectedSchemeNumber = g_entryScheme;
+  window.Label6->hide();
+  window.ShowHotSyncPrompt();
+  // The open routine empties FormMessage; the send's word stays.
+  const QString word = FormMessage;
+  database::OpenBuildingDatabase();
+  FormMessage = word;
+}
+
+}  // namespace handheld

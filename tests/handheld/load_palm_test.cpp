@@ -1,0 +1,202 @@
+// The transfer window: its activation in each mode, the transfer events, the
+// closing wait and the cancel.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "database/building_db.h"
+#include "handheld/load_palm.h"
+#include "handheld/prepare_tables.h"
+#include "mainwindow/main_state.h"
+#include "send_fixture.h"
+#include "support/znt_test.h"
+
+namespace {
+
+using namespace handheldtest;
+
+class LoadPalmTest : public testsupport::ZntTest {
+ protected:
+  void SetUp() override {
+    testsupport::ZntTest::SetUp();
+    PrepareSendFolders(ProgramFolder(), DataFolder());
+    database::OpenBuildingDatabase();
+    mainwindow::FormMessage2 = kUser;
+    window_ = std::make_unique<handheld::LoadPalm>();
+    window_->Form_Load();
+  }
+  void TearDown() override {
+    window_.reset();
+    testsupport::ZntTest::TearDown();
+  }
+  // Activated and waiting for the synchronisation, in `mode`.
+  void Activate(const QString& mode) {
+    mainwindow::FormMessage = mode;
+    window_->Form_Activate();
+  }
+  QGroupBox* ShownFrame() const {
+    QGroupBox* shown = nullptr;
+    for (QGroupBox* f : {window_->Frame1, window_->Frame2, window_->Frame3, window_->Frame4}) {
+      if (!f->isHidden()) {
+        EXPECT_EQ(shown, nullptr) << "two frames shown";
+        shown = f;
+      }
+    }
+    return shown;
+  }
+
+  std::unique_ptr<handheld::LoadPalm> window_;
+};
+
+TEST_F(LoadPalmTest, ARetrieveAsksForTheNineFilesForItsUser) {
+  Activate(QStringLiteral("RETRIEVE"));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Retrieve and save audits"));
+  EXPECT_EQ(window_->Label3->text(), QStringLiteral("retrieving data"));
+  EXPECT_EQ(window_->Label7->text(), kUser);
+  EXPECT_FALSE(window_->SkinButton1->isHidden());
+  EXPECT_EQ(ShownFrame(), window_->Frame2);
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("RETRIEVE"));
+  const auto queued = handsync::QueuedFiles(ProgramFolder());
+  QStringList names;
+  for (const auto& f : queued) {
+    EXPECT_EQ(f.direction, handsync::Direction::CopyBack);
+    EXPECT_EQ(f.user, kUser);
+    names << f.path.section('/', -1);
+  }
+  EXPECT_EQ(names, QStringList({"KX_MAIN.MDB", "KX_AREAD.MDB", "KX_AUANS.MDB", "KX_AUSCRE.MDB", "KX_AUPCMT.MDB",
+                                "KX_PARA.MDB", "KX_BLDG.MDB", "KX_ALLBLDG.MDB", "KX_ROOMS.MDB"}));
+}
+
+TEST_F(LoadPalmTest, ASecondActivationStartsNothingAgain) {
+  Activate(QStringLiteral("RETRIEVE"));
+  window_->Form_Activate();
+  EXPECT_EQ(QueueCallsOf(*window_, "KX_MAIN.MDB"), 1);
+  Activate(QStringLiteral("LOAD"));
+  EXPECT_EQ(QueueCallsOf(*window_, "KX_BLDG.MDB"), 1);
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("LOAD"));
+}
+
+TEST_F(LoadPalmTest, ASendPreparesAndWaitsInSendMode) {
+  handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
+  Activate(QStringLiteral("LOADRANDOMYES"));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("PALM DATA WILL BE LOST!"));
+  EXPECT_EQ(window_->Label3->text(), QStringLiteral("sending data to palm"));
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("LOAD"));
+  EXPECT_EQ(ShownFrame(), window_->Frame2);
+  EXPECT_FALSE(window_->Closed());
+  EXPECT_EQ(QueuedNames(ProgramFolder()).size(), 26);
+}
+
+TEST_F(LoadPalmTest, ASendStoppedOnABuildingWithoutAuditorsClosesAtOnce) {
+  EmptyTable(DataFolder() + "ZNT_SAMPLE.MDB", QStringLiteral("Auditors"));
+  database::CloseBuildingDatabase();
+  database::OpenBuildingDatabase();
+  handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  Activate(QStringLiteral("LOAD"));
+  EXPECT_TRUE(window_->Closed());
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("NOAUDITORS"));
+  EXPECT_TRUE(window_->SkinButton1->isHidden());
+  EXPECT_FALSE(window_->SatFormsControl->Enabled());
+}
+
+TEST_F(LoadPalmTest, TheTransferEventsTurnTheFrames) {
+  Activate(QStringLiteral("RETRIEVE"));
+  for (int status : {0, 3, -1}) {
+    window_->SatFormsControl_TransferEvent(status, 0);
+    EXPECT_EQ(ShownFrame(), window_->Frame2) << status;
+  }
+  window_->SatFormsControl_TransferEvent(1, 0);
+  EXPECT_EQ(ShownFrame(), window_->Frame3);
+  EXPECT_FALSE(window_->Closed());
+  EXPECT_EQ(mainwindow::FormMessage2, kUser);
+}
+
+struct FinishCase {
+  const char* name;
+  const char* mode;
+  double startSeconds;  // time of day when the transfer finishes
+  bool acrossMidnight = false;  // the wait ends when the clock passes midnight
+};
+
+class TransferFinishedTest : public LoadPalmTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
+  const FinishCase& c = GetParam();
+  const bool retrieve = QString::fromUtf8(c.mode) == QLatin1String("RETRIEVE");
+  handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
+  Activate(QString::fromUtf8(c.mode));
+  if (retrieve) {
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
+  }
+  Ui().SetTimer(c.startSeconds);
+  Ui().SetDoEventsStep(0.05);
+  double elapsed = 0;
+  Ui().SetDoEventsHook([&] {
+    elapsed += 0.05;
+    // The frame stays on "- complete -" while the window waits.
+    EXPECT_EQ(mainwindow::FormMessage2, QStringLiteral("***success***"));
+  });
+  window_->SatFormsControl_TransferEvent(2, 0);
+  Ui().SetDoEventsHook({});
+
+  EXPECT_TRUE(window_->Closed());
+  EXPECT_EQ(ShownFrame(), window_->Frame4);
+  EXPECT_TRUE(window_->SkinButton1->isHidden());
+  EXPECT_EQ(mainwindow::FormMessage2, QStringLiteral("***success***"));
+  if (!c.acrossMidnight) {
+    EXPECT_GE(elapsed, 0.2 - 1e-9);
+  }
+  EXPECT_GT(elapsed, 0.0);
+  EXPECT_LE(elapsed, 1.2 + 1e-9);
+  const auto boxes = Ui().MessageBoxes();
+  if (retrieve) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Merging audits from the palm is not available yet."));
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Information);
+  } else {
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferFinishedTest,
+                         ::testing::Values(FinishCase{"sendOnTheSecond", "LOAD", 37800.0},
+                                           FinishCase{"sendJustBeforeAHalf", "LOAD", 37800.45},
+                                           FinishCase{"sendJustAfterAHalf", "LOAD", 37800.55},
+                                           FinishCase{"retrieve", "RETRIEVE", 37800.2},
+                                           FinishCase{"acrossMidnight", "LOAD", 86399.9, true},
+                                           FinishCase{"justBeforeMidnight", "LOAD", 86399.5, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadPalmTest, NoToEndProgramKeepsWaiting) {
+  Activate(QStringLiteral("RETRIEVE"));
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("END PROGRAM?"));
+  window_->SkinButton1_Click();
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, QStringLiteral("Canceling this process will close the Kestrix Audit module.  Do you wish to "
+                                     "continue?"));
+  EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(box.icon, ui::Icon::Question);
+  EXPECT_EQ(box.defaultButton, ui::Answer::No);
+  EXPECT_EQ(ShownFrame(), window_->Frame2);
+  EXPECT_FALSE(window_->Closed());
+  EXPECT_EQ(handsync::QueuedFiles(ProgramFolder()).size(), 9u);
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+TEST_F(LoadPalmTest, YesToEndProgramTakesBackTheQueueAndEnds) {
+  handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
+  Activate(QStringLiteral("LOAD"));
+  ASSERT_EQ(handsync::QueuedFiles(ProgramFolder()).size(), 26u);
+  const QStringList before = QDir(ProgramFolder()).entryList(QDir::Files);
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("END PROGRAM?"));
+  EXPECT_THROW(window_->SkinButton1_Click(), ui::ProgramEnded);
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(QDir(ProgramFolder()).entryList(QDir::Files), before);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The Palm page's send in its three modes and its retrieve, through the
+// transfer window, from a started program with a registered handheld user.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
+
+#include "audits/audits_page.h"
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "handheld/load_palm.h"
+#include "handheld/palm_load_database.h"
+#include "handheld/palm_page.h"
+#include "handheld/palm_retrieve.h"
+#include "handheld/prepare_tables.h"
+#include "mainwindow/main_state.h"
+#include "platform/sync/sync.h"
+#include "randomrooms/room_range.h"
+#include "send_fixture.h"
+
+namespace {
+
+using namespace handheldtest;
+using handheld::LoadPalm;
+using handheld::PalmDatabaseList;
+using testsupport::UiCallKind;
+
+class PalmSendTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    PrepareSendFolders(ProgramFolder(), DataFolder());
+    ASSERT_FALSE(Start().has_value());
+    Ui().ClearCalls();
+    ASSERT_EQ(Page().List1->count(), 1);
+    Page().List1->setCurrentRow(0);
+  }
+  handheld::PalmPage& Page() { return *Form().Palm; }
+  void Send(int mode) {
+    Page().Combo4->setCurrentIndex(mode);
+    Page().Command7_Click();
+  }
+  // The transfer window as the user meets it: activated, then (with `sync`)
+  // the handheld's synchronisation and the control's events.
+  void OnTransfer(bool sync, std::function<void(LoadPalm&)> more = {}) {
+    Ui().OnModal("LoadPalm", [this, sync, more](QWidget& window) {
+      auto& w = static_cast<LoadPalm&>(window);
+      modeSeen_ = mainwindow::FormMessage;
+      w.Form_Activate();
+      if (sync && !w.Closed()) {
+        EXPECT_EQ(w.Label2->text(), QStringLiteral("please hotsync the palm"));
+        EXPECT_EQ(w.Label7->text(), kUser);
+        EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+        w.SatFormsControl->CheckTransfer();
+        EXPECT_TRUE(w.Closed());
+      }
+      if (more) more(w);
+      return 0;
+    });
+  }
+  QStringList ActivityShown() {
+    QStringList rows;
+    for (int i = 0; i < Page().ListView2->topLevelItemCount(); ++i) rows << Page().ListView2->topLevelItem(i)->text(3);
+    return rows;
+  }
+  QString Db(const char* file) const { return DataFolder() + QString::fromUtf8(file); }
+
+  QString modeSeen_;
+};
+
+TEST_F(PalmSendTest, TheCurrentBuildingReachesTheHandheldAtItsSynchronisation) {
+  EXPECT_EQ(Page().Label8->text(), QStringLiteral("Select a Palm User ID"));
+  EXPECT_TRUE(Page().Label9->text().startsWith("Use this interface to transfer data between the PC and the palm."));
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  OnTransfer(true);
+  Send(1);
+
+  const auto question = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_EQ(question.text, QStringLiteral("Loading data into the Palm will erase any audits not yet retrieved.  Are you "
+                                          "sure you want to overwrite any audits in the Palm?"));
+  EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(question.icon, ui::Icon::Exclamation);
+  EXPECT_EQ(question.defaultButton, ui::Answer::No);
+  EXPECT_EQ(modeSeen_, QStringLiteral("LOAD"));
+  EXPECT_EQ(PalmDatabaseList[1], (handheld::SendListRow{"ZNT_SAMPLE.MDB", "QUICK"}));
+  EXPECT_EQ(handsync::HandheldFiles(ProgramFolder(), kUser).size(), 26);
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  ASSERT_FALSE(ActivityShown().isEmpty());
+  EXPECT_EQ(ActivityShown().last(), QStringLiteral("Loaded with QUICK (Automated)"));
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+}
+
+TEST_F(PalmSendTest, TheMenuCommandsSendAndRetrieveFromThePalmPage) {
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("OVERWRITE PALM DATA?"));
+  Page().Combo4->setCurrentIndex(1);
+  Form().PALM_SEND_DATABASE_Click();
+  EXPECT_EQ(mainwindow::CurrentMainPage, 3);
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+  // Answering No keeps the send list.
+  EXPECT_EQ(PalmDatabaseList[1][0], QStringLiteral("ZNT_SAMPLE.MDB"));
+
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
+  OnTransfer(true);
+  Form().PALM_RETRIEVE_DATA_Click();
+  EXPECT_EQ(modeSeen_, QStringLiteral("RETRIEVE"));
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 1);
+}
+
+TEST_F(PalmSendTest, TheMenuCommandsStopWhenThePalmPageIsRefused) {
+  Page().List1->clear();
+  Page().Combo4->setCurrentIndex(1);
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PALM INTERFACE DISABLED"));
+  Form().PALM_SEND_DATABASE_Click();
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PALM INTERFACE DISABLED"));
+  Form().PALM_RETRIEVE_DATA_Click();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+}
+
+TEST_F(PalmSendTest, WithoutASelectedUserNothingIsTransferred) {
+  Page().List1->setCurrentRow(-1);
+  for (int mode : {0, 1, 2}) {
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("NO PALM USER"));
+    Send(mode);
+  }
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("NO PALM USER"));
+  Page().Command8_Click();
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, QStringLiteral("Please select a Palm User ID and try again."));
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  EXPECT_TRUE(Ui().Calls(UiCallKind::Modal).empty());
+}
+
+TEST_F(PalmSendTest, WithoutAModeTheSendButtonDoesNothing) {
+  Page().Combo4->setCurrentIndex(-1);
+  Page().Command7_Click();
+  EXPECT_TRUE(Ui().Calls().empty());
+}
+
+TEST_F(PalmSendTest, ACurrentBuildingWithoutSchemesIsNotSent) {
+  for (int k = 1; k <= 3; ++k) PalmDatabaseList[k] = {QStringLiteral("ZNT_B%1.MDB").arg(k), "STD"};
+  EmptyTable(Db("ZNT_SAMPLE.MDB"), QStringLiteral("Scheme Names"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("NO SCHEMES DEFINED"));
+  Send(1);
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            QStringLiteral("There are no schemes defined in the current building.  Please create at least one scheme "
+                           "and try again."));
+  EXPECT_EQ(handheld::CountSendList(), 0);
+  EXPECT_TRUE(PalmDatabaseList[3][1].isEmpty());
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+}
+
+TEST_F(PalmSendTest, ASelectionClosedWithNothingChosenStopsSilently) {
+  Ui().OnModal("Palm_Load_Database", [](QWidget&) { return 0; });
+  Send(0);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+}
+
+TEST_F(PalmSendTest, ABuildingWithoutAuditorsOpensTheAuditorEditorOnIt) {
+  EmptyTable(Db("ZNT_B2.MDB"), QStringLiteral("Auditors"));
+  Ui().OnModal("Palm_Load_Database", [](QWidget& window) {
+    auto& w = static_cast<handheld::Palm_Load_Database&>(window);
+    w.Form_Activate();
+    w.SkinButton2_Click();
+    w.SkinButton1_Click();
+    return 0;
+  });
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  OnTransfer(false);
+  QString editedOn;
+  Ui().OnModal("EditTables_Auditors", [&](QWidget&) {
+    editedOn = database::BuildingDb ? database::BuildingDb->path() : QString();
+    return 0;
+  });
+  Send(0);
+  EXPECT_TRUE(Ui().Last(UiCallKind::MsgBox).text.contains("BUILDING TWO"));
+  EXPECT_EQ(editedOn, Db("ZNT_B2.MDB"));
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
+  EXPECT_NE(database::TblAuditMain, nullptr);
+  EXPECT_FALSE(ActivityShown().contains("Loaded with Multiple Buildings (Automated)"));
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+}
+
+TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {
+  Ui().OnModal("Palm_Load_Database", [](QWidget&) {
+    PalmDatabaseList[1] = {QStringLiteral("ZNT_GONE.MDB"), QStringLiteral("QUICK")};
+    return 0;
+  });
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  OnTransfer(false);
+  Send(0);
+  EXPECT_EQ(Ui().ModalCount("EditTables_Auditors"), 0);
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+}
+
+TEST_F(PalmSendTest, TheRoomRangeWindowIsNotBuiltYetAndSendsNothing) {
+  QString said;
+  Ui().OnModal("RoomRange", [&](QWidget& window) {
+    said = static_cast<randomrooms::RoomRange&>(window).Label1->text();
+    return 0;
+  });
+  Send(2);
+  EXPECT_EQ(said, QStringLiteral("Random room selection is not available yet."));
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+}
+
+struct RangeCase {
+  const char* name;
+  bool schemeRow;              // the selection wrote send-list row 1
+  std::optional<ui::Answer> answer;  // to "OVERWRITE PALM DATA?"
+  bool sent;
+};
+
+class RangeOfRoomsTest : public PalmSendTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeOfRoomsTest, AsksBeforeOverwritingAndNeedsAScheme) {
+  const RangeCase& c = GetParam();
+  Ui().OnModal("RoomRange", [&](QWidget&) {
+    Page().List5->addItems({"101", "201"});
+    if (c.schemeRow) PalmDatabaseList[1] = {mainwindow::CurrentDatabaseFile, QStringLiteral("QUICK")};
+    mainwindow::FormMessage = QStringLiteral("LOADRANDOMYES");
+    return 0;
+  });
+  if (!c.schemeRow) Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("NO SCHEMES DEFINED"));
+  if (c.answer) Ui().ExpectMsgBox(*c.answer, QStringLiteral("OVERWRITE PALM DATA?"));
+  QStringList visible;
+  OnTransfer(true, [&](LoadPalm&) { visible = HandheldRows(handheld::KxRoomsFile, {"ROOMNUM", "VISIBLE"}); });
+  Send(2);
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), c.sent ? 1 : 0);
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  if (c.sent) {
+    EXPECT_EQ(modeSeen_, QStringLiteral("LOADRANDOMYES"));
+    EXPECT_EQ(visible, QStringList({"101|1", "102|0", "201|1", "202|0", "B01|0"}));
+    ASSERT_FALSE(ActivityShown().isEmpty());
+    EXPECT_EQ(ActivityShown().last(), QStringLiteral("Loaded with QUICK (Automated)"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RangeOfRoomsTest,
+                         ::testing::Values(RangeCase{"noScheme", false, std::nullopt, false},
+                                           RangeCase{"answeredNo", true, ui::Answer::No, false},
+                                           RangeCase{"answeredYes", true, ui::Answer::Yes, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
+  Form().Audits->Text1->setText("101");
+  Form().Audits->ListView1->clear();
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
+  OnTransfer(true);
+  Page().Command8_Click();
+  EXPECT_GT(Form().Audits->ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(Ui().ModalCount("PalmSavedAudits"), 0);
+  EXPECT_FALSE(handheld::SavedAuditsWindowLoaded());
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
+  OnTransfer(true, [](LoadPalm&) {
+    new QTreeWidgetItem(handheld::SavedAuditsWindow().ListView1, QStringList({"SAMPLE", "1", "0", "1"}));
+  });
+  Ui().OnModal("PalmSavedAudits", [](QWidget&) { return 0; });
+  Page().Command8_Click();
+  EXPECT_EQ(Ui().ModalCount("PalmSavedAudits"), 1);
+}
+
+}  // namespace

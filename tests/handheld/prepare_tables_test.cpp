@@ -1,0 +1,234 @@
+// The preparation of a send: the handheld files written for one building or
+// several, the activity rows, the queue, and the two stops.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QProgressBar>
+
+#include "database/building_db.h"
+#include "handheld/load_palm.h"
+#include "handheld/prepare_tables.h"
+#include "mainwindow/main_state.h"
+#include "send_fixture.h"
+#include "support/znt_test.h"
+
+namespace {
+
+using namespace handheldtest;
+using handheld::PalmDatabaseList;
+
+class PrepareTest : public testsupport::ZntTest {
+ protected:
+  void SetUp() override {
+    testsupport::ZntTest::SetUp();
+    PrepareSendFolders(ProgramFolder(), DataFolder());
+    database::OpenBuildingDatabase();
+    mainwindow::FormMessage2 = kUser;
+    mainwindow::SelectedSchemeNumber = QStringLiteral("KEPT");
+    for (const char* file : {"ZNT_SAMPLE.MDB", "ZNT_B2.MDB", "ZNT_B3.MDB"}) {
+      activityBefore_[file] = SendActivity(Db(file)).size();
+    }
+    window_ = std::make_unique<handheld::LoadPalm>();
+    window_->Form_Load();
+    // The percentage shown while each building's files are written.
+    Ui().SetDoEventsHook([this] {
+      const QString shown = window_->Label6->text();
+      if (!window_->Label6->isHidden() && !shown.isEmpty() && (percentages_.isEmpty() || percentages_.last() != shown)) percentages_ << shown;
+    });
+  }
+  void TearDown() override {
+    Ui().SetDoEventsHook({});
+    window_.reset();
+    testsupport::ZntTest::TearDown();
+  }
+  // The rows "Activity_Palm" gained since the test started (the sample
+  // building comes with rows of its own).
+  QStringList NewActivity(const QString& file) {
+    return SendActivity(Db(file.toUtf8().constData())).mid(activityBefore_.value(file));
+  }
+  void Send(const QStringList& files, const QString& mode = QStringLiteral("LOAD")) {
+    for (int k = 0; k < files.size(); ++k) PalmDatabaseList[k + 1] = {files[k], QStringLiteral("QUICK")};
+    mainwindow::FormMessage = mode;
+    handheld::PreparePalmTables(*window_);
+  }
+  QString Db(const char* file) const { return DataFolder() + QString::fromUtf8(file); }
+
+  std::unique_ptr<handheld::LoadPalm> window_;
+  QStringList percentages_;
+  QMap<QString, qsizetype> activityBefore_;
+};
+
+struct SendCase {
+  const char* name;
+  QStringList files;
+  QStringList percentages;
+  const char* activity;
+};
+
+class PrepareSendTest : public PrepareTest, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(PrepareSendTest, WritesEveryBuildingAndQueuesEachFilePerBuilding) {
+  const SendCase& c = GetParam();
+  Send(c.files);
+  const int n = static_cast<int>(c.files.size());
+
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("PREPARINGDATA"));
+  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  EXPECT_EQ(handheld::SendListCount, n);
+  EXPECT_EQ(percentages_, c.percentages);
+  EXPECT_TRUE(window_->Label6->isHidden());
+  EXPECT_FALSE(window_->Frame2->isHidden());
+  EXPECT_TRUE(window_->Frame1->isHidden());
+
+  QStringList ids;
+  for (int k = 1; k <= n; ++k) {
+    ids << QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(NewActivity(c.files[k - 1]),
+              QStringList({kUser + QStringLiteral("|") + QString::fromUtf8(c.activity)}))
+        << c.files[k - 1].toStdString();
+  }
+  EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), ids);
+  EXPECT_EQ(HandheldRows(handheld::KxAllbldgFile, {"BLDG_ID", "DATABASE"}).size(), n);
+  EXPECT_EQ(HandheldRows(handheld::KxAllglobFile, {"AUID_NEXT"}).size(), n);
+  EXPECT_EQ(HandheldRows(handheld::KxRoomsFile, {"BLDG_ID"}).size(), 5 * n);
+
+  for (const QString& file : handheld::BuildingFiles()) {
+    const int phaseOne = handheld::PhaseOneFiles().contains(file) ? 1 : 0;
+    EXPECT_EQ(QueueCallsOf(*window_, file), n + phaseOne) << file.toStdString();
+  }
+  // Handed over together, each of the 26 files once, for the named user.
+  QStringList all = handheld::AllHandheldFiles();
+  QStringList queued = QueuedNames(ProgramFolder());
+  all.sort();
+  queued.sort();
+  EXPECT_EQ(queued, all);
+  for (const auto& entry : handsync::QueuedFiles(ProgramFolder())) EXPECT_EQ(entry.user, kUser);
+
+  // The current building database is open again on all its cursors.
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
+  EXPECT_NE(database::TblAuditMain, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrepareSendTest,
+    ::testing::Values(SendCase{"oneBuilding", {"ZNT_SAMPLE.MDB"}, {"100%"}, "Loaded with QUICK (Automated)"},
+                      SendCase{"threeBuildings",
+                               {"ZNT_SAMPLE.MDB", "ZNT_B2.MDB", "ZNT_B3.MDB"},
+                               {"33%", "67%", "100%"},
+                               "Loaded with Multiple Buildings (Automated)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrepareTest, TheActivityNamesTheSchemeSentAndTheListStyle) {
+  mainwindow::PalmAuditStyle = 0;
+  PalmDatabaseList[1] = {QStringLiteral("ZNT_B2.MDB"), QStringLiteral("GONE")};
+  mainwindow::FormMessage = QStringLiteral("LOAD");
+  handheld::PreparePalmTables(*window_);
+  // A scheme the building does not have is replaced by its first one.
+  EXPECT_EQ(NewActivity("ZNT_B2.MDB"), QStringList({kUser + "|Loaded with QUICK (List)"}));
+  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+}
+
+TEST_F(PrepareTest, AnEmptySendListRunsPhaseOneOnly) {
+  Send({});
+  EXPECT_EQ(handheld::SendListCount, 0);
+  EXPECT_EQ(HandheldRows(handheld::KxAllglobFile, {"AUID_NEXT"}), QStringList({"0"}));
+  EXPECT_EQ(HandheldRows(handheld::VersionFile, {"PALM"}), QStringList({"1.6.3"}));
+  for (const QString& file : handheld::AllHandheldFiles()) {
+    EXPECT_EQ(QueueCallsOf(*window_, file), handheld::PhaseOneFiles().contains(file) ? 1 : 0) << file.toStdString();
+  }
+  EXPECT_EQ(QueuedNames(ProgramFolder()), handheld::PhaseOneFiles());
+  EXPECT_TRUE(NewActivity("ZNT_SAMPLE.MDB").isEmpty());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_FALSE(window_->Frame2->isHidden());
+}
+
+TEST_F(PrepareTest, TheSendListIsCountedToItsFirstEmptyRowOrItsEnd) {
+  for (int k = 1; k <= handheld::SendListSize; ++k) PalmDatabaseList[k] = {QStringLiteral("ZNT_%1.MDB").arg(k), "S"};
+  EXPECT_EQ(handheld::CountSendList(), 1000);
+  PalmDatabaseList[5][0].clear();
+  EXPECT_EQ(handheld::CountSendList(), 4);
+  handheld::ClearSendList();
+  EXPECT_EQ(handheld::CountSendList(), 0);
+  EXPECT_TRUE(PalmDatabaseList[1000][1].isEmpty());
+}
+
+TEST_F(PrepareTest, TheRandomModeKeepsItsMarkWhileTheMessageSaysPreparing) {
+  Send({"ZNT_SAMPLE.MDB"}, QStringLiteral("LOADRANDOMYES"));
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("PREPARINGDATA"));
+  EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"RANDOM"}), QStringList({"1"}));
+  // No main window lists chosen rooms here: every room is hidden.
+  EXPECT_EQ(HandheldRows(handheld::KxRoomsFile, {"VISIBLE"}), QStringList({"0", "0", "0", "0", "0"}));
+}
+
+TEST_F(PrepareTest, ABuildingWithoutAuditorsStopsTheSendWithItsDatabaseOpen) {
+  EmptyTable(Db("ZNT_B2.MDB"), QStringLiteral("Auditors"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  Send({"ZNT_SAMPLE.MDB", "ZNT_B2.MDB", "ZNT_B3.MDB"});
+
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, QStringLiteral("There are no auditors defined in building BUILDING TWO.  Please define at least "
+                                     "one auditor and try again."));
+  EXPECT_EQ(box.icon, ui::Icon::Warning);
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("NOAUDITORS"));
+  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  // That building is open on the send's cursors, and only on them.
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_B2.MDB"));
+  EXPECT_NE(database::TblAuditors, nullptr);
+  EXPECT_NE(database::TblCommentsCategory, nullptr);
+  EXPECT_EQ(database::TblAuditMain, nullptr);
+  // Building 1 was written, building 3 never opened, and nothing handed over.
+  EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), QStringList({"01"}));
+  EXPECT_EQ(NewActivity("ZNT_SAMPLE.MDB").size(), 1);
+  EXPECT_TRUE(NewActivity("ZNT_B2.MDB").isEmpty());
+  EXPECT_TRUE(NewActivity("ZNT_B3.MDB").isEmpty());
+  EXPECT_EQ(QueueCallsOf(*window_, handheld::KxBldgFile), 1);
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_FALSE(window_->Frame1->isHidden());
+}
+
+struct UnopenableCase {
+  const char* name;
+  std::function<void(const QString& dataFolder)> make;
+};
+
+class UnopenableBuildingTest : public PrepareTest, public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(UnopenableBuildingTest, SaysWhyAndReopensTheCurrentBuilding) {
+  GetParam().make(DataFolder());
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  Send({"ZNT_B2.MDB", "ZNT_BAD.MDB", "ZNT_B3.MDB"});
+
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  const QString start = QStringLiteral("The database ") + Db("ZNT_BAD.MDB") + QStringLiteral(" cannot be opened: ");
+  EXPECT_TRUE(box.text.startsWith(start)) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(QLatin1Char('.')) && !box.text.endsWith(QStringLiteral("..")))
+      << box.text.toStdString();
+  EXPECT_GT(box.text.size(), start.size() + 1);
+  EXPECT_EQ(box.icon, ui::Icon::Warning);
+  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("NOBUILDING"));
+  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
+  EXPECT_NE(database::TblAuditMain, nullptr);
+  EXPECT_TRUE(NewActivity("ZNT_B3.MDB").isEmpty());
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenableBuildingTest,
+    ::testing::Values(UnopenableCase{"missing", [](const QString&) {}},
+                      UnopenableCase{"notABuilding",
+                                     [](const QString& data) {
+                                       QFile::copy(handheld::HandheldFilePath(handheld::KxMainFile),
+                                                   data + QStringLiteral("ZNT_BAD.MDB"));
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
