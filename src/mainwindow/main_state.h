@@ -31,6 +31,10 @@ extern QString CurrentDatabaseFile;
 // "***success***". The receiver reads and clears them.
 extern QString FormMessage;
 extern QString FormMessage2;
+// "NONO" while the prompt-actions window or the question-group editor changes
+// its question list itself, "" otherwise; their list clicks do nothing while
+// it is not empty.
+extern QString ListBusyFlag;
 
 // ---- Command-line flags.
 extern Flag UpdateAdministrator;  // database structure updates allowed

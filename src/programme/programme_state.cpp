@@ -1,7 +1,9 @@
 #include "programme/programme_state.h"
 
 #include "programme/edit_prompts.h"
+#include "programme/edit_tables_prompt_groups.h"
 #include "programme/edit_tables_schemes.h"
+#include "programme/prompt_actions.h"
 
 namespace programme {
 
@@ -13,6 +15,8 @@ void ResetProgrammeState() {
   ScoreChoiceCount = 0;
   ResetEditPromptsState();
   ResetEditTablesSchemesState();
+  ResetPromptActionsState();
+  ResetPromptGroupsState();
 }
 
 }  // namespace programme

@@ -1,12 +1,9 @@
 #include "tables/editors.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
 #include "programme/edit_prompts.h"
+#include "programme/edit_tables_prompt_groups.h"
 #include "programme/edit_tables_schemes.h"
 #include "tables/edit_tables_auditors.h"
 #include "tables/edit_tables_categories.h"
@@ -18,17 +15,6 @@
 namespace tables {
 
 namespace {
-
-// Shows an empty window under the editor's name until the editor is built; it
-// says so, and changes nothing.
-void ShowEmptyEditor(const char* name) {
-  QDialog window(mainwindow::MainForm());
-  window.setObjectName(QString::fromLatin1(name));
-  window.setWindowTitle(QString::fromLatin1(name));
-  auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(QStringLiteral("This editor is not available yet."), &window));
-  ui::ShowModal(&window);
-}
 
 // Loads a code-table editor and shows it modally; it is unloaded when it
 // closes.
@@ -55,6 +41,6 @@ void ShowSortFieldsEditor() {
 void ShowAuditorsEditor() { ShowCodeTableEditor<EditTables_Auditors>(); }
 void ShowPromptsEditor() { programme::ShowEditPrompts(); }
 void ShowSchemesEditor() { programme::ShowEditTablesSchemes(); }
-void ShowPromptGroupsEditor() { ShowEmptyEditor(PromptGroupsEditorName); }
+void ShowPromptGroupsEditor() { programme::ShowEditTablesPromptGroups(); }
 
 }  // namespace tables

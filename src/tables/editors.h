@@ -3,10 +3,9 @@
 // modally from the main window's Edit tables menu. Every function returns when
 // its window has been closed.
 //
-// The prompt editor is programme::EditPrompts and the scheme editor
-// programme::EditTables_Schemes. The question-groups editor is not built yet:
-// it shows an empty window of the editor's name, which edits nothing and
-// hands nothing back.
+// The prompt editor is programme::EditPrompts, the scheme editor
+// programme::EditTables_Schemes and the question-groups editor
+// programme::EditTables_PromptGroups.
 #include <QString>
 
 namespace tables {

@@ -437,7 +437,8 @@ TEST_F(EditPromptsTest, EditActionSavesANewQuestionPromptAndHandsItOver) {
 
 TEST_F(EditPromptsTest, EditActionOpensTheActionsEvenAfterARefusedSave) {
   auto w = Open();
-  w->SkinButton2_Click();
+  const QString stored = PromptRow("00030");
+  w->Text1->setText("00030");
   w->Text2->clear();
   w->Text3->setText("P");
   Ui().ExpectMsgBox(ui::Answer::OK, "NO NAME");
@@ -447,8 +448,21 @@ TEST_F(EditPromptsTest, EditActionOpensTheActionsEvenAfterARefusedSave) {
     return 0;
   });
   w->SkinButton4_Click();
-  EXPECT_EQ(code, "00031");
+  EXPECT_EQ(code, "00030");
+  EXPECT_EQ(PromptRow("00030"), stored);
+}
+
+TEST_F(EditPromptsTest, EditActionForAPromptThatWasNotStoredClosesTheActionsAtOnce) {
+  auto w = Open();
+  w->SkinButton2_Click();
+  w->Text2->clear();
+  w->Text3->setText("P");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO NAME");
+  Ui().OnModal(programme::PromptActionsName, [&](QWidget&) { return 0; });
+  w->SkinButton4_Click();
+  EXPECT_EQ(Ui().ModalCount(programme::PromptActionsName), 0);
   EXPECT_EQ(PromptRow("00031"), "");
+  EXPECT_EQ(mainwindow::FormMessage, "");
 }
 
 TEST_F(EditPromptsTest, EditActionRefusesOtherTypes) {

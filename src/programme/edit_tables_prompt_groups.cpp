@@ -1,0 +1,442 @@
+#include "programme/edit_tables_prompt_groups.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "common/lookup_box.h"
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "database/one_transaction.h"
+#include "mainwindow/audit_main.h"
+#include "platform/runtime/units.h"
+#include "platform/ui/ui.h"
+#include "programme/add_prompt_help.h"
+#include "programme/editor_helpers.h"
+
+namespace programme {
+
+mainwindow::Flag NewGroupQuestionMark = mainwindow::FlagOff;
+
+void ResetPromptGroupsState() { NewGroupQuestionMark = mainwindow::FlagOff; }
+
+namespace {
+
+using common::TrimBlanks;
+
+int Px(int twips) { return runtime::TwipsToPixels(twips); }
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+const QString kDescribe = QStringLiteral("Question Groups- Describe");
+
+void Message(const QString& text, const char* title) {
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QString::fromLatin1(title));
+}
+
+// The group's header row on the shared cursor, found by its code.
+dao::Recordset& SeekGroup(const QString& code) {
+  dao::Recordset& groups = Cursor(database::TblQuestionGroupsDescribe);
+  groups.SetIndex(QStringLiteral("PrimaryKey"));
+  groups.Seek(QStringLiteral("="), {dao::Variant(code)});
+  return groups;
+}
+
+}  // namespace
+
+EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(parent) {
+  setObjectName(QString::fromLatin1(PromptGroupsName));
+  setWindowTitle(QStringLiteral("Edit prompt question groups"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  MenuBar = new QMenuBar(this);
+  MenuBar->setObjectName(QStringLiteral("MenuBar"));
+  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
+  OPT->setObjectName(QStringLiteral("OPT"));
+  OPT_ADDNEWGROUP = OPT->addAction(QStringLiteral("Ad&d new question group"));
+  OPT_ADDNEWGROUP->setObjectName(QStringLiteral("OPT_ADDNEWGROUP"));
+  OPT_DELETEGROUP = OPT->addAction(QStringLiteral("De&lete group"));
+  OPT_DELETEGROUP->setObjectName(QStringLiteral("OPT_DELETEGROUP"));
+  OPT->addSeparator();
+  EXT = OPT->addAction(QStringLiteral("E&xit"));
+  EXT->setObjectName(QStringLiteral("EXT"));
+  const int width = Px(FormWidthTwips - 120);
+  const int height = Px(FormHeightTwips - 495);
+  const int menuHeight = MenuBar->sizeHint().height();
+  MenuBar->setGeometry(0, 0, width, menuHeight);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setGeometry(0, menuHeight, width, height - menuHeight);
+
+  auto label = [](QWidget* parent, const char* name, const char* text, int left, int top, int w) {
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    Place(l, left, top, w, 255);
+    return l;
+  };
+  auto box = [](QWidget* parent, const char* name, int limit, bool upper, int left, int top, int w) {
+    auto* b = new common::EntryBox(limit, upper, false, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    Place(b, left, top, w, 315);
+    return b;
+  };
+  auto button = [](QWidget* parent, const char* name, const char* caption, int left, int top, int w) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    Place(b, left, top, w, 375);
+    return b;
+  };
+  auto frame = [client](const char* name, const char* title, int left, int top, int w, int h) {
+    auto* f = new QGroupBox(QString::fromLatin1(title), client);
+    f->setObjectName(QString::fromLatin1(name));
+    Place(f, left, top, w, h);
+    return f;
+  };
+
+  Frame4 = frame("Frame4", "Group code", 120, 120, 2400, 735);
+  Text1[0] = box(Frame4, "Text1", 5, true, 120, 300, 1200);
+  Text1[0]->SetCodeOnly(true);
+  Command4 = new QToolButton(Frame4);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Place(Command4, 1440, 270, 375, 375);
+  Frame1 = frame("Frame1", "Description", 2640, 120, 3240, 735);
+  Text1[1] = box(Frame1, "Text1", 25, true, 120, 300, 3000);
+
+  Frame2 = frame("Frame2", "Questions in group", 120, 960, 5760, ListHeightTwips + 360);
+  List1 = new QListWidget(Frame2);
+  List1->setObjectName(QStringLiteral("List1"));
+  List1->setSelectionMode(QAbstractItemView::SingleSelection);
+  Place(List1, 120, 240, 5520, ListHeightTwips);
+
+  Frame3 = frame("Frame3", "Add a new question to this group", 120, 3060, 5760, 2640);
+  Label4 = label(Frame3, "Label4", "Question to ask", 120, 240, 3000);
+  Text2 = new HelpTextBox(255, Frame3);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Place(Text2, 120, 480, 5520, 735);
+  Label5 = label(Frame3, "Label5", "Preferred Answer", 120, 1320, 1560);
+  Option1[0] = new QRadioButton(QStringLiteral("Yes"), Frame3);
+  Option1[1] = new QRadioButton(QStringLiteral("No"), Frame3);
+  for (int i = 0; i < 2; ++i) {
+    Option1[i]->setObjectName(QStringLiteral("Option1"));
+    Place(Option1[i], 1800 + i * 1320, 1290, 900, 315);
+    Label6[i] = label(Frame3, "Label6", "Score (optional)", 1800 + i * 1320, 1680, 1320);
+  }
+  Option1[0]->setChecked(true);
+  Text4 = box(Frame3, "Text4", 2, false, 1800, 1980, 615);
+  Text5 = box(Frame3, "Text5", 2, false, 3120, 1980, 615);
+  Command1 = button(Frame3, "Command1", "Add", 4560, 1920, 1080);
+  Command2 = button(Frame3, "Command2", "Update", 4560, 1920, 1080);
+  Command2->hide();
+
+  SkinButton1 = button(client, "SkinButton1", "Cancel", 6000, 120, 1215);
+  SkinButton3 = button(client, "SkinButton3", "Update", 6000, 600, 1215);
+  SkinButton2 = button(client, "SkinButton2", "New", 6000, 1200, 1215);
+  SkinButton6 = button(client, "SkinButton6", "Remove", 6000, 1680, 1215);
+  SkinButton4 = button(client, "SkinButton4", "Move up", 6000, 2160, 1215);
+  SkinButton5 = button(client, "SkinButton5", "Move down", 6000, 2640, 1215);
+
+  setFixedSize(width, height);
+
+  questions_ = std::make_unique<QuestionList>(List1, Text2, Text4, Text5, Option1[0], Option1[1], false);
+
+  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });
+  connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
+  connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
+  connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
+  connect(SkinButton4, &QPushButton::clicked, this, [this] { SkinButton4_Click(); });
+  connect(SkinButton5, &QPushButton::clicked, this, [this] { SkinButton5_Click(); });
+  connect(SkinButton6, &QPushButton::clicked, this, [this] { SkinButton6_Click(); });
+  connect(OPT_ADDNEWGROUP, &QAction::triggered, this, [this] { OPT_ADDNEWGROUP_Click(); });
+  connect(OPT_DELETEGROUP, &QAction::triggered, this, [this] { OPT_DELETEGROUP_Click(); });
+  connect(EXT, &QAction::triggered, this, [this] { EXT_Click(); });
+  for (QWidget* b : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(Text2),
+                     static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5)}) {
+    b->installEventFilter(this);
+  }
+}
+
+EditTables_PromptGroups::~EditTables_PromptGroups() = default;
+
+QString EditTables_PromptGroups::Code() const { return common::NormalizeKey(Text1[0]->text()); }
+
+void EditTables_PromptGroups::Form_Load() {
+  // The skin steps have no skin to apply here.
+  PassOver([&] { common::ApplyFormBackColor(this); });
+  ui::SetMousePointer(ui::Pointer::Default);
+}
+
+void EditTables_PromptGroups::LoadGroup() {
+  // 1.
+  Text1[1]->clear();
+  Text2->clear();
+  Text4->clear();
+  Text5->clear();
+  questions_->Clear();
+  // 2.
+  const QString code = TrimBlanks(Text1[0]->text());
+  bool found = false;
+  PassOver([&] {
+    dao::Recordset& groups = SeekGroup(code);
+    if (groups.NoMatch()) return;
+    found = true;
+    // 3. The description is shown whole, whatever the box's typing limit.
+    Text1[1]->setText(groups.Get("Description").toString());
+  });
+  if (!found) {
+    Text1[0]->setFocus();
+    return;
+  }
+  {
+    ListBusy busy;
+    PassOver([&] {
+      questions_->SetRows(ReadQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupSequence"),
+                                        QStringLiteral("Group Code"), code, false));
+    });
+    questions_->ClearCurrent();
+  }
+  Text2->setFocus();
+}
+
+void EditTables_PromptGroups::List1_Click() { questions_->Click(); }
+
+void EditTables_PromptGroups::Text1_KeyPress(int index, int& key) {
+  if (index == 0) {
+    auto filtered = static_cast<std::int16_t>(key);
+    if (common::FilterCodeKey(filtered) == mainwindow::FlagOff) {
+      key = 0;
+      return;
+    }
+    key = filtered;
+  } else if (key > 0) {
+    const QString upper = QString(QChar(static_cast<char16_t>(key))).toUpper();
+    if (upper.size() == 1) key = upper.at(0).unicode();
+  }
+  if (key != 13) return;
+  key = 0;
+  if (index == 0) {
+    Text1[1]->setFocus();
+  } else {
+    Text2->setFocus();
+  }
+}
+
+void EditTables_PromptGroups::Text2_KeyPress(int& key) {
+  if (key != 13) return;
+  key = 0;
+  Command1_Click();
+}
+
+void EditTables_PromptGroups::Command1_Click() {
+  const QString question = TrimBlanks(Text2->StoredText());
+  if (question.isEmpty()) {
+    Message(QStringLiteral("Please type a question."), "CANNOT ADD QUESTION");
+  } else {
+    ListBusy busy;
+    QuestionRow row;
+    row.question = question;
+    row.asked = false;
+    row.preferredYes = Option1[0]->isChecked();
+    row.scoreYes = ScoreFromText(Text4->text());
+    row.scoreNo = ScoreFromText(Text5->text());
+    questions_->Append(row);
+    Text2->clear();
+    Text4->clear();
+    Text5->clear();
+  }
+  Text2->setFocus();
+}
+
+void EditTables_PromptGroups::Command2_Click() { questions_->Update(); }
+
+void EditTables_PromptGroups::Command4_Click() {
+  using common::LookupRequest;
+  // 1.
+  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[8] = kDescribe;
+  LookupRequest[9] = QStringLiteral("Group Code");
+  LookupRequest[10] = QStringLiteral("Description");
+  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
+                     LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
+                     LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
+  LookupRequest[2] = TrimBlanks(Text1[0]->text());
+  LookupRequest[3] = LookupRequest[9] + QStringLiteral(",") + LookupRequest[10];
+  LookupRequest[4] = QStringLiteral("5400");
+  LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
+  LookupRequest[6] = QStringLiteral("10");
+  // 2.
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  common::ShowSelectionBox();
+  ui::DoEvents();
+  repaint();
+  mainwindow::FormMessage.clear();
+  // 3. The answer is shown whole, whatever the box's typing limit.
+  const QString answer = LookupRequest[2];
+  if (answer.isEmpty()) return;
+  Text1[0]->setText(answer);
+  LoadGroup();
+}
+
+void EditTables_PromptGroups::SkinButton1_Click() { reject(); }
+
+void EditTables_PromptGroups::SkinButton2_Click() {
+  NewGroupQuestionMark = mainwindow::FlagOn;
+  Text2->clear();
+  Text4->clear();
+  Text5->clear();
+  Text2->setFocus();
+}
+
+bool EditTables_PromptGroups::SkinButton3_Click() {
+  // 1. and 2.
+  const QString code = Code();
+  if (code.isEmpty()) {
+    Message(QStringLiteral("Please enter a group code."), "CANNOT SAVE");
+    Text1[0]->setFocus();
+    return false;
+  }
+  const QString description = TrimBlanks(Text1[1]->text()).toUpper();
+  if (description.isEmpty()) {
+    Message(QStringLiteral("Please enter a group description."), "CANNOT SAVE");
+    Text1[1]->setFocus();
+    return false;
+  }
+  // 3.
+  const QuestionList::State before = questions_->Snapshot();
+  questions_->Update();
+  // 4. to 6. The header, the removal of the old questions and the list come
+  // in one transaction: a failure half-way keeps the group as it was.
+  try {
+    const std::vector<QuestionRow> rows = questions_->Rows();
+    database::RunInOneTransaction([&] {
+      dao::Recordset& groups = SeekGroup(code);
+      if (groups.NoMatch()) {
+        groups.AddNew();
+      } else {
+        groups.Edit();
+      }
+      try {
+        groups.Set("Group Code", code);
+        groups.Set("Description", description);
+        groups.Update();
+      } catch (...) {
+        if (groups.EditMode()) groups.CancelUpdate();
+        throw;
+      }
+      StoreQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupCode"), QStringLiteral("Group Code"),
+                     code, rows, false);
+    });
+  } catch (const dao::Error& e) {
+    questions_->Restore(before);
+    Message(QStringLiteral("The question group ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+                QStringLiteral("."),
+            "CANNOT SAVE");
+    return false;
+  }
+  // 7.
+  if (NewGroupQuestionMark) SkinButton2_Click();
+  return true;
+}
+
+void EditTables_PromptGroups::SkinButton4_Click() { questions_->MoveUp(); }
+
+void EditTables_PromptGroups::SkinButton5_Click() { questions_->MoveDown(); }
+
+void EditTables_PromptGroups::SkinButton6_Click() { questions_->Remove(); }
+
+void EditTables_PromptGroups::OPT_ADDNEWGROUP_Click() {
+  Text1[0]->clear();
+  Text1[1]->clear();
+  Text2->clear();
+  Text4->clear();
+  Text5->clear();
+  questions_->Clear();
+  Text1[0]->setFocus();
+}
+
+void EditTables_PromptGroups::OPT_DELETEGROUP_Click() {
+  // 1.
+  const QString code = Code();
+  if (code.isEmpty()) {
+    Message(QStringLiteral("Please enter a group code."), "CANNOT SAVE");
+    Text1[0]->setFocus();
+    return;
+  }
+  // 2.
+  if (ui::MsgBox(QStringLiteral("Delete Question group ") + code + QStringLiteral("?"), ui::Buttons::YesNo,
+                 ui::Icon::None, QStringLiteral("DELETE GROUP?"), ui::Answer::No) != ui::Answer::Yes) {
+    return;
+  }
+  // 3. and 4. The header and the questions go together, the questions also
+  // when the header is missing.
+  try {
+    database::RunInOneTransaction([&] {
+      dao::Recordset& groups = SeekGroup(code);
+      if (!groups.NoMatch()) groups.Delete();
+      StoreQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupCode"), QStringLiteral("Group Code"),
+                     code, {}, false);
+    });
+  } catch (const dao::Error& e) {
+    ui::MsgBox(QStringLiteral("The question group ") + code + QStringLiteral(" could not be deleted: ") +
+                   EngineText(e) + QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
+    return;
+  }
+  // 5.
+  OPT_ADDNEWGROUP_Click();
+}
+
+void EditTables_PromptGroups::EXT_Click() { reject(); }
+
+bool EditTables_PromptGroups::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    int key = 0;
+    if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
+      key = 13;
+    } else if (keyEvent->key() == Qt::Key_Backspace) {
+      key = 8;
+    } else if (keyEvent->text().size() == 1 && keyEvent->text().at(0).isPrint()) {
+      key = keyEvent->text().at(0).unicode();
+    } else {
+      return QDialog::eventFilter(watched, event);
+    }
+    if (widget == Text1[0]) Text1_KeyPress(0, key);
+    if (widget == Text1[1]) Text1_KeyPress(1, key);
+    if (widget == Text2) Text2_KeyPress(key);
+    // A dropped key goes no further; the boxes themselves upper-case the keys
+    // they take.
+    if (key == 0) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ShowEditTablesPromptGroups() {
+  EditTables_PromptGroups window(mainwindow::MainForm());
+  window.Form_Load();
+  ui::ShowModal(&window);
+}
+
+}  // namespace programme
