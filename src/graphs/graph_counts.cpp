@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
@@ -12,6 +13,46 @@
 namespace graphs {
 
 namespace {
+
+// A walk reads its rows inside one engine transaction: one read lock and one
+// state of the file, instead of a lock taken and released for every seek and
+// batch of rows. Nothing is written inside it. The lock is let go and taken
+// again about twice a second, so that another PC's commit never waits long.
+class WalkLock {
+ public:
+  WalkLock() { Begin(); }
+  ~WalkLock() { End(); }
+  WalkLock(const WalkLock&) = delete;
+  WalkLock& operator=(const WalkLock&) = delete;
+  void Renew() {
+    if (!began_ || Clock::now() - since_ < std::chrono::milliseconds(500)) return;
+    End();
+    Begin();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Begin() {
+    try {
+      dao::BeginTrans();
+      began_ = true;
+      since_ = Clock::now();
+    } catch (const dao::Error&) {
+      // The walk then reads as any cursor does.
+      began_ = false;
+    }
+  }
+  void End() {
+    if (!began_) return;
+    began_ = false;
+    try {
+      dao::CommitTrans();
+    } catch (const dao::Error&) {
+    }
+  }
+  bool began_ = false;
+  Clock::time_point since_;
+};
 
 // The "Room Info" field that a room-based range field tests.
 const char* RoomFieldOf(int field) {
@@ -171,6 +212,7 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
   } catch (const dao::Error&) {
     return out;
   }
+  WalkLock lock;
   long long cycleStart = 0;
   long long count = 0;
   double sum = 0;
@@ -182,6 +224,7 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
   for (;;) {
     ++read;
     if (progress) progress(read);
+    lock.Renew();
     if (AtEnd(audits)) {
       closeCycle();
       break;
@@ -251,10 +294,12 @@ CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Databa
     return out;
   }
 
+  WalkLock lock;
   long long read = 0;
   while (!AtEnd(codes)) {
     ++read;
     if (progress) progress(read);
+    lock.Renew();
     long long count = 0;
     double sum = 0;
     QString code;
@@ -289,6 +334,7 @@ CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Databa
               // The room's audit walk ends; the next room follows.
             }
             roomWalk->MoveNext();
+            lock.Renew();
           }
         }
       } catch (const dao::Error&) {
@@ -332,6 +378,7 @@ PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, 
   // The prompts' rows in the order they were first counted.
   std::vector<FailingPrompt> rows;
   std::unordered_map<QString, std::size_t> rowOf;
+  WalkLock lock;
   long long read = 0;
   while (any && !AtEnd(prompts)) {
     ++read;
@@ -361,6 +408,7 @@ PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, 
               // A score row that cannot be read is not counted.
             }
             scores.MoveNext();
+            lock.Renew();
           }
         }
       }
