@@ -9,6 +9,7 @@
 #include "database/recent_files.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
+#include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"

@@ -1,8 +1,15 @@
 #pragma once
 // The Graphs page of the main window: the data selection, the trend and style
-// lists, the graph setup and the two chart controls with their buttons.
+// lists, the graph setup with its range filter, the two chart controls with
+// their buttons, and the graph run with its three graphs (average score per
+// audit cycle, per room type or sort-field code, and the prompts that fail
+// most often).
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
+#include "graphs/graph_counts.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/page_layout.h"
 
@@ -10,9 +17,16 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class QTreeWidget;
 
 namespace graphs {
+
+class GraphControl;
+class PieControl;
 
 class GraphsPage : public mainwindow::PageFrame {
   Q_OBJECT
@@ -23,16 +37,60 @@ class GraphsPage : public mainwindow::PageFrame {
   // The chart controls and their buttons follow the window's height (twips).
   void Resize(int formHeight);
 
-  // The graph style list's Click, run whenever its list index is set: stores
-  // the index in GraphStyleIndex. A shown graph is drawn again in the new
-  // style once the graphs are drawn at all.
-  void Combo2_Click();
+  // ---- The page's handlers.
+  void Combo1_Click();   // "Audit trend by"
+  void Combo2_Click();   // graph style
+  void Combo5_Click();   // data selection
+  void Command9_Click();  // "Graph": the graph run
+  void Command15_Click();  // "Setup"
+  void XPButton1_Click(int index);  // "Full Screen", "Print", "Export"
+  void XPButton3_Click();  // "Formulate"
+  void GraphOption1_Click(int index);
+  void Command18_Click(int index);  // the range boxes' lookups
+  void Command17_Click();  // "Same as Start"
+  void Command16_Click();  // "Reset"
+  // A key typed into range box `index`: letters in upper case; Enter is
+  // swallowed (key 0) and moves the focus to the other box.
+  void MainText1_KeyPress(int index, int& key);
+
+  // ---- Drawing.
+  // Applies graph style `position` of the style list to the chart controls.
+  void DrawGraph(int position);
+  // The three graphs; each draws, or says in a message box why it cannot, and
+  // tells whether it drew.
+  bool GRAPHDoYearMonth();
+  bool GRAPHDoByType(int graphUseSF);
+  bool GRAPHDoByPrompt();
+
+  // ---- The range filter.
+  // Whether the "Audit Main" row on which the shared cursor stands lies in
+  // every range (may move the shared "Room Info" cursor).
+  bool RecordInGraphRange();
+  // Stores the range boxes into the range of GraphRangeField and shows the
+  // range of field `index`; does nothing while FormMessage holds a text.
+  void SwitchGraphRangeField(int index);
+  // Empties every range and sets whether "Days in cycle" can be edited.
+  void ResetGraphRange();
+
+  // The day of a "YYYY-MM-DD" date within its year, from 0; -1 for a text
+  // that is no such date.
+  static int YearDayNumber(const QString& date);
 
   // Which chart control shows the last graph: 1 the graph, 2 the pie, 0 none.
-  int ShownChart = 0;
-  // The range field of the graphs' data selection and its table.
-  QString GraphRangeField;
-  QString GraphRangeTable;
+  std::int16_t ShownChart = 0;
+  // The ranges of the eight fields, and the field whose range the boxes show.
+  GraphRangeSet GraphRanges;
+  std::int16_t GraphRangeField = 0;
+  // The field and table that the range lookups list.
+  QString GraphLookupField;
+  QString GraphLookupTable;
+  // The last graph's own title and subtitle.
+  QString GraphTitle;
+  QString GraphSubtitle;
+
+  // Builds the filtered copy for a run with "Use formula"; the reports'
+  // extended selection unless a test puts another builder here.
+  std::function<bool()> BuildSelectionCopy;
 
   QComboBox* Combo5 = nullptr;                  // data selection
   QComboBox* Combo1 = nullptr;                  // "Audit trend by"
@@ -42,11 +100,47 @@ class GraphsPage : public mainwindow::PageFrame {
   QFrame* Frame9 = nullptr;                     // the formula choice
   mainwindow::PushButton* XPButton3 = nullptr;  // "Formulate"
   QCheckBox* Check1 = nullptr;                  // "Use formula"
+  QGroupBox* Frame7 = nullptr;                  // "Select Field"
+  mainwindow::ControlArray<QRadioButton> GraphOption1;  // (0) "Date" .. (7) "Auditor"
+  QGroupBox* Panel3D2 = nullptr;                // "Select Range"
+  mainwindow::ControlArray<QLineEdit> MainText1;  // (0) Start, (1) End
+  mainwindow::ControlArray<mainwindow::PushButton> Command18;  // their lookups
+  mainwindow::PushButton* Command17 = nullptr;  // "Same as Start"
+  mainwindow::PushButton* Command16 = nullptr;  // "Reset"
+  QLineEdit* Text11 = nullptr;                  // "Days in cycle"
+  QLineEdit* Text12 = nullptr;                  // "Acceptable score" (%)
+  QLineEdit* TitleText = nullptr;               // "Graph Header"
   mainwindow::PushButton* Command9 = nullptr;   // "Graph"
-  QLineEdit* Text12 = nullptr;                  // the acceptable room score (%) used by the graphs
-  QWidget* Pegoa1 = nullptr;                    // the graph
-  QWidget* Pepcoa1 = nullptr;                   // the pie chart
+  QFrame* Frame8 = nullptr;                     // the progress strip
+  QLabel* GrLabel = nullptr;
+  QProgressBar* ProgressBar3 = nullptr;
+  GraphControl* Pegoa1 = nullptr;               // the graph
+  PieControl* Pepcoa1 = nullptr;                // the pie chart
   mainwindow::ControlArray<mainwindow::PushButton> XPButton1;  // (0) "Full Screen", (1) "Print", (2) "Export"
+  QTreeWidget* ListView6 = nullptr;             // the ranked prompts of the last prompts graph (hidden)
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // What the builders share: the progress strip, the buttons they disable,
+  // the acceptable score box, the titles and the picture shown at the end.
+  void StartBuilding();
+  void EndBuilding();
+  void CannotGenerate(const QString& text);
+  void SetProgressMaximum(long long total);
+  void ShowProgress(long long done);
+  void FillPoints(const std::vector<double>& values, const std::vector<QString>& labels, bool lowestFromHundred);
+  void ApplyTitles(const QString& valueAxis);
+  void NormaliseAcceptableScore();
+  void ShowBuiltGraph();
+  bool RunBuilder();
+  bool RunWithSelectionCopy();
+  void ShowActionButtons(bool shown);
+  void SetRunControlsEnabled(bool enabled);
+  int formHeight_;
+  long long progressTotal_ = 0;
+  qint64 lastPoll_ = -1;
 };
 
 }  // namespace graphs

@@ -225,8 +225,8 @@ void Audit_Main::Form_Load() {
     }
   }
 
-  Graphs->GraphRangeField = QStringLiteral("Date");
-  Graphs->GraphRangeTable = QStringLiteral("Audit Main");
+  Graphs->GraphLookupField = QStringLiteral("Date");
+  Graphs->GraphLookupTable = QStringLiteral("Audit Main");
 
   database::DatabasePage* databasePage = Setup->Database;
   databasePage->Drive1->SetDrive(DataFolder);

@@ -13,6 +13,7 @@
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "fixtures/started_program.h"
+#include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"

@@ -23,6 +23,7 @@
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "database/database_page.h"
+#include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
 #include "import/import_page.h"

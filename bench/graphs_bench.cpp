@@ -1,0 +1,410 @@
+// The three graphs' walks on the large building against plain SQLite, each
+// with a date range and a room-type range set:
+//
+//  (a) the trend by audit cycle: "Audit Main" in date order, each audit tested
+//      against the ranges (its room sought once), grouped into weekly cycles;
+//  (b) the graph by room type: each code's rooms, each room's audits, each
+//      audit tested against the ranges;
+//  (c) the lowest performing prompts: each score prompt's "Audits- Score"
+//      rows, each failing score's audit sought and tested against the ranges,
+//      counted per prompt.
+//
+// The plain side does the same walks and lookups with prepared statements
+// (one query per lookup the layer makes) and must find the same points. Both
+// read the same cached file; nothing is written. At the end the program
+// prints the ratio of the two times for each graph.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/building_db.h"
+#include "graphs/graph_counts.h"
+#include "platform/dao/dao.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
+#include "support/large_building.h"
+#include "support/quiet_interaction.h"
+
+namespace {
+
+constexpr const char* kDateStart = "2020-02-01";
+constexpr const char* kDateEnd = "2020-04-30";
+constexpr const char* kTypeStart = "TYPE2";
+constexpr const char* kTypeEnd = "TYPE6";
+constexpr int kCycleDays = 7;
+constexpr double kAcceptable = 4;
+
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
+
+const QString& BuildingPath() {
+  static const QString path = bench::CachedLargeBuilding(Shape());
+  return path;
+}
+
+graphs::GraphRangeSet Ranges() {
+  graphs::GraphRangeSet ranges;
+  ranges[graphs::kRangeDate] = {QString::fromLatin1(kDateStart), QString::fromLatin1(kDateEnd)};
+  ranges[graphs::kRangeRoomType] = {QString::fromLatin1(kTypeStart), QString::fromLatin1(kTypeEnd)};
+  return ranges;
+}
+
+// The large building as the program's current database: the handle and the
+// shared cursors the graphs read.
+void OpenShared() {
+  static bool open = false;
+  if (open) return;
+  ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
+  database::BuildingDb = dao::OpenDatabase(BuildingPath());
+  database::TblAuditMain = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
+  database::TblRoomInfo = database::BuildingDb->OpenTable(QStringLiteral("Room Info"));
+  database::TblRoomTypes = database::BuildingDb->OpenTable(QStringLiteral("Room Types"));
+  database::TblPrompts = database::BuildingDb->OpenTable(QStringLiteral("Prompts"));
+  database::TblPrompts->SetIndex(QStringLiteral("PrimaryKey"));
+  database::TblAuditsScore = database::BuildingDb->OpenTable(QStringLiteral("Audits- Score"));
+  open = true;
+}
+
+// A plain SQLite connection set up as the layer sets up its own.
+class PlainDb {
+ public:
+  PlainDb() {
+    if (sqlite3_open_v2(QFile::encodeName(BuildingPath()).constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open the large building");
+    sqlite3_busy_timeout(db_, 10000);
+    Exec("PRAGMA cache_size=-16384");
+  }
+  ~PlainDb() {
+    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+  PlainDb(const PlainDb&) = delete;
+  PlainDb& operator=(const PlainDb&) = delete;
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
+    statements_.push_back(st);
+    return st;
+  }
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> statements_;
+};
+
+std::string Column(sqlite3_stmt* st, int i) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+bool Within(const std::string& value, const char* start, const char* end) {
+  return value >= start && value <= end;
+}
+
+// The plain side's range test: the date from the audit row, the room type by
+// one lookup of the audit's room.
+class PlainRanges {
+ public:
+  explicit PlainRanges(PlainDb& db)
+      : roomType_(db.Prepare("SELECT \"Room Type\" FROM \"Room Info\" WHERE \"Room Number\" = ?")) {}
+  bool InRange(const std::string& date, sqlite3_stmt* row, int roomColumn) {
+    if (!Within(date, kDateStart, kDateEnd)) return false;
+    sqlite3_bind_text(roomType_, 1, reinterpret_cast<const char*>(sqlite3_column_text(row, roomColumn)),
+                      sqlite3_column_bytes(row, roomColumn), SQLITE_TRANSIENT);
+    bool in = false;
+    if (sqlite3_step(roomType_) == SQLITE_ROW) in = Within(Column(roomType_, 0), kTypeStart, kTypeEnd);
+    sqlite3_reset(roomType_);
+    return in;
+  }
+
+ private:
+  sqlite3_stmt* roomType_;
+};
+
+int PlainDayNumber(const std::string& date) {
+  const QDate day = QDate::fromString(QString::fromStdString(date), Qt::ISODate);
+  return day.isValid() ? day.dayOfYear() - 1 : -1;
+}
+
+// ---- (a) the trend by audit cycle ----------------------------------------------
+
+std::vector<double> TrendLayer() {
+  OpenShared();
+  return graphs::CountAuditCycles(Ranges(), kCycleDays, *database::TblAuditMain, *database::TblRoomInfo, {}, {})
+      .averages;
+}
+
+std::vector<double> TrendPlain(PlainDb& db, sqlite3_stmt* walk, PlainRanges& ranges) {
+  (void)db;
+  std::vector<double> out;
+  std::string cycleYear;
+  long long start = 0, count = 0;
+  double sum = 0;
+  bool first = true;
+  const auto close = [&] {
+    if (sum > 0) out.push_back(runtime::RoundDecimals(sum / double(count), 2));
+  };
+  while (sqlite3_step(walk) == SQLITE_ROW) {
+    const std::string date = Column(walk, 0);
+    if (first) {
+      cycleYear = date.substr(0, 4);
+      first = false;
+    }
+    if (!ranges.InRange(date, walk, 2)) continue;
+    const int day = PlainDayNumber(date);
+    if (day < 0) continue;
+    const std::string year = date.substr(0, 4);
+    if (day >= start + kCycleDays || year != cycleYear) {
+      close();
+      start = day;
+      cycleYear = year;
+      count = 0;
+      sum = 0;
+    }
+    ++count;
+    sum += sqlite3_column_double(walk, 1);
+  }
+  close();
+  sqlite3_reset(walk);
+  return out;
+}
+
+constexpr const char* kTrendWalk =
+    "SELECT \"Date\", \"Score\", \"Room Number\" FROM \"Audit Main\" ORDER BY \"Date\", rowid";
+
+void Trend_Layer(benchmark::State& state) {
+  long long points = 0;
+  for (auto _ : state) points += static_cast<long long>(TrendLayer().size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(points);
+}
+
+void Trend_Plain(benchmark::State& state) {
+  PlainDb db;
+  sqlite3_stmt* walk = db.Prepare(kTrendWalk);
+  PlainRanges ranges(db);
+  const std::vector<double> layer = TrendLayer();
+  if (layer.empty() || TrendPlain(db, walk, ranges) != layer) {
+    state.SkipWithError("the plain walk and the layer find different points");
+    return;
+  }
+  long long points = 0;
+  for (auto _ : state) points += static_cast<long long>(TrendPlain(db, walk, ranges).size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(points);
+}
+
+// ---- (b) the graph by room type ------------------------------------------------
+
+std::vector<double> TypeLayer() {
+  OpenShared();
+  return graphs::CountByCode(0, Ranges(), *database::BuildingDb, *database::TblRoomTypes, *database::TblAuditMain,
+                             *database::TblRoomInfo, {}, {})
+      .averages;
+}
+
+struct TypeStatements {
+  sqlite3_stmt* codes;
+  sqlite3_stmt* rooms;
+  sqlite3_stmt* audits;
+};
+
+std::vector<double> TypePlain(const TypeStatements& st, PlainRanges& ranges) {
+  std::vector<double> out;
+  while (sqlite3_step(st.codes) == SQLITE_ROW) {
+    const std::string code = Column(st.codes, 0);
+    long long count = 0;
+    double sum = 0;
+    sqlite3_bind_text(st.rooms, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st.rooms) == SQLITE_ROW) {
+      sqlite3_bind_text(st.audits, 1, reinterpret_cast<const char*>(sqlite3_column_text(st.rooms, 0)),
+                        sqlite3_column_bytes(st.rooms, 0), SQLITE_TRANSIENT);
+      while (sqlite3_step(st.audits) == SQLITE_ROW) {
+        if (!ranges.InRange(Column(st.audits, 0), st.audits, 2)) continue;
+        ++count;
+        sum += sqlite3_column_double(st.audits, 1);
+      }
+      sqlite3_reset(st.audits);
+    }
+    sqlite3_reset(st.rooms);
+    if (sum > 0) out.push_back(runtime::RoundDecimals(sum / double(count), 2));
+  }
+  sqlite3_reset(st.codes);
+  return out;
+}
+
+void ByType_Layer(benchmark::State& state) {
+  long long points = 0;
+  for (auto _ : state) points += static_cast<long long>(TypeLayer().size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(points);
+}
+
+void ByType_Plain(benchmark::State& state) {
+  PlainDb db;
+  const TypeStatements st{
+      db.Prepare("SELECT \"Room Type\" FROM \"Room Types\" ORDER BY \"Room Type\""),
+      db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" WHERE \"Room Type\" = ? ORDER BY \"Room Type\", rowid"),
+      db.Prepare("SELECT \"Date\", \"Score\", \"Room Number\" FROM \"Audit Main\" WHERE \"Room Number\" = ?"
+                 " ORDER BY \"Room Number\", rowid")};
+  PlainRanges ranges(db);
+  const std::vector<double> layer = TypeLayer();
+  if (layer.empty() || TypePlain(st, ranges) != layer) {
+    state.SkipWithError("the plain walk and the layer find different points");
+    return;
+  }
+  long long points = 0;
+  for (auto _ : state) points += static_cast<long long>(TypePlain(st, ranges).size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(points);
+}
+
+// ---- (c) the lowest performing prompts -----------------------------------------
+
+std::vector<long long> PromptsLayer() {
+  OpenShared();
+  const auto counted = graphs::CountFailingPrompts(Ranges(), kAcceptable, *database::TblPrompts,
+                                                   *database::TblAuditsScore, *database::TblAuditMain,
+                                                   *database::TblRoomInfo, {}, {});
+  std::vector<long long> counts;
+  for (const auto& row : counted.ranked) counts.push_back(row.count);
+  return counts;
+}
+
+struct PromptStatements {
+  sqlite3_stmt* prompts;
+  sqlite3_stmt* scores;
+  sqlite3_stmt* audit;
+};
+
+std::vector<long long> PromptsPlain(const PromptStatements& st, PlainRanges& ranges) {
+  struct Row {
+    std::string prompt;
+    std::string description;
+    long long count;
+  };
+  std::vector<Row> rows;
+  std::unordered_map<std::string, size_t> rowOf;
+  while (sqlite3_step(st.prompts) == SQLITE_ROW) {
+    if (Column(st.prompts, 1) != "S") continue;
+    const std::string code = Column(st.prompts, 0);
+    sqlite3_bind_text(st.scores, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st.scores) == SQLITE_ROW) {
+      if (sqlite3_column_type(st.scores, 1) == SQLITE_NULL || sqlite3_column_double(st.scores, 1) >= kAcceptable)
+        continue;
+      sqlite3_bind_int64(st.audit, 1, sqlite3_column_int64(st.scores, 0));
+      if (sqlite3_step(st.audit) == SQLITE_ROW && ranges.InRange(Column(st.audit, 0), st.audit, 1)) {
+        auto found = rowOf.find(code);
+        if (found == rowOf.end()) {
+          rowOf.emplace(code, rows.size());
+          rows.push_back({code, Column(st.prompts, 2), 1});
+        } else {
+          ++rows[found->second].count;
+        }
+      }
+      sqlite3_reset(st.audit);
+    }
+    sqlite3_reset(st.scores);
+  }
+  sqlite3_reset(st.prompts);
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.count > b.count; });
+  std::vector<long long> counts;
+  for (const Row& row : rows) counts.push_back(row.count);
+  return counts;
+}
+
+void Prompts_Layer(benchmark::State& state) {
+  long long rows = 0;
+  for (auto _ : state) rows += static_cast<long long>(PromptsLayer().size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(rows);
+}
+
+void Prompts_Plain(benchmark::State& state) {
+  PlainDb db;
+  const PromptStatements st{
+      db.Prepare("SELECT \"Prompt\", \"Type\", \"Description\" FROM \"Prompts\" ORDER BY \"Prompt\""),
+      db.Prepare("SELECT \"Audit_ID\", \"Score\" FROM \"Audits- Score\" WHERE \"Prompt\" = ? ORDER BY \"Prompt\", rowid"),
+      db.Prepare("SELECT \"Date\", \"Room Number\" FROM \"Audit Main\" WHERE \"Audit_ID\" = ? ORDER BY rowid LIMIT 1")};
+  PlainRanges ranges(db);
+  const std::vector<long long> layer = PromptsLayer();
+  if (layer.empty() || PromptsPlain(st, ranges) != layer) {
+    state.SkipWithError("the plain walk and the layer count differently");
+    return;
+  }
+  long long rows = 0;
+  for (auto _ : state) rows += static_cast<long long>(PromptsPlain(st, ranges).size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(rows);
+}
+
+BENCHMARK(Trend_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Trend_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ByType_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ByType_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Prompts_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints the runs as usual and keeps each one's time per run, so that the
+// ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      auto items = r.counters.find("items_per_second");
+      if (items == r.counters.end() || items->second.value <= 0) continue;
+      const std::string name = r.benchmark_name();
+      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
+    }
+  }
+  void PrintRatios() const {
+    for (const char* work : {"Trend", "ByType", "Prompts"}) {
+      auto layer = perItem_.find(std::string(work) + "_Layer");
+      auto plain = perItem_.find(std::string(work) + "_Plain");
+      if (layer == perItem_.end() || plain == perItem_.end()) continue;
+      const double ratio = layer->second / plain->second;
+      std::printf("ratio %-8s layer/plain = %.2f (target 3.0: %s)\n", work, ratio, ratio <= 3.0 ? "met" : "MISSED");
+    }
+  }
+
+ private:
+  std::map<std::string, double> perItem_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  for (auto* cursor : {&database::TblAuditMain, &database::TblRoomInfo, &database::TblRoomTypes,
+                       &database::TblPrompts, &database::TblAuditsScore})
+    cursor->reset();
+  if (database::BuildingDb) database::BuildingDb->Close();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// What the Graphs page counts, apart from the page: the range filter over the
+// audits, and the walks behind the three graphs (average score per audit
+// cycle, average score per room type or sort-field code, and the prompts that
+// fail most often). Each walk reads the building through table cursors and
+// hands back its points; the page draws them.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace dao {
+class Database;
+class Recordset;
+}  // namespace dao
+
+namespace graphs {
+
+// The eight range fields, by the index of their field option.
+constexpr int kRangeFields = 8;
+enum RangeField : int {
+  kRangeDate = 0,
+  kRangeRoomNumber = 1,
+  kRangeSortField1 = 2,  // to kRangeSortField1 + 3 for "Sort Field 4"
+  kRangeRoomType = 6,
+  kRangeAuditor = 7,
+};
+
+// One field's range; an empty text is no bound on that side.
+struct GraphRange {
+  QString start;
+  QString end;
+  bool HasBound() const { return !start.isEmpty() || !end.isEmpty(); }
+};
+using GraphRangeSet = std::array<GraphRange, kRangeFields>;
+
+// Compares two texts as the database layer orders its index keys: ASCII
+// letters without regard to case, everything else by character code.
+int CompareAsIndexKeys(const QString& a, const QString& b);
+
+// Whether the "Audit Main" row on which `audits` stands lies inside every range
+// that has a bound. The room-based fields (sort fields, room type) are read
+// from the audit's room, which `rooms` ("Room Info") is put on by one keyed
+// seek for the audit when any of them has a bound; an audit whose room is
+// missing fails each such bound. A value that cannot be read fails its test.
+bool RecordInGraphRange(const GraphRangeSet& ranges, const dao::Recordset& audits, dao::Recordset& rooms);
+
+// The day of a "YYYY-MM-DD" date within its year, counting from 0 (1 January
+// gives 0); -1 for a text that is no such date.
+int YearDayNumber(const QString& date);
+
+// Called once a walk knows how many rows (or codes, or prompts) it will read.
+using WalkStarted = std::function<void(long long total)>;
+// Called for each row (code, prompt) read, with the number read so far.
+using WalkProgress = std::function<void(long long done)>;
+
+enum class CountOutcome {
+  NoInspections,  // "Audit Main" is empty
+  EmptyCodeTable,  // the code table of a graph by type has no rows
+  Counted,        // the walk ran; its points may still be none
+};
+
+// ---- Average score per audit cycle.
+struct CycleCount {
+  CountOutcome outcome = CountOutcome::Counted;
+  // One average per cycle whose score total is above 0, in date order, each
+  // rounded to two decimals.
+  std::vector<double> averages;
+};
+// Walks "Audit Main" (`audits`) on its index "Date". Audits outside the ranges
+// and audits whose "Date" is no date are passed over; the others fall into
+// cycles of `cycleDays` days (at least 1) that start at the first day number of
+// the first row's year and never span two years.
+CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Recordset& audits, dao::Recordset& rooms,
+                            const WalkStarted& started, const WalkProgress& progress);
+
+// ---- Average score per room type or sort-field code.
+struct CodeCount {
+  CountOutcome outcome = CountOutcome::Counted;
+  // The codes with a positive score total, in code order, with their averages
+  // rounded to two decimals.
+  std::vector<QString> codes;
+  std::vector<double> averages;
+};
+// `useSortField` 0 counts by "Room Types", 1 to 4 by that sort-field table
+// (`codes` is that table's cursor). The rooms of each code are walked on a
+// "Room Info" cursor of the walk's own, opened on `db`, and each room's audits
+// on `audits` by its index "Room"; `rooms` is the cursor the range filter
+// moves.
+CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Database& db, dao::Recordset& codes,
+                      dao::Recordset& audits, dao::Recordset& rooms, const WalkStarted& started,
+                      const WalkProgress& progress);
+
+// ---- The prompts that fail most often.
+struct FailingPrompt {
+  QString prompt;
+  QString description;
+  long long count = 0;
+};
+struct PromptCount {
+  CountOutcome outcome = CountOutcome::Counted;
+  // Every score prompt with at least one counted failing score, the highest
+  // count first; equal counts keep the order in which the prompts were read.
+  std::vector<FailingPrompt> ranked;
+};
+// Walks `prompts` in its current order; for each prompt of type "S" its rows of
+// "Audits- Score" (`scores`, on its index "Prompt") whose "Score" is below
+// `acceptable`, each counted when its audit is found in "Audit Main" (`audits`,
+// on "AuditID") and lies inside the ranges.
+PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, dao::Recordset& prompts,
+                                dao::Recordset& scores, dao::Recordset& audits, dao::Recordset& rooms,
+                                const WalkStarted& started, const WalkProgress& progress);
+
+}  // namespace graphs

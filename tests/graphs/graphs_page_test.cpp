@@ -1,0 +1,387 @@
+// The Graphs page on the started program: the style and trend lists, the
+// setup toggle, the data selection with "Use formula", and the range filter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPieSeries>
+#include <QProgressBar>
+
+#include <set>
+
+#include "audits/audits_page.h"
+#include "common/lookup_box.h"
+#include "graphs_fixture.h"
+#include "mainwindow/audit_main.h"
+#include "platform/files/files.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+using graphstest::GraphsTest;
+using graphstest::T;
+
+class GraphsPageTest : public GraphsTest {
+ protected:
+  void SetUp() override {
+    GraphsTest::SetUp();
+    Room("101", "OFFICE");
+    Audit(1, "101", "2024-01-02", 80);
+    Audit(2, "101", "2024-01-20", 90);
+  }
+  bool AnyChartShown() { return !Graph().isHidden() || !Pie().isHidden(); }
+  bool ActionsShown() {
+    for (auto* button : Page().XPButton1.Items())
+      if (button->isHidden()) return false;
+    return true;
+  }
+};
+
+TEST_F(GraphsPageTest, PieChartSwapsControlsWithTheSamePointsAndSetupTogglesBack) {
+  Page().Combo2->setCurrentIndex(0);
+  ASSERT_TRUE(Draw(0));
+  EXPECT_FALSE(Graph().isHidden());
+  EXPECT_TRUE(Pie().isHidden());
+  EXPECT_EQ(Graph().PlotStyleCode(), graphs::kStyleBar);
+  EXPECT_TRUE(Page().Frame5->isHidden());
+  EXPECT_TRUE(ActionsShown());
+
+  Page().Combo2->setCurrentIndex(4);
+  EXPECT_TRUE(Graph().isHidden());
+  EXPECT_FALSE(Pie().isHidden());
+  EXPECT_EQ(Page().ShownChart, 2);
+  EXPECT_EQ(Points(Pie()), Points(Graph()));
+  EXPECT_EQ(Points(Pie()), (std::vector<std::string>{"Audit 1 (80)=80", "Audit 2 (90)=90"}));
+  EXPECT_EQ(mainwindow::GraphStyleIndex, 4);
+
+  Page().Command15_Click();  // to the setup
+  EXPECT_FALSE(AnyChartShown());
+  EXPECT_FALSE(Page().Frame5->isHidden());
+  EXPECT_FALSE(ActionsShown());
+  Page().Command15_Click();  // back to the picture
+  EXPECT_FALSE(Pie().isHidden());
+  EXPECT_TRUE(Graph().isHidden());
+  EXPECT_TRUE(ActionsShown());
+
+  // Another style restyles the graph control at once.
+  Page().Combo2->setCurrentIndex(5);
+  EXPECT_FALSE(Graph().isHidden());
+  EXPECT_EQ(Graph().PlotStyleCode(), graphs::kStyleSideLine);
+  EXPECT_EQ(Page().ShownChart, 1);
+}
+
+TEST_F(GraphsPageTest, ActionsGoToThePieExactlyUnderPieChart) {
+  struct Case {
+    int style;
+    bool pie;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false}, Case{4, true}, Case{5, false}}) {
+    Page().Combo2->setCurrentIndex(c.style);
+    ASSERT_TRUE(Draw(0)) << c.style;
+    bool sawPie = false;
+    bool sawChart = false;
+    Ui().OnModal(QStringLiteral("ChartFullScreen"), [&](QWidget& window) {
+      auto* view = window.findChild<QChartView*>();
+      sawChart = view && view->chart() && !view->chart()->series().isEmpty();
+      sawPie = sawChart && qobject_cast<QPieSeries*>(view->chart()->series().first()) != nullptr;
+      return 0;
+    });
+    Page().XPButton1_Click(0);
+    EXPECT_TRUE(sawChart) << c.style;
+    EXPECT_EQ(sawPie, c.pie) << c.style;
+  }
+  EXPECT_EQ(Ui().ModalCount(QStringLiteral("ChartFullScreen")), 6);
+}
+
+TEST_F(GraphsPageTest, StartsOnDateWithDaysInCycleAndRoomTypeDisablesItAndEmptiesTheRanges) {
+  EXPECT_EQ(Page().Combo1->currentText(), "Date");
+  EXPECT_EQ(Page().Combo5->currentText(), "Select data using a range");
+  EXPECT_TRUE(Page().Text11->isEnabled());
+  EXPECT_EQ(Page().Text11->text(), "7");
+  EXPECT_TRUE(Page().GraphOption1[0]->isChecked());
+  EXPECT_EQ(Page().GraphLookupField, "Date");
+  EXPECT_EQ(Page().GraphLookupTable, "Audit Main");
+  EXPECT_TRUE(Page().Frame9->isHidden());
+  EXPECT_FALSE(Page().Check1->isEnabled());
+
+  Range(0, "2024", "2025");
+  Page().SwitchGraphRangeField(0);
+  Page().Combo1->setCurrentIndex(1);
+  EXPECT_FALSE(Page().Text11->isEnabled());
+  EXPECT_EQ(Page().MainText1[0]->text(), "");
+  EXPECT_EQ(Page().MainText1[1]->text(), "");
+  EXPECT_FALSE(Page().GraphRanges[0].HasBound());
+  Page().Combo1->setCurrentIndex(6);  // prompts: left as it was
+  EXPECT_FALSE(Page().Text11->isEnabled());
+  Page().Combo1->setCurrentIndex(0);
+  EXPECT_TRUE(Page().Text11->isEnabled());
+}
+
+TEST_F(GraphsPageTest, WhileAGraphIsBuiltTheRunControlsWait) {
+  std::vector<bool> enabled;
+  Ui().SetDoEventsHook([&] {
+    if (!Page().Frame8->isHidden()) {
+      for (QWidget* w : {static_cast<QWidget*>(Page().Command9), static_cast<QWidget*>(Page().Combo1),
+                         static_cast<QWidget*>(Page().Combo2), static_cast<QWidget*>(Page().Combo5)})
+        enabled.push_back(w->isEnabled());
+      enabled.push_back(Form().Audits->Command1->isEnabled());
+      enabled.push_back(Form().Setup->Command2->isEnabled());
+    }
+  });
+  ASSERT_TRUE(Draw(0));
+  ASSERT_FALSE(enabled.empty());
+  for (bool e : enabled) EXPECT_FALSE(e);
+  EXPECT_TRUE(Page().Command9->isEnabled());
+  EXPECT_TRUE(Page().Combo1->isEnabled());
+  EXPECT_TRUE(Form().Audits->Command1->isEnabled());
+  EXPECT_TRUE(Form().Setup->Command2->isEnabled());
+  EXPECT_TRUE(Page().Frame8->isHidden());
+  EXPECT_EQ(Page().ProgressBar3->value(), 0);
+}
+
+TEST_F(GraphsPageTest, AFailedRunShowsNoChartAndNoActions) {
+  ASSERT_TRUE(Draw(0));
+  // The same graph with nothing in range: the earlier picture must not stay.
+  Range(0, "2030-01-01", "");
+  Ui().ExpectMsgBox();
+  EXPECT_FALSE(Draw(0));
+  EXPECT_FALSE(AnyChartShown());
+  EXPECT_EQ(Page().ShownChart, 0);
+  EXPECT_FALSE(Page().Frame5->isHidden());
+  EXPECT_FALSE(ActionsShown());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"CANNOT GENERATE GRAPH: There is no data to generate graph."}));
+  // "Setup" then shows no chart and no actions either.
+  Page().Command15_Click();
+  EXPECT_FALSE(AnyChartShown());
+  EXPECT_FALSE(ActionsShown());
+  // No trend chosen: nothing drawn, nothing shown.
+  Page().Command15_Click();
+  Page().Combo1->setCurrentIndex(-1);
+  Page().Command9_Click();
+  EXPECT_FALSE(AnyChartShown());
+  EXPECT_FALSE(ActionsShown());
+}
+
+// ---- The data selection
+
+class FormulaTest : public GraphsPageTest {
+ protected:
+  QString CopyPath() { return ProgramFolder() + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
+  // A stand-in for the extended selection: the building closed, its copy
+  // written with only the audits that `keep` names.
+  void CopyKeeping(std::set<int> keep) {
+    Page().BuildSelectionCopy = [this, keep] {
+      ++copies_;
+      database::CloseBuildingDatabase();
+      files::DeleteFile(CopyPath());
+      EXPECT_TRUE(QFile::copy(DataFolder() + mainwindow::CurrentDatabaseFile, CopyPath()));
+      {
+        auto db = dao::OpenDatabase(CopyPath());
+        auto audits = db->OpenTable(QStringLiteral("Audit Main"));
+        if (audits->RecordCount() > 0) {
+          for (audits->MoveFirst(); !audits->IsEOF(); audits->MoveNext())
+            if (keep.count(int(audits->Get("Audit_ID").toLong())) == 0) audits->Delete();
+        }
+        db->Close();
+      }
+      return true;
+    };
+  }
+  void UseFormula() {
+    Page().Combo5->setCurrentIndex(1);
+    Page().Check1->setEnabled(true);
+    Page().Check1->setChecked(true);
+  }
+  QString BuildingPath() { return files::ResolvePath(DataFolder() + mainwindow::CurrentDatabaseFile); }
+  int copies_ = 0;
+};
+
+TEST_F(FormulaTest, UseFormulaDrawsTheCopyAndReopensTheBuilding) {
+  CopyKeeping({2});
+  UseFormula();
+  ASSERT_TRUE(Draw(0));
+  EXPECT_EQ(copies_, 1);
+  EXPECT_EQ(Points(Graph()), (std::vector<std::string>{"Audit 1 (90)=90"}));
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_FALSE(database::OpenExtendedSelectionCopy);
+  EXPECT_EQ(database::OpenDatabasePath, BuildingPath());
+  EXPECT_FALSE(Graph().isHidden());
+  EXPECT_EQ(Page().ShownChart, 1);
+  EXPECT_TRUE(Page().Frame5->isHidden());
+  EXPECT_TRUE(ActionsShown());
+}
+
+TEST_F(FormulaTest, UseFormulaWithoutDataReopensTheBuildingAndShowsTheSetup) {
+  ASSERT_TRUE(Draw(0));  // an earlier picture
+  CopyKeeping({});
+  UseFormula();
+  Ui().ExpectMsgBox();
+  EXPECT_FALSE(Draw(0));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"CANNOT GENERATE GRAPH: There are no inspections on file."}));
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_FALSE(database::OpenExtendedSelectionCopy);
+  EXPECT_EQ(database::OpenDatabasePath, BuildingPath());
+  EXPECT_FALSE(AnyChartShown());
+  EXPECT_EQ(Page().ShownChart, 0);
+  EXPECT_FALSE(Page().Frame5->isHidden());
+  EXPECT_FALSE(ActionsShown());
+}
+
+TEST_F(FormulaTest, ACopyThatCannotBeBuiltDrawsNothing) {
+  // The extended selection as it stands builds no copy.
+  UseFormula();
+  EXPECT_FALSE(Draw(0));
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_FALSE(database::OpenExtendedSelectionCopy);
+  EXPECT_FALSE(AnyChartShown());
+  EXPECT_FALSE(ActionsShown());
+}
+
+TEST_F(FormulaTest, RangeSelectionUnticksUseFormulaAndReadsTheBuilding) {
+  CopyKeeping({2});
+  UseFormula();
+  EXPECT_FALSE(Page().Frame9->isHidden());
+  Page().Combo5->setCurrentIndex(0);
+  EXPECT_FALSE(Page().Check1->isChecked());
+  EXPECT_TRUE(Page().Frame9->isHidden());
+  ASSERT_TRUE(Draw(0));
+  EXPECT_EQ(copies_, 0);
+  EXPECT_EQ(Graph().PointCount(), 2);
+}
+
+TEST_F(FormulaTest, FormulateLeavesUseFormulaOffWhileTheSelectionIsOff) {
+  Page().Combo5->setCurrentIndex(1);
+  Page().XPButton3_Click();
+  EXPECT_FALSE(Page().Check1->isChecked());
+  EXPECT_FALSE(Page().Check1->isEnabled());
+}
+
+// ---- The range filter
+
+class RangeTest : public GraphsTest {
+ protected:
+  void SetUp() override {
+    GraphsTest::SetUp();
+    Room("100", "OFFICE", {nullptr, nullptr, "B", nullptr});
+    Room("1000", "LAB", {});
+    Room("200", "OFFICE", {nullptr, nullptr, "A", nullptr});
+    Audit(1, "100", "2024-01-05", 80, "JS1");
+    Audit(2, "1000", "2024-02-10", 80, "AB2");
+    Audit(3, "200", "2024-03-01", 80, "JS1");
+    Audit(4, "999", "2024-04-01", 80, "CD3");  // its room was deleted
+  }
+  // The audits that lie in the ranges, as the graph run stores them.
+  std::set<int> InRange() {
+    for (int i = 0; i < 8; ++i)
+      if (Page().GraphOption1[i]->isChecked()) Page().SwitchGraphRangeField(i);
+    std::set<int> in;
+    dao::Recordset& audits = *database::TblAuditMain;
+    audits.SetIndex(QStringLiteral("AuditID"));
+    for (audits.MoveFirst(); !audits.IsEOF(); audits.MoveNext()) {
+      const int id = int(audits.Get("Audit_ID").toLong());
+      if (Page().RecordInGraphRange()) in.insert(id);
+    }
+    return in;
+  }
+};
+
+TEST_F(RangeTest, RangesNarrowTheAudits) {
+  struct Step {
+    int field;
+    const char* start;
+    const char* end;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::set<int> expected;
+  };
+  const Case cases[] = {
+      {"no range", {}, {1, 2, 3, 4}},
+      {"start only", {{0, "2024-02-10", ""}}, {2, 3, 4}},
+      {"room number 1000 lies between 100 and 200", {{1, "100", "200"}}, {1, 2, 3}},
+      {"room type and auditor together", {{6, "OFFICE", "OFFICE"}, {7, "JS1", "JS1"}}, {1, 3}},
+      {"sort field 3 with a start: an empty one fails", {{4, "A", ""}}, {1, 3}},
+      {"sort field 3 with an end only: an empty one passes", {{4, "", "A"}}, {2, 3}},
+      {"a deleted room passes date, room and auditor ranges",
+       {{0, "2024-04-01", ""}, {1, "999", "999"}, {7, "CD3", "CD3"}},
+       {4}},
+      {"a deleted room fails a room type range", {{6, "", "ZZZZZZ"}}, {1, 2, 3}},
+      {"case is ignored as in the index order", {{7, "js1", "js1"}}, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    Page().Command16_Click();
+    for (const Step& s : c.steps) Range(s.field, s.start, s.end);
+    EXPECT_EQ(InRange(), c.expected) << c.name;
+  }
+}
+
+TEST_F(RangeTest, SameAsStartGivesOneValue) {
+  Range(0, "2024-03-01", "");
+  Page().Command17_Click();
+  EXPECT_EQ(Page().MainText1[1]->text(), "2024-03-01");
+  EXPECT_EQ(InRange(), (std::set<int>{3}));
+}
+
+TEST_F(RangeTest, EachFieldKeepsItsOwnRangeInTheBoxes) {
+  Range(6, "OFFICE", "OFFICE");
+  Range(7, " JS1 ", "JS1");
+  EXPECT_EQ(Page().GraphRanges[6].start, "OFFICE");
+  Page().GraphOption1[6]->setChecked(true);
+  Page().GraphOption1_Click(6);
+  EXPECT_EQ(Page().MainText1[0]->text(), "OFFICE");
+  EXPECT_EQ(Page().GraphRanges[7].start, "JS1");  // trimmed when stored
+  EXPECT_EQ(Page().GraphLookupField, "Room Type");
+  EXPECT_EQ(Page().GraphLookupTable, "Room Types");
+}
+
+TEST_F(RangeTest, AnOptionClickDoesNothingWhileFormMessageHoldsAText) {
+  Range(0, "2024-01-01", "2024-12-31");
+  mainwindow::FormMessage = QStringLiteral("NONO");
+  Page().GraphOption1[7]->setChecked(true);
+  Page().GraphOption1_Click(7);
+  EXPECT_EQ(Page().GraphRangeField, 0);
+  EXPECT_EQ(Page().MainText1[0]->text(), "2024-01-01");
+  EXPECT_FALSE(Page().GraphRanges[0].HasBound());
+  mainwindow::FormMessage.clear();
+}
+
+TEST_F(RangeTest, RangeBoxesTypeInUpperCaseAndEnterSwapsBoxes) {
+  QLineEdit* start = Page().MainText1[0];
+  for (const char* key : {"j", "s", "1"}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, T(key));
+    QApplication::sendEvent(start, &press);
+  }
+  EXPECT_EQ(start->text(), "JS1");
+  for (int box : {0, 1}) {
+    int key = 13;
+    Page().MainText1_KeyPress(box, key);
+    EXPECT_EQ(key, 0) << box;
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(start, &enter);
+  EXPECT_EQ(start->text(), "JS1");
+}
+
+TEST_F(RangeTest, TheLookupListsTheOptionsFieldAndFillsItsBox) {
+  std::array<QString, 11> request;
+  Ui().OnModal(QStringLiteral("New_SelectionBox_Database"), [&](QWidget&) {
+    request = common::LookupRequest;
+    common::LookupRequest[2] = QStringLiteral("OFFICE");
+    return 1;
+  });
+  Range(6, "", "LAB");
+  Page().Command18_Click(0);
+  EXPECT_EQ(request[1], "SELECT DISTINCTROW [Room Type] FROM [Room Types] GROUP BY [Room Type]");
+  EXPECT_EQ(request[2], "LAB");  // the other box when this one is empty
+  EXPECT_EQ(request[5], "Select Room Type Range ");
+  EXPECT_EQ(request[8], "Room Types");
+  EXPECT_EQ(Page().MainText1[0]->text(), "OFFICE");
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+}
+
+}  // namespace
