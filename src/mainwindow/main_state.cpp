@@ -7,6 +7,7 @@ QString DataFolder;
 QString CurrentDatabaseFile;
 QString FormMessage;
 QString FormMessage2;
+QString PalmSkipReason;
 
 Flag UpdateAdministrator = FlagOff;
 Flag AppaScoring = FlagOff;
@@ -45,6 +46,7 @@ void ResetMainState() {
   CurrentDatabaseFile.clear();
   FormMessage.clear();
   FormMessage2.clear();
+  PalmSkipReason.clear();
 
   UpdateAdministrator = FlagOff;
   AppaScoring = FlagOff;

@@ -31,6 +31,9 @@ extern QString CurrentDatabaseFile;
 // "***success***". The receiver reads and clears them.
 extern QString FormMessage;
 extern QString FormMessage2;
+// Why the retrieve passed over the last audit it skipped ("Audit(s) already
+// exist", "Room(s) do not exist"); emptied at the start of every retrieve.
+extern QString PalmSkipReason;
 
 // ---- Command-line flags.
 extern Flag UpdateAdministrator;  // database structure updates allowed

@@ -6,6 +6,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/upgrade.h"
+#include "handheld/palm_saved_audits.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
@@ -16,6 +17,7 @@
 namespace testsupport {
 
 void ResetModuleStates() {
+  handheld::DiscardSavedAuditsWindow();
   tables::ResetTablesState();
   programme::ResetProgrammeState();
   reports::ResetReportSelectionState();
