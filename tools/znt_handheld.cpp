@@ -4,7 +4,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <iterator>
 
+#include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 
@@ -21,11 +23,68 @@ constexpr char kUsage[] =
     "                     USER on it, copy the files USER is asked for back and tell\n"
     "                     the program; other users' files stay queued\n"
     "  put USER FILE...   put files onto USER's handheld (as its audit program would)\n"
-    "  files USER         list the files on USER's handheld\n";
+    "  files USER         list the files on USER's handheld\n"
+    "  roomchange USER BLDG_ID ROOM [NAME [TYPE [SF1 [SF2 [SF3 [SF4 [NOTES]]]]]]]\n"
+    "                     change a room on USER's handheld as its audit program does:\n"
+    "                     sets CHANGED 1 and the given values on the room's row of\n"
+    "                     KX_ROOMS.MDB, adding the row when the room is not there\n";
 
 void Print(const QString& line) { std::printf("%s\n", line.toLocal8Bit().constData()); }
 
 void Fail(const QString& text) { std::fprintf(stderr, "znt_handheld: %s\n", text.toLocal8Bit().constData()); }
+
+// The handheld's room table columns that roomchange sets after the room
+// number, in the order of its arguments.
+constexpr const char* kRoomColumns[] = {"RMNAME", "RMTYPE", "SF1", "SF2", "SF3", "SF4", "NOTES"};
+
+// Marks a room of the handheld's room table changed and sets the given values,
+// adding the room's row when the handheld has none for it.
+int ChangeRoom(const QString& folder, const QStringList& args) {
+  const QString& user = args[0];
+  if (!handsync::IsValidUserName(user) || !files::FolderExists(handsync::UserFolder(folder, user))) {
+    Fail("\"" + user + "\" is not a registered user");
+    return 1;
+  }
+  const QString path = handsync::HandheldFolder(folder, user) + "KX_ROOMS.MDB";
+  if (!files::FileExists(path)) {
+    Fail("the handheld of " + user + " holds no KX_ROOMS.MDB (send a building first)");
+    return 1;
+  }
+  const QString building = args[1];
+  const QString room = args[2];
+  try {
+    auto db = dao::OpenDatabase(path);
+    auto rooms = db->OpenTable("SFTable");
+    bool found = false;
+    if (rooms->RecordCount() > 0) {
+      for (rooms->MoveFirst(); !rooms->IsEOF(); rooms->MoveNext()) {
+        if (rooms->Get("BLDG_ID").toString() == building &&
+            rooms->Get("ROOMNUM").toString().trimmed().compare(room.trimmed(), Qt::CaseInsensitive) == 0) {
+          found = true;
+          break;
+        }
+      }
+    }
+    if (found) {
+      rooms->Edit();
+    } else {
+      rooms->AddNew();
+      rooms->Set("BLDG_ID", dao::Variant(building));
+      rooms->Set("ROOMNUM", dao::Variant(room));
+    }
+    rooms->Set("CHANGED", dao::Variant(1));
+    for (int i = 3; i < args.size() && i - 3 < static_cast<int>(std::size(kRoomColumns)); ++i) {
+      rooms->Set(kRoomColumns[i - 3], dao::Variant(args[i]));
+    }
+    rooms->Update();
+    rooms->Close();
+    db->Close();
+  } catch (const dao::Error& e) {
+    Fail(path + ": " + e.text());
+    return 1;
+  }
+  return 0;
+}
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -110,5 +169,6 @@ int main(int argc, char** argv) {
     for (const QString& name : handsync::HandheldFiles(folder, rest[0])) Print(name);
     return 0;
   }
+  if (command == "roomchange" && rest.size() >= 3 && rest.size() <= 10) return ChangeRoom(folder, rest);
   return Usage();
 }

@@ -166,7 +166,7 @@ void LoadPalm::SatFormsControl_TransferEvent(int status, int /*detail*/) {
   } else if (status == handsync::TransferFinished) {
     SkinButton1->hide();
     ShowFrame(Frame4);
-    if (FormMessage == QLatin1String("RETRIEVE")) RetrievePalmAudits(*this);
+    if (FormMessage == QLatin1String("RETRIEVE")) RetrievePalmAudits();
     FormMessage2 = QStringLiteral("***success***");
     // "- complete -" stays about a second: until the time of day passes the
     // next whole second after 0.7 seconds from now, or falls back past

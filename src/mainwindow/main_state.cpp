@@ -8,6 +8,7 @@ QString CurrentDatabaseFile;
 QString FormMessage;
 QString FormMessage2;
 QString ListBusyFlag;
+QString PalmSkipReason;
 
 Flag UpdateAdministrator = FlagOff;
 Flag AppaScoring = FlagOff;
@@ -47,6 +48,7 @@ void ResetMainState() {
   FormMessage.clear();
   FormMessage2.clear();
   ListBusyFlag.clear();
+  PalmSkipReason.clear();
 
   UpdateAdministrator = FlagOff;
   AppaScoring = FlagOff;

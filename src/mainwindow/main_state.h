@@ -35,6 +35,9 @@ extern QString FormMessage2;
 // its question list itself, "" otherwise; their list clicks do nothing while
 // it is not empty.
 extern QString ListBusyFlag;
+// Why the retrieve passed over the last audit it skipped ("Audit(s) already
+// exist", "Room(s) do not exist"); emptied at the start of every retrieve.
+extern QString PalmSkipReason;
 
 // ---- Command-line flags.
 extern Flag UpdateAdministrator;  // database structure updates allowed

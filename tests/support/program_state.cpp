@@ -9,6 +9,7 @@
 #include "handheld/palm_load_database.h"
 #include "handheld/palm_retrieve.h"
 #include "handheld/prepare_tables.h"
+#include "handheld/palm_saved_audits.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"

@@ -1,0 +1,93 @@
+#include "handheld/retrieve_tables.h"
+
+#include "handheld/handheld_files.h"
+#include "mainwindow/main_state.h"
+#include "platform/runtime/numbers.h"
+#include "platform/sync/sync.h"
+
+namespace handheld {
+
+const QStringList& RetrieveFiles() {
+  static const QStringList files = {
+      QString::fromUtf8(KxMainFile),   QString::fromUtf8(KxAreadFile),   QString::fromUtf8(KxAuansFile),
+      QString::fromUtf8(KxAuscreFile), QString::fromUtf8(KxAupcmtFile),  QString::fromUtf8(KxParaFile),
+      QString::fromUtf8(KxBldgFile),   QString::fromUtf8(KxAllbldgFile), QString::fromUtf8(KxRoomsFile)};
+  return files;
+}
+
+void QueueRetrieveCopyBacks(handsync::Control& control) {
+  for (const QString& file : RetrieveFiles()) {
+    control.QueueCopyBack(HandheldFilePath(file), mainwindow::PalmCreatorId, QString::fromUtf8(HandheldLibraryName), 0,
+                          1, 1);
+  }
+}
+
+HandheldRows HandheldRows::Read(const QString& path) {
+  HandheldRows table;
+  std::shared_ptr<dao::Database> db = dao::OpenDatabase(path);
+  try {
+    std::unique_ptr<dao::Recordset> cursor = db->OpenTable(QString::fromUtf8(HandheldTableName));
+    const int fields = cursor->FieldCount();
+    for (const dao::FieldDef& field : cursor->Definition().fields) table.columns_ << field.name;
+    if (cursor->RecordCount() > 0) {
+      for (cursor->MoveFirst(); !cursor->IsEOF(); cursor->MoveNext()) {
+        std::vector<dao::Variant> values;
+        values.reserve(fields);
+        for (int i = 0; i < fields; ++i) values.push_back(cursor->Get(i));
+        table.rows_.push_back(std::move(values));
+      }
+    }
+    cursor->Close();
+  } catch (...) {
+    db->Close();
+    throw;
+  }
+  db->Close();
+  return table;
+}
+
+int HandheldRows::ColumnIndex(const QString& column) const {
+  for (int i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+dao::Variant HandheldRows::Value(int row, const QString& column) const {
+  const int i = ColumnIndex(column);
+  if (i < 0 || row < 0 || row >= Count()) return {};
+  const std::vector<dao::Variant>& values = rows_[static_cast<size_t>(row)];
+  return i < static_cast<int>(values.size()) ? values[static_cast<size_t>(i)] : dao::Variant();
+}
+
+QString HandheldRows::Text(int row, const QString& column) const {
+  const dao::Variant value = Value(row, column);
+  return value.isNull() ? QString() : value.toString();
+}
+
+double HandheldRows::Number(int row, const QString& column) const { return HandheldNumber(Value(row, column)); }
+
+double HandheldNumber(const dao::Variant& value) {
+  switch (value.kind()) {
+    case dao::Variant::Kind::Null:
+      return 0;
+    case dao::Variant::Kind::Integer:
+    case dao::Variant::Kind::Double:
+      return value.toDouble();
+    case dao::Variant::Kind::Text:
+      break;
+  }
+  return runtime::LeadingNumber(value.toString());
+}
+
+bool SameHandheldValue(const dao::Variant& a, const dao::Variant& b) {
+  if (a.isNull() || b.isNull()) return false;
+  if (a.kind() == dao::Variant::Kind::Text && b.kind() == dao::Variant::Kind::Text) return a.toString() == b.toString();
+  return HandheldNumber(a) == HandheldNumber(b);
+}
+
+bool HandheldValueIs(const dao::Variant& value, double number) {
+  return !value.isNull() && HandheldNumber(value) == number;
+}
+
+}  // namespace handheld

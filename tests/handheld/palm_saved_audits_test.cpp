@@ -1,0 +1,161 @@
+// The results window of a retrieve: its rows and logs, the sort, the log box
+// behind a row, the button and the layout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include "controls/xp_button.h"
+#include "handheld/palm_saved_audits.h"
+#include "mainwindow/page_layout.h"
+#include "support/znt_test.h"
+
+namespace {
+
+using handheld::PalmSavedAudits;
+
+class SavedAuditsTest : public testsupport::ZntTest {
+ protected:
+  PalmSavedAudits& Window() { return handheld::SavedAuditsWindow(); }
+  // name, saved, skipped, log line
+  void Fill() {
+    const struct {
+      const char* name;
+      int saved;
+      int skipped;
+    } rows[] = {{"EAST", 9, 0}, {"SAMPLE", 10, 2}, {"WEST", 2, 1}};
+    for (const auto& row : rows) {
+      const int box = Window().ResultsRow(row.name);
+      Window().AddToCount(box, PalmSavedAudits::ColSaved, row.saved);
+      Window().AddToCount(box, PalmSavedAudits::ColSkipped, row.skipped);
+      Window().AppendLog(box, QStringLiteral("log of ") + row.name);
+    }
+  }
+  QStringList Column(int column) {
+    QStringList texts;
+    for (int i = 0; i < Window().ListView1->topLevelItemCount(); ++i) {
+      texts << Window().ListView1->topLevelItem(i)->text(column);
+    }
+    return texts;
+  }
+  void Select(const QString& name) {
+    for (int i = 0; i < Window().ListView1->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = Window().ListView1->topLevelItem(i);
+      if (item->text(0) == name) {
+        Window().ListView1->setCurrentItem(item);
+        item->setSelected(true);
+      }
+    }
+  }
+  // The control in front of the shared rectangle.
+  QWidget* InFront() {
+    if (Window().ListView1->isVisible()) return Window().ListView1;
+    for (size_t i = 1; i < Window().Text1.size(); ++i) {
+      if (Window().Text1[i]->isVisible()) return Window().Text1[i];
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SavedAuditsTest, ADatabaseKeepsOneRowAndItsCountsAddUp) {
+  EXPECT_EQ(Window().ResultsRow("SAMPLE"), 1);
+  EXPECT_EQ(Window().ResultsRow("EAST"), 2);
+  EXPECT_EQ(Window().ResultsRow("SAMPLE"), 1);
+  Window().AddToCount(1, PalmSavedAudits::ColSaved, 2);
+  Window().AddToCount(1, PalmSavedAudits::ColSaved, 1);
+  Window().AppendLog(1, "first");
+  Window().AppendLog(1, "second");
+  EXPECT_EQ(Column(0), QStringList({"SAMPLE", "EAST"}));
+  EXPECT_EQ(Column(1), QStringList({"3", "0"}));
+  EXPECT_EQ(Column(3), QStringList({"1", "2"}));
+  EXPECT_EQ(Window().LogText(1), "first\r\nsecond\r\n");
+  EXPECT_EQ(Window().Text1[1]->toPlainText(), "first\nsecond\n");  // the box shows the lines
+  EXPECT_EQ(Window().ListView1->columnWidth(3), 0);
+}
+
+TEST_F(SavedAuditsTest, ColumnClicksAlternateTheDirectionAndSortAsText) {
+  Fill();
+  Select("WEST");
+  Window().ListView1_ColumnClick(PalmSavedAudits::ColSaved);
+  EXPECT_EQ(Column(1), QStringList({"10", "2", "9"}));  // as text, ascending
+  EXPECT_EQ(Window().ListView1->currentItem()->text(0), "WEST");
+  Window().ListView1_ColumnClick(PalmSavedAudits::ColSkipped);
+  EXPECT_EQ(Column(2), QStringList({"2", "1", "0"}));  // the next click sorts descending
+  EXPECT_EQ(Window().ListView1->currentItem()->text(0), "WEST");
+  EXPECT_TRUE(Window().ListView1->currentItem()->isSelected());
+}
+
+TEST_F(SavedAuditsTest, ASortWithoutSelectionOnlySorts) {
+  Fill();
+  Window().ListView1->setCurrentItem(nullptr);
+  Window().ListView1_ColumnClick(PalmSavedAudits::ColDatabase);
+  EXPECT_EQ(Column(0), QStringList({"EAST", "SAMPLE", "WEST"}));
+  EXPECT_TRUE(Window().ListView1->selectedItems().isEmpty());
+}
+
+TEST_F(SavedAuditsTest, ADoubleClickAfterSortingShowsThatDatabasesLogAndBackReturns) {
+  Fill();
+  Window().show();
+  Window().ListView1_ColumnClick(PalmSavedAudits::ColSaved);
+  Window().ListView1_ColumnClick(PalmSavedAudits::ColSaved);  // descending: 9, 2, 10
+  Window().ListView1->setCurrentItem(Window().ListView1->topLevelItem(0));
+  Window().ListView1->topLevelItem(0)->setSelected(true);
+  ASSERT_EQ(Window().ListView1->currentItem()->text(0), "EAST");
+  Window().ListView1_DblClick();
+  EXPECT_EQ(Window().SkinButton1->Caption(), "Back");
+  ASSERT_EQ(InFront(), Window().Text1[1]);
+  EXPECT_EQ(Window().Text1[1]->toPlainText().trimmed(), "log of EAST");
+
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QApplication::sendEvent(Window().Text1[1], &key);
+  QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, "\b");
+  QApplication::sendEvent(Window().Text1[1], &back);
+  EXPECT_EQ(Window().Text1[1]->toPlainText().trimmed(), "log of EAST");
+
+  Window().SkinButton1_Click();
+  EXPECT_EQ(Window().SkinButton1->Caption(), "Finished");
+  EXPECT_EQ(InFront(), Window().ListView1);
+  EXPECT_TRUE(Window().isVisible());
+  Window().SkinButton1_Click();
+  EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(SavedAuditsTest, ADoubleClickWithoutSelectionBringsNoBoxForward) {
+  Fill();
+  Window().show();
+  Window().ListView1->setCurrentItem(nullptr);
+  Window().ListView1_DblClick();
+  EXPECT_EQ(InFront(), Window().ListView1);
+}
+
+TEST_F(SavedAuditsTest, TheWindowIsLaidOutAsDrawn) {
+  Fill();
+  EXPECT_EQ(Window().windowTitle(), "Palm data activity");
+  EXPECT_EQ(Window().size(), QSize(mainwindow::Px(6360), mainwindow::Px(4710)));
+  EXPECT_EQ(Window().Frame1->geometry(), QRect(mainwindow::Px(120), mainwindow::Px(120), mainwindow::Px(6015),
+                                               mainwindow::Px(3135)));
+  for (size_t i = 1; i < Window().Text1.size(); ++i) {
+    EXPECT_EQ(Window().Text1[i]->geometry(), Window().ListView1->geometry());
+  }
+  EXPECT_EQ(Window().Text1.size(), 21u);
+  EXPECT_GE(Window().SkinButton1->geometry().top(), Window().Frame1->geometry().bottom());
+  EXPECT_LE(Window().SkinButton1->geometry().bottom(), Window().height());
+  Window().show();
+  EXPECT_EQ(Window().SkinButton1->Caption(), "Finished");
+  EXPECT_EQ(InFront(), Window().ListView1);
+  const QImage grab = Window().grab().toImage();
+  ASSERT_FALSE(grab.isNull());
+  // The button's area is drawn: not all one colour.
+  const QRect button = Window().SkinButton1->geometry();
+  const QRgb corner = grab.pixel(button.center().x(), button.top() + 2);
+  bool differs = false;
+  for (int x = button.left(); x <= button.right() && !differs; ++x) {
+    if (grab.pixel(x, button.center().y()) != corner) differs = true;
+  }
+  EXPECT_TRUE(differs);
+}
+
+}  // namespace
