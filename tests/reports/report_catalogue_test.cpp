@@ -4,7 +4,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <map>
+
+#include "database/building_db.h"
+#include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
+#include "platform/report/report_window.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
 #include "reports_fixture.h"
@@ -79,7 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CatalogueCase{"SummaryByAuditor", 11, "", "", false, false, "MROE MARY ROE", ""},
                       CatalogueCase{"RoomTypes", 13, "", "", false, false, "CLASS CLASSROOM", ""},
                       CatalogueCase{"Auditors", 14, "Auditor ID", "MROE", false, false, "MROE MARY ROE", "JOHN DOE"},
-                      CatalogueCase{"Rooms", 12, "", "", false, false, "B01 STORE ROOM", ""}),
+                      CatalogueCase{"Rooms", 12, "", "", false, false, "B01 STORE ROOM", ""},
+                      CatalogueCase{"PromptQuestions", 15, "", "", false, false, "SOAP DISPENSER FILLED? Yes Yes 10 0", ""},
+                      CatalogueCase{"PromptQuestionPreferredNo", 15, "", "", false, false, "ANY LEAKS? Yes No 1 10", ""},
+                      CatalogueCase{"PromptNotAsked", 15, "", "", false, false, "MIRROR CLEAN? No Yes 10 0", ""},
+                      CatalogueCase{"PromptReadingRange", 15, "Prompt", "00020", false, false,
+                                    "Reading range: lowest 18.0 target 21.0 highest 24.0", "SOAP DISPENSER"},
+                      CatalogueCase{"PromptParagraph", 15, "", "", false, false, "Paragraph header: REMARKS", ""},
+                      CatalogueCase{"Comments", 16, "", "", false, false, "N100 WELL DONE THE ROOM WAS IN GOOD ORDER", ""},
+                      CatalogueCase{"CommentCategories", 16, "Comment Code", "N100", false, false, "GEN GENERAL COMMENTS",
+                                    "DUSTY SURFACES"},
+                      CatalogueCase{"SchemePromptWeights", 17, "", "", false, false, "00010 RESTROOM SUPPLIES 3", ""},
+                      CatalogueCase{"SchemeRoomTypes", 17, "", "", false, false, "REST RESTROOM", ""},
+                      CatalogueCase{"SchemeRoomTypeNarrowed", 17, "Room Type", "REST", false, false, "00003 TRASH REMOVAL 1",
+                                    "DUSTING"},
+                      CatalogueCase{"SortFieldValueNames", 18, "", "", false, false, "Department", ""},
+                      CatalogueCase{"SortFieldValues", 18, "", "", false, false, "Z1 ZONE ONE", ""},
+                      CatalogueCase{"Readings", 20, "", "", false, false,
+                                    "2024-03-04 09:15 am JDOE 76.00 00020 ROOM TEMPERATURE 21.5 18.0 21.0 24.0", ""},
+                      CatalogueCase{"ReadingsFromADate", 20, "Date of Audit", "2024-04-01", false, false,
+                                    "2024-04-08 02:30 pm MROE 96.00 00020 ROOM TEMPERATURE 19.0", "21.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportsTest, TheCustomFooterShowsOnTheNextReport) {
@@ -97,6 +121,94 @@ TEST_F(ReportsTest, TheCustomFooterShowsOnTheNextReport) {
   const QString text = PrintedText();
   EXPECT_TRUE(text.contains(QStringLiteral("Facilities desk"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Table Listing of Rooms"))) << text.toStdString();
+}
+
+struct WindowRunCase {
+  const char* name;
+  bool tableListing;       // the item of Table listings, else of Audit history > Rollup
+  const char* heading;     // of the setup window
+  int zoomItem;            // Options > Setup > Reports: 2 "75%", 3 "100%", 4 "125%"
+  int zoom;
+  const char* expected;    // words of one line of the report window's first page
+};
+
+class WindowRunTest : public ReportsTest, public ::testing::WithParamInterface<WindowRunCase> {};
+
+// The words of each line of a laid-out page: items at the same height, from left to right.
+QStringList PageLines(const report::Document& doc, int page) {
+  std::map<int, std::map<double, QString>> rows;
+  for (const report::PageItem& item : doc.pages[page]) {
+    if (item.kind == report::PageItem::Kind::Text && !item.text.trimmed().isEmpty())
+      rows[qRound(item.rect.top())][item.rect.left()] = item.text.simplified();
+  }
+  QStringList lines;
+  for (const auto& [top, items] : rows) {
+    QStringList words;
+    for (const auto& [left, text] : items) words << text;
+    lines << words.join(QLatin1Char(' '));
+  }
+  return lines;
+}
+
+TEST_P(WindowRunTest, TheMenuItemRunsTheReportInTheReportWindowAtTheChosenZoom) {
+  const WindowRunCase& c = GetParam();
+  ASSERT_FALSE(Start().has_value());
+  QAction* zoomItems[] = {Form().KX_SET_2, Form().KX_SET_3, Form().KX_SET_4};
+  zoomItems[c.zoomItem - 2]->trigger();
+  QString heading, title;
+  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
+    auto& setup = static_cast<reports::ReportSetup&>(w);
+    setup.show();
+    heading = setup.Labelrt->text();
+    title = setup.windowTitle();
+    EXPECT_TRUE(setup.Option1[0]->isChecked());  // "Browse Window"
+    setup.Command1->click();
+    return 0;
+  });
+  const int jobs = seam_->jobs();
+  (c.tableListing ? Form().OPTAUDRPTSTBLST[1] : Form().OPTAUDRPTRUP[1])->trigger();
+  EXPECT_EQ(title, QStringLiteral("Report setup"));
+  EXPECT_EQ(heading, QString::fromUtf8(c.heading));
+  EXPECT_EQ(seam_->jobs(), jobs);  // nothing printed
+  report::ReportWindow* window = Form().CrystalReport1.LastWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Zoom(), c.zoom);
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());  // reopened while the window stays
+  const QStringList lines = PageLines(window->document(), 0);
+  EXPECT_TRUE(lines.contains(QString::fromUtf8(c.expected))) << lines.join(QLatin1Char('\n')).toStdString();
+  window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, WindowRunTest,
+    ::testing::Values(WindowRunCase{"RollupByRoomAt125", false, "Audit Rollup by Room", 4, 125,
+                                    "101 RECEPTION 2 86.00 76.00 96.00 2024-04-08"},
+                      WindowRunCase{"RollupByRoomAt75", false, "Audit Rollup by Room", 2, 75,
+                                    "201 LECTURE HALL 1 60.00 60.00 60.00 2024-04-08"},
+                      WindowRunCase{"RoomsAt100", true, "Table Listing of Rooms", 3, 100,
+                                    "101 RECEPTION OFFICE 1 E ADM Z1 MAIN ENTRANCE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportsTest, AReportWithoutNarrowingFieldsOffersAnEmptyDisabledList) {
+  ASSERT_FALSE(Start().has_value());
+  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
+    auto& setup = static_cast<reports::ReportSetup&>(w);
+    setup.show();
+    EXPECT_EQ(setup.Combo1->count(), 0);
+    EXPECT_FALSE(setup.Combo1->isEnabled());
+    EXPECT_EQ(setup.CurrentRow(), 0);
+    setup.MainText1->setText(QStringLiteral("X"));
+    setup.MainText1_LostFocus();  // row 0, which no report reads
+    setup.Option1[1]->setChecked(true);
+    setup.Command1->click();
+    return 0;
+  });
+  reports::ReportHeading = QStringLiteral("Table Listing of ");
+  reports::PrepareReportData(18);
+  const QString text = PrintedText();
+  EXPECT_TRUE(text.contains(QStringLiteral("All available data in"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Table Listing of Sort Field Values"))) << text.toStdString();
 }
 
 }  // namespace

@@ -141,6 +141,12 @@ TEST_F(ReportsTest, TheShippedCatalogueFillsTheMenus) {
   EXPECT_EQ(Form().OPTAUDRPTSUM[1]->text(), QStringLiteral("Room"));
   EXPECT_EQ(Form().OPTAUDRPTSTBLST[1]->text(), QStringLiteral("Rooms"));
   EXPECT_EQ(Form().OPTAUDRPTSTBLST[1]->property("Tag").toString(), QStringLiteral("12"));
+  QStringList tables;
+  for (int i = 1; i <= 20 && Form().OPTAUDRPTSTBLST.Has(i) && Form().OPTAUDRPTSTBLST[i]->isVisible(); ++i)
+    tables << Form().OPTAUDRPTSTBLST[i]->text();
+  EXPECT_EQ(tables, QStringList({"Rooms", "Room Types", "Auditors", "Prompts", "Comments", "Schemes", "Sort Field Values"}));
+  EXPECT_EQ(Form().OPTAUDRPTDTL[1]->text(), QStringLiteral("Readings"));
+  EXPECT_EQ(Form().OPTAUDRPTDTL[1]->property("Tag").toString(), QStringLiteral("20"));
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <stdexcept>
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
@@ -195,6 +199,122 @@ TEST_F(SetupWindowTest, ResetFormulaEmptiesTheRangesAndTheCount) {
   EXPECT_TRUE(window_->MainText1->text().isEmpty());
   EXPECT_EQ(reports::ReportFieldCount, 0);
   EXPECT_EQ(window_->Combo1->count(), 3);
+}
+
+// The lookup box as the user sees it: filled from the window's request; `pick`
+// the row (from 0; past the end: the last) chosen, -1 cancels. Returns what
+// the box showed.
+struct Shown {
+  QString title;
+  QString startText;
+  QStringList rows;  // first and second column, joined by a blank
+};
+
+class LookupRoundTripTest : public SetupWindowTest {
+ protected:
+  void AnswerWith(int pick, Shown* shown) {
+    Ui().OnModal(QStringLiteral("New_SelectionBox_Database"), [pick, shown](QWidget& w) {
+      auto& box = static_cast<common::New_SelectionBox_Database&>(w);
+      box.Form_Activate();
+      shown->title = box.windowTitle();
+      shown->startText = box.Text1->text();
+      shown->rows.clear();
+      for (int r = 0; r < box.RowCount(); ++r) shown->rows << box.RowText(r, 0) + " " + box.RowText(r, 1);
+      if (pick < 0) {
+        box.Command1_Click();
+      } else {
+        box.ListView1_ItemClick(box.ListView1->topLevelItem(std::min(pick, box.RowCount() - 1)));
+        box.ListView1_DblClick();
+      }
+      return box.result();
+    });
+  }
+};
+
+TEST_F(LookupRoundTripTest, StartAndEndPickedFromTheValuesInTheDatabase) {
+  Shown shown;
+  AnswerWith(2, &shown);
+  window_->CSCmd1->click();
+  EXPECT_EQ(shown.title, QStringLiteral("Room Number:"));
+  EXPECT_EQ(shown.rows, QStringList({"101 RECEPTION", "102 RESTROOM EAST", "201 LECTURE HALL"}));
+  EXPECT_EQ(window_->MainText1->text(), QStringLiteral("201"));
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("201"));
+  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());  // the chosen name is not kept
+
+  // The end lookup starts at the start value while the end box is empty.
+  AnswerWith(0, &shown);
+  window_->CSCmd2->click();
+  EXPECT_EQ(shown.startText, QStringLiteral("201"));
+  EXPECT_EQ(window_->MainText2->text(), QStringLiteral("101"));
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColEnd], QStringLiteral("101"));
+
+  // A cancelled lookup changes nothing; the end box's own value is its start.
+  AnswerWith(-1, &shown);
+  window_->CSCmd2->click();
+  EXPECT_EQ(shown.startText, QStringLiteral("101"));
+  EXPECT_EQ(window_->MainText2->text(), QStringLiteral("101"));
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColEnd], QStringLiteral("101"));
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("201"));
+}
+
+TEST_F(LookupRoundTripTest, AFieldWithoutLookupListsItsOwnValues) {
+  window_->Combo1->setCurrentIndex(2);  // "Floor": Room Info's Sort Field 1
+  Shown shown;
+  AnswerWith(99, &shown);
+  window_->CSCmd1->click();
+  EXPECT_EQ(shown.title, QStringLiteral("Floor:"));
+  EXPECT_TRUE(shown.rows.contains(QStringLiteral("1 "))) << shown.rows.join('|').toStdString();
+  EXPECT_EQ(shown.rows.last(), QStringLiteral("2 "));
+  EXPECT_EQ(window_->MainText1->text(), QStringLiteral("2"));
+  EXPECT_EQ(reports::ReportFieldTable[3][reports::ColStart], QStringLiteral("2"));
+  EXPECT_TRUE(reports::ReportFieldTable[1][reports::ColStart].isEmpty());
+}
+
+// A printer seam whose setup dialog changes the default printer, or fails.
+class SetupDialogPrinting : public report::PdfPrinting {
+ public:
+  SetupDialogPrinting(const QString& path, bool fails) : PdfPrinting(path, QString()), fails_(fails) {}
+  QString DefaultPrinterName() override { return chosen_; }
+  bool PrintSetup(QWidget*) override {
+    ++setups;
+    if (fails_) throw std::runtime_error("the dialog failed");
+    chosen_ = QStringLiteral("Second Printer");
+    return true;
+  }
+  int setups = 0;
+
+ private:
+  bool fails_;
+  QString chosen_;
+};
+
+TEST_F(SetupWindowTest, PrinterSetupShowsTheDialogAndRefreshesThePrinterOption) {
+  for (bool fails : {false, true}) {
+    auto seam = std::make_unique<SetupDialogPrinting>(printed_, fails);
+    SetupDialogPrinting* printing = seam.get();
+    report::SetPrinting(std::move(seam));
+    reports::ReportSetup window;
+    window.show();
+    EXPECT_EQ(window.Option1[1]->text(), QStringLiteral("No default printer selected."));
+    EXPECT_FALSE(window.Option1[1]->isEnabled());
+    window.PrinterSetup->trigger();
+    EXPECT_EQ(printing->setups, 1);
+    EXPECT_EQ(window.Option1[1]->text(),
+              fails ? QStringLiteral("No default printer selected.") : QStringLiteral("Second Printer"));
+    EXPECT_EQ(window.Option1[1]->isEnabled(), !fails);
+  }
+}
+
+TEST_F(SetupWindowTest, FormulateFinishedWithoutTheSelectionKeepsTheRanges) {
+  window_->MainText1->setText(QStringLiteral("101"));
+  window_->MainText1_LostFocus();
+  window_->SkinButton3->click();
+  EXPECT_FALSE(reports::UseExtendedSelection);
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("101"));
+  EXPECT_EQ(window_->MainText1->text(), QStringLiteral("101"));
+  EXPECT_TRUE(window_->MainText1->isEnabled());
+  EXPECT_TRUE(window_->CSCmd1->isEnabled());
+  EXPECT_FALSE(window_->Frame2->isVisibleTo(window_.get()));
 }
 
 }  // namespace
