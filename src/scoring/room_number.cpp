@@ -78,30 +78,73 @@ int RoomNumberField(const dao::TableDef& def) {
   return -1;
 }
 
+// The first index of the table whose first field is `field`; "" when none.
+QString IndexLedBy(const dao::TableDef& def, int field) {
+  const QString name = def.fields[field].name;
+  for (const dao::IndexDef& index : def.indexes)
+    if (!index.fields.empty() && index.fields.front().name.compare(name, Qt::CaseInsensitive) == 0) return index.name;
+  return {};
+}
+
+// Rewrites every row of `rs` in stored order whose `field` holds exactly
+// `oldNumber` (a Null never matches).
+long long RenumberByWalk(dao::Recordset& rs, int field, const QString& oldNumber, const QString& newNumber) {
+  const dao::Variant match(oldNumber);
+  long long changed = 0;
+  try {
+    rs.MoveFirst();
+  } catch (const dao::Error& e) {
+    if (e.number() != dao::ErrNoCurrentRecord) throw;  // an empty table
+  }
+  while (!rs.IsEOF()) {
+    if (rs.Get(field) == match) {
+      rs.Edit();
+      rs.Set(field, newNumber);
+      rs.Update();
+      ++changed;
+    }
+    rs.MoveNext();
+  }
+  return changed;
+}
+
+// The same rows found through `index`, which `field` leads: a seek finds the
+// first row whose value equals the old number without regard to case; rows
+// that differ from it in case are passed over. A rewritten row moves to the
+// new number's place in the index, so each seek finds the next one.
+long long RenumberBySeek(dao::Recordset& rs, const QString& index, int field, const QString& oldNumber,
+                         const QString& newNumber) {
+  const dao::Variant match(oldNumber);
+  rs.SetIndex(index);
+  long long changed = 0;
+  for (;;) {
+    rs.Seek(QStringLiteral("="), {oldNumber});
+    if (rs.NoMatch()) break;
+    while (!rs.IsEOF() && !(rs.Get(field) == match) &&
+           rs.Get(field).toString().compare(oldNumber, Qt::CaseInsensitive) == 0)
+      rs.MoveNext();
+    if (rs.IsEOF() || !(rs.Get(field) == match)) break;
+    rs.Edit();
+    rs.Set(field, newNumber);
+    rs.Update();
+    ++changed;
+  }
+  return changed;
+}
+
 // Rewrites the room-number field of every row of `table` that holds exactly
-// `oldNumber` (a Null never matches); returns the rows changed. A row that
-// cannot be stored throws.
+// `oldNumber`; returns the rows changed. A row that cannot be stored throws.
+// A table whose room-number field leads an index is searched through it
+// rather than walked whole: the rows changed are the same.
 long long RenumberTable(dao::Database& db, const QString& table, const QString& oldNumber,
                         const QString& newNumber) {
   std::unique_ptr<dao::Recordset> rs = db.OpenTable(table);
   const int field = RoomNumberField(rs->Definition());
   long long changed = 0;
   if (field >= 0) {
-    const dao::Variant match(oldNumber);
-    try {
-      rs->MoveFirst();
-    } catch (const dao::Error& e) {
-      if (e.number() != dao::ErrNoCurrentRecord) throw;  // an empty table
-    }
-    while (!rs->IsEOF()) {
-      if (rs->Get(field) == match) {
-        rs->Edit();
-        rs->Set(field, newNumber);
-        rs->Update();
-        ++changed;
-      }
-      rs->MoveNext();
-    }
+    const QString index = IndexLedBy(rs->Definition(), field);
+    changed = index.isEmpty() ? RenumberByWalk(*rs, field, oldNumber, newNumber)
+                              : RenumberBySeek(*rs, index, field, oldNumber, newNumber);
     ui::DoEvents();
   }
   rs->Close();

@@ -117,8 +117,8 @@ class RoomNumberAnswers : public RoomNumberTest, public ::testing::WithParamInte
 
 TEST_P(RoomNumberAnswers, RenameTheRoomAndItsAuditsWhichKeepTheirDetailRows) {
   StartOnRooms([](dao::Database& db) {
-    // Stored in lower case: not the old number.
-    AddAudit(db, 4, "r101", "2024-03-10", "STD", 80.0);
+    // Stored in lower case: not the old number (and first in key order).
+    AddAudit(db, 4, "r101", "2023-03-10", "STD", 80.0);
   });
   Form().Audits->Text1->setText(" r101 ");
   Ui().ExpectInputBox(GetParam().oldAnswer, kTitle);
