@@ -2,11 +2,26 @@
 
 #include "database/building_db.h"
 #include "database/upgrade.h"
+#include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/main_window_disabled.h"
 #include "platform/ui/ui.h"
 
 namespace database {
+
+namespace {
+
+// A score changed on the Audit Detail page is recalculated before the
+// database is closed for the update: the update may end the program without
+// the main window's unload, which would otherwise rescore it.
+void ApplyPendingScoreEdits() {
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (!form || form->ScoresEdited == mainwindow::FlagOff) return;
+  form->ApplyPendingScoreEdits();
+  form->ScoresEdited = mainwindow::FlagOff;
+}
+
+}  // namespace
 
 void OPTUPDATEDB_Click() {
   const ui::Answer answer =
@@ -14,6 +29,7 @@ void OPTUPDATEDB_Click() {
                      QStringLiteral(" ?"),
                  ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("PERFORM UPDATE?"), ui::Answer::No);
   if (answer != ui::Answer::Yes) return;
+  ApplyPendingScoreEdits();
   // The run closes the database and reopens it at its end.
   const mainwindow::MainWindowDisabled closed;
   UpdateAllDatabases(false);
@@ -21,6 +37,7 @@ void OPTUPDATEDB_Click() {
 
 void ADMIN_Updatedatabase_Click(int index) {
   if (index != 1) return;
+  ApplyPendingScoreEdits();
   const mainwindow::MainWindowDisabled closed;
   CloseBuildingDatabase();
   ui::DoEvents();

@@ -7,6 +7,7 @@
 #include "database/update_commands.h"
 #include "reports/report_selection.h"
 #include "scoring/recalculate.h"
+#include "scoring/room_number.h"
 #include "audits/audits_page.h"
 #include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
@@ -75,6 +76,7 @@ void Audit_Main::ConnectMenuCommands() {
 
   OnMenuClick(OPTUPDATEDB, [] { database::OPTUPDATEDB_Click(); });
   OnMenuClick(ADMINRECALC, [] { scoring::ADMINRECALC_Click(); });
+  OnMenuClick(ADMINCHANGEROOMNUMBER, [] { scoring::ADMINCHANGEROOMNUMBER_Click(); });
   OnMenuClick(ADMIN_Updatedatabase[1], [] { database::ADMIN_Updatedatabase_Click(1); });
 }
 

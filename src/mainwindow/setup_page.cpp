@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include "database/database_page.h"
 #include "import/import_page.h"
 #include "mainwindow/building_settings.h"
+#include "scoring/comment_move.h"
 
 namespace mainwindow {
 
@@ -39,6 +41,7 @@ SetupPage::SetupPage(QWidget* parent)
   Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Place(Text4, 6000, 960, 2535, 1020);
   Text4->hide();
+  Text4->installEventFilter(this);
   // The custom database version header, shown only by its switch.
   Frame10 = Named(new QGroupBox(page), QStringLiteral("Frame10"));
   Place(Frame10, 6000, 2040, 2535, 1470);
@@ -87,5 +90,22 @@ SetupPage::SetupPage(QWidget* parent)
 void SetupPage::Command2_Click() { SaveBuildingSettings(); }
 
 std::vector<QWidget*> SetupPage::SubPages() const { return {SetupFrameQC, Database, Import}; }
+
+void SetupPage::Text4_KeyDown(int keyCode, int shift) {
+  constexpr int kF1 = 112;
+  constexpr int kShiftAlone = 1;
+  if (keyCode == kF1 && shift == kShiftAlone) scoring::RunOneTimeCommentMove();
+}
+
+bool SetupPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text4 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const int shift = ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0) |
+                      ((modifiers & Qt::AltModifier) ? 4 : 0);
+    if (key->key() == Qt::Key_F1) Text4_KeyDown(112, shift);
+  }
+  return PageFrame::eventFilter(watched, event);
+}
 
 }  // namespace mainwindow

@@ -35,6 +35,10 @@ class SetupPage : public PageFrame {
 
   // The "Update" button: saves the building settings.
   void Command2_Click();
+  // A key pressed in the address box: F1 (112) with Shift alone (shift state
+  // 1; Ctrl 2, Alt 4) starts the one-time comment move. The key goes on to
+  // the box unchanged.
+  void Text4_KeyDown(int keyCode, int shift);
 
   ControlArray<QLineEdit> Text10;    // (0) building name, (1) customer name
   ControlArray<QLineEdit> Text2;     // (0) to (3) sort-field names
@@ -51,6 +55,9 @@ class SetupPage : public PageFrame {
 
   // The three sub-pages, in the order of the administrator's sub-tabs.
   std::vector<QWidget*> SubPages() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Places a Setup sub-page frame (a white box below the sub-tab strips' top).

@@ -1,0 +1,306 @@
+// Two maintenance commands on the large building against plain SQLite:
+//  - the console's erase of every audit (the seven audit tables emptied row by
+//    row through the shared cursors, in one transaction) against plain
+//    prepared DELETEs of the same rows, one by one, in one transaction;
+//  - the change of one room number (every table walked, the rows of
+//    "Room Info" and "Audit Main" holding the number rewritten, in one
+//    transaction) against a plain walk of those two tables that updates the
+//    matching rows in one transaction.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/building_db.h"
+#include "database/schema.h"
+#include "mainwindow/main_state.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/ui.h"
+#include "scoring/admin_window.h"
+#include "scoring/room_number.h"
+#include "support/large_building.h"
+#include "support/quiet_interaction.h"
+
+namespace {
+
+const char* const kAuditTables[] = {"Audit Main",      "Audits- Answer", "Audits- Paragraph", "Audits- Prompt Comment",
+                                    "Audits- Reading", "Audits- Score",  "Audits- Item Comments"};
+const char* const kRoomTables[] = {"Room Info", "Audit Main"};
+const char* const kNewRoom = "NEWROOM";
+
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
+
+QString Folder() {
+  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/maintenance/");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// The room renamed: the first room of the building.
+QString Room() { return bench::LargeRoomNumber(0); }
+
+// Answers the input boxes from a queue, every message box with Yes.
+class ScriptedQuiet : public bench::QuietInteraction {
+ public:
+  ScriptedQuiet() : QuietInteraction(ui::Answer::Yes) {}
+  QString InputBox(const QString&, const QString&, const QString&) override {
+    if (answers.empty()) return {};
+    QString a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::deque<QString> answers;
+};
+
+ScriptedQuiet* Quiet() {
+  static ScriptedQuiet* quiet = [] {
+    auto owned = std::make_unique<ScriptedQuiet>();
+    ScriptedQuiet* raw = owned.get();
+    ui::SetInteraction(std::move(owned));
+    return raw;
+  }();
+  return quiet;
+}
+
+// A fresh copy of the large building under the name the program opens.
+QString FreshCopy() {
+  static const QString source = bench::CachedLargeBuilding(Shape());
+  const QString path = Folder() + QStringLiteral("ZNT_LARGE.MDB");
+  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+  if (!QFile::copy(source, path)) throw std::runtime_error("cannot copy the large building");
+  return path;
+}
+
+long long Count(const QString& path, const std::string& sql, const std::string& text = {}) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  if (!text.empty()) sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+  long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+long long AuditRows(const QString& path) {
+  long long total = 0;
+  for (const char* table : kAuditTables) total += Count(path, std::string("SELECT count(*) FROM \"") + table + "\"");
+  return total;
+}
+
+long long RoomRows(const QString& path, const QString& room) {
+  long long total = 0;
+  for (const char* table : kRoomTables)
+    total += Count(path, std::string("SELECT count(*) FROM \"") + table + "\" WHERE \"Room Number\" = ?",
+                   room.toStdString());
+  return total;
+}
+
+void OpenProgram() {
+  mainwindow::ProgramFolder = Folder();
+  mainwindow::DataFolder = Folder();
+  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_LARGE.MDB");
+  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  database::OpenBuildingDatabase();
+}
+
+sqlite3* OpenPlain(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // Set up as the layer sets up its own connection.
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// ---- (a) the console's erase
+
+void Erase_Console(benchmark::State& state) {
+  ScriptedQuiet* quiet = Quiet();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = FreshCopy();
+    const long long before = AuditRows(path);
+    OpenProgram();
+    auto console = std::make_unique<scoring::AdminWindow>();
+    console->Text1->setText(QStringLiteral("CLEARALLAUDITS"));
+    quiet->lastMessage.clear();
+    int key = 13;
+    state.ResumeTiming();
+
+    console->Text1_KeyPress(key);
+
+    state.PauseTiming();
+    const bool erased = console->Text2->toPlainText().contains(QStringLiteral("All Audit data has been erased!"));
+    console.reset();
+    database::CloseBuildingDatabase();
+    if (!erased) state.SkipWithError("the erase was refused");
+    else if (AuditRows(path) != 0) state.SkipWithError("audit rows are left");
+    state.counters["rows"] = static_cast<double>(before);
+    state.ResumeTiming();
+  }
+}
+
+void Erase_Plain(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = FreshCopy();
+    const long long before = AuditRows(path);
+    state.ResumeTiming();
+
+    sqlite3* db = OpenPlain(path);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const char* table : kAuditTables) {
+      std::vector<sqlite3_int64> rowids;
+      sqlite3_stmt* walk = nullptr;
+      sqlite3_prepare_v2(db, (std::string("SELECT rowid FROM \"") + table + "\"").c_str(), -1, &walk, nullptr);
+      while (sqlite3_step(walk) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(walk, 0));
+      sqlite3_finalize(walk);
+      sqlite3_stmt* del = nullptr;
+      sqlite3_prepare_v2(db, (std::string("DELETE FROM \"") + table + "\" WHERE rowid = ?").c_str(), -1, &del,
+                         nullptr);
+      for (sqlite3_int64 id : rowids) {
+        sqlite3_bind_int64(del, 1, id);
+        if (sqlite3_step(del) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(del);
+      }
+      sqlite3_finalize(del);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    state.PauseTiming();
+    if (AuditRows(path) != 0) state.SkipWithError("audit rows are left");
+    state.counters["rows"] = static_cast<double>(before);
+    state.ResumeTiming();
+  }
+}
+
+// ---- (b) the change of one room number
+
+void RoomChange_Command(benchmark::State& state) {
+  ScriptedQuiet* quiet = Quiet();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = FreshCopy();
+    const long long before = RoomRows(path, Room());
+    OpenProgram();
+    quiet->answers = {Room(), QString::fromLatin1(kNewRoom)};
+    quiet->lastMessage.clear();
+    state.ResumeTiming();
+
+    scoring::ADMINCHANGEROOMNUMBER_Click();
+
+    state.PauseTiming();
+    database::CloseBuildingDatabase();
+    if (quiet->lastMessage != QStringLiteral("The room number has been changed."))
+      state.SkipWithError(quiet->lastMessage.toStdString().c_str());
+    else if (RoomRows(path, QString::fromLatin1(kNewRoom)) != before || RoomRows(path, Room()) != 0)
+      state.SkipWithError("the rows were not all renamed");
+    state.counters["rows"] = static_cast<double>(before);
+    state.ResumeTiming();
+  }
+}
+
+void RoomChange_Plain(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString path = FreshCopy();
+    const std::string room = Room().toStdString();
+    const long long before = RoomRows(path, Room());
+    state.ResumeTiming();
+
+    sqlite3* db = OpenPlain(path);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const char* table : kRoomTables) {
+      sqlite3_stmt* walk = nullptr;
+      sqlite3_prepare_v2(db, (std::string("SELECT rowid, \"Room Number\" FROM \"") + table + "\"").c_str(), -1, &walk,
+                         nullptr);
+      std::vector<sqlite3_int64> matching;
+      while (sqlite3_step(walk) == SQLITE_ROW) {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(walk, 1));
+        if (value && room == value) matching.push_back(sqlite3_column_int64(walk, 0));
+      }
+      sqlite3_finalize(walk);
+      sqlite3_stmt* update = nullptr;
+      sqlite3_prepare_v2(db, (std::string("UPDATE \"") + table + "\" SET \"Room Number\" = ? WHERE rowid = ?").c_str(),
+                         -1, &update, nullptr);
+      for (sqlite3_int64 id : matching) {
+        sqlite3_bind_text(update, 1, kNewRoom, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(update, 2, id);
+        if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(update);
+      }
+      sqlite3_finalize(update);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    state.PauseTiming();
+    if (RoomRows(path, QString::fromLatin1(kNewRoom)) != before) state.SkipWithError("the rows were not all renamed");
+    state.counters["rows"] = static_cast<double>(before);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(Erase_Console)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Erase_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(RoomChange_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(RoomChange_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Prints the runs as usual and each command's time over plain SQLite's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const std::string name = r.benchmark_name();
+      perIteration_[name.substr(0, name.find('/'))] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    }
+  }
+  void PrintRatio(const char* label, const char* ours, const char* plain) const {
+    constexpr double kLimit = 2.0;
+    auto a = perIteration_.find(ours);
+    auto b = perIteration_.find(plain);
+    if (a == perIteration_.end() || b == perIteration_.end() || b->second <= 0) return;
+    const double ratio = a->second / b->second;
+    std::printf("%s: ratio %.2f (%.0f ms / %.0f ms; target %.1f: %s)\n", label, ratio, a->second * 1000,
+                b->second * 1000, kLimit, ratio <= kLimit ? "met" : "MISSED");
+  }
+
+ private:
+  std::map<std::string, double> perIteration_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The console and the progress window are windows: they need a window
+  // system, and no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape())));
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("console erase / plain", "Erase_Console", "Erase_Plain");
+  reporter.PrintRatio("room number change / plain", "RoomChange_Command", "RoomChange_Plain");
+  benchmark::Shutdown();
+  return 0;
+}

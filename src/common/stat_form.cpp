@@ -1,0 +1,59 @@
+#include "common/stat_form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "platform/runtime/units.h"
+
+namespace common {
+
+namespace {
+
+// Places `widget` at a position and size given in twips.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(runtime::TwipsToPixels(left), runtime::TwipsToPixels(top), runtime::TwipsToPixels(width),
+                      runtime::TwipsToPixels(height));
+}
+
+}  // namespace
+
+StatForm::StatForm(QWidget* parent)
+    // A fixed tool window: a title bar without control box, no task bar entry.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("StatForm"));
+  setWindowTitle(QStringLiteral("Processing, please wait..."));
+  setFixedSize(runtime::TwipsToPixels(4800), runtime::TwipsToPixels(1200));
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  PlaceTwips(Label1, 240, 150, 4320, 300);
+
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  PlaceTwips(ProgressBar1, 240, 570, 4320, 375);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void StatForm::ShowInFront() {
+  show();
+  raise();
+}
+
+void StatForm::SetProgress(int value) {
+  if (ProgressBar1->value() == value) return;
+  ProgressBar1->setValue(value);
+  ProgressBar1->repaint();
+}
+
+void StatForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace common
