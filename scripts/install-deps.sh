@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libzip-dev zipcmp unzip
   libxlsxwriter-dev
+  mdbtools-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   fonts-dejavu-core

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Only the program and the tools that prepare the demo folder; the tests are
 # built by the test command.
-bash scripts/build.sh znaudit make_template make_sample_building make_handheld_files znt_handheld
+bash scripts/build.sh znaudit make_template make_sample_building make_handheld_files znt_handheld make_import_source
 BUILD_DIR=${BUILD_DIR:-build}
 DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
@@ -26,6 +26,11 @@ DEMO_ABS="$(cd "$DEMO" && pwd)/"
 "$BUILD_DIR/tools/make_handheld_files" "$DEMO/Palm Pilot"
 "$BUILD_DIR/tools/znt_handheld" "$DEMO" adduser DEMO
 "$BUILD_DIR/tools/znt_handheld" "$DEMO" adduser HANDHELD1
+# Two sample sources for the cleaning-system import (Setup > Import, in
+# administrator mode): the same inventory items, room numbers that clash.
+mkdir -p "$DEMO/import"
+[ -e "$DEMO/import/RQV_0042.mdb" ] || "$BUILD_DIR/tools/make_import_source" --variant 0 "$DEMO/import/RQV_0042.mdb"
+[ -e "$DEMO/import/RQV_0043.mdb" ] || "$BUILD_DIR/tools/make_import_source" --variant 1 "$DEMO/import/RQV_0043.mdb"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the demo program folder is ready in $DEMO/."
   echo "Start it on a display with: cd $DEMO && ./znaudit"

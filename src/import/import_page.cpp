@@ -1,25 +1,105 @@
 #include "import/import_page.h"
 
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+
+#include "import/import_run.h"
 #include "mainwindow/file_system_lists.h"
 #include "mainwindow/setup_page.h"
 
 namespace importer {
 
 using mainwindow::Named;
+using mainwindow::NewLabel;
 using mainwindow::Place;
+
+namespace {
+
+// A folder whose entries can be listed.
+bool CanRead(const QString& folder) {
+  const QFileInfo info(folder);
+  return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+}  // namespace
 
 ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame_Import"));
   mainwindow::PlaceSetupSubPage(this);
+  Label16.Add(QStringLiteral("Label16"), 0,
+              NewLabel(this, QString(), QStringLiteral("Import an existing Tidalon Version 6.02 or higher database"),
+                       120, 180, 7800, 255));
   Drive2 = Named(new mainwindow::DriveListBox(this), QStringLiteral("Drive2"));
   Place(Drive2, 120, 600, 3000, 315);
   Dir2 = Named(new mainwindow::DirListBox(this), QStringLiteral("Dir2"));
   Place(Dir2, 120, 1020, 3000, 2595);
+  Label15 = NewLabel(this, QStringLiteral("Label15"), QStringLiteral("Import Database:"), 3300, 660, 3300, 255);
   File2 = Named(new mainwindow::FileListBox(this), QStringLiteral("File2"));
   File2->SetPattern(QStringLiteral("RQV_*.mdb"));
+  File2->setSelectionMode(QAbstractItemView::ExtendedSelection);
   Place(File2, 3300, 1020, 3300, 2595);
   Command10 =
       mainwindow::NewButton(this, QStringLiteral("Command10"), QStringLiteral("Import"), true, 6720, 1020, 1260, 375);
+
+  Label16.Add(QStringLiteral("Label16"), 1,
+              NewLabel(this, QString(), QStringLiteral("Select a sort field to place the building number"), 6720,
+                       1560, 1290, 675));
+  Label16[1]->setWordWrap(true);
+  const std::pair<int, const char*> options[] = {{0, "none"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}};
+  int top = 2280;
+  for (const auto& [index, caption] : options) {
+    auto* option = new QRadioButton(QString::fromLatin1(caption), this);
+    Option2.Add(QStringLiteral("Option2"), index, option);
+    if (index == 1 || index == 2) {
+      // Sort fields 1 and 2 carry the source's own codes: never offered.
+      option->setEnabled(false);
+      option->hide();
+      continue;
+    }
+    Place(option, 6720, top, 1200, 285);
+    top += 330;
+  }
+  Option2[4]->setChecked(true);
+
+  // Above this frame, on the Setup page.
+  QWidget* setup = parentWidget() ? parentWidget() : this;
+  Label20 = NewLabel(setup, QStringLiteral("Label20"), QStringLiteral("Importing database(s), please wait..."), 315,
+                     3720, 3900, 255);
+  Label20->hide();
+  ProgressBar1 = Named(new QProgressBar(setup), QStringLiteral("ProgressBar1"));
+  ProgressBar1->setTextVisible(false);
+  Place(ProgressBar1, 4320, 3720, 4095, 255);
+  ProgressBar1->hide();
+
+  connect(Command10, &mainwindow::PushButton::Click, this, [this] { Command10_Click(); });
+  connect(Drive2, &mainwindow::DriveListBox::Change, this, [this] { Drive2_Change(); });
+  connect(Dir2, &mainwindow::DirListBox::Change, this, [this] { Dir2_Change(); });
+}
+
+void ImportPage::Command10_Click() { ImportBuildingDatabases(*this); }
+
+void ImportPage::Drive2_Change() {
+  const QString drive = Drive2->Drive();
+  if (drive.isEmpty() || !CanRead(drive)) return;
+  // The folder list keeps its folder when that lies on the chosen volume.
+  const QString current = Dir2->Path();
+  const bool inside = !current.isEmpty() && (drive == QLatin1String("/") || current == drive ||
+                                             current.startsWith(drive + QLatin1Char('/')));
+  if (!inside) Dir2->SetPath(drive);
+}
+
+void ImportPage::Dir2_Change() {
+  const QString folder = Dir2->Path();
+  if (folder.isEmpty() || !CanRead(folder)) return;
+  File2->SetPath(folder);
+}
+
+int ImportPage::BuildingNumberSortField() const {
+  if (Option2[3]->isChecked()) return 3;
+  if (Option2[4]->isChecked()) return 4;
+  return 0;
 }
 
 }  // namespace importer

@@ -1,9 +1,15 @@
 #pragma once
 // The Setup page's Import sub-page: the drive, folder and file lists of the
-// cleaning system's databases and the "Import" button.
+// cleaning system's databases, the choice of the sort field that receives the
+// building number, and the "Import" button that runs the import.
 #include <QFrame>
 
+#include "mainwindow/form_controls.h"
 #include "mainwindow/page_layout.h"
+
+class QLabel;
+class QProgressBar;
+class QRadioButton;
 
 namespace mainwindow {
 class DirListBox;
@@ -19,10 +25,28 @@ class ImportPage : public QFrame {
  public:
   explicit ImportPage(QWidget* parent);
 
+  // "Import" (ImportBuildingDatabases).
+  void Command10_Click();
+  // The drive list's change: the folder list moves to the chosen volume's
+  // root. A volume that cannot be read leaves the lists as they were.
+  void Drive2_Change();
+  // The folder list's change: the file list shows that folder's "RQV_*.mdb"
+  // files. A folder that cannot be read leaves the file list as it was.
+  void Dir2_Change();
+
+  // The sort field chosen for the building number: 0 ("none"), 3 or 4.
+  int BuildingNumberSortField() const;
+
+  mainwindow::ControlArray<QLabel> Label16;      // (0) heading, (1) the sort-field choice
+  mainwindow::ControlArray<QRadioButton> Option2;  // (0) "none", (3) "3", (4) "4"; (1), (2) hidden
   mainwindow::DriveListBox* Drive2 = nullptr;
   mainwindow::DirListBox* Dir2 = nullptr;
-  mainwindow::FileListBox* File2 = nullptr;     // cleaning-system databases "RQV_*.mdb"
-  mainwindow::PushButton* Command10 = nullptr;  // "Import"
+  QLabel* Label15 = nullptr;                     // "Import Database:"
+  mainwindow::FileListBox* File2 = nullptr;      // cleaning-system databases "RQV_*.mdb"
+  mainwindow::PushButton* Command10 = nullptr;   // "Import"
+  // On the Setup page just above this frame, hidden while no import runs.
+  QLabel* Label20 = nullptr;                     // "Importing database(s), please wait..."
+  QProgressBar* ProgressBar1 = nullptr;          // one step per imported file
 };
 
 }  // namespace importer

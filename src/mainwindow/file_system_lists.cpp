@@ -79,6 +79,9 @@ bool DirListBox::SetPath(const QString& folder) {
   if (folder.trimmed().isEmpty()) return false;
   const QString resolved = files::ResolvePath(folder);
   if (!files::FolderExists(resolved)) return false;
+  // A folder that cannot be listed leaves the list where it was.
+  const QFileInfo readable(resolved);
+  if (!readable.isReadable() || !readable.isExecutable()) return false;
   const QString path = WithoutTrailingSlash(QDir::cleanPath(QFileInfo(resolved).absoluteFilePath()));
   const bool changed = path != path_;
   path_ = path;

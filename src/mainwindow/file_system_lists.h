@@ -35,7 +35,8 @@ class DirListBox : public QListWidget {
   // the first SetPath.
   QString Path() const { return path_; }
   // Moves to `folder`, resolved without regard to case. A folder that does
-  // not exist leaves the list where it was and returns false. Change follows
+  // not exist or cannot be listed leaves the list where it was and returns
+  // false. Change follows
   // when the folder changes.
   bool SetPath(const QString& folder);
 

@@ -1,0 +1,416 @@
+#include "import/import_run.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include <array>
+#include <cmath>
+
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "database/one_transaction.h"
+#include "handheld/palm_page.h"
+#include "import/import_page.h"
+#include "import/import_steps.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/building_settings.h"
+#include "mainwindow/file_system_lists.h"
+#include "mainwindow/setup_page.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
+
+namespace importer {
+
+using common::NormalizeKey;
+using common::PassOverFailure;
+
+// ---------------------------------------------------------------------------
+// The run's state
+
+void ImportRun::AddRoomNumber(const QString& source, const QString& stored) {
+  RoomNumberMap.emplace_back(source, stored);
+  RoomNumberMapLast = static_cast<int>(RoomNumberMap.size()) - 1;
+  // The first room of a number keeps it: later pairs of the same source
+  // number are never found.
+  if (!roomNumberLookup_.contains(source)) roomNumberLookup_.insert(source, stored);
+}
+
+QString ImportRun::MapSourceRoomNumber(const QString& source) const {
+  const auto it = roomNumberLookup_.constFind(source);
+  return it == roomNumberLookup_.cend() ? source : it.value();
+}
+
+void ImportRun::ClearRoomNumberMap() {
+  RoomNumberMap.clear();
+  roomNumberLookup_.clear();
+  RoomNumberMapLast = -1;
+}
+
+QString BuildingNumberFromFileName(const QString& fileName) {
+  const QString upper = fileName.toUpper();
+  const qsizetype p = fileName.indexOf(QLatin1Char('_'));  // -1 when absent
+  const qsizetype q = upper.indexOf(QLatin1String(".MDB"));
+  if (q < 0) return {};
+  const qsizetype length = q - p - 1;
+  if (length <= 0) return {};
+  return common::TrimBlanks(upper.mid(p + 1, length));
+}
+
+QString CannotOpenMessage(const QString& path) {
+  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be opened as a database.");
+}
+
+namespace {
+
+const QString kCannotImport = QStringLiteral("CANNOT IMPORT");
+
+mainwindow::SetupPage* SetupPageOf() {
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  return form ? form->Setup : nullptr;
+}
+
+void Repaint(ImportPage& page) { page.window()->repaint(); }
+
+// The page is idle again: label and bar hidden, the button enabled, the
+// frame's pointer the default.
+void MakePageIdle(ImportPage& page) {
+  page.Label20->hide();
+  page.ProgressBar1->hide();
+  page.Command10->setEnabled(true);
+  page.unsetCursor();
+}
+
+// ---- The pre-check of item descriptions across the chosen files.
+
+// The whole item number of a source value; false when it is none.
+bool ItemNumber(const dao::Variant& v, long long* number) {
+  switch (v.kind()) {
+    case dao::Variant::Kind::Integer: *number = v.toLong(); return true;
+    case dao::Variant::Kind::Double: {
+      const double d = v.toDouble();
+      if (!std::isfinite(d) || std::fabs(d) > 1e15) return false;
+      *number = static_cast<long long>(runtime::RoundHalfEven(d));
+      return true;
+    }
+    case dao::Variant::Kind::Text: {
+      bool ok = false;
+      const double d = v.toString().trimmed().toDouble(&ok);
+      if (!ok || !std::isfinite(d) || std::fabs(d) > 1e15) return false;
+      *number = static_cast<long long>(runtime::RoundHalfEven(d));
+      return true;
+    }
+    case dao::Variant::Kind::Null: return false;
+  }
+  return false;
+}
+
+// Compares the "Inventory Items" of the chosen files. Returns the number of
+// discrepancies; each is a line of IMPORT_ERRORS.LOG in the import folder.
+// Without a discrepancy the log is deleted.
+long long PreCheck(const ImportRun& run) {
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  std::array<QString, 101> descriptions;  // item numbers 1 to 100
+  const QString logPath = run.ImportFolder + QStringLiteral("IMPORT_ERRORS.LOG");
+  QByteArray log;
+  long long discrepancies = 0;
+  bool first = true;
+  for (const QString& name : run.SelectedFiles) {
+    ui::DoEvents();
+    PassOverFailure([&] {
+      std::unique_ptr<ImportSource> source = OpenImportSource(run.ImportFolder + name);
+      std::unique_ptr<SourceTable> items = source->OpenTable(QStringLiteral("Inventory Items"));
+      items->MoveFirst();
+      while (!items->IsEOF()) {
+        PassOverFailure([&] {
+          long long n = 0;
+          if (!ItemNumber(items->Get(QStringLiteral("Item Number")), &n)) return;
+          const dao::Variant description = items->Get(QStringLiteral("Item Description"));
+          if (description.isNull()) return;
+          const QString d = NormalizeKey(description.toString());
+          if (d == QLatin1String("AVAILABLE") || n < 1 || n > 100) return;
+          QString& known = descriptions[static_cast<size_t>(n)];
+          if (first || known.isEmpty()) {
+            known = d;
+          } else if (d != known) {
+            log += (QStringLiteral("In database ") + name + QStringLiteral(",  Item Number ") + QString::number(n) +
+                    QStringLiteral(" is ") + d + QStringLiteral(" and should be ") + known)
+                       .toUtf8() +
+                   "\r\n";
+            ++discrepancies;
+          }
+        });
+        items->MoveNext();
+      }
+    });
+    first = false;
+  }
+  if (discrepancies > 0) {
+    files::ReplaceFile(logPath, log);
+  } else if (files::FileExists(logPath)) {
+    files::DeleteFile(logPath);
+  }
+  return discrepancies;
+}
+
+// ---- The steps.
+
+StepResult RunStep(ImportRun& run, int step) {
+  switch (step) {
+    case 1: return ImportBuildingInformation(run);
+    case 2: return ImportRooms(run);
+    case 3: return ImportSortFieldValues(run, 1);
+    case 4: return ImportSortFieldValues(run, 2);
+    case 5: return ImportRoomTypes(run);
+    case 6: return ImportPrompts(run);
+    case 7: return ImportComments(run);
+    case 8: return ImportInspections(run);
+    case 9: return ImportSchemes(run);
+    case 10: return ImportSchemePrompts(run);
+    default: return StepResult::GoOn();
+  }
+}
+
+// Undoes the transaction levels begun since `depth`.
+void RollBackTo(int depth) {
+  while (dao::TransactionDepth() > depth) {
+    try {
+      dao::Rollback();
+    } catch (...) {
+      break;
+    }
+  }
+}
+
+// ---- The end of the run.
+
+// Every "AuditorID" of "Audit Main" gets a row in "Auditors" (the ID as its
+// name too), in one transaction.
+void FillAuditors() {
+  dao::Recordset* audits = database::TblAuditMain.get();
+  dao::Recordset* auditors = database::TblAuditors.get();
+  if (!audits || !auditors) return;
+  PassOverFailure([&] {
+    database::RunInOneTransaction([&] {
+      PassOverFailure([&] {
+        auditors->SetIndex(QStringLiteral("PrimaryKey"));
+        audits->SetIndex(QStringLiteral("Room"));
+        audits->MoveFirst();
+        while (!audits->IsEOF()) {
+          PassOverFailure([&] {
+            const dao::Variant id = audits->Get(QStringLiteral("AuditorID"));
+            if (id.isNull() || id.toString().isEmpty()) return;
+            auditors->Seek(QStringLiteral("="), {id});
+            if (!auditors->NoMatch()) return;
+            auditors->AddNew();
+            try {
+              auditors->Set(QStringLiteral("AuditorID"), id);
+              PassOverFailure([&] { auditors->Set(QStringLiteral("Name"), id); });
+              auditors->Update();
+            } catch (const dao::Error&) {
+              PassOverFailure([&] { auditors->CancelUpdate(); });
+            }
+          });
+          audits->MoveNext();
+        }
+      });
+    });
+  });
+}
+
+// Items 7 to 11 of the run: the last file's names and thresholds onto the
+// Setup page and back into "Building Info", the sources closed, the auditors
+// filled in, the building database opened again.
+void FinishImportedFiles(ImportRun& run) {
+  if (mainwindow::SetupPage* setup = SetupPageOf()) {
+    PassOverFailure([&] { setup->Text10[0]->setText(run.ImportBuildingName); });
+    PassOverFailure([&] { setup->Text10[1]->setText(run.ImportCustomerName); });
+    if (run.BuildingNumberSortField == 3) {
+      PassOverFailure([&] { setup->Text2[2]->setText(QStringLiteral("Building Number")); });
+    } else if (run.BuildingNumberSortField == 4) {
+      PassOverFailure([&] { setup->Text2[3]->setText(QStringLiteral("Building Number")); });
+    }
+    const char* fields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
+    for (int i = 0; i < 4 && database::TblBuildingInfo; ++i) {
+      PassOverFailure([&] {
+        const dao::Variant v = database::TblBuildingInfo->Get(QString::fromLatin1(fields[i]));
+        if (v.isNull()) return;
+        setup->Text9[i]->setText(runtime::NumberText(v.toDouble()));
+      });
+    }
+  }
+  PassOverFailure([] { mainwindow::SaveBuildingSettings(); });
+  run.SourceInspectionComments.reset();
+  run.SourceRoomInfo.reset();
+  run.SourceTable.reset();
+  run.SourceDatabase.reset();
+  FillAuditors();
+  database::CloseBuildingDatabase();
+  database::OpenBuildingDatabase();
+}
+
+void LoadSchemeCombo() {
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
+    PassOverFailure([&] { form->Palm->LoadSchemeCombo(); });
+  }
+}
+
+QString CompletionText(const ImportRun& run) {
+  QString text = QStringLiteral("Import from ") + run.ImportFilePath + QStringLiteral(" complete.");
+  if (run.RoomsNotStored > 0 || run.InspectionsNotStored > 0) {
+    text += QStringLiteral("  Not imported: ") + QString::number(run.RoomsNotStored) + QStringLiteral(" room(s) and ") +
+            QString::number(run.InspectionsNotStored) + QStringLiteral(" inspection(s) that could not be stored.");
+  }
+  return text;
+}
+
+// The abort: the open step rolled back, the page idle; when files were
+// imported before, the run is finished for them as at its normal end; then
+// the beep and the message.
+void Abort(ImportPage& page, ImportRun& run, int depth, const QString& message) {
+  RollBackTo(depth);
+  ui::SetMousePointer(ui::Pointer::Default);
+  MakePageIdle(page);
+  if (run.FilesImported > 0) {
+    FinishImportedFiles(run);
+    LoadSchemeCombo();
+    ui::SetMousePointer(ui::Pointer::Default);
+  }
+  ui::Beep();
+  ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning, kCannotImport);
+}
+
+// Deselects `name` in File2 while File2 still lists the run's folder.
+void Deselect(ImportPage& page, const ImportRun& run, const QString& name) {
+  QString folder = page.File2->Path();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  if (folder != run.ImportFolder) return;
+  for (int i = 0; i < page.File2->count(); ++i) {
+    QListWidgetItem* item = page.File2->item(i);
+    if (item->text() == name) item->setSelected(false);
+  }
+}
+
+bool running = false;
+
+}  // namespace
+
+void ImportBuildingDatabases(ImportPage& page) {
+  if (running) return;
+  running = true;
+  struct Done {
+    ~Done() { running = false; }
+  } done;
+
+  // The folder and the names are taken once, now.
+  ImportRun run;
+  run.ImportFolder = page.File2->Path();
+  if (!run.ImportFolder.endsWith(QLatin1Char('/'))) run.ImportFolder += QLatin1Char('/');
+  for (int i = 0; i < page.File2->count(); ++i) {
+    if (page.File2->item(i)->isSelected()) run.SelectedFiles << page.File2->item(i)->text();
+  }
+  if (run.SelectedFiles.isEmpty() || page.File2->Path().isEmpty()) {
+    ui::MsgBox(QStringLiteral("Please select at least one Tidalon database to continue."), ui::Buttons::OK,
+               ui::Icon::Warning, QStringLiteral("NO DATABASE SELECTED"));
+    page.File2->Refresh();
+    return;
+  }
+  const int selectedFileCount = static_cast<int>(run.SelectedFiles.size());
+
+  if (ui::MsgBox(QStringLiteral("Please make sure you backup your existing Audit database before you begin.  Are you "
+                                "ready to begin?"),
+                 ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("FYI"), ui::Answer::No) != ui::Answer::Yes) {
+    return;
+  }
+
+  page.Command10->setEnabled(false);
+  page.Label20->show();
+  page.ProgressBar1->setRange(0, selectedFileCount);
+  page.ProgressBar1->setValue(0);
+  page.ProgressBar1->show();
+  Repaint(page);
+
+  if (selectedFileCount > 1 && PreCheck(run) > 0) {
+    ui::SetMousePointer(ui::Pointer::Default);
+    MakePageIdle(page);
+    QString shownFolder = run.ImportFolder;
+    if (shownFolder.size() > 1) shownFolder.chop(1);
+    ui::MsgBox(QStringLiteral("There are discrepancies with the Prompts/Inventory Items in one or more databases you are "
+                              "trying to import.  Please use the log file located in ") +
+                   shownFolder + QStringLiteral("  to help correct this."),
+               ui::Buttons::OK, ui::Icon::Information, kCannotImport);
+    return;
+  }
+
+  page.setCursor(Qt::WaitCursor);
+  Repaint(page);
+
+  const int depth = dao::TransactionDepth();
+  for (int index = 0; index < selectedFileCount; ++index) {
+    run.ClearRoomNumberMap();
+    run.ImportFileIndex = index;
+    run.ImportFileName = run.SelectedFiles[index];
+    run.ImportFilePath = run.ImportFolder + run.ImportFileName;
+    run.BuildingNumberSortField = page.BuildingNumberSortField();
+
+    // A file that cannot be opened stops the run there: no step may read
+    // another file's tables in its place.
+    run.SourceInspectionComments.reset();
+    run.SourceRoomInfo.reset();
+    run.SourceDatabase.reset();
+    try {
+      run.SourceDatabase = OpenImportSource(run.ImportFilePath);
+    } catch (const dao::Error&) {
+      Abort(page, run, depth, CannotOpenMessage(run.ImportFilePath));
+      return;
+    }
+    PassOverFailure([&] {
+      run.SourceInspectionComments = run.SourceDatabase->OpenTable(QStringLiteral("Quality Inspections- Comments"));
+    });
+    PassOverFailure([&] { run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info")); });
+
+    for (int step = 1; step <= 10; ++step) {
+      ui::DoEvents();
+      run.ImportStep = step;
+      run.SourceTable.reset();
+      PassOverFailure([&] { run.SourceTable = run.SourceDatabase->OpenTable(StepSourceTable(step)); });
+      dao::BeginTrans();
+      StepResult result;
+      try {
+        result = RunStep(run, step);
+      } catch (const ui::ProgramEnded&) {
+        // The program ends without committing the open step.
+        RollBackTo(depth);
+        throw;
+      } catch (...) {
+      }
+      if (result.abort) {
+        Abort(page, run, depth, result.message);
+        return;
+      }
+      try {
+        dao::CommitTrans();
+      } catch (...) {
+        RollBackTo(depth);
+      }
+      run.SourceTable.reset();
+    }
+
+    ++run.FilesImported;
+    page.ProgressBar1->setValue(page.ProgressBar1->value() + 1);
+    Deselect(page, run, run.ImportFileName);
+    Repaint(page);
+  }
+
+  FinishImportedFiles(run);
+  MakePageIdle(page);
+  LoadSchemeCombo();
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(CompletionText(run), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("COMPLETE"));
+}
+
+}  // namespace importer

@@ -1,0 +1,86 @@
+#pragma once
+// The import of the cleaning system's building databases into the open
+// building database: the run behind the Import page's button, its pre-check
+// of item descriptions across the chosen files, and the state that the run
+// and its ten steps share.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "import/import_source.h"
+
+namespace importer {
+
+class ImportPage;
+
+// What a step tells the run: go on, or abort with a message.
+struct StepResult {
+  bool abort = false;
+  QString message;
+  static StepResult GoOn() { return {}; }
+  static StepResult Abort(const QString& text) { return {true, text}; }
+};
+
+// The state of one run, made at the click and dropped when the run ends.
+struct ImportRun {
+  // Taken once at the click: the folder (ending with "/") and the names
+  // selected in File2, in list order. Later changes of the lists change
+  // nothing for the run.
+  QString ImportFolder;
+  QStringList SelectedFiles;
+  // The sort field that receives the building number: 0, 3 or 4.
+  int BuildingNumberSortField = 4;
+
+  std::unique_ptr<ImportSource> SourceDatabase;            // the file being imported
+  std::unique_ptr<importer::SourceTable> SourceTable;      // the current step's table
+  std::unique_ptr<importer::SourceTable> SourceRoomInfo;   // "Room Info", per file
+  std::unique_ptr<importer::SourceTable> SourceInspectionComments;  // "Quality Inspections- Comments"
+
+  int ImportFileIndex = 0;  // position of the current file in SelectedFiles
+  QString ImportFileName;   // its name as File2 listed it
+  QString ImportFilePath;   // ImportFolder + ImportFileName
+  int ImportStep = 0;       // 1 to 10
+
+  QString ImportBuildingNumber;
+  QString ImportBuildingName;
+  QString ImportCustomerName;
+
+  // For each room of the current file, in source order: its number after
+  // NormalizeKey and the number under which it was stored. Emptied for every
+  // file. RoomNumberMapLast is the index of the last pair (-1: empty).
+  std::vector<std::pair<QString, QString>> RoomNumberMap;
+  int RoomNumberMapLast = -1;
+  // Adds a pair to the map.
+  void AddRoomNumber(const QString& source, const QString& stored);
+  // The stored number of the first pair whose source number is `source`
+  // (exact comparison); `source` itself when there is none.
+  QString MapSourceRoomNumber(const QString& source) const;
+  void ClearRoomNumberMap();
+
+  // Rooms and inspections of the run that the building database refused.
+  long long RoomsNotStored = 0;
+  long long InspectionsNotStored = 0;
+
+  // Files committed by this run.
+  int FilesImported = 0;
+
+ private:
+  QHash<QString, QString> roomNumberLookup_;
+};
+
+// The click of the Import page's "Import" button.
+void ImportBuildingDatabases(ImportPage& page);
+
+// The building number in a file name: the text between the first "_" and the
+// first ".MDB" of the upper-cased name, blanks at both ends removed; "" when
+// there is none.
+QString BuildingNumberFromFileName(const QString& fileName);
+
+// The message shown when a selected file cannot be opened.
+QString CannotOpenMessage(const QString& path);
+
+}  // namespace importer

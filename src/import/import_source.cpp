@@ -1,0 +1,122 @@
+#include "import/import_source.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cmath>
+
+#include "platform/files/files.h"
+#include "platform/mdbsource/mdb_file.h"
+
+namespace importer {
+
+SourceTable::~SourceTable() = default;
+ImportSource::~ImportSource() = default;
+
+QString SourceDateText(double days) {
+  static const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
+  // The engine's fraction counts away from the origin on both sides of it.
+  const double whole = std::trunc(days);
+  const double fraction = std::fabs(days - whole);
+  long long ms = std::llround(fraction * 86400000.0);
+  ms = (ms + 500) / 1000 * 1000;  // whole seconds
+  const QDateTime when = origin.addDays(static_cast<qint64>(whole)).addMSecs(ms);
+  return mdbsource::DateTimeText(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+namespace {
+
+// ---- SQLite sources, through the database layer.
+
+class LayerTable : public SourceTable {
+ public:
+  explicit LayerTable(std::unique_ptr<dao::Recordset> rs) : rs_(std::move(rs)) {}
+  QString Name() const override { return rs_->TableName(); }
+  void SetIndex(const QString& index) override { rs_->SetIndex(index); }
+  void Seek(const QString& comparison, const dao::Variants& keys) override { rs_->Seek(comparison, keys); }
+  bool NoMatch() const override { return rs_->NoMatch(); }
+  void MoveFirst() override { rs_->MoveFirst(); }
+  void MoveNext() override { rs_->MoveNext(); }
+  bool IsEOF() const override { return rs_->IsEOF(); }
+  dao::Variant Get(const QString& field) const override {
+    const dao::Variant v = rs_->Get(field);
+    if (v.isNull()) return v;
+    const dao::TableDef& def = rs_->Definition();
+    const int pos = def.fieldIndex(field);
+    if (pos >= 0 && def.fields[static_cast<size_t>(pos)].type == dao::FieldType::Date)
+      return dao::Variant(SourceDateText(v.toDouble()));
+    return v;
+  }
+
+ private:
+  std::unique_ptr<dao::Recordset> rs_;
+};
+
+class LayerSource : public ImportSource {
+ public:
+  explicit LayerSource(std::shared_ptr<dao::Database> db) : db_(std::move(db)) {}
+  ~LayerSource() override {
+    try {
+      db_->Close();
+    } catch (...) {
+    }
+  }
+  QString Path() const override { return db_->path(); }
+  std::unique_ptr<SourceTable> OpenTable(const QString& name) override {
+    return std::make_unique<LayerTable>(db_->OpenTable(name));
+  }
+
+ private:
+  std::shared_ptr<dao::Database> db_;
+};
+
+// ---- .mdb sources, through libmdb: each table loaded whole.
+
+class MemorySourceTable : public SourceTable {
+ public:
+  explicit MemorySourceTable(std::unique_ptr<mdbsource::MemoryTable> t) : t_(std::move(t)) {}
+  QString Name() const override { return t_->Name(); }
+  void SetIndex(const QString& index) override { t_->SetIndex(index); }
+  void Seek(const QString& comparison, const dao::Variants& keys) override { t_->Seek(comparison, keys); }
+  bool NoMatch() const override { return t_->NoMatch(); }
+  void MoveFirst() override { t_->MoveFirst(); }
+  void MoveNext() override { t_->MoveNext(); }
+  bool IsEOF() const override { return t_->IsEOF(); }
+  dao::Variant Get(const QString& field) const override { return t_->Get(field); }
+
+ private:
+  std::unique_ptr<mdbsource::MemoryTable> t_;
+};
+
+class MdbSource : public ImportSource {
+ public:
+  explicit MdbSource(std::unique_ptr<mdbsource::MdbFile> file) : file_(std::move(file)) {}
+  QString Path() const override { return file_->Path(); }
+  std::unique_ptr<SourceTable> OpenTable(const QString& name) override {
+    return std::make_unique<MemorySourceTable>(file_->LoadTable(name));
+  }
+
+ private:
+  std::unique_ptr<mdbsource::MdbFile> file_;
+};
+
+bool StartsWithSqliteHeader(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  static const QByteArray header("SQLite format 3\0", 16);
+  return f.read(16) == header;
+}
+
+}  // namespace
+
+std::unique_ptr<ImportSource> OpenImportSource(const QString& path) {
+  const QString resolved = files::ResolvePath(path);
+  if (!files::FileExists(resolved))
+    throw dao::Error(dao::ErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+  if (StartsWithSqliteHeader(resolved)) {
+    return std::make_unique<LayerSource>(dao::OpenDatabase(resolved, false, true));
+  }
+  return std::make_unique<MdbSource>(mdbsource::MdbFile::Open(resolved));
+}
+
+}  // namespace importer

@@ -1,0 +1,53 @@
+#pragma once
+// The databases the import reads: the cleaning system's building databases.
+// The import only reads them, so every source is opened read-only.
+//
+// A source is a real .mdb file, read through mdbtools' libmdb (each table
+// loaded whole), or a SQLite file made by our own generator (the tests'
+// fixtures and the demo's sample sources), read through the database layer.
+// Both give the same face: tables opened by name (case ignored), walked in
+// stored order or by a named index, sought with "=", and fields read by name,
+// Null distinct from every value. Dates read as "YYYY-MM-DD" at midnight,
+// "HH:MM:SS" for a time alone, else "YYYY-MM-DD HH:MM:SS". Failures are the
+// database layer's errors (3011 no such table, 3265 no such field or index,
+// 3021 no current row).
+#include <QString>
+
+#include <memory>
+
+#include "platform/dao/dao.h"
+
+namespace importer {
+
+class SourceTable {
+ public:
+  virtual ~SourceTable();
+  virtual QString Name() const = 0;
+  // "" walks in stored order; a named index orders by its keys.
+  virtual void SetIndex(const QString& index) = 0;
+  // Only "=" is used: the first row whose leading key fields equal `keys`.
+  virtual void Seek(const QString& comparison, const dao::Variants& keys) = 0;
+  virtual bool NoMatch() const = 0;
+  virtual void MoveFirst() = 0;  // 3021 on an empty table
+  virtual void MoveNext() = 0;
+  virtual bool IsEOF() const = 0;
+  virtual dao::Variant Get(const QString& field) const = 0;
+};
+
+class ImportSource {
+ public:
+  virtual ~ImportSource();
+  virtual QString Path() const = 0;
+  virtual std::unique_ptr<SourceTable> OpenTable(const QString& name) = 0;
+};
+
+// Opens the file at `path` read-only, deciding by its content: a file that
+// starts with the SQLite header through the database layer, any other through
+// libmdb. Throws the layer's errors: 3024 missing, 3343 no database.
+std::unique_ptr<ImportSource> OpenImportSource(const QString& path);
+
+// A value of a date field of the database layer (days since 30 December
+// 1899) as the text a source gives for it.
+QString SourceDateText(double days);
+
+}  // namespace importer
