@@ -1,6 +1,5 @@
 #include "import/import_page.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -15,27 +14,17 @@ using mainwindow::Named;
 using mainwindow::NewLabel;
 using mainwindow::Place;
 
-namespace {
-
-// A folder whose entries can be listed.
-bool CanRead(const QString& folder) {
-  const QFileInfo info(folder);
-  return info.isDir() && info.isReadable() && info.isExecutable();
-}
-
-}  // namespace
-
 ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame_Import"));
   mainwindow::PlaceSetupSubPage(this);
   Label16.Add(QStringLiteral("Label16"), 0,
               NewLabel(this, QString(), QStringLiteral("Import an existing Tidalon Version 6.02 or higher database"),
-                       120, 180, 7800, 255));
+                       3300, 570, 4680, 225));
   Drive2 = Named(new mainwindow::DriveListBox(this), QStringLiteral("Drive2"));
   Place(Drive2, 120, 600, 3000, 315);
   Dir2 = Named(new mainwindow::DirListBox(this), QStringLiteral("Dir2"));
   Place(Dir2, 120, 1020, 3000, 2595);
-  Label15 = NewLabel(this, QStringLiteral("Label15"), QStringLiteral("Import Database:"), 3300, 660, 3300, 255);
+  Label15 = NewLabel(this, QStringLiteral("Label15"), QStringLiteral("Import Database:"), 3300, 795, 3300, 225);
   File2 = Named(new mainwindow::FileListBox(this), QStringLiteral("File2"));
   File2->SetPattern(QStringLiteral("RQV_*.mdb"));
   File2->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -65,12 +54,12 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
 
   // Above this frame, on the Setup page.
   QWidget* setup = parentWidget() ? parentWidget() : this;
-  Label20 = NewLabel(setup, QStringLiteral("Label20"), QStringLiteral("Importing database(s), please wait..."), 315,
-                     3720, 3900, 255);
+  Label20 = NewLabel(setup, QStringLiteral("Label20"), QStringLiteral("Importing database(s), please wait..."), 240,
+                     3660, 3000, 255);
   Label20->hide();
   ProgressBar1 = Named(new QProgressBar(setup), QStringLiteral("ProgressBar1"));
   ProgressBar1->setTextVisible(false);
-  Place(ProgressBar1, 4320, 3720, 4095, 255);
+  Place(ProgressBar1, 3360, 3660, 3600, 255);
   ProgressBar1->hide();
 
   connect(Command10, &mainwindow::PushButton::Click, this, [this] { Command10_Click(); });
@@ -82,7 +71,7 @@ void ImportPage::Command10_Click() { ImportBuildingDatabases(*this); }
 
 void ImportPage::Drive2_Change() {
   const QString drive = Drive2->Drive();
-  if (drive.isEmpty() || !CanRead(drive)) return;
+  if (drive.isEmpty() || !mainwindow::CanListFolder(drive)) return;
   // The folder list keeps its folder when that lies on the chosen volume.
   const QString current = Dir2->Path();
   const bool inside = !current.isEmpty() && (drive == QLatin1String("/") || current == drive ||
@@ -92,7 +81,7 @@ void ImportPage::Drive2_Change() {
 
 void ImportPage::Dir2_Change() {
   const QString folder = Dir2->Path();
-  if (folder.isEmpty() || !CanRead(folder)) return;
+  if (folder.isEmpty() || !mainwindow::CanListFolder(folder)) return;
   File2->SetPath(folder);
 }
 

@@ -1,11 +1,14 @@
 #include "mainwindow/file_system_lists.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
 
 #include "platform/files/files.h"
 
@@ -25,6 +28,13 @@ bool IsInside(const QString& path, const QString& root) {
 }
 
 }  // namespace
+
+bool CanListFolder(const QString& folder) {
+  DIR* dir = opendir(QFile::encodeName(folder).constData());
+  if (!dir) return false;
+  closedir(dir);
+  return true;
+}
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
   Refresh();
@@ -80,8 +90,7 @@ bool DirListBox::SetPath(const QString& folder) {
   const QString resolved = files::ResolvePath(folder);
   if (!files::FolderExists(resolved)) return false;
   // A folder that cannot be listed leaves the list where it was.
-  const QFileInfo readable(resolved);
-  if (!readable.isReadable() || !readable.isExecutable()) return false;
+  if (!CanListFolder(resolved)) return false;
   const QString path = WithoutTrailingSlash(QDir::cleanPath(QFileInfo(resolved).absoluteFilePath()));
   const bool changed = path != path_;
   path_ = path;

@@ -8,6 +8,9 @@
 
 namespace mainwindow {
 
+// Whether the folder's entries can be listed by this process.
+bool CanListFolder(const QString& folder);
+
 // The mounted volumes, by their root folders.
 class DriveListBox : public QComboBox {
   Q_OBJECT
