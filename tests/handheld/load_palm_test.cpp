@@ -9,6 +9,7 @@
 
 #include "database/building_db.h"
 #include "handheld/load_palm.h"
+#include "handheld/palm_saved_audits.h"
 #include "handheld/prepare_tables.h"
 #include "mainwindow/main_state.h"
 #include "send_fixture.h"
@@ -129,15 +130,17 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
   const bool retrieve = QString::fromUtf8(c.mode) == QLatin1String("RETRIEVE");
   handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
   Activate(QString::fromUtf8(c.mode));
-  if (retrieve) {
-    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
-  }
   Ui().SetTimer(c.startSeconds);
   Ui().SetDoEventsStep(0.05);
   double elapsed = 0;
+  bool waiting = false;
   Ui().SetDoEventsHook([&] {
+    // A retrieve's merge lets events run before the wait; the wait begins
+    // with the word of success, which then stays while the frame shows
+    // "- complete -".
+    if (mainwindow::FormMessage2 == QLatin1String("***success***")) waiting = true;
+    if (!waiting) return;
     elapsed += 0.05;
-    // The frame stays on "- complete -" while the window waits.
     EXPECT_EQ(mainwindow::FormMessage2, QStringLiteral("***success***"));
   });
   window_->SatFormsControl_TransferEvent(2, 0);
@@ -152,14 +155,9 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
   }
   EXPECT_GT(elapsed, 0.0);
   EXPECT_LE(elapsed, 1.2 + 1e-9);
-  const auto boxes = Ui().MessageBoxes();
-  if (retrieve) {
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Merging audits from the palm is not available yet."));
-    EXPECT_EQ(boxes[0].icon, ui::Icon::Information);
-  } else {
-    EXPECT_TRUE(boxes.empty());
-  }
+  // A retrieve runs the merge, which loads its results window; a send does not.
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  EXPECT_EQ(handheld::SavedAuditsWindowLoaded(), retrieve);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransferFinishedTest,

@@ -107,7 +107,6 @@ TEST_F(PalmSendTest, TheMenuCommandsSendAndRetrieveFromThePalmPage) {
   // Answering No keeps the send list.
   EXPECT_EQ(PalmDatabaseList[1][0], QStringLiteral("ZNT_SAMPLE.MDB"));
 
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
   OnTransfer(true);
   Form().PALM_RETRIEVE_DATA_Click();
   EXPECT_EQ(modeSeen_, QStringLiteral("RETRIEVE"));
@@ -260,7 +259,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeOfRoomsTest,
 TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
   Form().Audits->Text1->setText("101");
   Form().Audits->ListView1->clear();
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
   OnTransfer(true);
   Page().Command8_Click();
   EXPECT_GT(Form().Audits->ListView1->topLevelItemCount(), 0);
@@ -269,7 +267,6 @@ TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
   EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
   EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
 
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("RETRIEVE NOT AVAILABLE"));
   OnTransfer(true, [](LoadPalm&) {
     new QTreeWidgetItem(handheld::SavedAuditsWindow().ListView1, QStringList({"SAMPLE", "1", "0", "1"}));
   });
