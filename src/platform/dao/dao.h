@@ -239,6 +239,16 @@ class Database : public std::enable_shared_from_this<Database> {
   // time, for callers that keep them their own way (query_rows.cpp).
   void ForEachRow(const QString& sql, const Variants& params, const std::function<void(const QueryRow&)>& row);
 
+  // Runs one INSERT, UPDATE or DELETE statement that the program writes itself
+  // (never text from the user), with its values bound as parameters ("?" in the
+  // text); returns the number of rows it changed. It takes part in the open
+  // engine transaction like any other change, and commits at once without one.
+  // The values go in as they are bound, without the fields' checks of a cursor's
+  // Update, and every cursor of this database reads afresh afterwards.
+  // 3027 read-only; 3219 for any other kind of statement or more than one;
+  // 3001 when the count of values differs; 3075/3078 when the text cannot be read.
+  long long Execute(const QString& sql, const Variants& params = {});
+
   // Attaches another database file read-only under `alias`, so that a query can
   // join its tables as [alias].[table]; its lock is held shared until Detach or
   // Close (attach.cpp). Refused like a shared read-only open (3024, 3343, 3356).

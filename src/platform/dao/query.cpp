@@ -127,3 +127,51 @@ QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
 }
 
 }  // namespace dao
+
+namespace dao {
+
+using namespace detail;
+
+long long Database::Execute(const QString& sql, const Variants& params) {
+  Impl* d = impl_.get();
+  d->CheckWritable();
+  const QString text = sql.trimmed();
+  int wordEnd = 0;
+  while (wordEnd < text.size() && text[wordEnd].isLetter()) ++wordEnd;
+  const QString verb = text.left(wordEnd).toUpper();
+  if (verb != QLatin1String("INSERT") && verb != QLatin1String("UPDATE") && verb != QLatin1String("DELETE"))
+    throw Error(ErrInvalidOperation, QStringLiteral("Only an INSERT, UPDATE or DELETE statement can be run here."));
+  d->EnsureSchema();
+
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  const int prc = sqlite3_prepare_v2(d->db, utf8.constData(), utf8.size(), &raw, &tail);
+  QueryStatement st(raw, sqlite3_finalize);
+  if (prc != SQLITE_OK) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(d->db));
+    if (msg.startsWith(QLatin1String("no such table")))
+      throw Error(ErrQueryTableNotFound, QStringLiteral("The statement names a table that does not exist (%1).").arg(msg));
+    if ((prc & 0xff) == SQLITE_ERROR) throw Error(ErrQuerySyntax, QStringLiteral("The statement cannot be read (%1).").arg(msg));
+    d->Throw(prc, QStringLiteral("preparing a statement"));
+  }
+  if (!raw) throw Error(ErrQuerySyntax, QStringLiteral("The statement is empty."));
+  if (tail && QString::fromUtf8(tail).trimmed().remove(QLatin1Char(';')).trimmed().size() > 0)
+    throw Error(ErrInvalidOperation, QStringLiteral("A statement run here holds one statement only."));
+  if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(raw))
+    throw Error(ErrInvalidArgument, QStringLiteral("The statement takes %1 values, %2 were given.")
+                                        .arg(sqlite3_bind_parameter_count(raw))
+                                        .arg(params.size()));
+  for (size_t i = 0; i < params.size(); ++i) BindVariant(raw, static_cast<int>(i) + 1, params[i]);
+
+  const int rc = sqlite3_step(raw);
+  if (rc != SQLITE_DONE) d->Throw(rc, QStringLiteral("running a statement"));
+  const long long changed = sqlite3_changes64(d->db);
+  st.reset();
+  // Every cursor of this connection reads afresh; outside a transaction the
+  // change is committed already and the other processes are told.
+  if (changed > 0) d->NoteWrite(nullptr);
+  return changed;
+}
+
+}  // namespace dao
