@@ -18,6 +18,7 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "mainwindow/page_layout.h"
 
 namespace common {
 
@@ -35,11 +36,8 @@ bool g_nextHeaderSortDescending = false;
 constexpr int kNonClientHeight = 495;
 constexpr int kNonClientWidth = 120;
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 using LookupItem = common::TextSortItem;
 

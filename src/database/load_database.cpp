@@ -12,12 +12,13 @@
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "mainwindow/page_layout.h"
 
 namespace database {
 
 namespace {
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
+using mainwindow::Px;
 
 const QString kJustDeleted = QStringLiteral("JUSTDELETED");
 

@@ -15,16 +15,11 @@
 #include "common/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
+#include "mainwindow/page_layout.h"
 
 namespace mainwindow {
 
 namespace {
-
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 QFont Arial(double points) {
   QFont font(QStringLiteral("Arial"));

@@ -20,6 +20,7 @@
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "scoring/admin_window.h"
+#include "mainwindow/page_layout.h"
 
 namespace mainwindow {
 
@@ -34,12 +35,6 @@ constexpr int KeyEscape = 27;
 
 constexpr int WidthTwips = 6015;
 constexpr int HeightTwips = 4455;
-
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 QFont Arial(double points, bool bold) {
   QFont font(QStringLiteral("Arial"));

@@ -12,16 +12,14 @@
 #include "platform/ui/ui.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
+#include "mainwindow/page_layout.h"
 
 namespace programme {
 
 namespace {
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 const QString kCrLf = QStringLiteral("\r\n");
 

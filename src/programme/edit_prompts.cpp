@@ -33,6 +33,7 @@
 #include "programme/programme_state.h"
 #include "programme/prompt_actions.h"
 #include "programme/select_comments_attach.h"
+#include "mainwindow/page_layout.h"
 
 namespace programme {
 
@@ -52,11 +53,8 @@ using common::TrimBlanks;
 using database::TblPrompts;
 using database::TblPromptTypes;
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 // The highest five-digit code.
 constexpr int kLastCode = 99999;

@@ -30,6 +30,7 @@
 #include "platform/ui/ui.h"
 #include "programme/palm_map.h"
 #include "programme/programme_state.h"
+#include "mainwindow/page_layout.h"
 
 namespace programme {
 
@@ -45,11 +46,8 @@ using database::TblRoomTypes;
 using database::TblSchemeNames;
 using database::TblSchemePrompts;
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 // Columns of the prompt list.
 constexpr int kNumber = 0;

@@ -8,16 +8,14 @@
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "mainwindow/page_layout.h"
 
 namespace programme {
 
 namespace {
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 // The picture's place in the window and the screen's place in the window, in
 // twips; the white panel of the screen lies over the drawn screen.

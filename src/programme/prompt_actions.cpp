@@ -23,6 +23,7 @@
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
+#include "mainwindow/page_layout.h"
 
 namespace programme {
 
@@ -34,11 +35,8 @@ namespace {
 
 using common::TrimBlanks;
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 const QString kUnload = QStringLiteral("**UNLOAD**");
 

@@ -14,16 +14,14 @@
 #include "programme/editor_helpers.h"
 #include "database/one_transaction.h"
 #include "programme/programme_state.h"
+#include "mainwindow/page_layout.h"
 
 namespace programme {
 
 namespace {
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+using mainwindow::Px;
+using mainwindow::Place;
 
 }  // namespace
 

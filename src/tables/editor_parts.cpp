@@ -30,12 +30,6 @@ void UpperCaseTextBox::keyPressEvent(QKeyEvent* event) {
   event->setAccepted(typed.isAccepted());
 }
 
-int Px(int twips) { return runtime::TwipsToPixels(twips); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
 int ClientHeightTwips(int formHeightTwips) {
   // The title bar with the border, and the menu bar.
   return formHeightTwips - 405 - 300;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "mainwindow/page_layout.h"
 #include "platform/dao/dao.h"
 #include "programme/add_prompt_help.h"
 
@@ -33,8 +34,8 @@ class UpperCaseTextBox : public programme::HelpTextBox {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-int Px(int twips);
-void Place(QWidget* w, int left, int top, int width, int height);
+using mainwindow::Place;
+using mainwindow::Px;
 // The client area of a window of `formHeightTwips` with a title bar and a menu
 // bar.
 int ClientHeightTwips(int formHeightTwips);
