@@ -172,4 +172,18 @@ TEST_F(AuditRemovalTest, ARemovalThatMeetsAnotherPcsLockDeletesNothing) {
   EXPECT_EQ(Page().ListView1->topLevelItemCount(), 2);
 }
 
+TEST_F(AuditRemovalTest, AListBySortFieldIsFilledAgainByTheSameFieldAndValue) {
+  Page().Option1[1]->click();  // sort field 2
+  Page().Text6->setText("E");
+  int key = 13;
+  Page().Text6_KeyPress(key);
+  ASSERT_EQ(Page().ListView1->topLevelItemCount(), 3);  // audits 1, 2 and 3
+  Ui().ExpectMsgBox(ui::Answer::Yes, "REMOVE AUDIT?");
+  Page().POP_EditAudit_Click(3);
+  EXPECT_EQ(Page().ListView1->topLevelItemCount(), 2);
+  EXPECT_EQ(Form().LastSearchMode, "SORTFIELD");
+  EXPECT_EQ(Page().SelectedSortField(), 2);
+  EXPECT_EQ(Page().Text6->text(), "E");
+}
+
 }  // namespace

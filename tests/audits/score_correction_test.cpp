@@ -27,6 +27,7 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "scoring/recalculate.h"
 
 namespace {
 
@@ -383,6 +384,21 @@ TEST_F(ScoreCorrectionTest, TwoCorrectionsAreRecalculatedOnceAtTheNextTabClickFo
   EXPECT_TRUE(Form().ScoresEditedAudits.empty());
   EXPECT_EQ(Page().Label1->text(), audits::GetSearchDescription("102", QString(), QString()));
   EXPECT_EQ(Form().LastSearchMode, "ROOM");
+}
+
+TEST_F(ScoreCorrectionTest, RecalculateAllScoresFirstRescoresAPendingCorrection) {
+  ShowRoom("101");
+  SelectPrompt("00001");
+  Detail().POPUPMENU_SCORE_Click(3);
+  ASSERT_EQ(Form().ScoresEdited, FlagOn);
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  // The corrected audit is rescored before the full run, which finds nothing.
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
+  scoring::ADMINRECALC_Click();
+  // (3*2 + 6*2 + 8*1) / 5 = 5.2
+  EXPECT_DOUBLE_EQ(AuditScore(1), 52.0);
+  EXPECT_EQ(Form().ScoresEdited, FlagOff);
+  EXPECT_TRUE(Form().ScoresEditedAudits.empty());
 }
 
 }  // namespace
