@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -13,9 +16,11 @@
 #include <cmath>
 
 #include "audits/audit_detail_view.h"
+#include "audits/audit_texts.h"
 #include "audits/audits_page.h"
 #include "audits/prompt_comments.h"
 #include "audits/row_colours.h"
+#include "audits/score_correction.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "common/text_sort_item.h"
@@ -78,6 +83,8 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
                            QStringLiteral("Score"), QStringLiteral("Type")});
   SetColumnWidths(ListView3, {800, 2200, 800, 800, 0});
   Place(ListView3, 240, 1560, 4500, 2670);
+  // The score pop-up opens on the release of the right button.
+  ListView3->viewport()->installEventFilter(this);
 
   const QString panels[] = {QStringLiteral("Comments"), QStringLiteral("Reading"), QStringLiteral("Paragraph")};
   for (int i = 0; i < 3; ++i) {
@@ -120,6 +127,10 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
   Text7->setFrameShape(QFrame::NoFrame);
   Place(Text7, 240, 4590, 6975, 600);
   Command20 = NewButton(page, QStringLiteral("Command20"), QStringLiteral("Update"), false, 7335, 4590, 1200, 375);
+  connect(Command20, &mainwindow::PushButton::Click, this, [this] { Command20_Click(); });
+  // Typed keys of both texts and the paragraph's loss of focus.
+  Text7->installEventFilter(this);
+  Text8->installEventFilter(this);
 
   ListView4 = NewListView(page, QStringLiteral("ListView4"),
                           {QStringLiteral("Question"), QStringLiteral("Answer"), QStringLiteral("PrefAns"),
@@ -141,6 +152,10 @@ void AuditDetailPage::Resize(int formHeight) {
 }
 
 void AuditDetailPage::LoadInspectionDetail() {
+  // A paragraph typed for the audit shown so far is saved under that audit.
+  SavePendingParagraph();
+  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = mainwindow::FlagOff;
+  Text8->clear();
   CurrentAuditID->clear();
   Label22->clear();
   ListView3->clear();
@@ -411,6 +426,142 @@ void AuditDetailPage::Command19_Click() {
   const int count = ListView5->topLevelItemCount();
   if (count > 0) next = ListView5->topLevelItem(std::min(position, count - 1))->text(0);
   SelectCommentInList(next);
+}
+
+bool AuditDetailPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text7 && event->type() == QEvent::KeyPress) {
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const QString typed = keyEvent->text();
+    if (typed.size() == 1 && typed.at(0).isPrint()) {
+      int key = typed.at(0).unicode();
+      Text7_KeyPress(key);
+      if (key == 0) return true;
+      if (key != typed.at(0).unicode()) {
+        Text7->insertPlainText(QString(QChar(key)));
+        return true;
+      }
+    }
+  } else if (watched == Text8 && event->type() == QEvent::KeyPress) {
+    Text8_KeyPress();
+  } else if (watched == Text8 && event->type() == QEvent::FocusOut) {
+    Text8_LostFocus();
+  }
+  if (watched == ListView3->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    ListView3_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+  }
+  return PageFrame::eventFilter(watched, event);
+}
+
+void AuditDetailPage::ListView3_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
+  if (button != Qt::RightButton) return;
+  Audit_Main* form = mainwindow::MainForm();
+  if (!form || mainwindow::AdminMode == mainwindow::FlagOff || ListView3->topLevelItemCount() == 0) return;
+  const QTreeWidgetItem* row = FirstSelected(ListView3);
+  if (!row) return;
+  form->SelectedPromptCode = row->text(0);
+  if (row->text(4) != QLatin1String("S")) return;
+  const int checked = CheckedScoreItem(row->text(3));
+  for (int i = 0; i <= 9; ++i) {
+    QAction* item = form->POPUPMENU_SCORE[i];
+    item->setCheckable(true);
+    item->setChecked(i == checked);
+  }
+  form->POPUPSC->popup(globalPos);
+}
+
+void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
+  Audit_Main* form = mainwindow::MainForm();
+  if (!form) return;
+
+  // 1. The new score text: the item's number, or the user's entry.
+  QString newText;
+  if (index >= 0 && index <= 9) {
+    newText = QString::number(index);
+  } else if (index == 11) {
+    for (;;) {
+      const QString entry =
+          ui::InputBox(QStringLiteral("Enter a score for this item."), QStringLiteral("ENTER SCORE"), QStringLiteral("0"));
+      if (entry.isEmpty()) return;
+      if (std::optional<QString> score = ReadEnteredScore(entry)) {
+        newText = *score;
+        break;
+      }
+      ui::MsgBox(QStringLiteral("Invalid score.  Please enter a score between 0-99999."), ui::Buttons::OK,
+                 ui::Icon::Exclamation, QStringLiteral("INVALID SCORE"));
+    }
+  } else {
+    return;
+  }
+
+  // 2. and 3. The prompt's row; the same score changes nothing.
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
+    if (ListView3->topLevelItem(i)->text(0) == form->SelectedPromptCode) {
+      row = ListView3->topLevelItem(i);
+      break;
+    }
+  }
+  if (!row) return;
+  const QString oldText = row->text(3);
+  if (newText == oldText) return;
+  // A correction needs the audit and the prompt it addresses.
+  const std::optional<long long> audit = ShownAudit();
+  if (!audit || form->SelectedPromptCode.isEmpty()) return;
+
+  // 4. to 6. in one transaction.
+  try {
+    StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
+                     runtime::LeadingNumber(form->Setup->Text9[1]->text()),
+                     mainwindow::AppaScoring == mainwindow::FlagOn);
+  } catch (const dao::Error& error) {
+    tables::ReportRefusedSave(error);
+    return;
+  }
+  row->setText(3, newText);
+
+  // 7. The audit waits for its recalculation.
+  form->ScoresEdited = mainwindow::FlagOn;
+  const auto id = static_cast<std::int32_t>(*audit);
+  if (std::find(form->ScoresEditedAudits.begin(), form->ScoresEditedAudits.end(), id) ==
+      form->ScoresEditedAudits.end())
+    form->ScoresEditedAudits.push_back(id);
+}
+
+void AuditDetailPage::Text7_KeyPress(int& key) { key = QChar(key).toUpper().unicode(); }
+
+void AuditDetailPage::Command20_Click() {
+  const QString typed = Text7->toPlainText();
+  if (const std::optional<long long> audit = ShownAudit()) {
+    try {
+      StoreOverallComment(*audit, typed);
+    } catch (const dao::Error& error) {
+      tables::ReportRefusedSave(error);
+      return;
+    }
+  }
+  Text7->setPlainText(TrimSpaces(typed.toUpper()));
+}
+
+void AuditDetailPage::Text8_KeyPress() {
+  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = mainwindow::FlagOn;
+}
+
+void AuditDetailPage::Text8_LostFocus() { SavePendingParagraph(); }
+
+void AuditDetailPage::SavePendingParagraph() {
+  Audit_Main* form = mainwindow::MainForm();
+  if (!form || form->ParagraphEdited == mainwindow::FlagOff) return;
+  const std::optional<long long> audit = ShownAudit();
+  if (audit && !form->SelectedPromptCode.isEmpty()) {
+    try {
+      StoreParagraph(*audit, form->SelectedPromptCode, Text8->toPlainText());
+    } catch (const dao::Error& error) {
+      tables::ReportRefusedSave(error);
+      return;
+    }
+  }
+  form->ParagraphEdited = mainwindow::FlagOff;
 }
 
 void AuditDetailPage::SelectCommentInList(const QString& code) {

@@ -2,6 +2,7 @@
 // The Audit Detail page of the main window: the prompts and questions of one
 // audit, the panels of the chosen prompt (comments, reading, paragraph) and
 // the audit's overall comment.
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include "mainwindow/page_layout.h"
 #include "platform/dao/dao.h"
 
+class QEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -68,6 +70,35 @@ class AuditDetailPage : public mainwindow::PageFrame {
   // with `code` (letter case ignored); the focus goes to the comments list.
   void SelectCommentInList(const QString& code);
 
+  // ---- Score correction (administrator mode).
+  // A right-button release on the prompt list takes over the selected row's
+  // prompt code and, for a score prompt, opens the window's score pop-up at
+  // `globalPos` with the row's score checked. Other buttons, other modes, an
+  // empty list or no selected row do nothing.
+  void ListView3_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+  // Item `index` of the score pop-up (0 to 9, or 11 "Other", which asks for
+  // the score): stores the new score of the selected prompt, shows it in the
+  // "Score" cell and marks the audit for recalculation. The same score writes
+  // nothing; a refused change is reported and leaves the cell as it was.
+  void POPUPMENU_SCORE_Click(int index);
+
+  // ---- The overall comment and the paragraph.
+  // A key typed into the overall comment is upper-cased (character code,
+  // changed in place).
+  void Text7_KeyPress(int& key);
+  // "Update": stores the overall comment upper-cased and trimmed (" " when
+  // empty) and shows it trimmed; a refusal is reported and leaves the box as
+  // typed.
+  void Command20_Click();
+  // A key typed into the paragraph marks it for saving (ParagraphEdited).
+  void Text8_KeyPress();
+  // Leaving the paragraph box saves a paragraph typed in it.
+  void Text8_LostFocus();
+  // Saves the paragraph when ParagraphEdited is set, for the audit and prompt
+  // it was typed for, and clears the flag; a refusal is reported and keeps
+  // the flag. Without an audit or a prompt nothing is written.
+  void SavePendingParagraph();
+
   QLineEdit* CurrentAuditID = nullptr;             // hidden: the "Audit_ID" of the audit shown
   mainwindow::ControlArray<QLabel> Label5;         // (4) the detail heading
   mainwindow::ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
@@ -104,6 +135,8 @@ class AuditDetailPage : public mainwindow::PageFrame {
   // chosen, "" when cancelled.
   QString PickCode(const QString& query, const dao::Variants& parameters, const QString& table,
                    const QString& codeField, const QString& descriptionField);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   GaugeValues gauge_;  // the values ProgressBar2 accepted
 };

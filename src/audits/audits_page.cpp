@@ -9,15 +9,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 #include "audits/audit_detail_page.h"
+#include "audits/audit_detail_rows.h"
 #include "audits/row_colours.h"
 #include "common/text_sort_item.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "database/one_transaction.h"
+#include "mainwindow/building_settings.h"
+#include "tables/editor_parts.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
@@ -119,6 +124,8 @@ AuditsPage::AuditsPage(QWidget* parent)
   Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+  // The removal pop-up opens on the release of the right button.
+  ListView1->viewport()->installEventFilter(this);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
   connect(Command1, &mainwindow::PushButton::Click, this, [this] { PickRoomToSearch(); });
   connect(Command5, &mainwindow::PushButton::Click, this, [this] { PickDateToSearch(); });
@@ -372,6 +379,13 @@ void AuditsPage::Option1_Click(int index) {
 }
 
 bool AuditsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListView1->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      ListView1_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+    }
+    return PageFrame::eventFilter(watched, event);
+  }
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box != Text1 && box != Text5 && box != Text6) return PageFrame::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) {
@@ -441,6 +455,78 @@ void AuditsPage::SearchAreas_Click(int index) {
     if (form->POPUP_SFR.Has(i)) form->POPUP_SFR[i]->setChecked(false);
   if (form->POPUP_SFR.Has(index)) form->POPUP_SFR[index]->setChecked(true);
   mainwindow::RoomSearchAuditMinimum = static_cast<std::int16_t>(index == 12 ? 0 : index);
+}
+
+}  // namespace audits
+
+namespace audits {
+
+// ---------------------------------------------------------------------------
+// Audit removal
+
+void AuditsPage::ListView1_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
+  if (button != Qt::RightButton) return;
+  Audit_Main* form = Form();
+  if (!form || mainwindow::AdminMode == mainwindow::FlagOff || ListView1->topLevelItemCount() == 0) return;
+  form->POPUP_EditAudit->popup(globalPos);
+}
+
+void AuditsPage::POP_EditAudit_Click(int index) {
+  const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+  if (selected.isEmpty() || !database::TblAuditMain) return;
+  const QString room = selected.first()->text(0);
+  const QString date = selected.first()->text(1);
+  const QString time = selected.first()->text(2);
+
+  // The audit, exactly as listed; one another PC removed meanwhile is passed over.
+  dao::Variant auditId;
+  try {
+    dao::Recordset& audit = *database::TblAuditMain;
+    if (audit.Index() != QLatin1String("PrimaryKey")) audit.SetIndex(QStringLiteral("PrimaryKey"));
+    audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
+    if (audit.NoMatch()) return;
+    auditId = audit.Get("Audit_ID");
+  } catch (const dao::Error&) {
+    return;
+  }
+  if (index == 1) return;
+
+  if (ui::MsgBox(QStringLiteral("Would you like to remove this audit of ") + room + QStringLiteral(", performed on ") +
+                     date + QStringLiteral(" at ") + time + QStringLiteral("?"),
+                 ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("REMOVE AUDIT?"),
+                 ui::Answer::No) != ui::Answer::Yes)
+    return;
+
+  // The detail rows and the audit go together or not at all.
+  try {
+    database::RunInOneTransaction([&] {
+      DeleteAuditDetailRows(auditId.toLong(), SharedAuditDetailCursors());
+      dao::Recordset& audit = *database::TblAuditMain;
+      if (audit.Index() != QLatin1String("PrimaryKey")) audit.SetIndex(QStringLiteral("PrimaryKey"));
+      audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
+      if (!audit.NoMatch() && audit.Get("Audit_ID") == auditId) audit.Delete();
+    });
+  } catch (const dao::Error& error) {
+    tables::ReportRefusedDelete(error);
+    return;
+  }
+
+  // The list again, by the first search box holding text.
+  if (!Text1->text().isEmpty()) {
+    QString value = Text1->text();
+    GetInspectionData_byRoom(value);
+  } else if (!Text5->text().isEmpty()) {
+    GetInspectionData_byDate(Text5->text());
+  } else if (!Text6->text().isEmpty()) {
+    QString value = Text6->text();
+    int sortField = SelectedSortField();
+    GetInspectionData_bySortField(value, sortField);
+  } else if (Audit_Main* form = Form()) {
+    form->ClearEntireScreen();
+    // The emptied building boxes of the Setup page would otherwise reach
+    // "Building Info" when that page is left.
+    common::PassOverFailure([] { mainwindow::LoadBuildingSettings(); });
+  }
 }
 
 }  // namespace audits

@@ -2,6 +2,7 @@
 // The Audits page of the main window: three search frames (room number,
 // date, sort-field value), each with its box, lookup button, description and
 // arrows, and the list of the audits found with its count and average line.
+#include <QPoint>
 #include <QString>
 
 #include "audits/audit_list.h"
@@ -43,6 +44,16 @@ class AuditsPage : public mainwindow::PageFrame {
   // double click shows that page. Neither does anything on an empty list.
   void ListView1_Click();
   void ListView1_DblClick();
+
+  // ---- Audit removal (administrator mode).
+  // A right-button release on a non-empty audit list opens the window's
+  // "EditAudit" pop-up at `globalPos`.
+  void ListView1_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+  // "Remove Audit" (index 3): after "REMOVE AUDIT?" deletes the selected
+  // audit with its detail rows in one transaction and fills the list again
+  // from the first search box holding text. A refused deletion is reported and
+  // changes nothing.
+  void POP_EditAudit_Click(int index);
 
   // ---- The search boxes.
   // The lookup buttons: the lookup box on the rooms, the audit dates or the

@@ -8,6 +8,7 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "handheld/palm_page.h"
+#include "audits/audit_detail_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/file_system_lists.h"
 #include "mainwindow/main_state.h"
@@ -46,11 +47,13 @@ QString VolumeOf(const mainwindow::DriveListBox& drives, const QString& path) {
   return best;
 }
 
-// A score changed on the Audit Detail page is recalculated before the
-// database it belongs to is closed.
+// A paragraph typed and a score changed on the Audit Detail page are saved
+// and recalculated before the database they belong to is closed.
 void ApplyPendingEdits() {
   mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || form->ScoresEdited == mainwindow::FlagOff) return;
+  if (!form) return;
+  form->AuditDetail->SavePendingParagraph();
+  if (form->ScoresEdited == mainwindow::FlagOff) return;
   form->ApplyPendingScoreEdits();
   form->ScoresEdited = mainwindow::FlagOff;
 }

@@ -17,6 +17,7 @@
 
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
+#include "audits/score_correction.h"
 #include "database/database_page.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
@@ -301,11 +302,14 @@ void Audit_Main::BuildMenus() {
   POP_EditAudit.Add(QStringLiteral("POP_EditAudit"), 1, editAudit);
   POP_EditAudit.Add(QStringLiteral("POP_EditAudit"), 2, Hidden(POPUP_EditAudit->addSeparator()));
   POP_EditAudit.Add(QStringLiteral("POP_EditAudit"), 3, POPUP_EditAudit->addAction(QStringLiteral("Remove Audit")));
+  OnMenuClick(POP_EditAudit[3], [this] { Audits->POP_EditAudit_Click(3); });
 
   POPUPSC = Named(new QMenu(QStringLiteral("popupscore"), this), QStringLiteral("POPUPSC"));
   for (int i = 0; i <= 9; ++i) POPUPMENU_SCORE.Add(QStringLiteral("POPUPMENU_SCORE"), i, POPUPSC->addAction(QString::number(i)));
   POPUPMENU_SCORE.Add(QStringLiteral("POPUPMENU_SCORE"), 10, POPUPSC->addSeparator());
   POPUPMENU_SCORE.Add(QStringLiteral("POPUPMENU_SCORE"), 11, POPUPSC->addAction(QStringLiteral("Other")));
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
+    OnMenuClick(POPUPMENU_SCORE[i], [this, i] { AuditDetail->POPUPMENU_SCORE_Click(i); });
 }
 
 // ---------------------------------------------------------------------------
@@ -560,9 +564,7 @@ void Audit_Main::TabStrip4_Click() {
 
 void Audit_Main::Command2_Click() { Setup->Command2_Click(); }
 
-void Audit_Main::ApplyPendingScoreEdits() {
-  // The score recalculation and the audit lists are not built yet.
-}
+void Audit_Main::ApplyPendingScoreEdits() { audits::ApplyPendingScoreEdits(*this); }
 
 // ---------------------------------------------------------------------------
 // Layout by the command line

@@ -39,6 +39,8 @@ namespace {
 // A score changed on the Audit Detail page is recalculated before the audit
 // list is emptied or the database it belongs to is closed.
 void ApplyPendingEdits(Audit_Main& form) {
+  // A paragraph typed on the Audit Detail page is saved first.
+  form.AuditDetail->SavePendingParagraph();
   if (form.ScoresEdited == FlagOff) return;
   form.ApplyPendingScoreEdits();
   form.ScoresEdited = FlagOff;
@@ -141,6 +143,8 @@ void Audit_Main::ClearEntireScreen() {
   // Audit Detail page.
   AuditDetail->Label22->clear();
   AuditDetail->Text7->clear();
+  // An emptied paragraph box is no paragraph to save.
+  ParagraphEdited = FlagOff;
   AuditDetail->Text8->clear();
   Audits->ListView1->clear();
   AuditDetail->ListView3->clear();

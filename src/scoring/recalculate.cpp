@@ -12,6 +12,7 @@
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
@@ -383,6 +384,12 @@ void ADMINRECALC_Click() {
                                        ui::Buttons::YesNo, ui::Icon::Question,
                                        QStringLiteral("RECALCULATE ENTIRE DATABASE NOW?"), ui::Answer::No);
   if (answer != ui::Answer::Yes) return;
+  // A pending correction is rescored now, so that the full run's log is not
+  // deleted by the recalculation a later tab click would run.
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm(); form && form->ScoresEdited != mainwindow::FlagOff) {
+    form->ApplyPendingScoreEdits();
+    form->ScoresEdited = mainwindow::FlagOff;
+  }
   bool backedUp = false;
   {
     // The backup leaves the database closed; it is reopened here.

@@ -1,0 +1,181 @@
+// The overall comment and the paragraph of the Audit Detail page on the
+// started program with the sample building: upper-casing, the stored forms,
+// and the paragraph saved under the audit and prompt it was typed for.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include <optional>
+#include <string>
+
+#include "audits/audit_detail_page.h"
+#include "audits/audit_texts.h"
+#include "audits/audits_page.h"
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "locking_pc.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+
+namespace {
+
+using audits::AuditDetailPage;
+using mainwindow::FlagOff;
+using mainwindow::FlagOn;
+
+class AuditTextsTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    ASSERT_FALSE(Start().has_value());
+    savedAdmin_ = mainwindow::AdminMode;
+    mainwindow::AdminMode = FlagOn;
+  }
+  void TearDown() override {
+    mainwindow::AdminMode = savedAdmin_;
+    fixtures::StartedProgramTest::TearDown();
+  }
+  AuditDetailPage& Detail() { return *Form().AuditDetail; }
+  void ShowRoom(const QString& room) {
+    Form().Audits->Text1->setText(room);
+    int key = 13;
+    Form().Audits->Text1_KeyPress(key);
+  }
+  void SelectPrompt(const QString& code) {
+    QTreeWidget* list = Detail().ListView3;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      if (list->topLevelItem(i)->text(0) == code) {
+        list->setCurrentItem(list->topLevelItem(i));
+        Detail().ListView3_Click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no prompt row " << code.toStdString();
+  }
+  void TypeParagraph(const QString& text) {
+    Detail().Text8->setPlainText(text);
+    Detail().Text8_KeyPress();
+  }
+  static std::optional<std::string> StoredComment(int audit) {
+    const auto rows = database::BuildingDb
+                          ->OpenQuery(QStringLiteral("SELECT [Comment] FROM [Audit Main] WHERE [Audit_ID] = ?"),
+                                      {dao::Variant(audit)})
+                          .rows;
+    if (rows.empty() || rows.front()[0].isNull()) return std::nullopt;
+    return rows.front()[0].toString().toStdString();
+  }
+  static std::optional<std::string> StoredParagraph(int audit, const char* prompt) {
+    const auto rows = database::BuildingDb
+                          ->OpenQuery(QStringLiteral("SELECT [Paragraph] FROM [Audits- Paragraph] WHERE [Audit_ID] = ? "
+                                                     "AND [Prompt] = ?"),
+                                      {dao::Variant(audit), dao::Variant(QString::fromUtf8(prompt))})
+                          .rows;
+    if (rows.empty()) return std::nullopt;
+    return rows.front()[0].toString().toStdString();
+  }
+
+ private:
+  mainwindow::Flag savedAdmin_ = FlagOff;
+};
+
+TEST_F(AuditTextsTest, TheKeyHandlerUpperCases) {
+  int key = 'g';
+  Detail().Text7_KeyPress(key);
+  EXPECT_EQ(key, 'G');
+  key = '5';
+  Detail().Text7_KeyPress(key);
+  EXPECT_EQ(key, '5');
+}
+
+TEST_F(AuditTextsTest, UpdateStoresTheCommentUpperCasedAndTrimmed) {
+  const struct {
+    const char* box;
+    bool admin;
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"  good job  ", true, "GOOD JOB", "GOOD JOB"},
+               {"", true, " ", ""},
+               {"    ", true, " ", ""},
+               {"Tabs\tstay ", true, "TABS\tSTAY", "TABS\tSTAY"},
+               {" check windows", false, "CHECK WINDOWS", "CHECK WINDOWS"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    mainwindow::AdminMode = c.admin ? FlagOn : FlagOff;
+    ShowRoom("101");  // audit 1
+    Detail().Text7->setPlainText(QString::fromUtf8(c.box));
+    Detail().Command20_Click();
+    EXPECT_EQ(StoredComment(1), std::string(c.stored));
+    EXPECT_EQ(Detail().Text7->toPlainText().toStdString(), c.shown);
+  }
+  EXPECT_EQ(StoredComment(3), std::string("GOOD "));
+}
+
+TEST_F(AuditTextsTest, UpdateWithNoAuditShownWritesNothing) {
+  ShowRoom("101");
+  Detail().CurrentAuditID->clear();
+  Detail().Text7->setPlainText(" new ");
+  Detail().Command20_Click();
+  EXPECT_EQ(StoredComment(1), std::string("CHECK WINDOWS "));
+  EXPECT_EQ(Detail().Text7->toPlainText(), "NEW");
+}
+
+TEST_F(AuditTextsTest, LeavingTheParagraphStoresWhatWasTyped) {
+  const struct {
+    const char* typed;
+    std::optional<std::string> stored;
+  } cases[] = {{"  Leaks under sink\n", "Leaks under sink\n"}, {"", std::nullopt}, {"   ", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ShowRoom("101");
+    SelectPrompt("00030");
+    ASSERT_EQ(Detail().Text8->toPlainText(), "WINDOWS NEED CLEANING");
+    TypeParagraph(QString::fromUtf8(c.typed));
+    EXPECT_EQ(Form().ParagraphEdited, FlagOn);
+    Detail().Text8_LostFocus();
+    EXPECT_EQ(StoredParagraph(1, "00030"), c.stored);
+    EXPECT_EQ(Form().ParagraphEdited, FlagOff);
+    // Put the sample's paragraph back for the next case.
+    audits::StoreParagraph(1, QStringLiteral("00030"), QStringLiteral("WINDOWS NEED CLEANING"));
+  }
+}
+
+TEST_F(AuditTextsTest, LeavingWithoutTypingWritesNothing) {
+  ShowRoom("101");
+  SelectPrompt("00030");
+  Detail().Text8->setPlainText("changed without a key");
+  Detail().Text8_LostFocus();
+  EXPECT_EQ(StoredParagraph(1, "00030"), std::string("WINDOWS NEED CLEANING"));
+}
+
+TEST_F(AuditTextsTest, AParagraphIsSavedUnderItsOwnAuditWhenTheListIsFilledAgain) {
+  ShowRoom("101");
+  SelectPrompt("00030");
+  TypeParagraph("FOR AUDIT ONE");
+  ShowRoom("102");  // shows audit 2 before the box loses the focus
+  EXPECT_EQ(StoredParagraph(1, "00030"), std::string("FOR AUDIT ONE"));
+  EXPECT_EQ(StoredParagraph(2, "00030"), std::nullopt);
+  EXPECT_EQ(Form().ParagraphEdited, FlagOff);
+  EXPECT_EQ(Detail().Text8->toPlainText(), "");
+}
+
+TEST_F(AuditTextsTest, AParagraphThatMeetsAnotherPcsLockStaysPending) {
+  ShowRoom("101");
+  SelectPrompt("00030");
+  TypeParagraph("NEW TEXT");
+  {
+    audits_test::LockingPc other(SamplePath());
+    ASSERT_TRUE(other.ok());
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
+    Detail().Text8_LostFocus();
+    EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox).text.startsWith("The changes could not be saved: "));
+  }
+  EXPECT_EQ(StoredParagraph(1, "00030"), std::string("WINDOWS NEED CLEANING"));
+  EXPECT_EQ(Form().ParagraphEdited, FlagOn);
+  // Leaving the box again saves it.
+  Detail().Text8_LostFocus();
+  EXPECT_EQ(StoredParagraph(1, "00030"), std::string("NEW TEXT"));
+}
+
+}  // namespace
