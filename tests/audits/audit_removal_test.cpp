@@ -15,7 +15,7 @@
 #include "database/building_db.h"
 #include "database/records.h"
 #include "fixtures/started_program.h"
-#include "locking_pc.h"
+#include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
@@ -159,7 +159,7 @@ TEST_F(AuditRemovalTest, ARemovalThatMeetsAnotherPcsLockDeletesNothing) {
   const std::map<std::string, int> before = Rows(1);
   ShowRoom("101");
   {
-    audits_test::LockingPc other(SamplePath());
+    testsupport::LockingPc other(SamplePath());
     ASSERT_TRUE(other.ok());
     Ui().ExpectMsgBox(ui::Answer::Yes, "REMOVE AUDIT?");
     Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT DELETE");

@@ -15,7 +15,7 @@
 #include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "locking_pc.h"
+#include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 
@@ -165,7 +165,7 @@ TEST_F(AuditTextsTest, AParagraphThatMeetsAnotherPcsLockStaysPending) {
   SelectPrompt("00030");
   TypeParagraph("NEW TEXT");
   {
-    audits_test::LockingPc other(SamplePath());
+    testsupport::LockingPc other(SamplePath());
     ASSERT_TRUE(other.ok());
     Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
     Detail().Text8_LostFocus();

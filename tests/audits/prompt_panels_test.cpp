@@ -29,7 +29,7 @@
 #include "fixtures/started_program.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
-#include "locking_pc.h"
+#include "support/locking_pc.h"
 
 namespace {
 
@@ -652,7 +652,7 @@ TEST_F(PromptPanelsTest, SelectCommentInListTakesTheFirstCodeThatBeginsSo) {
   EXPECT_EQ(SelectedComment(), "A10");
 }
 
-using audits_test::LockingPc;
+using testsupport::LockingPc;
 
 // Runs one statement on the database with plain SQLite in a child process (a
 // sqlite_client), as another program would; answers its reply.

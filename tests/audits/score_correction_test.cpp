@@ -23,7 +23,7 @@
 #include "database/building_db.h"
 #include "database/records.h"
 #include "fixtures/started_program.h"
-#include "locking_pc.h"
+#include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
@@ -351,7 +351,7 @@ TEST_F(ScoreCorrectionTest, ACorrectionThatMeetsAnotherPcsLockChangesNothing) {
   SelectPrompt("00002");
   SetAcceptable("7");
   {
-    audits_test::LockingPc other(SamplePath());
+    testsupport::LockingPc other(SamplePath());
     ASSERT_TRUE(other.ok());
     Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
     Detail().POPUPMENU_SCORE_Click(9);

@@ -1,12 +1,13 @@
 #pragma once
 // Another PC that holds the building database in a write transaction (a
-// dao_holder child process), so the program's own writes meet a lock.
+// dao_holder child process), so the program's own writes meet a lock. The
+// program waits only briefly for it while the holder lives.
 #include <QProcess>
 #include <QString>
 
 #include "platform/dao/dao.h"
 
-namespace audits_test {
+namespace testsupport {
 
 class LockingPc {
  public:
@@ -44,4 +45,4 @@ class LockingPc {
   int previousTimeout_ = 0;
 };
 
-}  // namespace audits_test
+}  // namespace testsupport
