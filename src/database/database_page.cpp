@@ -50,12 +50,7 @@ QString VolumeOf(const mainwindow::DriveListBox& drives, const QString& path) {
 // A paragraph typed and a score changed on the Audit Detail page are saved
 // and recalculated before the database they belong to is closed.
 void ApplyPendingEdits() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form) return;
-  form->AuditDetail->SavePendingParagraph();
-  if (form->ScoresEdited == mainwindow::FlagOff) return;
-  form->ApplyPendingScoreEdits();
-  form->ScoresEdited = mainwindow::FlagOff;
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
 }
 
 void OpenNewDatabaseFile() {

@@ -11,14 +11,11 @@ namespace database {
 
 namespace {
 
-// A score changed on the Audit Detail page is recalculated before the
-// database is closed for the update: the update may end the program without
-// the main window's unload, which would otherwise rescore it.
-void ApplyPendingScoreEdits() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form || form->ScoresEdited == mainwindow::FlagOff) return;
-  form->ApplyPendingScoreEdits();
-  form->ScoresEdited = mainwindow::FlagOff;
+// A paragraph typed and a score changed on the Audit Detail page are saved
+// and recalculated before the database is closed for the update: the update
+// may end the program without the main window's unload.
+void ApplyPendingEdits() {
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
 }
 
 }  // namespace
@@ -29,7 +26,7 @@ void OPTUPDATEDB_Click() {
                      QStringLiteral(" ?"),
                  ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("PERFORM UPDATE?"), ui::Answer::No);
   if (answer != ui::Answer::Yes) return;
-  ApplyPendingScoreEdits();
+  ApplyPendingEdits();
   // The run closes the database and reopens it at its end.
   const mainwindow::MainWindowDisabled closed;
   UpdateAllDatabases(false);
@@ -37,7 +34,7 @@ void OPTUPDATEDB_Click() {
 
 void ADMIN_Updatedatabase_Click(int index) {
   if (index != 1) return;
-  ApplyPendingScoreEdits();
+  ApplyPendingEdits();
   const mainwindow::MainWindowDisabled closed;
   CloseBuildingDatabase();
   ui::DoEvents();

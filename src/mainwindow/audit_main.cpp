@@ -566,6 +566,13 @@ void Audit_Main::Command2_Click() { Setup->Command2_Click(); }
 
 void Audit_Main::ApplyPendingScoreEdits() { audits::ApplyPendingScoreEdits(*this); }
 
+void Audit_Main::ApplyPendingEdits() {
+  AuditDetail->SavePendingParagraph();
+  if (ScoresEdited == FlagOff) return;
+  ApplyPendingScoreEdits();
+  ScoresEdited = FlagOff;
+}
+
 // ---------------------------------------------------------------------------
 // Layout by the command line
 

@@ -169,10 +169,13 @@ class Audit_Main : public QMainWindow {
   // Saves the Setup page, as its "Update" button does (one call into the
   // page).
   virtual void Command2_Click();
-  // Recalculates the audit whose score was changed on the Audit Detail page
-  // and lists the last search again. The score recalculation and the audit
-  // lists are not built yet, so nothing runs.
+  // Recalculates the audits whose scores were changed on the Audit Detail
+  // page and lists the last search again.
   virtual void ApplyPendingScoreEdits();
+  // Saves a paragraph typed on the Audit Detail page and recalculates the
+  // audits whose scores were changed there (clearing ScoresEdited): run
+  // before the database they belong to is closed, switched or deleted.
+  void ApplyPendingEdits();
 
   // ---- Building databases: the chooser, the recent items and the backup of
   // the Database menu, the deletion of the Options menu (audit_main_database.cpp).

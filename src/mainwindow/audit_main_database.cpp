@@ -34,20 +34,6 @@
 
 namespace mainwindow {
 
-namespace {
-
-// A score changed on the Audit Detail page is recalculated before the audit
-// list is emptied or the database it belongs to is closed.
-void ApplyPendingEdits(Audit_Main& form) {
-  // A paragraph typed on the Audit Detail page is saved first.
-  form.AuditDetail->SavePendingParagraph();
-  if (form.ScoresEdited == FlagOff) return;
-  form.ApplyPendingScoreEdits();
-  form.ScoresEdited = FlagOff;
-}
-
-}  // namespace
-
 void Audit_Main::ConnectDatabaseCommands() {
   OnMenuClick(CHANGECURRENTDB, [this] { CHANGECURRENTDB_Click(); });
   for (int i = 1; i <= 10; ++i) OnMenuClick(OPT_SWITCHTO[i], [this, i] { OPT_SWITCHTO_Click(i); });
@@ -67,7 +53,7 @@ void Audit_Main::CHANGECURRENTDB_Click() {
   if (FormMessage.isEmpty()) return;
   const QString chosen = FormMessage;
   FormMessage.clear();
-  ApplyPendingEdits(*this);
+  ApplyPendingEdits();
   CurrentDatabaseFile = chosen;
   ClearEntireScreen();
   OpenNewDatabaseFile();
@@ -78,13 +64,13 @@ void Audit_Main::OPT_SWITCHTO_Click(int index) {
   const QString name = OPT_SWITCHTO[index]->text();
   // Only a plain database name of the data folder is followed.
   if (!database::IsRecentFileName(name)) return;
-  ApplyPendingEdits(*this);
+  ApplyPendingEdits();
   CurrentDatabaseFile = name;
   OpenNewDatabaseFile();
 }
 
 void Audit_Main::ZIPDATABASE_Click() {
-  ApplyPendingEdits(*this);
+  ApplyPendingEdits();
   database::BackupCurrentDatabase();
 }
 

@@ -344,10 +344,7 @@ void Audit_Main::Form_Activate() {
 
 void Audit_Main::Form_Unload(int& /*cancel*/) {
   WriteReportMenuFile();
-  if (ScoresEdited != FlagOff) {
-    ApplyPendingScoreEdits();
-    ScoresEdited = FlagOff;
-  }
+  ApplyPendingEdits();
   files::DeleteFile(ProgramFolder + QStringLiteral("Temp_Report_Database_001.mdb"));
   files::DeleteFile(ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
   Graphs->Check1->setChecked(false);

@@ -1,6 +1,7 @@
 #include "programme/prompt_actions.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,6 +111,11 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
   setWindowTitle(QStringLiteral("Edit prompt actions"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
+  // The window's small font: its labels are laid out for it and would be cut
+  // in the desktop's larger default.
+  QFont small(QStringLiteral("Arial"));
+  small.setPointSizeF(8.25);
+  setFont(small);
 
   auto label = [](QWidget* parent, const char* name, const char* text, int left, int top, int width) {
     auto* l = new QLabel(QString::fromLatin1(text), parent);
@@ -137,8 +143,8 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
     return f;
   };
 
-  Label1 = label(this, "Label1", "Prompt:", 120, 150, 600);
-  Label2 = label(this, "Label2", "", 780, 150, 5100);
+  Label1 = label(this, "Label1", "Prompt:", 120, 150, 720);
+  Label2 = label(this, "Label2", "", 900, 150, 4980);
 
   // The reading range.
   Frame1 = frame("Frame1", "Record a Reading", 480, 2520);

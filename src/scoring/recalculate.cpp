@@ -384,12 +384,10 @@ void ADMINRECALC_Click() {
                                        ui::Buttons::YesNo, ui::Icon::Question,
                                        QStringLiteral("RECALCULATE ENTIRE DATABASE NOW?"), ui::Answer::No);
   if (answer != ui::Answer::Yes) return;
-  // A pending correction is rescored now, so that the full run's log is not
-  // deleted by the recalculation a later tab click would run.
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm(); form && form->ScoresEdited != mainwindow::FlagOff) {
-    form->ApplyPendingScoreEdits();
-    form->ScoresEdited = mainwindow::FlagOff;
-  }
+  // A pending correction is rescored now (and a typed paragraph saved), so
+  // that the full run's log is not deleted by the recalculation a later tab
+  // click would run.
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
   bool backedUp = false;
   {
     // The backup leaves the database closed; it is reopened here.

@@ -14,6 +14,7 @@
 #include "audits/audit_texts.h"
 #include "audits/audits_page.h"
 #include "database/building_db.h"
+#include "database/update_commands.h"
 #include "fixtures/started_program.h"
 #include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
@@ -176,6 +177,45 @@ TEST_F(AuditTextsTest, AParagraphThatMeetsAnotherPcsLockStaysPending) {
   // Leaving the box again saves it.
   Detail().Text8_LostFocus();
   EXPECT_EQ(StoredParagraph(1, "00030"), std::string("NEW TEXT"));
+}
+
+// Commands that close the database save a paragraph still being typed first,
+// under its own audit and prompt; nothing else of the audit is removed.
+TEST_F(AuditTextsTest, CommandsThatCloseTheDatabaseSaveAPendingParagraph) {
+  enum class Command { RecentFile, UpdateAll };
+  const struct {
+    const char* name;
+    Command command;
+  } cases[] = {{"a recent file", Command::RecentFile}, {"the update of all databases", Command::UpdateAll}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowRoom("101");
+    SelectPrompt("00030");
+    TypeParagraph(QStringLiteral("TYPED BEFORE ") + QString::fromUtf8(c.name));
+    const auto rowsBefore = database::BuildingDb
+                                ->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM [Audits- Paragraph]"), {})
+                                .rows.front()[0]
+                                .toLong();
+    if (c.command == Command::RecentFile) {
+      Form().OPT_SWITCHTO[1]->setText(QStringLiteral("ZNT_SAMPLE.MDB"));
+      Form().OPT_SWITCHTO_Click(1);
+    } else {
+      // Only an administrator's program may run the update.
+      const mainwindow::Flag savedUpdateAdministrator = mainwindow::UpdateAdministrator;
+      mainwindow::UpdateAdministrator = FlagOn;
+      Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("PERFORM UPDATE?"));
+      Ui().ExpectMsgBox(ui::Answer::OK);  // the summary
+      database::OPTUPDATEDB_Click();
+      mainwindow::UpdateAdministrator = savedUpdateAdministrator;
+    }
+    ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+    EXPECT_EQ(StoredParagraph(1, "00030"), "TYPED BEFORE " + std::string(c.name));
+    EXPECT_EQ(database::BuildingDb->OpenQuery(QStringLiteral("SELECT COUNT(*) FROM [Audits- Paragraph]"), {})
+                  .rows.front()[0]
+                  .toLong(),
+              rowsBefore);
+    EXPECT_EQ(Form().ParagraphEdited, FlagOff);
+  }
 }
 
 }  // namespace
