@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -164,15 +165,21 @@ GraphsPage::GraphsPage(QWidget* parent)
   Check1->setEnabled(false);
   Frame9->hide();
 
-  NewLabel(Frame5, QStringLiteral("Label_Days"), QStringLiteral("Days in cycle"), 6120, 330, 1320, 255);
-  Text11 = NewTextBox(Frame5, QStringLiteral("Text11"), 7440, 300, 735, 315, 3);
+  NewLabel(Frame5, QStringLiteral("Label_Days"), QStringLiteral("Days in cycle"), 6060, 330, 1395, 255);
+  Text11 = NewTextBox(Frame5, QStringLiteral("Text11"), 7470, 300, 705, 315, 3);
   Text11->setText(QStringLiteral("7"));
   Text11->installEventFilter(this);
-  NewLabel(Frame5, QStringLiteral("Label_Acceptable"), QStringLiteral("Acceptable score"), 6120, 750, 1320, 255);
-  Text12 = NewTextBox(Frame5, QStringLiteral("Text12"), 7440, 720, 735, 315, 6);
+  // The longest label of the group: in the small font, so it is not cut by the
+  // box beside it.
+  QLabel* acceptable =
+      NewLabel(Frame5, QStringLiteral("Label_Acceptable"), QStringLiteral("Acceptable score"), 6060, 750, 1395, 255);
+  QFont small(QStringLiteral("Arial"));
+  small.setPointSizeF(8.25);
+  acceptable->setFont(small);
+  Text12 = NewTextBox(Frame5, QStringLiteral("Text12"), 7470, 720, 705, 315, 6);
   Text12->installEventFilter(this);
-  NewLabel(Frame5, QStringLiteral("Label_Header"), QStringLiteral("Graph Header"), 6120, 1170, 2000, 255);
-  TitleText = NewTextBox(Frame5, QStringLiteral("TitleText"), 6120, 1440, 2055, 315);
+  NewLabel(Frame5, QStringLiteral("Label_Header"), QStringLiteral("Graph Header"), 6060, 1170, 2000, 255);
+  TitleText = NewTextBox(Frame5, QStringLiteral("TitleText"), 6060, 1440, 2115, 315);
   TitleText->setToolTip(
       QStringLiteral("User defined report header (if none is entered, the default header will be used)"));
   Command9 = NewButton(Frame5, QStringLiteral("Command9"), QStringLiteral("Graph"), true, 6720, 2160, 1455, 375);

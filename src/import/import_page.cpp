@@ -1,5 +1,6 @@
 #include "import/import_page.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -19,7 +20,11 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   mainwindow::PlaceSetupSubPage(this);
   Label16.Add(QStringLiteral("Label16"), 0,
               NewLabel(this, QString(), QStringLiteral("Import an existing Tidalon Version 6.02 or higher database"),
-                       3300, 570, 4680, 225));
+                       3300, 570, 4740, 225));
+  // The heading runs to the page's edge: a smaller font, so it is not cut.
+  QFont heading = Label16[0]->font();
+  heading.setPointSizeF(heading.pointSizeF() * 0.85);
+  Label16[0]->setFont(heading);
   Drive2 = Named(new mainwindow::DriveListBox(this), QStringLiteral("Drive2"));
   Place(Drive2, 120, 600, 3000, 315);
   Dir2 = Named(new mainwindow::DirListBox(this), QStringLiteral("Dir2"));
@@ -34,10 +39,10 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
 
   Label16.Add(QStringLiteral("Label16"), 1,
               NewLabel(this, QString(), QStringLiteral("Select a sort field to place the building number"), 6720,
-                       1560, 1290, 675));
+                       1560, 1290, 735));
   Label16[1]->setWordWrap(true);
   const std::pair<int, const char*> options[] = {{0, "none"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}};
-  int top = 2280;
+  int top = 2340;
   for (const auto& [index, caption] : options) {
     auto* option = new QRadioButton(QString::fromLatin1(caption), this);
     Option2.Add(QStringLiteral("Option2"), index, option);
