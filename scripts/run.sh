@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Only the program and the tools that prepare the demo folder; the tests are
 # built by the test command.
-bash scripts/build.sh znaudit make_template make_sample_building make_handheld_files znt_handheld make_import_source
+bash scripts/build.sh znaudit make_template make_report_template make_sample_building make_handheld_files znt_handheld make_import_source
 BUILD_DIR=${BUILD_DIR:-build}
 DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
@@ -20,6 +20,8 @@ cp app/reports/* "$DEMO/"
 DEMO_ABS="$(cd "$DEMO" && pwd)/"
 [ -e "$DEMO/ZNTORIG.MDB" ] || "$BUILD_DIR/tools/make_template" "$DEMO/ZNTORIG.MDB"
 [ -e "$DEMO/ZNT_SAMPLE.MDB" ] || "$BUILD_DIR/tools/make_sample_building" "$DEMO/ZNT_SAMPLE.MDB"
+# The template of the temporary database that reports 019 and 021 to 025 read.
+[ -e "$DEMO/Report_Template_001.mdb" ] || "$BUILD_DIR/tools/make_report_template" "$DEMO/Report_Template_001.mdb"
 [ -e "$DEMO/ZNT.INI" ] || printf '%s\r\n%s\r\n' "$DEMO_ABS" "ZNT_SAMPLE.MDB" > "$DEMO/ZNT.INI"
 # The handheld table files (those there are kept) and two registered handheld
 # users: DEMO, and HANDHELD1, whose activity the sample building already logs.

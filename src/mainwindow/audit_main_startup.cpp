@@ -345,8 +345,14 @@ void Audit_Main::Form_Activate() {
 void Audit_Main::Form_Unload(int& /*cancel*/) {
   WriteReportMenuFile();
   ApplyPendingEdits();
-  files::DeleteFile(ProgramFolder + QStringLiteral("Temp_Report_Database_001.mdb"));
-  files::DeleteFile(ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
+  // The temporary databases go with their lock files and journals; one that
+  // is not there is passed over.
+  for (const char* temp : {"Temp_Report_Database_001.mdb", "TEMP_EXTENDEDFORMULA.MDB"}) {
+    try {
+      dao::DeleteDatabaseFile(ProgramFolder + QLatin1String(temp));
+    } catch (const dao::Error&) {
+    }
+  }
   Graphs->Check1->setChecked(false);
   Graphs->Check1->setEnabled(false);
   WriteMenuFiles();

@@ -19,9 +19,4 @@ bool BuildExtendedSelectionDatabase() {
   return false;
 }
 
-bool BuildTempReportDatabase() {
-  // Not built yet: no temporary report database is filled.
-  return false;
-}
-
 }  // namespace reports

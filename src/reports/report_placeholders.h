@@ -11,8 +11,5 @@ void ShowReportDataSetup();
 void ShowFormulate();
 // The extended-selection copy. Not built yet: builds nothing and returns false.
 bool BuildExtendedSelectionDatabase();
-// The temporary report database. Not built yet: builds nothing and returns
-// false.
-bool BuildTempReportDatabase();
 
 }  // namespace reports

@@ -28,6 +28,7 @@
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
+#include "reports/temp_report_database.h"
 
 namespace reports {
 
@@ -388,15 +389,8 @@ void ReportSetup::Command1_Click() {
   ReportTitle = Text1->text().trimmed();
   ReportDestination = Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
   if (UseExtendedSelection) BuildExtendedSelectionDatabase();
-  switch (CurrentReportNumber) {
-    case 19:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25: BuildTempReportDatabase(); break;
-    default: break;
-  }
+  // A temporary report database that could not be made runs no report.
+  if (ReadsTempReportDatabase(CurrentReportNumber) && !BuildTempReportDatabase(this)) ReportDestination.clear();
   closing_ = true;
   close();
 }

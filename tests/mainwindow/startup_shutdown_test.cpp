@@ -67,6 +67,23 @@ TEST_F(ShutdownTest, WritesTheSettingsDeletesTheTemporaryDatabasesAndCloses) {
   EXPECT_NO_THROW(dao::OpenDatabase(SamplePath(), true)->Close());
 }
 
+TEST_F(ShutdownTest, TheTemporaryDatabasesGoWithTheirLockFilesAndJournals) {
+  ASSERT_FALSE(Start().has_value());
+  for (const char* temp : {"Temp_Report_Database_001.mdb", "TEMP_EXTENDEDFORMULA.MDB"}) {
+    const QString path = ProgramFolder() + temp;
+    fixtures::CopyReportTemplate(path);
+    dao::OpenDatabase(path)->Close();  // leaves its lock file
+    WriteLines(path + "-journal", {"left by a stopped writer"});
+    ASSERT_TRUE(QFile::exists(path + ".lck"));
+  }
+  ASSERT_TRUE(Shutdown().has_value());
+  for (const char* temp : {"Temp_Report_Database_001.mdb", "TEMP_EXTENDEDFORMULA.MDB"}) {
+    for (const char* suffix : {"", ".lck", "-journal"}) {
+      EXPECT_FALSE(QFile::exists(ProgramFolder() + temp + suffix)) << temp << suffix;
+    }
+  }
+}
+
 TEST_F(ShutdownTest, WithoutHandheldUsersTheLastUserFileIsLeftAlone) {
   WriteLines(ProgramFolder() + "lastpalmuser.cfg", {"OLD USER"});
   ASSERT_FALSE(Start().has_value());

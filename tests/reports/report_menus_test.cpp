@@ -145,8 +145,14 @@ TEST_F(ReportsTest, TheShippedCatalogueFillsTheMenus) {
   for (int i = 1; i <= 20 && Form().OPTAUDRPTSTBLST.Has(i) && Form().OPTAUDRPTSTBLST[i]->isVisible(); ++i)
     tables << Form().OPTAUDRPTSTBLST[i]->text();
   EXPECT_EQ(tables, QStringList({"Rooms", "Room Types", "Auditors", "Prompts", "Comments", "Schemes", "Sort Field Values"}));
-  EXPECT_EQ(Form().OPTAUDRPTDTL[1]->text(), QStringLiteral("Readings"));
-  EXPECT_EQ(Form().OPTAUDRPTDTL[1]->property("Tag").toString(), QStringLiteral("20"));
+  QStringList details, tags;
+  for (int i = 1; i <= 20 && Form().OPTAUDRPTDTL.Has(i) && Form().OPTAUDRPTDTL[i]->isVisible(); ++i) {
+    details << Form().OPTAUDRPTDTL[i]->text();
+    tags << Form().OPTAUDRPTDTL[i]->property("Tag").toString();
+  }
+  EXPECT_EQ(details, QStringList({"Failing Prompts", "Readings", "Corrective Action", "Low Scoring Audits",
+                                  "Prompt Scores", "Paragraphs", "Audit Comments"}));
+  EXPECT_EQ(tags, QStringList({"19", "20", "21", "22", "23", "24", "25"}));
 }
 
 }  // namespace
