@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/dao/dao_internal.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
@@ -361,6 +362,12 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
       db.reset();
     }
   } closer{db};
+  // SQLite sizes the memory of a sort after the page cache; with the large
+  // cache that the data layer gives its connections, sorting a listing of
+  // 100,000 rows takes about twice as long as with SQLite's default cache. The
+  // job reads every row once, so this read-only connection of its own takes
+  // SQLite's default cache.
+  sqlite3_exec(db->impl()->db, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
 
   if (!tpl.tempFile.isEmpty()) {
     const QString tempPath = QFileInfo(tpl.path).absolutePath() + QLatin1Char('/') + tpl.tempFile;
