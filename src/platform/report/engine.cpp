@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/dao/dao_internal.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
@@ -255,8 +256,41 @@ int CompareValues(const dao::Variant& a, const dao::Variant& b) {
   return runtime::CompareText(a.toString(), b.toString());
 }
 
+// Whether a group column holds one value on both rows. Cells of the same kind
+// and content are the same value (equal texts of a column mostly share one
+// string); anything else is compared as values.
+bool SameGroupValue(const ReportData& data, int row, int otherRow, int column) {
+  using Kind = ReportData::Cell::Kind;
+  const ReportData::Cell& a = data.CellAt(row, column);
+  const ReportData::Cell& b = data.CellAt(otherRow, column);
+  if (a.kind == b.kind) {
+    if (a.kind == Kind::Null) return true;
+    if ((a.kind == Kind::Text && a.text == b.text) || (a.kind == Kind::Integer && a.i == b.i)) return true;
+  }
+  return SameValue(data.At(row, column), data.At(otherRow, column));
+}
+
 dao::Variant ComputeTotal(const TotalSpec& spec, const ReportData& data, const Span& span) {
   if (spec.column < 0) return dao::Variant(static_cast<long long>(span.end - span.begin));
+  if (spec.kind == FieldKind::Count || spec.kind == FieldKind::Sum || spec.kind == FieldKind::Avg) {
+    // Numbers are read from the cells as they are; only a text is read as a value.
+    using Kind = ReportData::Cell::Kind;
+    long long count = 0;
+    double sum = 0;
+    for (int r = span.begin; r < span.end; ++r) {
+      const ReportData::Cell& c = data.CellAt(r, spec.column);
+      switch (c.kind) {
+        case Kind::Null: continue;
+        case Kind::Integer: sum += static_cast<double>(c.i); break;
+        case Kind::Double: sum += c.d; break;
+        case Kind::Text: sum += data.At(r, spec.column).toDouble(); break;
+      }
+      ++count;
+    }
+    if (spec.kind == FieldKind::Count) return dao::Variant(count);
+    if (spec.kind == FieldKind::Sum) return dao::Variant(sum);
+    return count ? dao::Variant(sum / static_cast<double>(count)) : dao::Variant();
+  }
   long long count = 0;
   double sum = 0;
   dao::Variant best;
@@ -361,6 +395,12 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
       db.reset();
     }
   } closer{db};
+  // SQLite sizes the memory of a sort after the page cache; with the large
+  // cache that the data layer gives its connections, sorting a listing of
+  // 100,000 rows takes about twice as long as with SQLite's default cache. The
+  // job reads every row once, so this read-only connection of its own takes
+  // SQLite's default cache.
+  sqlite3_exec(db->impl()->db, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
 
   if (!tpl.tempFile.isEmpty()) {
     const QString tempPath = QFileInfo(tpl.path).absolutePath() + QLatin1Char('/') + tpl.tempFile;
@@ -513,7 +553,7 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   for (int r = 0; r < n; ++r) {
     int changed = data.groupCount + 1;
     for (int level = 1; level <= data.groupCount; ++level)
-      if (r == 0 || !SameValue(data.At(r, level - 1), data.At(r - 1, level - 1))) {
+      if (r == 0 || !SameGroupValue(data, r, r - 1, level - 1)) {
         changed = level;
         break;
       }

@@ -64,9 +64,12 @@ struct ReportData {
     ++cellCount;
   }
   int rowCount() const { return width > 0 ? static_cast<int>(cellCount / static_cast<size_t>(width)) : 0; }
-  dao::Variant At(int row, int column) const {
+  const Cell& CellAt(int row, int column) const {
     const size_t index = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-    const Cell& c = blocks[index >> BlockBits][index & (BlockCells - 1)];
+    return blocks[index >> BlockBits][index & (BlockCells - 1)];
+  }
+  dao::Variant At(int row, int column) const {
+    const Cell& c = CellAt(row, column);
     switch (c.kind) {
       case Cell::Kind::Integer: return dao::Variant(c.i);
       case Cell::Kind::Double: return dao::Variant(c.d);
