@@ -228,6 +228,11 @@ class Database : public std::enable_shared_from_this<Database> {
   // `target` is refused with 3204; a failure leaves no file behind.
   void SnapshotTo(const QString& target);
 
+  // The connection's page cache, in KiB (connections open with 16 MiB). The
+  // engine sizes a sort's memory after it, so a connection that reads each
+  // row once, as a report's does, is faster with SQLite's default of 2000.
+  void SetPageCacheKiB(int kib);
+
   // Table cursors. 3011 when the table does not exist.
   std::unique_ptr<Recordset> OpenTable(const QString& table);
 

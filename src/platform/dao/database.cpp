@@ -508,6 +508,11 @@ bool Database::isOpen() const { return impl_->open; }
 bool Database::isExclusive() const { return impl_->exclusive; }
 bool Database::isReadOnly() const { return impl_->readOnly; }
 
+void Database::SetPageCacheKiB(int kib) {
+  const QByteArray pragma = "PRAGMA cache_size=" + QByteArray::number(-kib);
+  sqlite3_exec(impl_->db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 void Database::SnapshotTo(const QString& target) {
   Impl& d = *impl_;
   if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/dao/dao_internal.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
@@ -400,7 +399,7 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   // 100,000 rows takes about twice as long as with SQLite's default cache. The
   // job reads every row once, so this read-only connection of its own takes
   // SQLite's default cache.
-  sqlite3_exec(db->impl()->db, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+  db->SetPageCacheKiB(2000);
 
   if (!tpl.tempFile.isEmpty()) {
     const QString tempPath = QFileInfo(tpl.path).absolutePath() + QLatin1Char('/') + tpl.tempFile;

@@ -185,6 +185,21 @@ TEST_F(OpeningTest, ReadOnlyOpensRefuseChanges) {
   EXPECT_EQ(ErrorOf([&] { db->AppendField("Rooms", Field("X", FieldType::Long)); }), dao::ErrReadOnly);
 }
 
+// A connection opens with the large page cache; a reader can take a smaller
+// one for itself without touching other connections to the file.
+TEST_F(OpeningTest, APageCacheSetOnOneConnectionStaysWithIt) {
+  MakeRooms()->Close();
+  auto reader = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, true);
+  auto other = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
+  auto cacheOf = [](dao::Database& db) {
+    return db.OpenQuery(QStringLiteral("PRAGMA cache_size")).rows.front()[0].toLong();
+  };
+  EXPECT_EQ(cacheOf(*reader), -16384);
+  reader->SetPageCacheKiB(2000);
+  EXPECT_EQ(cacheOf(*reader), -2000);
+  EXPECT_EQ(cacheOf(*other), -16384);
+}
+
 // ---- The lock file beside the database.
 
 // The folder is shared: another user may put anything under the lock file's
