@@ -31,13 +31,37 @@ long long DeleteFrom(dao::Recordset& table, long long auditId) {
   return deleted;
 }
 
+// The same walk with every failing operation passed over: a row that cannot
+// be deleted is stepped past; a seek, read or move that fails ends the table.
+long long DeleteFromPassingOver(dao::Recordset& table, long long auditId) {
+  static const QString kIndex = QStringLiteral("AuditID");
+  static const QString kEquals = QStringLiteral("=");
+  long long deleted = 0;
+  try {
+    if (table.Index() != kIndex) table.SetIndex(kIndex);
+    table.Seek(kEquals, {auditId});
+    while (table.HasCurrent() && table.Get("Audit_ID").toLong() == auditId) {
+      try {
+        table.Delete();
+        ++deleted;
+      } catch (const dao::Error&) {
+      }
+      table.MoveNext();
+    }
+  } catch (const dao::Error&) {
+  }
+  return deleted;
+}
+
 }  // namespace
 
-long long DeleteAuditDetailRows(long long auditId, const AuditDetailCursors& cursors) {
+long long DeleteAuditDetailRows(long long auditId, const AuditDetailCursors& cursors,
+                                DetailDeleteFailures failures) {
   long long deleted = 0;
   for (dao::Recordset* table : {cursors.answer, cursors.paragraph, cursors.promptComment, cursors.reading,
                                 cursors.score, cursors.itemComments}) {
-    deleted += DeleteFrom(*table, auditId);
+    deleted += failures == DetailDeleteFailures::PassOver ? DeleteFromPassingOver(*table, auditId)
+                                                          : DeleteFrom(*table, auditId);
   }
   return deleted;
 }

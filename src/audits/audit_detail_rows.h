@@ -19,10 +19,19 @@ struct AuditDetailCursors {
 // The six shared cursors of the open building database.
 AuditDetailCursors SharedAuditDetailCursors();
 
+// What the deletion does when the database refuses one of its operations.
+enum class DetailDeleteFailures {
+  Raise,     // the error passes to the caller
+  PassOver,  // the failing operation is passed over and the deletion goes on
+             // (a refused row stays; a refused seek or move ends that table)
+};
+
 // Deletes every row of the audit `auditId` from the six detail tables, each
 // found through its index "AuditID" (which stays the cursor's current index).
-// Returns the number of rows deleted. Errors of the database layer pass to the
-// caller, which runs the deletion inside its transaction.
-long long DeleteAuditDetailRows(long long auditId, const AuditDetailCursors& cursors);
+// Returns the number of rows deleted. With DetailDeleteFailures::Raise errors
+// of the database layer pass to the caller, which runs the deletion inside its
+// transaction.
+long long DeleteAuditDetailRows(long long auditId, const AuditDetailCursors& cursors,
+                                DetailDeleteFailures failures = DetailDeleteFailures::Raise);
 
 }  // namespace audits

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <memory>
@@ -189,7 +191,18 @@ void PalmSavedAudits::AddToCount(int box, Column column, int by) {
   item->setText(column, QString::number(item->text(column).toLongLong() + by));
 }
 
-void PalmSavedAudits::AppendLog(int box, const QString& line) { SetLogText(box, LogText(box) + line + QStringLiteral("\r\n")); }
+void PalmSavedAudits::AppendLog(int box, const QString& line) {
+  QPlainTextEdit* edit = LogBox(box);
+  if (edit == nullptr) return;
+  // Only the new line goes into the box: a retrieve of many audits appends
+  // hundreds of lines, and setting the whole text each time grows with the
+  // square of their number.
+  const QString added = line + QStringLiteral("\r\n");
+  logs_[static_cast<size_t>(box)] += added;
+  QTextCursor end(edit->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(added);
+}
 
 QString PalmSavedAudits::LogText(int box) const {
   return box >= 1 && box < static_cast<int>(logs_.size()) ? logs_[static_cast<size_t>(box)] : QString();

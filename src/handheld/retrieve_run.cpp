@@ -142,6 +142,24 @@ bool SchemeExists(const QString& scheme) {
   return !schemes.NoMatch();
 }
 
+// Undoes a building's pass that failed: its transaction, what the run and its
+// results row counted, and says why in its log.
+void RollBackBuilding(RetrieveRun& run, bool inTransaction, std::int32_t totalBefore, int box,
+                      const ResultsSnapshot& before, const QString& reason) {
+  PalmSavedAudits& window = SavedAuditsWindow();
+  if (inTransaction) {
+    try {
+      dao::Rollback();
+    } catch (const dao::Error&) {
+    }
+  }
+  CloseMergeBuilding();
+  run.total = totalBefore;
+  PutBack(window, box, before);
+  window.AddToCount(box, PalmSavedAudits::ColSkipped, FinishedAudits(run));
+  window.AppendLog(box, QStringLiteral("Not merged: ") + reason);
+}
+
 // Merges one building inside its own transaction. A database failure on the
 // way rolls the building back: its results row gets back what it held before
 // this pass, counts the pass's finished audits as skipped and says why.
@@ -170,17 +188,9 @@ void MergeOpenedBuilding(RetrieveRun& run) {
     inTransaction = false;
     CloseMergeBuilding();
   } catch (const dao::Error& e) {
-    if (inTransaction) {
-      try {
-        dao::Rollback();
-      } catch (const dao::Error&) {
-      }
-    }
-    CloseMergeBuilding();
-    run.total = totalBefore;
-    PutBack(window, box, before);
-    window.AddToCount(box, PalmSavedAudits::ColSkipped, FinishedAudits(run));
-    window.AppendLog(box, QStringLiteral("Not merged: ") + e.text());
+    RollBackBuilding(run, inTransaction, totalBefore, box, before, e.text());
+  } catch (const MergeFailure& e) {
+    RollBackBuilding(run, inTransaction, totalBefore, box, before, e.reason());
   }
 }
 
@@ -215,6 +225,8 @@ bool MergeBuildingRow(RetrieveRun& run, int listRow) {
 }
 
 }  // namespace
+
+MergeFailure::MergeFailure(const QString& reason) : std::runtime_error(reason.toStdString()), reason_(reason) {}
 
 QString MergeDatabasePath(const QString& database) {
   if (database.isEmpty() || database.contains(QLatin1Char('/')) || database.contains(QLatin1Char('\\')) ||
@@ -283,12 +295,6 @@ void WriteRetrieveActivityRow(const MergeBuilding& building) {
   AppendPalmActivity(RetrieveActivityText(building));
 }
 
-void MergePalmAudit(RetrieveRun& run, int auditRow) {
-  // Placeholder: accepting a finished audit and writing its rows is not built
-  // yet, so this step leaves the audit untouched.
-  Q_UNUSED(run);
-  Q_UNUSED(auditRow);
-}
 
 std::int32_t RetrievePalmAudits() {
   PalmSavedAudits& window = SavedAuditsWindow();

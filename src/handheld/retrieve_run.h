@@ -9,11 +9,28 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 
 #include "handheld/retrieve_tables.h"
 #include "platform/dao/dao.h"
 
 namespace handheld {
+
+class BuildingMergeCache;
+struct HandheldAuditIndex;
+
+// A building that the merge cannot finish for a reason of the building's own
+// data rather than a database failure: it is rolled back as on a database
+// failure, and its log says "Not merged: " followed by the reason.
+class MergeFailure : public std::runtime_error {
+ public:
+  explicit MergeFailure(const QString& reason);
+  QString reason() const { return reason_; }
+
+ private:
+  QString reason_;
+};
 
 // What the steps of one building work with; set up anew for every row of the
 // building list.
@@ -26,6 +43,8 @@ struct MergeBuilding {
   std::int32_t savedCount = 0;
   std::int32_t roomChangeCount = 0;
   QString skipNote;             // ", " and the reason of the building's last skipped audit
+  // The building's values that the audit steps read once (merge_cache.h).
+  std::shared_ptr<BuildingMergeCache> cache;
 };
 
 // The state of one retrieve.
@@ -34,6 +53,8 @@ struct RetrieveRun {
   std::int32_t total = 0;        // audits saved (and committed) in the whole run
   QString handheldLetter;        // the alternative edition's handheld letter, once asked
   MergeBuilding building;        // the building being merged
+  // The handheld's detail rows grouped by audit, made at the first audit.
+  std::shared_ptr<HandheldAuditIndex> auditIndex;
 
   const HandheldRows& Table(RetrieveFile file) const { return tables[file]; }
 };
@@ -59,8 +80,12 @@ void WriteRetrieveActivityRow(const MergeBuilding& building);
 QString RetrieveActivityText(const MergeBuilding& building);
 
 // Takes one row of the handheld's audit table (0-based) through the steps
-// that accept a finished audit of the building and write its rows.
-// Not built yet: it does nothing, so no audit is saved or skipped.
+// of a finished audit of the building: acceptance (or a skip), a new audit
+// number, its answers, scores, paragraphs, prompt comments and readings, its
+// overall score and its "Audit Main" row. A row of another building or not
+// finished changes nothing. A database failure, a value a field cannot hold,
+// and a percentage wanted of a building without a score ceiling (MergeFailure)
+// pass to the caller, which rolls the building back.
 void MergePalmAudit(RetrieveRun& run, int auditRow);
 
 // The building database a building-list row names: DataFolder + DATABASE,

@@ -74,6 +74,11 @@ TEST_F(SavedAuditsTest, ADatabaseKeepsOneRowAndItsCountsAddUp) {
   EXPECT_EQ(Window().LogText(1), "first\r\nsecond\r\n");
   EXPECT_EQ(Window().Text1[1]->toPlainText(), "first\nsecond\n");  // the box shows the lines
   EXPECT_EQ(Window().ListView1->columnWidth(3), 0);
+  // A log put back (a building rolled back) goes on from what was put back.
+  Window().SetLogText(1, "first\r\n");
+  Window().AppendLog(1, "third");
+  EXPECT_EQ(Window().LogText(1), "first\r\nthird\r\n");
+  EXPECT_EQ(Window().Text1[1]->toPlainText(), "first\nthird\n");
 }
 
 TEST_F(SavedAuditsTest, ColumnClicksAlternateTheDirectionAndSortAsText) {

@@ -1,0 +1,172 @@
+#include "handheld/audit_acceptance.h"
+
+#include "audits/audit_detail_rows.h"
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "handheld/audit_details.h"
+#include "handheld/audit_scores.h"
+#include "handheld/first_audit_save.h"
+#include "handheld/merge_cache.h"
+#include "handheld/palm_saved_audits.h"
+#include "handheld/retrieve_run.h"
+#include "handheld/room_changes.h"
+#include "mainwindow/main_state.h"
+#include "platform/runtime/datetime.h"
+
+namespace handheld {
+
+namespace {
+
+// A handheld value that is missing: Null, or a text of blanks only.
+bool IsBlank(const dao::Variant& value) {
+  return value.isNull() || (value.kind() == dao::Variant::Kind::Text && common::TrimBlanks(value.toString()).isEmpty());
+}
+
+// The defined size of a text field of "Audit Main".
+int AuditMainSize(const char* field) {
+  const dao::TableDef& def = database::TblAuditMain->Definition();
+  const int i = def.fieldIndex(QString::fromLatin1(field));
+  return i < 0 ? 0 : def.fields[static_cast<size_t>(i)].size;
+}
+
+// Every character below code 32 becomes a blank.
+QString ControlCharactersAsBlanks(QString text) {
+  for (QChar& c : text) {
+    if (c.unicode() < 32) c = QLatin1Char(' ');
+  }
+  return text;
+}
+
+// A skipped audit: one more "Skipped", its line in the log and the reason.
+void Skip(RetrieveRun& run, const QString& line, const QString& reason) {
+  PalmSavedAudits& window = SavedAuditsWindow();
+  window.AddToCount(run.building.resultsRow, PalmSavedAudits::ColSkipped, 1);
+  window.AppendLog(run.building.resultsRow, line);
+  mainwindow::PalmSkipReason = reason;
+  run.building.skipNote = QStringLiteral(", ") + reason;
+}
+
+QString AuditLine(const PendingAudit& audit, const char* end) {
+  return audit.roomNumber + QStringLiteral(" (") + audit.auditDate + QStringLiteral(" @ ") + audit.startTime +
+         QString::fromLatin1(end);
+}
+
+}  // namespace
+
+bool TakesPalmAudit(const RetrieveRun& run, int auditRow) {
+  const HandheldRows& audits = run.Table(RetrieveAudits);
+  return SameHandheldValue(audits.Value(auditRow, QStringLiteral("BLDG_ID")), run.building.buildingCode) &&
+         HandheldValueIs(audits.Value(auditRow, QStringLiteral("STATUS")), 1);
+}
+
+std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
+  const HandheldRows& audits = run.Table(RetrieveAudits);
+  PendingAudit audit;
+
+  // 1. The audit's values in their stored forms.
+  audit.roomNumber = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("ROOMNUM")));
+  if (mainwindow::QuillEdition != mainwindow::FlagOff) audit.roomNumber = ApplyHandheldLetter(run, audit.roomNumber);
+  const dao::Variant date = audits.Value(auditRow, QStringLiteral("DATE"));
+  const dao::Variant time = audits.Value(auditRow, QStringLiteral("TIME"));
+  const dao::Variant timeEnd = audits.Value(auditRow, QStringLiteral("TIME_END"));
+  const std::optional<std::int64_t> number = HandheldAuditNumber(audits.Value(auditRow, QStringLiteral("AUDIT_ID")));
+  // A row without a date, a start time or an audit number cannot be keyed or
+  // tied to its detail rows, and a value longer than its field cannot be
+  // stored: such a row is skipped rather than stopping the building.
+  bool storable = !IsBlank(date) && !IsBlank(time) && number.has_value();
+  if (storable) {
+    audit.auditDate = common::ConvertDateToDbFormat(common::NormalizeKey(date.toString()), QStringLiteral("PALM"));
+    audit.startTime = runtime::NormalizeTimeText(common::NormalizeKey(time.toString()));
+    audit.endTime = timeEnd.isNull() ? audit.startTime : runtime::NormalizeTimeText(timeEnd.toString());
+    audit.auditor = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("EMPLOYEE")));
+    audit.handheldNumber = *number;
+    storable = audit.startTime.size() <= AuditMainSize("Time") && audit.endTime.size() <= AuditMainSize("Time_End") &&
+               audit.auditor.size() <= AuditMainSize("AuditorID") &&
+               audit.auditDate.size() <= AuditMainSize("Date");
+  }
+  if (!storable) {
+    Skip(run, audit.roomNumber + QStringLiteral(", Audit data cannot be stored."),
+         QStringLiteral("Audit data cannot be stored"));
+    return std::nullopt;
+  }
+  const dao::Variant comment = audits.Value(auditRow, QStringLiteral("COMMENT"));
+  audit.comment =
+      comment.isNull() ? QStringLiteral(" ") : ControlCharactersAsBlanks(common::NormalizeKey(comment.toString()));
+
+  // 2. An audit of the same room, date and start time is there already.
+  dao::Recordset& main = *database::TblAuditMain;
+  if (main.Index() != QLatin1String("PrimaryKey")) main.SetIndex(QStringLiteral("PrimaryKey"));
+  main.Seek(QStringLiteral("="),
+            {dao::Variant(audit.roomNumber), dao::Variant(audit.auditDate), dao::Variant(audit.startTime)});
+  if (!main.NoMatch()) {
+    Skip(run, AuditLine(audit, "), Audit already exists."), QStringLiteral("Audit(s) already exist"));
+    return std::nullopt;
+  }
+
+  // 3. The room must exist.
+  dao::Recordset& rooms = *database::TblRoomInfo;
+  if (rooms.Index() != QLatin1String("PrimaryKey")) rooms.SetIndex(QStringLiteral("PrimaryKey"));
+  rooms.Seek(QStringLiteral("="), {dao::Variant(audit.roomNumber)});
+  if (rooms.NoMatch()) {
+    Skip(run, audit.roomNumber + QStringLiteral(", Room number does not exist."),
+         QStringLiteral("Room(s) do not exist"));
+    return std::nullopt;
+  }
+
+  // 4. The room type the audit is weighted with.
+  if (mainwindow::FirstAuditSaveMode != mainwindow::FlagOff) audit.roomType = ApplyFirstAuditSaveCodes(run, audit);
+  if (audit.roomType.isEmpty()) audit.roomType = rooms.Get("Room Type").toString();
+
+  // 5. Accepted: counted and logged before its rows are written.
+  ++run.total;
+  ++run.building.savedCount;
+  SavedAuditsWindow().AddToCount(run.building.resultsRow, PalmSavedAudits::ColSaved, 1);
+  SavedAuditsWindow().AppendLog(run.building.resultsRow, AuditLine(audit, "), Saved."));
+  return audit;
+}
+
+std::int64_t FindFreeAuditId(RetrieveRun& run) { return MergeCache(run).FreeAuditId(); }
+
+void DeleteStaleAuditRows(std::int64_t auditNumber) {
+  audits::DeleteAuditDetailRows(auditNumber, audits::SharedAuditDetailCursors(),
+                                audits::DetailDeleteFailures::PassOver);
+}
+
+void WriteAuditMainRow(RetrieveRun& run, const PendingAudit& audit, const QString& schemeNumber, double score) {
+  dao::Recordset& main = *database::TblAuditMain;
+  main.AddNew();
+  main.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
+  main.Set("Room Number", dao::Variant(audit.roomNumber));
+  main.Set("Date", dao::Variant(audit.auditDate));
+  main.Set("Time", dao::Variant(audit.startTime));
+  main.Set("Time_End", dao::Variant(audit.endTime));
+  main.Set("Scheme Number", dao::Variant(schemeNumber));
+  main.Set("AuditorID", dao::Variant(audit.auditor));
+  main.Set("Score", dao::Variant(score));
+  main.Set("Comment", dao::Variant(common::TrimBlanks(audit.comment).left(254) + QLatin1Char(' ')));
+  main.Update();
+  MergeCache(run).AddAuditId(audit.auditNumber);
+}
+
+void MergePalmAudit(RetrieveRun& run, int auditRow) {
+  if (!TakesPalmAudit(run, auditRow)) return;
+  std::optional<PendingAudit> audit = AcceptPalmAudit(run, auditRow);
+  if (!audit) return;
+  audit->auditNumber = FindFreeAuditId(run);
+  DeleteStaleAuditRows(audit->auditNumber);
+
+  AuditScoring scoring;
+  StoreAuditAnswers(run, *audit, scoring);
+  StoreQuestionPromptScores(run, *audit, scoring);
+  StoreAuditParagraphs(run, *audit);
+  StoreAuditPromptComments(run, *audit);
+  StoreAuditReadings(run, *audit);
+  StoreDirectScores(run, *audit, scoring);
+
+  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const double ceiling = NeedsScoreCeiling(scoring.totals, appa) ? MergeScoreCeiling(run) : 0;
+  const double score = ComputeAuditScore(scoring.totals, ceiling, appa);
+  WriteAuditMainRow(run, *audit, run.building.schemeNumber, score);
+}
+
+}  // namespace handheld

@@ -1,0 +1,117 @@
+#include "handheld/audit_details.h"
+
+#include <QSet>
+#include <QString>
+
+#include "common/shared_helpers.h"
+#include "database/building_db.h"
+#include "handheld/audit_acceptance.h"
+#include "handheld/first_audit_save.h"
+#include "handheld/merge_cache.h"
+#include "handheld/retrieve_run.h"
+#include "mainwindow/main_state.h"
+
+namespace handheld {
+
+namespace {
+
+// A handheld text that is missing: Null, or blanks only.
+bool IsBlankText(const dao::Variant& value) {
+  return value.isNull() || common::TrimBlanks(value.toString()).isEmpty();
+}
+
+// Adds a row of (Audit_ID, Prompt, `field`) to a table keyed by audit and
+// prompt, unless the audit has a row of that prompt already (`written`).
+void AddKeyedRow(dao::Recordset& table, const PendingAudit& audit, const dao::Variant& prompt, const char* field,
+                 const dao::Variant& value, QSet<QString>& written) {
+  const QString key = FoldedKey(prompt.toString());
+  if (!prompt.isNull() && written.contains(key)) return;
+  table.AddNew();
+  table.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
+  table.Set("Prompt", prompt);
+  table.Set(field, value);
+  table.Update();
+  written.insert(key);
+}
+
+const dao::FieldDef* FieldOf(const dao::Recordset& table, const char* field) {
+  const dao::TableDef& def = table.Definition();
+  const int i = def.fieldIndex(QString::fromLatin1(field));
+  return i < 0 ? nullptr : &def.fields[static_cast<size_t>(i)];
+}
+
+int TextSize(const dao::Recordset& table, const char* field) {
+  const dao::FieldDef* f = FieldOf(table, field);
+  return f && f->type == dao::FieldType::Text ? f->size : 0;
+}
+
+// An empty text goes into a field that takes no empty text as Null, the
+// field's own "nothing", rather than refusing the row and with it the
+// building.
+dao::Variant AsFieldTakesIt(const dao::Recordset& table, const char* field, const dao::Variant& value) {
+  if (value.kind() != dao::Variant::Kind::Text || !value.toString().isEmpty()) return value;
+  const dao::FieldDef* f = FieldOf(table, field);
+  return f && !f->allowZeroLength ? dao::Variant() : value;
+}
+
+}  // namespace
+
+void StoreAuditParagraphs(RetrieveRun& run, const PendingAudit& audit) {
+  const HandheldRows& paragraphs = run.Table(RetrieveParagraphs);
+  QSet<QString> written;
+  for (int row : DetailRowsOf(run, audit.handheldNumber).paragraphs) {
+    const dao::Variant paragraph = paragraphs.Value(row, QStringLiteral("PARAGRAPH"));
+    if (IsBlankText(paragraph)) continue;
+    AddKeyedRow(*database::TblAuditsParagraph, audit, paragraphs.Value(row, QStringLiteral("PROMPT")), "Paragraph",
+                paragraph, written);
+  }
+}
+
+void StoreAuditPromptComments(RetrieveRun& run, const PendingAudit& audit) {
+  const HandheldRows& comments = run.Table(RetrievePromptComments);
+  const HandheldRows& scores = run.Table(RetrieveScores);
+  const AuditDetailRows& rows = DetailRowsOf(run, audit.handheldNumber);
+  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const bool roomCodes = mainwindow::FirstAuditSaveMode != mainwindow::FlagOff;
+  dao::Recordset& stored = *database::TblAuditsPromptComment;
+  const int commentSize = TextSize(stored, "Prompt Comment");
+
+  for (int row : rows.promptComments) {
+    const dao::Variant comment = comments.Value(row, QStringLiteral("PCOMMENT"));
+    if (IsBlankText(comment)) continue;
+    const dao::Variant prompt = comments.Value(row, QStringLiteral("PROMPT"));
+    const dao::Variant category = comments.Value(row, QStringLiteral("CATEGORY"));
+    const bool promptComment = !category.isNull() && category.toString() == QLatin1String("PRMPT");
+    if (promptComment) {
+      // The handheld's first score of the prompt decides.
+      const auto first = prompt.isNull() ? rows.firstScoreRow.constEnd() : rows.firstScoreRow.constFind(prompt.toString());
+      if (first == rows.firstScoreRow.constEnd()) continue;
+      const double score = scores.Number(*first, QStringLiteral("SCORE"));
+      const double acceptable = MergeCache(run).AcceptableScore();
+      if (appa ? !(score >= acceptable) : !(score <= acceptable)) continue;
+      if (roomCodes && IsRoomCodePrompt(prompt.toString())) continue;
+    } else if (roomCodes && IsRoomCodePrompt(prompt.toString()) && commentSize > 0 &&
+               comment.toString().size() > commentSize) {
+      // A room name or first sort field written as the comment of its prompt:
+      // the room's row has taken it, and the comment field cannot hold it.
+      continue;
+    }
+    stored.AddNew();
+    stored.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
+    stored.Set("Prompt", prompt);
+    stored.Set("Prompt Comment", comment);
+    stored.Set("Category", AsFieldTakesIt(stored, "Category", category));
+    stored.Update();
+  }
+}
+
+void StoreAuditReadings(RetrieveRun& run, const PendingAudit& audit) {
+  const HandheldRows& readings = run.Table(RetrieveReadings);
+  QSet<QString> written;
+  for (int row : DetailRowsOf(run, audit.handheldNumber).readings) {
+    AddKeyedRow(*database::TblAuditsReading, audit, readings.Value(row, QStringLiteral("PROMPT")), "Reading",
+                readings.Value(row, QStringLiteral("READING")), written);
+  }
+}
+
+}  // namespace handheld

@@ -1,0 +1,144 @@
+#include "handheld/audit_scores.h"
+
+#include <QHash>
+
+#include <cmath>
+
+#include "database/building_db.h"
+#include "handheld/audit_acceptance.h"
+#include "handheld/first_audit_save.h"
+#include "handheld/merge_cache.h"
+#include "handheld/retrieve_run.h"
+#include "mainwindow/main_state.h"
+#include "platform/runtime/numbers.h"
+
+namespace handheld {
+
+namespace {
+
+// A number as a whole number, halves to the even neighbour, in 64 bits. A
+// value no field of the building can hold stops the building's merge.
+std::int64_t Whole(double value) {
+  const double rounded = runtime::RoundHalfEven(value);
+  if (!std::isfinite(rounded) || std::fabs(rounded) >= 9.0e18) {
+    throw MergeFailure(QStringLiteral("a score or weight is too large to store."));
+  }
+  return static_cast<std::int64_t>(rounded);
+}
+
+void AddScoreRow(const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& score) {
+  dao::Recordset& scores = *database::TblAuditsScore;
+  scores.AddNew();
+  scores.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
+  scores.Set("Prompt", prompt);
+  scores.Set("Score", score);
+  scores.Update();
+}
+
+}  // namespace
+
+void StoreAuditAnswers(RetrieveRun& run, const PendingAudit& audit, AuditScoring& scoring) {
+  const HandheldRows& answers = run.Table(RetrieveAnswers);
+  BuildingMergeCache& cache = MergeCache(run);
+  dao::Recordset& stored = *database::TblAuditsAnswer;
+  const QString promptColumn = QStringLiteral("PROMPT");
+  const QString sequenceColumn = QStringLiteral("SEQNUM");
+  const QString answerColumn = QStringLiteral("ANSWER");
+  // The entry of each prompt in the list, by its exact code.
+  QHash<QString, std::size_t> entryOf;
+
+  for (int row : DetailRowsOf(run, audit.handheldNumber).answers) {
+    const dao::Variant prompt = answers.Value(row, promptColumn);
+    const dao::Variant sequence = answers.Value(row, sequenceColumn);
+    const MergeQuestion* question = cache.Question(prompt, sequence);
+    if (!question || !question->active) continue;
+    const double answer = answers.Number(row, answerColumn);
+    if (answer >= 2) continue;
+
+    stored.AddNew();
+    stored.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
+    stored.Set("Prompt", prompt);
+    stored.Set("Answer", dao::Variant(answer == 1));
+    stored.Set("Sequence", sequence);
+    stored.Update();
+
+    if (question->scoreYes <= 0) continue;
+    const std::int64_t points = Whole(answer == 1 ? question->scoreYes : question->scoreNo);
+    const QString code = prompt.toString();
+    const auto found = entryOf.constFind(code);
+    if (found != entryOf.constEnd()) {
+      QuestionPromptTotal& entry = scoring.questionPrompts[*found];
+      entry.points += points;
+      ++entry.count;
+      continue;
+    }
+    const std::optional<dao::Variant> weight = cache.Weight(run.building.schemeNumber, audit.roomType, prompt);
+    if (!weight) continue;
+    entryOf.insert(code, scoring.questionPrompts.size());
+    scoring.questionPrompts.push_back({code, points, Whole(weight->toDouble()), 1});
+  }
+}
+
+void StoreQuestionPromptScores(RetrieveRun& run, const PendingAudit& audit, AuditScoring& scoring) {
+  Q_UNUSED(run);
+  for (const QuestionPromptTotal& entry : scoring.questionPrompts) {
+    if (entry.points <= 0) continue;
+    const QString key = FoldedKey(entry.prompt);
+    if (scoring.scoredPrompts.contains(key)) continue;
+    const std::int64_t score = Whole(static_cast<double>(entry.points) / static_cast<double>(entry.count));
+    scoring.totals.weights += entry.weight;
+    scoring.totals.weightedSum += score * entry.weight;
+    AddScoreRow(audit, dao::Variant(entry.prompt), dao::Variant(static_cast<long long>(score)));
+    scoring.scoredPrompts.insert(key);
+  }
+}
+
+void StoreDirectScores(RetrieveRun& run, const PendingAudit& audit, AuditScoring& scoring) {
+  const HandheldRows& scores = run.Table(RetrieveScores);
+  BuildingMergeCache& cache = MergeCache(run);
+  const bool roomCodes = mainwindow::FirstAuditSaveMode != mainwindow::FlagOff;
+  const QString promptColumn = QStringLiteral("PROMPT");
+  const QString scoreColumn = QStringLiteral("SCORE");
+
+  for (int row : DetailRowsOf(run, audit.handheldNumber).scores) {
+    const dao::Variant score = scores.Value(row, scoreColumn);
+    const double value = HandheldNumber(score);
+    if (!(value > 0)) continue;
+    const dao::Variant prompt = scores.Value(row, promptColumn);
+    if (roomCodes && IsRoomCodePrompt(prompt.toString())) continue;
+    // One score row per prompt: a prompt scored already keeps its first score.
+    const QString key = FoldedKey(prompt.toString());
+    if (!prompt.isNull() && scoring.scoredPrompts.contains(key)) continue;
+
+    AddScoreRow(audit, prompt, score);
+    scoring.scoredPrompts.insert(key);
+    const std::optional<dao::Variant> weight = cache.Weight(run.building.schemeNumber, audit.roomType, prompt);
+    if (!weight) continue;
+    const std::int64_t w = Whole(weight->toDouble());
+    scoring.totals.weights += w;
+    scoring.totals.weightedSum += Whole(value) * w;
+  }
+}
+
+bool NeedsScoreCeiling(const AuditScoreTotals& totals, bool appa) {
+  return !appa && totals.weightedSum > 0 && totals.weights > 0;
+}
+
+double ComputeAuditScore(const AuditScoreTotals& totals, double ceiling, bool appa) {
+  if (totals.weightedSum > 0 && totals.weights > 0) {
+    const double average = runtime::RoundDecimals(
+        static_cast<double>(totals.weightedSum) / static_cast<double>(totals.weights), 2);
+    if (appa) return average;
+    return runtime::RoundDecimals(average / ceiling * 100.0, 2);
+  }
+  return static_cast<double>(totals.weightedSum);
+}
+
+double MergeScoreCeiling(RetrieveRun& run) {
+  if (run.building.ceiling > 0) return run.building.ceiling;
+  const double own = MergeCache(run).BuildingCeiling();
+  if (own > 0) return own;
+  throw MergeFailure(QStringLiteral("the building has no score ceiling."));
+}
+
+}  // namespace handheld

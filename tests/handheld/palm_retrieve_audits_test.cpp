@@ -1,0 +1,151 @@
+// A whole retrieve of audits made with the handheld tool: the Palm page's
+// retrieve button, the transfer window and the synchronisation, two buildings
+// merged with their audits, scores, comments, readings and paragraphs, their
+// activity rows and the results window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTreeWidget>
+
+#include "fixtures/handheld_results.h"
+#include "fixtures/started_program.h"
+#include "handheld/load_palm.h"
+#include "handheld/palm_page.h"
+#include "handheld/palm_saved_audits.h"
+#include "mainwindow/main_state.h"
+#include "platform/sync/sync.h"
+#include "send_fixture.h"
+
+namespace {
+
+using namespace handheldtest;
+using fixtures::BuildingListRow;
+using fixtures::BuildingRow;
+using fixtures::RoomRow;
+
+class PalmRetrieveAuditsTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    PrepareSendFolders(ProgramFolder(), DataFolder());
+    ASSERT_FALSE(Start().has_value());
+    Ui().ClearCalls();
+    Form().Palm->List1->setCurrentRow(0);
+  }
+
+  // Puts the handheld's copies of the send tables on the user's handheld,
+  // with the six result tables empty, as a send leaves them.
+  void LoadHandheld() {
+    fixtures::WriteHandheldRows(ProgramFolder(), "KX_ALLBLDG.MDB",
+                                {BuildingListRow("ZNT_SAMPLE.MDB", "01"), BuildingListRow("ZNT_B2.MDB", "02")});
+    fixtures::WriteHandheldRows(ProgramFolder(), "KX_BLDG.MDB", {BuildingRow("01", "STD", 10), BuildingRow("02", "QUICK", 10)});
+    fixtures::WriteHandheldRows(ProgramFolder(), "KX_ROOMS.MDB",
+                                {RoomRow("01", "101", 0), RoomRow("02", "301", 1, {{"RMNAME", "NEW ROOM"}, {"RMTYPE", "OFFICE"}})});
+    const QString handheld = handsync::HandheldFolder(ProgramFolder(), kUser);
+    QDir().mkpath(handheld);
+    for (const char* file : {"KX_MAIN.MDB", "KX_AREAD.MDB", "KX_AUANS.MDB", "KX_AUSCRE.MDB", "KX_AUPCMT.MDB",
+                             "KX_PARA.MDB", "KX_BLDG.MDB", "KX_ALLBLDG.MDB", "KX_ROOMS.MDB", "KX_ALLGLOB.MDB"}) {
+      const QString target = handheld + file;
+      if (QFile::exists(target)) QFile::remove(target);
+      ASSERT_TRUE(QFile::copy(ProgramFolder() + "Palm Pilot/" + file, target)) << file;
+    }
+  }
+
+  int Tool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral(ZNT_TEST_HELPER_DIR "/../tools/znt_handheld"), QStringList{ProgramFolder()} + args);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    toolError_ = QString::fromLocal8Bit(tool.readAllStandardError()).toStdString();
+    return tool.exitCode();
+  }
+
+  QStringList Handheld(const char* file, const QStringList& columns) {
+    return TableRows(handsync::HandheldFolder(ProgramFolder(), kUser) + file, "SFTable", columns);
+  }
+
+  // The retrieve as the user runs it, the results window noted when shown.
+  void Retrieve() {
+    Ui().OnModal("LoadPalm", [this](QWidget& window) {
+      auto& w = static_cast<handheld::LoadPalm&>(window);
+      w.Form_Activate();
+      EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+      w.SatFormsControl->CheckTransfer();
+      EXPECT_TRUE(w.Closed());
+      return 0;
+    });
+    Ui().OnModal("PalmSavedAudits", [this](QWidget& window) {
+      auto& w = static_cast<handheld::PalmSavedAudits&>(window);
+      for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = w.ListView1->topLevelItem(i);
+        shownRows_ << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join('|');
+      }
+      shownLogs_ << w.LogText(1) << w.LogText(2);
+      return 0;
+    });
+    Form().Palm->Command8_Click();
+  }
+
+  QStringList shownRows_;
+  QStringList shownLogs_;
+  std::string toolError_;
+};
+
+TEST_F(PalmRetrieveAuditsTest, AuditsMadeOnTheHandheldReachTheirBuildings) {
+  LoadHandheld();
+  ASSERT_EQ(Tool({"audit", kUser, "01", "101", "JDOE", "--comment", "windows done", "S:00001=9", "S:00002=5",
+                  "C:00002=C200/PRMPT", "C:00001=C100/PRMPT", "P:00030=FRESH PAINT", "R:00020=21.5"}),
+            0)
+      << toolError_;
+  ASSERT_EQ(Tool({"audit", kUser, "01", "999", "JDOE", "S:00001=9"}), 0) << toolError_;
+  ASSERT_EQ(Tool({"audit", kUser, "02", "102", "MROE", "A:00010/1=1", "A:00010/2=0"}), 0) << toolError_;
+  EXPECT_NE(Tool({"audit", kUser, "01", "101", "JDOE", "X:00001=1"}), 0);
+  EXPECT_NE(Tool({"audit", "NOBODY", "01", "101", "JDOE"}), 0);
+  EXPECT_EQ(Handheld("KX_MAIN.MDB", {"BLDG_ID", "STATUS", "ROOMNUM", "EMPLOYEE", "AUDIT_ID", "COMMENT"}),
+            QStringList({"01|1|101|JDOE|1|windows done", "01|1|999|JDOE|2|~", "02|1|102|MROE|3|~"}));
+  EXPECT_EQ(Handheld("KX_AUANS.MDB", {"AUDIT_ID", "PROMPT", "SEQNUM", "ANSWER"}),
+            QStringList({"3|00010|1|1", "3|00010|2|0"}));
+
+  Retrieve();
+
+  EXPECT_EQ(shownRows_, QStringList({"SAMPLE|1|1|1", "B2|1|0|2"}));
+  ASSERT_EQ(shownLogs_.size(), 2);
+  const QStringList sampleLog = shownLogs_[0].split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(sampleLog.size(), 2) << shownLogs_[0].toStdString();
+  EXPECT_TRUE(sampleLog[0].startsWith("101 (") && sampleLog[0].endsWith("), Saved.")) << sampleLog[0].toStdString();
+  EXPECT_EQ(sampleLog[1], "999, Room number does not exist.");
+  EXPECT_TRUE(shownLogs_[1].startsWith("102 (") && shownLogs_[1].endsWith("), Saved.\r\n"));
+
+  const QString sample = DataFolder() + "ZNT_SAMPLE.MDB";
+  const QString b2 = DataFolder() + "ZNT_B2.MDB";
+  const QStringList sampleAudits =
+      TableRows(sample, "Audit Main", {"Audit_ID", "Room Number", "Scheme Number", "AuditorID", "Score", "Comment"});
+  EXPECT_EQ(sampleAudits.last(), "5|101|STD|JDOE|70|WINDOWS DONE ");
+  EXPECT_TRUE(TableRows(sample, "Audits- Score", {"Audit_ID", "Prompt", "Score"}).contains("5|00002|5"));
+  // 00001 scored 9 passes the acceptable 8: its prompt comment stays behind.
+  const QStringList comments = TableRows(sample, "Audits- Prompt Comment", {"Audit_ID", "Prompt Comment", "Category"});
+  EXPECT_TRUE(comments.contains("5|C200|PRMPT"));
+  EXPECT_FALSE(comments.contains("5|C100|PRMPT"));
+  EXPECT_TRUE(TableRows(sample, "Audits- Paragraph", {"Audit_ID", "Paragraph"}).contains("5|FRESH PAINT"));
+  EXPECT_TRUE(TableRows(sample, "Audits- Reading", {"Audit_ID", "Reading"}).contains("5|21.5"));
+  EXPECT_EQ(TableRows(b2, "Audit Main", {"Audit_ID", "Room Number", "Scheme Number", "Score"}).last(), "5|102|QUICK|50");
+  EXPECT_TRUE(TableRows(b2, "Room Info", {"Room Number", "Room Name"}).contains("301|NEW ROOM"));
+
+  EXPECT_EQ(SendActivity(sample).last(), QStringList({kUser, "Retrieved 1 audit"}).join('|'));
+  EXPECT_EQ(SendActivity(b2).last(), QStringList({kUser, "Retrieved 1 audit, 1 room change saved."}).join('|'));
+  EXPECT_EQ(Ui().ModalCount("PalmSavedAudits"), 1);
+
+  // The same result tables a second time: every audit is there already.
+  shownRows_.clear();
+  shownLogs_.clear();
+  Retrieve();
+  EXPECT_EQ(shownRows_, QStringList({"SAMPLE|0|2|1", "B2|0|1|2"}));
+  EXPECT_EQ(SendActivity(b2).last(),
+            QStringList({kUser, "No audits retrieved, Audit(s) already exist"}).join('|'));
+  EXPECT_EQ(SendActivity(sample).last(), QStringList({kUser, "No audits retrieved, Room(s) do not exist"}).join('|'));
+}
+
+}  // namespace
