@@ -177,8 +177,6 @@ void RoomRange::BuildResultsPage() {
   Command4 = Named(new QPushButton(QStringLiteral("Load palm with these rooms"), Frame4), QStringLiteral("Command4"));
   Place(Command4, 6600, 240, 2235, 420);
   for (QPushButton* b : {Command8, Command6, Command4}) b->setAutoDefault(false);
-  // Profiles cannot be saved yet.
-  Command8->setEnabled(false);
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -464,6 +462,6 @@ void RoomRange::Command4_Click() {
   accept();
 }
 
-void RoomRange::Command8_Click() {}
+void RoomRange::Command8_Click() { SaveProfile(*this); }
 
 }  // namespace randomrooms

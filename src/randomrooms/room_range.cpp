@@ -188,8 +188,6 @@ void RoomRange::BuildAreaPage() {
   Place(Command1, 7320, 300, 1455, 420);
   Command7 = Named(new QPushButton(QStringLiteral("Load"), Frame3), QStringLiteral("Command7"));
   Place(Command7, 7320, 840, 1455, 420);
-  // Profiles cannot be loaded yet.
-  Command7->setEnabled(false);
   for (QPushButton* b : {Command1, Command7}) b->setAutoDefault(false);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
@@ -314,7 +312,7 @@ void RoomRange::Command5_Click() {
   if (!LookupRequest[2].isEmpty()) Text2->setText(LookupRequest[2]);
 }
 
-void RoomRange::Command7_Click() {}
+void RoomRange::Command7_Click() { LoadProfile(*this); }
 
 // ---- The area page's Continue.
 
@@ -451,6 +449,7 @@ void RoomRange::Command1_Click() {
                ui::Icon::Exclamation, QStringLiteral("NO ROOMS AVAILABLE"));
     Frame7->hide();
     Command1->setEnabled(true);
+    Command7->setEnabled(true);
     running_ = false;
     return;
   }
@@ -470,6 +469,7 @@ void RoomRange::Command1_Click() {
   running_ = false;
   ui::SetMousePointer(ui::Pointer::Default);
   Command1->setEnabled(true);
+  Command7->setEnabled(true);
   PassOverFailure([&] {
     List1->setCurrentRow(0);
     List1_Click();

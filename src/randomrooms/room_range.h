@@ -69,7 +69,7 @@ class RoomRange : public QDialog {
   void Command5_Click();  // the date lookup
   void Text3_GotFocus();
   void Command1_Click();  // "Continue": filter, history rules, percentage lists
-  void Command7_Click();  // "Load" a profile (not available yet)
+  void Command7_Click();  // "Load" a profile
 
   // ---- How-many page.
   void Option1_Click(int index);
@@ -98,7 +98,7 @@ class RoomRange : public QDialog {
   void ListView1_Click();  // keeps the check marks within the number
   void ListView1_ColumnClick(int column);
   void Command4_Click();  // "Load palm with these rooms"
-  void Command8_Click();  // "Save" a profile (not available yet)
+  void Command8_Click();  // "Save" the selection as a profile
 
   // Sets the check mark of percentage line `line` (from 0) of group `group`
   // as the program does, recording the state it sets.
