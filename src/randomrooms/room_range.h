@@ -1,14 +1,41 @@
 #pragma once
-// The random room selection's window, shown by the Palm page's "Range of
-// Rooms" send.
-//
-// Not built yet: the window only says that the random room selection is not
-// available. It chooses no room, writes no send-list row and leaves
-// FormMessage as it found it (empty), so no send follows.
+// RoomRange, "Select (random) range of rooms to audit": the random room
+// selection that the Palm page's "Range of Rooms" send opens modally. A wizard
+// of three pages in one window:
+//   area page (Frame3)       the rooms narrowed by room type and sort-field
+//                            codes and by audit history; Continue fills the
+//                            result list ListView1;
+//   how-many page (Frame1,   how many rooms, as a percentage or a number, and
+//   Frame2)                  per group the codes to keep; Continue narrows the
+//                            result list and checks that many rooms at random;
+//   results page (Frame4)    the check marks within the number, "Shuffle", and
+//                            the hand-over to the send.
+// The answer travels in FormMessage: "NOROOMS" from the opening, empty after a
+// date lookup or a Continue, "LOADRANDOMYES" when the checked rooms were put
+// into the Palm page's List5 and the current building with its first scheme
+// into the send list.
 #include <QDialog>
+#include <QString>
 
+#include <array>
+#include <vector>
+
+#include "mainwindow/form_controls.h"
+#include "randomrooms/random_state.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace randomrooms {
 
@@ -16,13 +43,139 @@ class RoomRange : public QDialog {
   Q_OBJECT
 
  public:
+  static constexpr int FormWidthTwips = 9225;
+  static constexpr int FormHeightTwips = 8145;
+
+  // Columns of the result list ListView1; group g compares column
+  // AreaTypeColumn + g.
+  static constexpr int RoomNumberColumn = 0;
+  static constexpr int RoomNameColumn = 1;
+  static constexpr int AreaTypeColumn = 2;
+  // Columns of the percentage lists ListView2.
+  static constexpr int PercentSelectedColumn = 2;
+  static constexpr int PercentInUseColumn = 3;
+
   explicit RoomRange(QWidget* parent = nullptr);
 
-  QLabel* Label1 = nullptr;
-  QPushButton* Command1 = nullptr;  // OK: closes the window
+  // The window's load: group lines, code lists, state, "NOROOMS".
+  void Form_Load();
+  void Form_Activate();
+
+  // ---- Area page.
+  void List2_Click();  // shows the code list of the selected group line
+  void ListView3_ColumnClick(int index, int column);
+  void Check1_Click();
+  void Check2_Click();
+  void Command5_Click();  // the date lookup
+  void Text3_GotFocus();
+  void Command1_Click();  // "Continue": filter, history rules, percentage lists
+  void Command7_Click();  // "Load" a profile
+
+  // ---- How-many page.
+  void Option1_Click(int index);
+  void Text1_GotFocus(int index);
+  void Text1_KeyPress(int index, int& key);
+  void Text1_LostFocus(int index);
+  // Converts between the percentage box Text1(1) and the number box Text1(0)
+  // and refuses a number above the rooms available ("INVALID RANGE").
+  void SyncRoomCount(int index);
+  void List1_Click();
+  void ListView2_MouseUp(int index, Qt::MouseButton button);
+  void rpmenu2_Click(int index);  // 1 to 9 "% 10" .. "% 90", 11 "Other"
+  void ListView2_Click(int index);
+  void ListView2_ColumnClick(int index, int column);
+  // Makes the line of group `group`'s list whose check mark changed the
+  // selected line, recording its new state.
+  void GLOBAL_SetActiveLineLBCheck(int group);
+  void Command2_Click();  // "Continue": narrow, pick, results page
+  void Command3_Click();  // "Back"
+  void Command6_Click();  // "Shuffle"
+  // Unchecks every result line and checks the number of the number box at
+  // random, seeded from the clock.
+  void RNDSelectRooms();
+
+  // ---- Results page.
+  void ListView1_Click();  // keeps the check marks within the number
+  void ListView1_ColumnClick(int column);
+  void Command4_Click();  // "Load palm with these rooms"
+  void Command8_Click();  // "Save" the selection as a profile
+
+  // Sets the check mark of percentage line `line` (from 0) of group `group`
+  // as the program does, recording the state it sets.
+  void SetPercentLineChecked(int group, int line, bool checked);
+  // Whether the area page's Continue is running.
+  bool Running() const { return running_; }
+
+  // ---- Area page controls.
+  QGroupBox* Frame3 = nullptr;
+  QListWidget* List2 = nullptr;
+  mainwindow::ControlArray<QTreeWidget> ListView3;  // (0) room types, (1)-(4) sort fields
+  QGroupBox* Frame5 = nullptr;
+  QCheckBox* Check1 = nullptr;  // "Only audit areas not audited since"
+  QLineEdit* Text2 = nullptr;   // the since date
+  QPushButton* Command5 = nullptr;  // date lookup
+  QGroupBox* Frame6 = nullptr;
+  QCheckBox* Check2 = nullptr;  // "Reaudit rooms that failed"
+  QLabel* Label3 = nullptr;     // "Previous"
+  QLineEdit* Text3 = nullptr;   // N
+  QLabel* Label4 = nullptr;     // "audit(s)"
+  QPushButton* Command1 = nullptr;  // "Continue"
+  QPushButton* Command7 = nullptr;  // "Load"
+  QLabel* Label2 = nullptr;         // help text
+
+  // ---- How-many page controls.
+  QGroupBox* Frame1 = nullptr;  // "Select How Many Rooms Overall"
+  mainwindow::ControlArray<QRadioButton> Option1;  // (0) number, (1) percentage
+  mainwindow::ControlArray<QLineEdit> Text1;       // (0) number, (1) percentage
+  QPushButton* Command2 = nullptr;  // "Continue"
+  QPushButton* Command3 = nullptr;  // "Back"
+  QGroupBox* Frame2 = nullptr;      // "Select Individual Percentages"
+  QListWidget* List1 = nullptr;
+  mainwindow::ControlArray<QTreeWidget> ListView2;  // percentage lists of groups 0-4
+  QProgressBar* ProgressBar1 = nullptr;
+  QMenu* rpmenu1 = nullptr;
+  mainwindow::ControlArray<QAction> rpmenu2;  // (1)-(9) "% 10".."% 90", (10) "-", (11) "Other"
+
+  // ---- Results page controls.
+  QGroupBox* Frame4 = nullptr;  // "Results"
+  QLabel* Label1 = nullptr;     // "<number> Rooms Available"
+  QTreeWidget* ListView1 = nullptr;
+  QPushButton* Command8 = nullptr;  // "Save"
+  QPushButton* Command6 = nullptr;  // "Shuffle"
+  QPushButton* Command4 = nullptr;  // "Load palm with these rooms"
+
+  // ---- The progress frame of the area page's Continue.
+  QFrame* Frame7 = nullptr;
+  QProgressBar* ProgressBar2 = nullptr;
+  QLabel* Label5 = nullptr;
+
+ public slots:
+  void done(int result) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildAreaPage();
+  void BuildHowManyPage();
+  void BuildResultsPage();
+  void FillGroupLines(QListWidget* list, bool letEventsRun);
+  void FillPercentLists();
+  void NarrowResults();
+  void RecordPercentList(int group);
+  QTreeWidget* ShownPercentList() const;
+  void SortList(QTreeWidget* list, int column, Qt::SortOrder& order);
+
+  bool running_ = false;
+  bool syncing_ = false;
+  std::array<Qt::SortOrder, GroupCount> codeSortOrder_{};
+  std::array<Qt::SortOrder, GroupCount> percentSortOrder_{};
+  Qt::SortOrder resultSortOrder_ = Qt::AscendingOrder;
 };
 
-// Shows RoomRange modally; returns when it has closed.
+// Loads RoomRange and shows it modally; returns when it has closed.
 void ShowRoomRange();
 
 }  // namespace randomrooms

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -206,15 +207,38 @@ TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {
   EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
 }
 
-TEST_F(PalmSendTest, TheRoomRangeWindowIsNotBuiltYetAndSendsNothing) {
-  QString said;
+TEST_F(PalmSendTest, TheRoomsChosenInTheRoomRangeWindowAreTheOnesMadeVisible) {
+  QString answerAtOpening;
   Ui().OnModal("RoomRange", [&](QWidget& window) {
-    said = static_cast<randomrooms::RoomRange&>(window).Label1->text();
-    return 0;
+    auto& w = static_cast<randomrooms::RoomRange&>(window);
+    answerAtOpening = mainwindow::FormMessage;
+    w.Command1_Click();
+    w.Option1[0]->setChecked(true);
+    w.Option1_Click(0);
+    w.Text1[0]->setText(QStringLiteral("2"));
+    w.Command2_Click();
+    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* line = w.ListView1->topLevelItem(i);
+      const bool chosen = line->text(0) == QLatin1String("101") || line->text(0) == QLatin1String("201");
+      line->setCheckState(0, chosen ? Qt::Checked : Qt::Unchecked);
+    }
+    w.Command4_Click();
+    return w.result();
   });
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  QStringList visible;
+  OnTransfer(true, [&](LoadPalm&) { visible = HandheldRows(handheld::KxRoomsFile, {"ROOMNUM", "VISIBLE"}); });
   Send(2);
-  EXPECT_EQ(said, QStringLiteral("Random room selection is not available yet."));
+  EXPECT_EQ(answerAtOpening, QStringLiteral("NOROOMS"));
+  EXPECT_EQ(modeSeen_, QStringLiteral("LOADRANDOMYES"));
+  EXPECT_EQ(visible, QStringList({"101|1", "102|0", "201|1", "202|0", "B01|0"}));
   EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+}
+
+TEST_F(PalmSendTest, ClosingTheRoomRangeWindowSendsNothing) {
+  Ui().OnModal("RoomRange", [](QWidget&) { return 0; });
+  Send(2);
+  EXPECT_EQ(Ui().ModalCount("RoomRange"), 1);
   EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
 }
 

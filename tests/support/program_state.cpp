@@ -14,12 +14,14 @@
 #include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
 #include "programme/programme_state.h"
+#include "randomrooms/random_state.h"
 #include "reports/report_selection.h"
 #include "tables/tables_state.h"
 
 namespace testsupport {
 
 void ResetModuleStates() {
+  randomrooms::ResetRandomRoomsState();
   handheld::DiscardSavedAuditsWindow();
   handheld::ResetPalmLoadDatabaseState();
   handheld::ResetSendState();

@@ -253,6 +253,9 @@ class Launcher {
   // without waiting for it to end.
   virtual bool StartProgram(const QString& program, const QStringList& arguments,
                             const QString& workingFolder) = 0;
+  // Hands a file to the desktop, which opens it in the program that the user
+  // has chosen for its kind (a text file in a text editor).
+  virtual bool OpenDocument(const QString& file) = 0;
 };
 
 // The real launcher: QDesktopServices::openUrl on the folder's file URL (a
@@ -262,6 +265,8 @@ class DesktopLauncher : public Launcher {
  public:
   bool OpenFolder(const QString& folder) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+  // QDesktopServices::openUrl on the file's URL; a missing file is a failure.
+  bool OpenDocument(const QString& file) override;
   // The process id of the last program started, 0 when none was.
   qint64 LastProcessId() const { return lastPid_; }
 
@@ -273,14 +278,15 @@ class DesktopLauncher : public Launcher {
 class RecordingLauncher : public Launcher {
  public:
   struct Call {
-    enum Kind { OpenFolder, StartProgram };
+    enum Kind { OpenFolder, StartProgram, OpenDocument };
     Kind kind;
-    QString path;  // the folder, or the program
+    QString path;  // the folder, the program or the file
     QStringList arguments;
     QString workingFolder;
   };
   bool OpenFolder(const QString& folder) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+  bool OpenDocument(const QString& file) override;
 
   std::vector<Call> calls;
   bool result = true;
@@ -296,6 +302,8 @@ bool OpenFolder(const QString& folder);
 // Resolve the program (when it holds a "/"; a bare name is looked up on PATH)
 // and the working folder, then CurrentLauncher().StartProgram.
 bool StartProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+// Resolve the file, then CurrentLauncher().OpenDocument.
+bool OpenDocument(const QString& file);
 
 // Installs a launcher for the lifetime of this object, then restores the previous.
 class ScopedLauncher {

@@ -33,6 +33,11 @@ bool DesktopLauncher::StartProgram(const QString& program, const QStringList& ar
   return true;
 }
 
+bool DesktopLauncher::OpenDocument(const QString& file) {
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
 bool RecordingLauncher::OpenFolder(const QString& folder) {
   calls.push_back(Call{Call::OpenFolder, folder, {}, {}});
   return result;
@@ -41,6 +46,11 @@ bool RecordingLauncher::OpenFolder(const QString& folder) {
 bool RecordingLauncher::StartProgram(const QString& program, const QStringList& arguments,
                                      const QString& workingFolder) {
   calls.push_back(Call{Call::StartProgram, program, arguments, workingFolder});
+  return result;
+}
+
+bool RecordingLauncher::OpenDocument(const QString& file) {
+  calls.push_back(Call{Call::OpenDocument, file, {}, {}});
   return result;
 }
 
@@ -55,6 +65,8 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
   const QString resolvedFolder = workingFolder.isEmpty() ? QString() : ResolvePath(workingFolder);
   return CurrentLauncher().StartProgram(resolvedProgram, arguments, resolvedFolder);
 }
+
+bool OpenDocument(const QString& file) { return CurrentLauncher().OpenDocument(ResolvePath(file)); }
 
 ScopedLauncher::ScopedLauncher(Launcher& launcher) : previous_(g_launcher) { g_launcher = &launcher; }
 

@@ -50,6 +50,25 @@ TEST(LauncherTest, CallsReachTheInstalledLauncherWithResolvedPaths) {
   EXPECT_EQ(recording.calls[3].path, tree.path("Data/MISSING"));
 }
 
+TEST(LauncherTest, ADocumentReachesTheLauncherByItsResolvedPath) {
+  FileTree tree;
+  tree.makeFile("Program/NORTH.rnd.014.cfg");
+  files::RecordingLauncher recording;
+  {
+    files::ScopedLauncher scope(recording);
+    EXPECT_TRUE(files::OpenDocument(tree.path("program/north.RND.014.CFG")));
+  }
+  ASSERT_EQ(recording.calls.size(), 1u);
+  EXPECT_EQ(recording.calls[0].kind, Call::OpenDocument);
+  EXPECT_EQ(recording.calls[0].path, tree.path("Program/NORTH.rnd.014.cfg"));
+  EXPECT_TRUE(recording.calls[0].arguments.isEmpty());
+
+  // The desktop is never asked about a file that is not there.
+  files::DesktopLauncher desktop;
+  EXPECT_FALSE(desktop.OpenDocument(tree.path("Program/MISSING.cfg")));
+  EXPECT_FALSE(desktop.OpenDocument(QString()));
+}
+
 // Reads everything a child writes into a FIFO, waiting for the child (never
 // for a fixed time); empty when nothing arrives within a minute.
 QByteArray ReadFifo(const QString& fifo) {

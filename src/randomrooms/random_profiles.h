@@ -1,0 +1,45 @@
+#pragma once
+// Saved random selection profiles. A profile is 17 text files in the program
+// folder, named after its key (the letters A-Z and digits 0-9 of its name):
+// the name file KEY.rnd.cfg holding the name, and KEY.rnd.000.cfg to
+// KEY.rnd.015.cfg:
+//   000-004  the checked codes of the area page's code lists, groups 0-4
+//   005-009  the checked codes of the percentage lists, groups 0-4
+//   010      the "not audited since" date, when its box is enabled
+//   011      the count of failed audits, when its box is enabled
+//   012      the percentage box, when enabled;  013 the number box, when enabled
+//   014      the database name, then the checked rooms of the results
+//   015      the "% Selected" of every line of group 0's percentage list
+// One value a line, CR LF; a file with nothing to hold is empty.
+#include <QString>
+
+namespace randomrooms {
+
+class RoomRange;
+
+// The key of a profile name: its letters "A" to "Z" and digits "0" to "9".
+QString ProfileKey(const QString& name);
+// The key of a name file's name: the name without ".rnd.cfg".
+QString ProfileKeyOfFile(const QString& nameFile);
+// The path of file `number` (0 to 15) of a profile, or of its name file for
+// -1, in the program folder.
+QString ProfileFilePath(const QString& key, int number);
+
+// "Save": asks for a name and writes the profile's files.
+void SaveProfile(RoomRange& window);
+// "Load": lets the user choose a profile and applies its files to the area
+// page; the rooms and percentages follow at the next Continues.
+void LoadProfile(RoomRange& window);
+
+// Checks the result lines of the rooms saved with the profile
+// ProfileRoomsKey instead of a random pick; with "Only audit areas not
+// audited since" checked, rooms audited on or after that date stay unchecked.
+void RestoreProfileRooms(RoomRange& window);
+// Sets the group 0 percentages saved in ProfilePercentFile.
+void RestoreProfilePercentages(RoomRange& window);
+
+// Deletes every file of the profile `key`, the name file last. True when no
+// file of the key is left.
+bool RemoveProfileFiles(const QString& key);
+
+}  // namespace randomrooms
