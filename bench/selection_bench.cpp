@@ -37,6 +37,7 @@
 #include "platform/ui/ui.h"
 #include "reports/formulate.h"
 #include "reports/report_state.h"
+#include "reports/report_selection.h"
 #include "reports/selection_copy.h"
 #include "support/large_building.h"
 #include "support/quiet_interaction.h"
@@ -242,17 +243,17 @@ void DateList_Layer(benchmark::State& state) {
 
 void DateList_Plain(benchmark::State& state) {
   PlainDb db(BuildingPath());
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db.get(), "SELECT DISTINCT Date FROM \"Audit Main\" ORDER BY Date DESC", -1, &st, nullptr);
+  // A list is filled once: each fill prepares and runs its query.
   for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT DISTINCT Date FROM \"Audit Main\" ORDER BY Date DESC", -1, &st, nullptr);
     std::vector<QString> values;
     while (sqlite3_step(st) == SQLITE_ROW) {
       values.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)));
     }
-    sqlite3_reset(st);
+    sqlite3_finalize(st);
     benchmark::DoNotOptimize(values.size());
   }
-  sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations());
 }
 

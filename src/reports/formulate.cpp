@@ -249,30 +249,56 @@ void Formulate::FillValueList(int k) {
   if (list->topLevelItemCount() > 0) return;
   const FieldSource& src = kSources[k];
   const bool twoColumns = src.description != nullptr;
-  // The rows in the order of the table's index on the value (the row id after
-  // equal values); a value equal to the one added last is added once.
-  QString sql = QStringLiteral("SELECT ") + Br(src.value);
-  if (twoColumns) sql += QStringLiteral(", ") + Br(src.description);
-  sql += QStringLiteral(" FROM ") + Br(src.table) + QStringLiteral(" ORDER BY ") + Br(src.value) + QStringLiteral(", rowid");
+  const QString value = Br(src.value);
+  const QString table = Br(src.table);
+  // The rows are taken in the order of the table's index on the value (the row
+  // id after equal values); a row whose value equals the one added last adds
+  // nothing, and rows without a value are passed over.
   QList<QTreeWidgetItem*> items;
   QString last;
-  bool any = false;
+  const auto add = [&](const QString& text, const QString& description) {
+    if (text.isEmpty() || (!items.isEmpty() && text == last)) return;
+    last = text;
+    auto* item = new common::TextSortItem();
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    item->setText(0, text);
+    if (twoColumns) item->setText(1, description);
+    items.append(item);
+  };
   try {
-    Db().ForEachRow(sql, {}, [&](const dao::QueryRow& row) {
-      const dao::Variant value = row.Value(0);
-      if (value.isNull()) return;
-      const QString text = value.toString();
-      if (text.isEmpty()) return;
-      if (any && text == last) return;
-      any = true;
-      last = text;
-      auto* item = new common::TextSortItem();
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(0, Qt::Unchecked);
-      item->setText(0, text);
-      if (twoColumns) item->setText(1, row.Value(1).toString());
-      items.append(item);
-    });
+    if (twoColumns) {
+      // Code tables: one row per code.
+      Db().ForEachRow(QStringLiteral("SELECT ") + value + QStringLiteral(", ") + Br(src.description) + QStringLiteral(" FROM ") +
+                          table + QStringLiteral(" ORDER BY ") + value + QStringLiteral(", rowid"),
+                      {}, [&](const dao::QueryRow& row) {
+                        if (!row.Value(0).isNull()) add(row.Value(0).toString(), row.Value(1).toString());
+                      });
+    } else {
+      // Dates and room names repeat. The distinct values in index order are
+      // the rows' values when none holds a letter (only letters compare
+      // without regard to case); otherwise every row is read.
+      const QString rows = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + value +
+                           QStringLiteral(" IS NOT NULL ORDER BY ") + value;
+      QStringList distinct;
+      bool letters = false;
+      Db().ForEachRow(QStringLiteral("SELECT DISTINCT ") + value + rows, {}, [&](const dao::QueryRow& row) {
+        const QString text = row.Value(0).toString();
+        for (QChar c : text) {
+          if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
+            letters = true;
+            break;
+          }
+        }
+        distinct.append(text);
+      });
+      if (!letters) {
+        for (const QString& text : distinct) add(text, QString());
+      } else {
+        Db().ForEachRow(QStringLiteral("SELECT ") + value + rows + QStringLiteral(", rowid"), {},
+                        [&](const dao::QueryRow& row) { add(row.Value(0).toString(), QString()); });
+      }
+    }
   } catch (const ui::ProgramEnded&) {
     qDeleteAll(items);
     throw;
