@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -440,6 +441,30 @@ TEST_F(FormulateTest, ASwitchOfDatabaseClosesTheWindowForGoodAndMakesItAfresh) {
   ASSERT_EQ(after.Combo1->count(), 1);
   EXPECT_EQ(Formulate::EntryName(after.Combo1->itemText(0)), QStringLiteral("OTHER ONE"));
   EXPECT_EQ(Formulate::EntryCode(after.Combo1->itemText(0)), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulateTest, ItsControlsLieInsideTheWindowWithoutOverlapping) {
+  Formulate& f = Show();
+  f.show();
+  const QPixmap shot = f.grab();
+  EXPECT_EQ(shot.size(), f.size());
+  const QList<QWidget*> top = {f.List1, f.Frame2, f.Check2, f.Frame1, f.Frame3, f.Check1, f.SkinButton1};
+  for (QWidget* w : top) EXPECT_TRUE(f.rect().contains(w->geometry())) << w->objectName().toStdString();
+  for (int i = 0; i < top.size(); ++i) {
+    for (int j = i + 1; j < top.size(); ++j) {
+      EXPECT_FALSE(top[i]->geometry().intersects(top[j]->geometry()))
+          << top[i]->objectName().toStdString() << " " << top[j]->objectName().toStdString();
+    }
+  }
+  for (QWidget* w : {static_cast<QWidget*>(f.ListView1[0]), static_cast<QWidget*>(f.Command2[3])}) {
+    EXPECT_TRUE(f.Frame1->rect().contains(w->geometry())) << w->objectName().toStdString();
+  }
+  EXPECT_TRUE(f.Frame3->rect().contains(f.Command1->geometry()));
+  f.hide();
 }
 
 }  // namespace
