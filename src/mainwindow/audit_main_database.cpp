@@ -24,6 +24,7 @@
 #include "database/recent_files.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
+#include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
@@ -102,6 +103,7 @@ void Audit_Main::SwitchDatabaseFile() {
   // The extended-selection window unloads itself on this word instead of
   // hiding.
   FormMessage = QStringLiteral("UNLOADING");
+  common::PassOverFailure([] { reports::UnloadFormulate(); });
   FormMessage.clear();
   common::PassOverFailure([] { database::OpenBuildingDatabase(); });
 }

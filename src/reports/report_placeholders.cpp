@@ -9,14 +9,4 @@ void ShowReportDataSetup() {
   // caller reads as cancelled.
 }
 
-void ShowFormulate() {
-  // Not built yet: nothing is shown and the extended selection stays off.
-  UseExtendedSelection = false;
-}
-
-bool BuildExtendedSelectionDatabase() {
-  // Not built yet: no copy is made.
-  return false;
-}
-
 }  // namespace reports

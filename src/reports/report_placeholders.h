@@ -6,10 +6,5 @@ namespace reports {
 // The optional report data window. Not built yet: it shows nothing and
 // returns as cancelled (FormMessage stays empty).
 void ShowReportDataSetup();
-// The extended selection window. Not built yet: it shows nothing and leaves
-// the extended selection off.
-void ShowFormulate();
-// The extended-selection copy. Not built yet: builds nothing and returns false.
-bool BuildExtendedSelectionDatabase();
 
 }  // namespace reports

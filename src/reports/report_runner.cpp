@@ -16,6 +16,7 @@
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
 #include "reports/report_catalogue.h"
+#include "reports/formulate.h"
 #include "reports/report_state.h"
 
 namespace reports {
@@ -270,9 +271,9 @@ void RunReport(std::int16_t number) {
   if (UseExtendedSelection) {
     engine.SetDataFile(0, mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
     engine.SetSelectionFormula(QString());
-    // The extended selection window is not built yet, so there is no
-    // template name to show.
-    formulas.Add(QStringLiteral("ShowFormula= ' in ") + building + QStringLiteral("'"));
+    // The name of the selection as the extended selection window shows it.
+    const QString name = FormulateExists() ? FormulaText(FormulateWindow().Combo1->currentText().trimmed()) : QString();
+    formulas.Add(QStringLiteral("ShowFormula= '") + name + QStringLiteral(" in ") + building + QStringLiteral("'"));
   } else {
     engine.SetDataFile(0, database::OpenDatabasePath);
     if (!selection.isEmpty()) {

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>
+#include <QCheckBox>
+#include <QTreeWidget>
 
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "reports/formulate.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_placeholders.h"
 #include "reports/report_runner.h"
@@ -40,9 +43,21 @@ void ClearReportRanges() {
   for (int i = 1; i < RangeRows; ++i) ReportRangeList[i].fill(QString());
 }
 
-void ClearExtendedSelection() { UseExtendedSelection = false; }
+void ClearExtendedSelection() {
+  UseExtendedSelection = false;
+  Formulate& window = FormulateWindow();
+  for (QTreeWidget* list : window.ListView1.Items()) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  }
+  window.Combo1->setCurrentIndex(-1);
+  window.Combo1->setEditText(QString());
+  window.Check1->setChecked(false);
+}
 
-void ResetReportSelectionState() { ResetReportState(); }
+void ResetReportSelectionState() {
+  DestroyFormulate();
+  ResetReportState();
+}
 
 void PrepareReportData(std::int16_t number) {
   auto* form = mainwindow::MainForm();

@@ -18,9 +18,20 @@ void PrepareReportData(std::int16_t number);
 // field row and the whole remembered range list.
 void ClearReportRanges();
 
-// Switches the extended selection off. (The extended-selection window and its
-// lists are not built yet; only the flag is cleared.)
+// Switches the extended selection off and blanks the extended selection
+// window's choices: every value unchecked, the template name emptied and "Use
+// this data selection when running reports" cleared. The fields' show flags,
+// "Recalculate Scores" and the copy stay as they are. Makes the window when it
+// does not exist yet.
 void ClearExtendedSelection();
+
+// Builds the extended-selection copy ProgramFolder + "TEMP_EXTENDEDFORMULA.MDB"
+// from the current building database and the extended selection window's
+// choices, and rescores it when "Recalculate Scores" asks. The building
+// database is closed on return. On a failure the copy is rolled back and
+// deleted, the building database is reopened, "CANNOT SELECT DATA" is shown,
+// and the result is false.
+bool BuildExtendedSelectionDatabase();
 
 // Puts the report state back to its start values.
 void ResetReportSelectionState();

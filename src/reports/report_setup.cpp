@@ -24,6 +24,7 @@
 #include "platform/runtime/settings_file.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "reports/formulate.h"
 #include "reports/report_placeholders.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -388,7 +389,13 @@ void ReportSetup::Command1_Click() {
   if (MainText2->hasFocus()) MainText2_LostFocus();
   ReportTitle = Text1->text().trimmed();
   ReportDestination = Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-  if (UseExtendedSelection) BuildExtendedSelectionDatabase();
+  if (UseExtendedSelection && !BuildExtendedSelectionDatabase()) {
+    // The copy could not be made (the user has been told): no report runs.
+    ReportDestination.clear();
+    closing_ = true;
+    close();
+    return;
+  }
   // A temporary report database that could not be made runs no report.
   if (ReadsTempReportDatabase(CurrentReportNumber) && !BuildTempReportDatabase(this)) ReportDestination.clear();
   closing_ = true;
@@ -439,9 +446,23 @@ void ReportSetup::IGNORE_ROOMS_NOSCORE_Click() {
   WriteHideZeroScore(IGNORE_ROOMS_NOSCORE->isChecked());
 }
 
+namespace {
+ReportSetup* shownSetup = nullptr;
+}  // namespace
+
+ReportSetup* ReportSetupWindow() { return shownSetup; }
+
 void ShowReportSetup() {
   ReportSetup window(mainwindow::MainForm());
-  ui::ShowModal(&window);
+  ReportSetup* const before = shownSetup;
+  shownSetup = &window;
+  try {
+    ui::ShowModal(&window);
+  } catch (...) {
+    shownSetup = before;
+    throw;
+  }
+  shownSetup = before;
 }
 
 }  // namespace reports

@@ -96,6 +96,8 @@ class ReportSetup : public QDialog {
 
 // Shows the report setup window modally.
 void ShowReportSetup();
+// The report setup window while it is shown, else null.
+ReportSetup* ReportSetupWindow();
 
 // Writes hidezeroscore.cfg of the data folder: " 1" or " 0". False when the
 // file cannot be written.

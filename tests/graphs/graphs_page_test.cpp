@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPieSeries>
 #include <QProgressBar>
+#include <QTreeWidget>
 
 #include <set>
 
@@ -18,6 +19,8 @@
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "reports/formulate.h"
+#include "reports/report_state.h"
 
 namespace {
 
@@ -231,10 +234,14 @@ TEST_F(FormulaTest, UseFormulaWithoutDataReopensTheBuildingAndShowsTheSetup) {
 }
 
 TEST_F(FormulaTest, ACopyThatCannotBeBuiltDrawsNothing) {
-  // The extended selection as it stands builds no copy.
+  // The previous copy is held by another user: no new copy can be made.
+  ASSERT_TRUE(QFile::copy(DataFolder() + mainwindow::CurrentDatabaseFile, CopyPath()));
+  auto holder = dao::OpenDatabase(CopyPath(), true);
   UseFormula();
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT SELECT DATA"));
   EXPECT_FALSE(Draw(0));
-  EXPECT_TRUE(Ui().MessageBoxes().empty());
+  holder->Close();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_FALSE(database::OpenExtendedSelectionCopy);
   EXPECT_FALSE(AnyChartShown());
@@ -253,11 +260,40 @@ TEST_F(FormulaTest, RangeSelectionUnticksUseFormulaAndReadsTheBuilding) {
   EXPECT_EQ(Graph().PointCount(), 2);
 }
 
-TEST_F(FormulaTest, FormulateLeavesUseFormulaOffWhileTheSelectionIsOff) {
+TEST_F(FormulaTest, FormulateSetsUseFormulaFromTheSelection) {
   Page().Combo5->setCurrentIndex(1);
-  Page().XPButton3_Click();
-  EXPECT_FALSE(Page().Check1->isChecked());
-  EXPECT_FALSE(Page().Check1->isEnabled());
+  for (const bool use : {true, false}) {
+    Ui().OnModal(QStringLiteral("Formulate"), [use](QWidget& w) {
+      auto& formulate = static_cast<reports::Formulate&>(w);
+      formulate.Check1->setChecked(use);
+      formulate.SkinButton1->click();
+      return 0;
+    });
+    Page().XPButton3_Click();
+    EXPECT_EQ(reports::UseExtendedSelection, use);
+    EXPECT_EQ(Page().Check1->isChecked(), use);
+    EXPECT_EQ(Page().Check1->isEnabled(), use);
+  }
+}
+
+TEST_F(FormulaTest, TheExtendedSelectionNarrowsTheGraph) {
+  // Only the audit of 2024-01-20 is shown; an audit needs a detail row to
+  // stay in the copy.
+  Score(1, "00001", 8);
+  Score(2, "00001", 9);
+  reports::Formulate& formulate = reports::FormulateWindow();
+  formulate.Form_Activate();
+  QTreeWidget* dates = formulate.ListView1[0];
+  ASSERT_GT(dates->topLevelItemCount(), 0);
+  for (int i = 0; i < dates->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = dates->topLevelItem(i);
+    item->setCheckState(0, item->text(0) == QStringLiteral("2024-01-20") ? Qt::Checked : Qt::Unchecked);
+  }
+  UseFormula();
+  ASSERT_TRUE(Draw(0));
+  EXPECT_EQ(Points(Graph()), (std::vector<std::string>{"Audit 1 (90)=90"}));
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::OpenDatabasePath, BuildingPath());
 }
 
 // ---- The range filter

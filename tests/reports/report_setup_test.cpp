@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
 #include "mainwindow/main_state.h"
+#include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
 #include "reports_fixture.h"
@@ -308,7 +310,14 @@ TEST_F(SetupWindowTest, PrinterSetupShowsTheDialogAndRefreshesThePrinterOption) 
 TEST_F(SetupWindowTest, FormulateFinishedWithoutTheSelectionKeepsTheRanges) {
   window_->MainText1->setText(QStringLiteral("101"));
   window_->MainText1_LostFocus();
+  Ui().OnModal(QStringLiteral("Formulate"), [](QWidget& w) {
+    auto& formulate = static_cast<reports::Formulate&>(w);
+    formulate.Check1->setChecked(false);
+    formulate.SkinButton1->click();
+    return 0;
+  });
   window_->SkinButton3->click();
+  EXPECT_EQ(Ui().ModalCount(QStringLiteral("Formulate")), 1);
   EXPECT_FALSE(reports::UseExtendedSelection);
   EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("101"));
   EXPECT_EQ(window_->MainText1->text(), QStringLiteral("101"));

@@ -1,0 +1,489 @@
+#include "reports/selection_copy.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+#include <optional>
+#include <vector>
+
+#include "database/building_db.h"
+#include "graphs/graphs_page.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "platform/files/files.h"
+#include "platform/ui/ui.h"
+#include "reports/formulate.h"
+#include "reports/report_selection.h"
+#include "reports/report_setup.h"
+#include "reports/report_state.h"
+#include "scoring/recalculate.h"
+
+namespace reports {
+
+namespace {
+
+const char* const kDetailTables[] = {"Audits- Answer", "Audits- Item Comments", "Audits- Paragraph",
+                                     "Audits- Prompt Comment", "Audits- Reading", "Audits- Score"};
+
+// Values bound per statement when many rows go by one rule.
+constexpr int kChunk = 200;
+
+QString Br(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+// The text as the database compares it: ASCII letters without regard to case.
+QString Fold(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  }
+  return out;
+}
+
+// Runs `head` + "(?, ?, ...)" over `values` in chunks of kChunk bound values;
+// the last chunk repeats its last value so that every statement has the same
+// text.
+void DeleteIn(dao::Database& db, const QString& head, const dao::Variants& values) {
+  if (values.empty()) return;
+  QString marks;
+  for (int i = 0; i < kChunk; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  const QString sql = head + QStringLiteral(" (") + marks + QLatin1Char(')');
+  dao::Variants chunk;
+  chunk.reserve(kChunk);
+  for (size_t at = 0; at < values.size(); at += kChunk) {
+    chunk.clear();
+    for (size_t i = at; i < values.size() && chunk.size() < static_cast<size_t>(kChunk); ++i) chunk.push_back(values[i]);
+    while (chunk.size() < static_cast<size_t>(kChunk)) chunk.push_back(chunk.back());
+    db.Execute(sql, chunk);
+  }
+}
+
+// The rows of one table in the order of its index on one text field (the row
+// id after equal keys), for the keyed walks of the passes: a walk for a value
+// V starts at the first remaining row whose key equals V as the database
+// compares, and takes rows while their key equals V exactly.
+class KeyedRows {
+ public:
+  struct Row {
+    long long rowid = 0;
+    QString key;
+    dao::Variant payload;  // a second column the pass needs
+    bool gone = false;
+  };
+
+  KeyedRows(dao::Database& db, const QString& table, const QString& field, const QString& payload = {}) {
+    QString sql = QStringLiteral("SELECT rowid, ") + Br(field);
+    if (!payload.isEmpty()) sql += QStringLiteral(", ") + Br(payload);
+    sql += QStringLiteral(" FROM ") + Br(table) + QStringLiteral(" ORDER BY ") + Br(field) + QStringLiteral(", rowid");
+    db.ForEachRow(sql, {}, [&](const dao::QueryRow& r) {
+      const dao::Variant key = r.Value(1);
+      Row row;
+      row.rowid = r.Value(0).toLong();
+      if (!payload.isEmpty()) row.payload = r.Value(2);
+      if (key.isNull()) {
+        nulls_.push_back(static_cast<int>(rows_.size()));
+      } else {
+        row.key = key.toString();
+        const QString folded = Fold(row.key);
+        if (!starts_.contains(folded)) starts_.insert(folded, static_cast<int>(rows_.size()));
+      }
+      rows_.push_back(std::move(row));
+    });
+  }
+
+  // The first remaining row whose key equals `value` as the database compares
+  // (a keyed seek), or null.
+  Row* Seek(const QString& value) {
+    const auto it = starts_.constFind(Fold(value));
+    if (it == starts_.constEnd()) return nullptr;
+    const QString folded = it.key();
+    for (int i = it.value(); i < static_cast<int>(rows_.size()); ++i) {
+      Row& row = rows_[i];
+      if (row.gone) continue;
+      if (Fold(row.key) != folded) return nullptr;
+      return &row;
+    }
+    return nullptr;
+  }
+
+  // The rows a keyed walk for `value` acts on; they are marked gone.
+  std::vector<Row*> Take(const QString& value) {
+    std::vector<Row*> out;
+    const auto it = starts_.constFind(Fold(value));
+    if (it == starts_.constEnd()) return out;
+    for (int i = it.value(); i < static_cast<int>(rows_.size()); ++i) {
+      Row& row = rows_[i];
+      if (row.gone) continue;
+      if (row.key != value) break;
+      row.gone = true;
+      out.push_back(&row);
+    }
+    return out;
+  }
+
+  // The remaining rows whose key is Null; they are marked gone.
+  std::vector<Row*> TakeNulls() {
+    std::vector<Row*> out;
+    for (int i : nulls_) {
+      if (rows_[i].gone) continue;
+      rows_[i].gone = true;
+      out.push_back(&rows_[i]);
+    }
+    return out;
+  }
+
+  // Marks the row with this row id gone (a row removed by another walk).
+  void MarkGone(long long rowid) {
+    if (byRowid_.empty()) {
+      for (int i = 0; i < static_cast<int>(rows_.size()); ++i) byRowid_.insert(rows_[i].rowid, i);
+    }
+    const auto it = byRowid_.constFind(rowid);
+    if (it != byRowid_.constEnd()) rows_[it.value()].gone = true;
+  }
+
+ private:
+  std::vector<Row> rows_;
+  std::vector<int> nulls_;
+  QHash<QString, int> starts_;
+  QHash<long long, int> byRowid_;
+};
+
+// Collects the audits and rooms a pass removes and removes them together at
+// its end: the audits' detail rows, the audits, the rooms.
+class Removal {
+ public:
+  explicit Removal(dao::Database& db) : db_(db) {}
+
+  // The audits of "Audit Main" by room number, read when first needed.
+  KeyedRows& AuditsByRoom() {
+    if (!byRoom_) byRoom_.emplace(db_, QStringLiteral("Audit Main"), QStringLiteral("Room Number"), QStringLiteral("Audit_ID"));
+    return *byRoom_;
+  }
+
+  void Audit(const KeyedRows::Row& audit) {
+    auditRows_.push_back(dao::Variant(audit.rowid));
+    if (!audit.payload.isNull()) auditIds_.push_back(audit.payload);
+  }
+
+  // The room and every audit of its room number.
+  void Room(const KeyedRows::Row& room, const QString& roomNumber) {
+    roomRows_.push_back(dao::Variant(room.rowid));
+    for (const KeyedRows::Row* audit : AuditsByRoom().Take(roomNumber)) Audit(*audit);
+  }
+
+  void Finish() {
+    for (const char* table : kDetailTables) {
+      DeleteIn(db_, QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) + QStringLiteral(" WHERE [Audit_ID] IN"),
+               auditIds_);
+    }
+    DeleteIn(db_, QStringLiteral("DELETE FROM [Audit Main] WHERE rowid IN"), auditRows_);
+    DeleteIn(db_, QStringLiteral("DELETE FROM [Room Info] WHERE rowid IN"), roomRows_);
+    auditIds_.clear();
+    auditRows_.clear();
+    roomRows_.clear();
+  }
+
+ private:
+  dao::Database& db_;
+  std::optional<KeyedRows> byRoom_;
+  dao::Variants auditIds_;
+  dao::Variants auditRows_;
+  dao::Variants roomRows_;
+};
+
+// The row of a code table ("Room Types", "Auditors", a sort field's table,
+// "Prompts") that a value finds on the table's primary key.
+struct CodeTable {
+  CodeTable(dao::Database& db, const QString& table, const QString& field) : rows(db, table, field), name(table) {}
+  KeyedRows rows;
+  QString name;
+  dao::Variants removed;
+  void Finish(dao::Database& db) {
+    DeleteIn(db, QStringLiteral("DELETE FROM ") + Br(name) + QStringLiteral(" WHERE rowid IN"), removed);
+  }
+};
+
+void DatePass(dao::Database& db, const QStringList& values) {
+  KeyedRows audits(db, QStringLiteral("Audit Main"), QStringLiteral("Date"), QStringLiteral("Audit_ID"));
+  Removal removal(db);
+  for (const QString& v : values) {
+    for (const KeyedRows::Row* audit : audits.Take(v)) removal.Audit(*audit);
+  }
+  removal.Finish();
+}
+
+void RoomNumberPass(dao::Database& db, const QStringList& values) {
+  KeyedRows rooms(db, QStringLiteral("Room Info"), QStringLiteral("Room Number"));
+  Removal removal(db);
+  for (const QString& v : values) {
+    KeyedRows::Row* room = rooms.Seek(v);
+    if (room == nullptr) continue;
+    room->gone = true;
+    removal.Room(*room, room->key);
+  }
+  removal.Finish();
+}
+
+// Rooms found by a walk of "Room Info" on one of its fields.
+void RoomWalkPass(dao::Database& db, const QString& field, const QStringList& values) {
+  KeyedRows rooms(db, QStringLiteral("Room Info"), field, QStringLiteral("Room Number"));
+  Removal removal(db);
+  for (const QString& v : values) {
+    for (const KeyedRows::Row* room : rooms.Take(v)) removal.Room(*room, room->payload.toString());
+  }
+  removal.Finish();
+}
+
+void RoomTypePass(dao::Database& db, const QStringList& values) {
+  CodeTable types(db, QStringLiteral("Room Types"), QStringLiteral("Room Type"));
+  KeyedRows rooms(db, QStringLiteral("Room Info"), QStringLiteral("Room Type"), QStringLiteral("Room Number"));
+  Removal removal(db);
+  for (const QString& v : values) {
+    KeyedRows::Row* type = types.rows.Seek(v);
+    if (type == nullptr) continue;
+    for (const KeyedRows::Row* room : rooms.Take(v)) removal.Room(*room, room->payload.toString());
+    type->gone = true;
+    types.removed.push_back(dao::Variant(type->rowid));
+  }
+  removal.Finish();
+  types.Finish(db);
+}
+
+void AuditorPass(dao::Database& db, const QStringList& values) {
+  CodeTable auditors(db, QStringLiteral("Auditors"), QStringLiteral("AuditorID"));
+  KeyedRows audits(db, QStringLiteral("Audit Main"), QStringLiteral("AuditorID"), QStringLiteral("Audit_ID"));
+  Removal removal(db);
+  for (const QString& v : values) {
+    KeyedRows::Row* auditor = auditors.rows.Seek(v);
+    if (auditor == nullptr) continue;
+    for (const KeyedRows::Row* audit : audits.Take(v)) removal.Audit(*audit);
+    auditor->gone = true;
+    auditors.removed.push_back(dao::Variant(auditor->rowid));
+  }
+  removal.Finish();
+  auditors.Finish(db);
+}
+
+// Sort field k (1 to 4). Under "Show in Report" a found value also removes the
+// rooms that hold no value for the sort field (they belong to none of the
+// values shown); under "Do Not Show in Report" they stay.
+void SortFieldPass(dao::Database& db, int k, bool show, const QStringList& values) {
+  const QString column = QStringLiteral("Sort Field %1").arg(k);
+  CodeTable codes(db, column, QStringLiteral("Sort Field"));
+  KeyedRows rooms(db, QStringLiteral("Room Info"), column, QStringLiteral("Room Number"));
+  Removal removal(db);
+  for (const QString& v : values) {
+    KeyedRows::Row* code = codes.rows.Seek(v);
+    if (code == nullptr) continue;
+    for (const KeyedRows::Row* room : rooms.Take(v)) removal.Room(*room, room->payload.toString());
+    if (show) {
+      for (const KeyedRows::Row* room : rooms.TakeNulls()) removal.Room(*room, room->payload.toString());
+    }
+    code->gone = true;
+    codes.removed.push_back(dao::Variant(code->rowid));
+  }
+  removal.Finish();
+  codes.Finish(db);
+}
+
+// A prompt loses its rows in the six detail tables of every audit, its
+// "Scheme Prompts" rows and its "Prompts" row; audits and rooms stay.
+void PromptPass(dao::Database& db, const QStringList& values) {
+  CodeTable prompts(db, QStringLiteral("Prompts"), QStringLiteral("Prompt"));
+  KeyedRows schemePrompts(db, QStringLiteral("Scheme Prompts"), QStringLiteral("Prompt"));
+  dao::Variants codes;
+  dao::Variants schemeRows;
+  for (const QString& v : values) {
+    KeyedRows::Row* prompt = prompts.rows.Seek(v);
+    if (prompt == nullptr) continue;
+    codes.push_back(dao::Variant(prompt->key));
+    for (const KeyedRows::Row* row : schemePrompts.Take(prompt->key)) schemeRows.push_back(dao::Variant(row->rowid));
+    prompt->gone = true;
+    prompts.removed.push_back(dao::Variant(prompt->rowid));
+  }
+  for (const char* table : kDetailTables) {
+    DeleteIn(db, QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) +
+                     QStringLiteral(" WHERE [Prompt] COLLATE BINARY IN"),
+             codes);
+  }
+  DeleteIn(db, QStringLiteral("DELETE FROM [Scheme Prompts] WHERE rowid IN"), schemeRows);
+  prompts.Finish(db);
+}
+
+// Every audit without a row in any of the six detail tables.
+void RemoveAuditsWithoutDetails(dao::Database& db) {
+  QString sql = QStringLiteral("DELETE FROM [Audit Main] WHERE");
+  bool first = true;
+  for (const char* table : kDetailTables) {
+    if (!first) sql += QStringLiteral(" AND");
+    first = false;
+    sql += QStringLiteral(" NOT EXISTS (SELECT 1 FROM ") + Br(QString::fromUtf8(table)) + QStringLiteral(" AS d WHERE d.[Audit_ID] = [Audit Main].[Audit_ID])");
+  }
+  db.Execute(sql);
+}
+
+// The graph page's "Use formula" box.
+QCheckBox* GraphsUseFormula() {
+  auto* form = mainwindow::MainForm();
+  if (form == nullptr || form->Graphs == nullptr) return nullptr;
+  return form->Graphs->Check1;
+}
+
+// The progress shown on the report setup window while it is open.
+class Progress {
+ public:
+  Progress() : setup_(ReportSetupWindow()) {
+    if (setup_ == nullptr) return;
+    setup_->ProgressBar1->setValue(0);
+    setup_->TempTableFrame->raise();
+    setup_->TempTableFrame->show();
+    setup_->TempTableFrame->repaint();
+  }
+  void Step() {
+    ++counter_;
+    if (setup_ == nullptr) return;
+    const int value = counter_ * 100 / 13;
+    if (setup_->ProgressBar1->value() != value) {
+      setup_->ProgressBar1->setValue(value);
+      setup_->ProgressBar1->repaint();
+    }
+  }
+  void End() {
+    if (setup_ == nullptr) return;
+    setup_->TempTableFrame->hide();
+    setup_->ProgressBar1->setValue(0);
+    setup_->repaint();
+  }
+
+ private:
+  ReportSetup* setup_;
+  int counter_ = 0;
+};
+
+QString ErrorText(const std::exception& e) {
+  QString text = QString::fromUtf8(e.what());
+  if (const auto* err = dynamic_cast<const dao::Error*>(&e)) text = err->text();
+  text = text.trimmed();
+  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
+}  // namespace
+
+QString SelectionCopyPath() { return mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
+
+SelectionCriteria ReadSelectionCriteria() {
+  SelectionCriteria criteria;
+  Formulate& window = FormulateWindow();
+  for (int k = 0; k < FormulateFields; ++k) {
+    // The line's last character read as a number: 0 (or no digit) shows.
+    const QChar flag = window.FieldFlag(k);
+    criteria.show[k] = !flag.isDigit() || flag.digitValue() == 0;
+    QTreeWidget* list = window.ListView1[k];
+    bool anyChecked = false;
+    for (int i = 0; i < list->topLevelItemCount() && !anyChecked; ++i) {
+      anyChecked = list->topLevelItem(i)->checkState(0) == Qt::Checked;
+    }
+    if (!anyChecked) continue;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      const bool checked = list->topLevelItem(i)->checkState(0) == Qt::Checked;
+      if (checked != criteria.show[k]) criteria.remove[k].append(list->topLevelItem(i)->text(0));
+    }
+  }
+  return criteria;
+}
+
+void ApplySelectionCriteria(dao::Database& copy, const SelectionCriteria& criteria, const std::function<void()>& step) {
+  const auto pass = [&](int k, const std::function<void(const QStringList&)>& run) {
+    step();
+    if (!criteria.remove[k].isEmpty()) run(criteria.remove[k]);
+  };
+  pass(FieldDate, [&](const QStringList& v) { DatePass(copy, v); });
+  pass(FieldRoomNumber, [&](const QStringList& v) { RoomNumberPass(copy, v); });
+  pass(FieldRoomName, [&](const QStringList& v) { RoomWalkPass(copy, QStringLiteral("Room Name"), v); });
+  pass(FieldRoomType, [&](const QStringList& v) { RoomTypePass(copy, v); });
+  pass(FieldAuditor, [&](const QStringList& v) { AuditorPass(copy, v); });
+  for (int k = 1; k <= 4; ++k) {
+    const int field = FieldSortField1 + k - 1;
+    pass(field, [&](const QStringList& v) { SortFieldPass(copy, k, criteria.show[field], v); });
+  }
+  pass(FieldPrompt, [&](const QStringList& v) { PromptPass(copy, v); });
+  step();
+  RemoveAuditsWithoutDetails(copy);
+}
+
+bool BuildExtendedSelectionDatabase() {
+  // The choices as they stand (the window is made first when needed, while the
+  // building database is still open).
+  const SelectionCriteria criteria = ReadSelectionCriteria();
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  database::CloseBuildingDatabase();
+  Progress progress;
+  const QString path = SelectionCopyPath();
+  // The previous copy goes with its lock file and journal; a copy that is not
+  // there is no failure.
+  try {
+    dao::DeleteDatabaseFile(path);
+  } catch (const dao::Error&) {
+  }
+  ui::DoEvents();
+
+  std::shared_ptr<dao::Database> copy;
+  const int depth = dao::TransactionDepth();
+  try {
+    {
+      // A consistent snapshot of the building, even while another PC writes.
+      std::shared_ptr<dao::Database> building =
+          dao::OpenDatabase(mainwindow::DataFolder + mainwindow::CurrentDatabaseFile, false, true);
+      building->SnapshotTo(path);
+      building->Close();
+    }
+    ui::DoEvents();
+    copy = dao::OpenDatabase(path, true);
+    dao::BeginTrans();
+    ApplySelectionCriteria(*copy, criteria, [&] { progress.Step(); });
+    progress.Step();
+    dao::CommitTrans();
+    if (QCheckBox* useFormula = GraphsUseFormula()) useFormula->setEnabled(true);
+    copy->Close();
+    copy.reset();
+    if (RescoreExtendedSelection) scoring::RecalculateAuditScores(true, false, true);
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception& e) {
+    const QString text = ErrorText(e);
+    while (dao::TransactionDepth() > depth) {
+      try {
+        dao::Rollback();
+      } catch (const dao::Error&) {
+        break;
+      }
+    }
+    if (copy) {
+      try {
+        copy->Close();
+      } catch (const dao::Error&) {
+      }
+      copy.reset();
+    }
+    try {
+      dao::DeleteDatabaseFile(path);
+    } catch (const dao::Error&) {
+    }
+    progress.End();
+    database::OpenExtendedSelectionCopy = false;
+    database::OpenBuildingDatabase();
+    ui::SetMousePointer(ui::Pointer::Default);
+    ui::MsgBox(QStringLiteral("The selected data could not be copied to ") + path + QStringLiteral(": ") + text +
+                   QLatin1Char('.'),
+               ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT SELECT DATA"));
+    return false;
+  }
+  progress.End();
+  ui::SetMousePointer(ui::Pointer::Default);
+  return true;
+}
+
+}  // namespace reports

@@ -1,0 +1,39 @@
+#pragma once
+// The extended-selection copy: a snapshot of the building database from which
+// every audit, room, code row and prompt detail that the extended selection
+// excludes has been removed, so that reports and graphs read an ordinary
+// building database holding only the selected data.
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+#include "platform/dao/dao.h"
+
+namespace reports {
+
+// What the extended selection removes: for each of the ten fields (in the
+// extended selection window's order) the values to remove, in list order, and
+// whether the field is "Show in Report".
+struct SelectionCriteria {
+  std::array<QStringList, 10> remove;
+  std::array<bool, 10> show{};
+};
+
+// The criteria as the extended selection window's lists and field lines stand:
+// a field takes part only when at least one of its values is checked; then
+// "Show in Report" removes the unchecked values and "Do Not Show in Report"
+// the checked ones.
+SelectionCriteria ReadSelectionCriteria();
+
+// The path of the copy: ProgramFolder + "TEMP_EXTENDEDFORMULA.MDB".
+QString SelectionCopyPath();
+
+// Removes from `copy` what `criteria` exclude, field by field in the order
+// date, room number, room name, room type, auditor, sort fields 1 to 4,
+// prompt, then every audit left without detail rows. Runs inside the caller's
+// transaction; `step` is called before each field and before the clean-up.
+void ApplySelectionCriteria(dao::Database& copy, const SelectionCriteria& criteria, const std::function<void()>& step);
+
+}  // namespace reports
