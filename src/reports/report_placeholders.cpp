@@ -4,11 +4,6 @@
 
 namespace reports {
 
-void ShowReportDataSetup() {
-  // Not built yet: nothing is shown, and FormMessage stays empty, which the
-  // caller reads as cancelled.
-}
-
 void ShowFormulate() {
   // Not built yet: nothing is shown and the extended selection stays off.
   UseExtendedSelection = false;

@@ -3,9 +3,6 @@
 // nothing: no report of the current catalogue asks for them.
 namespace reports {
 
-// The optional report data window. Not built yet: it shows nothing and
-// returns as cancelled (FormMessage stays empty).
-void ShowReportDataSetup();
 // The extended selection window. Not built yet: it shows nothing and leaves
 // the extended selection off.
 void ShowFormulate();

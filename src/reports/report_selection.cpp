@@ -8,6 +8,7 @@
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "reports/report_catalogue.h"
+#include "reports/report_data_setup.h"
 #include "reports/report_placeholders.h"
 #include "reports/report_runner.h"
 #include "reports/report_setup.h"
