@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "common/stat_form.h"
 #include "database/building_db.h"
@@ -66,6 +68,45 @@ QString ScoreText(double score) {
   return text;
 }
 
+// Holds one read transaction over the walk, so that its many seeks take the
+// database's shared lock once instead of once each. It is renewed at an audit
+// about twice a second, so that another PC's commit never waits long.
+class WalkLock {
+ public:
+  WalkLock() { Begin(); }
+  ~WalkLock() { End(); }
+  WalkLock(const WalkLock&) = delete;
+  WalkLock& operator=(const WalkLock&) = delete;
+  void Renew() {
+    if (began_ && Clock::now() - since_ < std::chrono::milliseconds(500)) return;
+    End();
+    Begin();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Begin() {
+    try {
+      dao::BeginTrans();
+      began_ = true;
+      since_ = Clock::now();
+    } catch (const dao::Error&) {
+      // The walk then reads as any cursor does.
+      began_ = false;
+    }
+  }
+  void End() {
+    if (!began_) return;
+    began_ = false;
+    try {
+      dao::CommitTrans();
+    } catch (const dao::Error&) {
+    }
+  }
+  bool began_ = false;
+  Clock::time_point since_;
+};
+
 const QString kFailedPrevious = QStringLiteral(" (failed previous audit)");
 const QString kNoComments = QStringLiteral(" - (NO COMMENTS ASSIGNED)");
 
@@ -96,6 +137,22 @@ class RowWriter {
   }
   bool ItemRow();  // advances and writes the audit's header first when needed
   bool Header();
+  // The score rows and prompt comments of every audit of one room, read by
+  // one query each when the room's first listed audit needs them. Each audit's
+  // rows keep the order of the indexes "AuditID" and "AuditIDPrompt" (its
+  // rows in the order they were stored); so does a prompt's comments.
+  struct ScoreRow {
+    QString prompt;
+    double score = 0;
+    bool null = false;
+  };
+  struct AuditComment {
+    QString prompt;
+    dao::Variant code;
+  };
+  void LoadRoom();
+  const std::vector<ScoreRow>& ScoresOf(long long id) const;
+  const std::vector<AuditComment>& CommentsOf(long long id) const;
   const QString& PromptDescription(const QString& code);
   const std::optional<QString>& CommentText(const dao::Variant& code);
   bool FailedPreviously(const QString& prompt);
@@ -117,6 +174,11 @@ class RowWriter {
   bool headerWritten_ = false;
   bool hasRows_ = false;
 
+  std::optional<QString> loadedRoom_;
+  QHash<long long, std::vector<ScoreRow>> roomScores_;
+  QHash<long long, std::vector<AuditComment>> roomComments_;
+  const std::vector<ScoreRow> noScores_;
+  const std::vector<AuditComment> noComments_;
   QHash<QString, QString> prompts_;
   QHash<QString, std::optional<QString>> comments_;
   std::optional<QString> noComment_;
@@ -126,6 +188,37 @@ class RowWriter {
   bool hasPrevious_ = false;
   QHash<QString, double> previousScores_;
 };
+
+void RowWriter::LoadRoom() {
+  loadedRoom_ = room_;
+  roomScores_.clear();
+  roomComments_.clear();
+  const dao::Variants room{dao::Variant(room_)};
+  c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN "
+                                   "(SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
+                                   "ORDER BY [Audit_ID], rowid"),
+                    room, [this](const dao::QueryRow& row) {
+                      const dao::Variant score = row.Value(2);
+                      roomScores_[row.Value(0).toLong()].push_back(
+                          {Text(row.Value(1)), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
+                    });
+  c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Prompt Comment] FROM [Audits- Prompt Comment] "
+                                   "WHERE [Audit_ID] IN (SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
+                                   "ORDER BY [Audit_ID], rowid"),
+                    room, [this](const dao::QueryRow& row) {
+                      roomComments_[row.Value(0).toLong()].push_back({Text(row.Value(1)), row.Value(2)});
+                    });
+}
+
+const std::vector<RowWriter::ScoreRow>& RowWriter::ScoresOf(long long id) const {
+  auto it = roomScores_.constFind(id);
+  return it == roomScores_.constEnd() ? noScores_ : it.value();
+}
+
+const std::vector<RowWriter::AuditComment>& RowWriter::CommentsOf(long long id) const {
+  auto it = roomComments_.constFind(id);
+  return it == roomComments_.constEnd() ? noComments_ : it.value();
+}
 
 const QString& RowWriter::PromptDescription(const QString& code) {
   auto it = prompts_.find(code);
@@ -175,14 +268,10 @@ void RowWriter::FindPreviousAudit() {
     audits.MoveNext();
   }
   if (!hasPrevious_) return;
-  dao::Recordset& scores = *c_.scores2;
-  scores.Seek(QStringLiteral("="), {dao::Variant(previousId)});
-  if (scores.NoMatch()) return;
-  while (!scores.IsEOF() && scores.Get("Audit_ID").toLong() == previousId) {
-    const dao::Variant s = scores.Get("Score");
-    const QString prompt = Text(scores.Get("Prompt"));
-    if (!s.isNull() && !previousScores_.contains(prompt)) previousScores_.insert(prompt, s.toDouble());
-    scores.MoveNext();
+  // The previous audit is one of the room's: its scores are loaded with them.
+  if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
+  for (const ScoreRow& row : ScoresOf(previousId)) {
+    if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
   }
 }
 
@@ -226,8 +315,6 @@ bool RowWriter::ItemRow() {
 CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& visited,
                                           const std::function<double()>& acceptable) {
   dao::Recordset& audits = *c_.auditMain;
-  dao::Recordset& scores = *c_.scores;
-  dao::Recordset& promptComments = *c_.promptComments;
   const int comment = columns_.comment;
   try {
     audits.SetIndex(QStringLiteral("Room"));
@@ -238,16 +325,15 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   } catch (const dao::Error&) {
   }
   c_.roomInfo->SetIndex(QStringLiteral("PrimaryKey"));
-  scores.SetIndex(QStringLiteral("AuditID"));
-  promptComments.SetIndex(QStringLiteral("AuditIDPrompt"));
   c_.prompts->SetIndex(QStringLiteral("PrimaryKey"));
   c_.comments->SetIndex(QStringLiteral("PrimaryKey"));
   c_.auditMain2->SetIndex(QStringLiteral("Room"));
-  c_.scores2->SetIndex(QStringLiteral("PrimaryKey"));
 
   long long n = 0;
+  WalkLock lock;
   while (audits.HasCurrent()) {
     if (visited) visited(++n);
+    lock.Renew();
     headerWritten_ = false;
     room_ = Text(audits.Get("Room Number"));
     date_ = Text(audits.Get("Date"));
@@ -257,53 +343,40 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
                         !(filter_.HighestScore > 0 && score_ > filter_.HighestScore);
     if (listed) {
       hasRows_ = false;
-      const dao::Variant auditId = audits.Get("Audit_ID");
-      const long long id = auditId.toLong();
-      scores.Seek(QStringLiteral("="), {auditId});
-      if (!scores.NoMatch()) {
-        while (!scores.IsEOF() && scores.Get("Audit_ID").toLong() == id) {
-          const double s = scores.Get("Score").toDouble();
-          if (s > 0) {
-            const QString prompt = Text(scores.Get("Prompt"));
-            acceptable_ = acceptable ? acceptable() : 0;
-            if (s < acceptable_) {
-              if (filter_.PromptScore > 0 && s != static_cast<double>(filter_.PromptScore)) {
-                scores.MoveNext();
-                continue;
-              }
-              bool commentRowWritten = false;
-              promptComments.Seek(QStringLiteral("="), {auditId, dao::Variant(prompt)});
-              if (!promptComments.NoMatch()) {
-                while (!promptComments.IsEOF() && promptComments.Get("Audit_ID").toLong() == id &&
-                       Text(promptComments.Get("Prompt")) == prompt) {
-                  const std::optional<QString>& text = CommentText(promptComments.Get("Prompt Comment"));
-                  if (text) {
-                    const bool marked = FailedPreviously(prompt);
-                    if (!ItemRow()) return result_;
-                    commentRowWritten = true;
-                    QString cell = PromptDescription(prompt) + QStringLiteral(" - ") + *text;
-                    if (marked) {
-                      cell += kFailedPrevious;
-                      ++result_.recurring;
-                    }
-                    sheet_.SetText(result_.lastRow, comment, cell);
-                    sheet_.AddFormat(result_.lastRow, comment, kSize8 | kItalic | (marked || showPassing_ ? kRed : 0u));
-                  }
-                  promptComments.MoveNext();
-                }
-              }
-              if (!commentRowWritten) {
-                if (!ItemRow()) return result_;
-                sheet_.SetText(result_.lastRow, comment, PromptDescription(prompt) + kNoComments);
-                sheet_.AddFormat(result_.lastRow, comment, kSize8 | kItalic | (showPassing_ ? kRed : 0u));
-              }
-            } else if (showPassing_ && (filter_.PromptScore <= 0 || s == static_cast<double>(filter_.PromptScore))) {
-              if (!ItemRow()) return result_;
-              sheet_.SetText(result_.lastRow, comment, PromptDescription(prompt));
-              sheet_.AddFormat(result_.lastRow, comment, kSize8);
+      const long long id = audits.Get("Audit_ID").toLong();
+      if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
+      for (const ScoreRow& row : ScoresOf(id)) {
+        const double s = row.score;
+        if (!(s > 0)) continue;
+        const QString& prompt = row.prompt;
+        acceptable_ = acceptable ? acceptable() : 0;
+        if (s < acceptable_) {
+          if (filter_.PromptScore > 0 && s != static_cast<double>(filter_.PromptScore)) continue;
+          bool commentRowWritten = false;
+          for (const AuditComment& pc : CommentsOf(id)) {
+            if (pc.prompt != prompt) continue;
+            const std::optional<QString>& text = CommentText(pc.code);
+            if (!text) continue;
+            const bool marked = FailedPreviously(prompt);
+            if (!ItemRow()) return result_;
+            commentRowWritten = true;
+            QString cell = PromptDescription(prompt) + QStringLiteral(" - ") + *text;
+            if (marked) {
+              cell += kFailedPrevious;
+              ++result_.recurring;
             }
+            sheet_.SetText(result_.lastRow, comment, cell);
+            sheet_.AddFormat(result_.lastRow, comment, kSize8 | kItalic | (marked || showPassing_ ? kRed : 0u));
           }
-          scores.MoveNext();
+          if (!commentRowWritten) {
+            if (!ItemRow()) return result_;
+            sheet_.SetText(result_.lastRow, comment, PromptDescription(prompt) + kNoComments);
+            sheet_.AddFormat(result_.lastRow, comment, kSize8 | kItalic | (showPassing_ ? kRed : 0u));
+          }
+        } else if (showPassing_ && (filter_.PromptScore <= 0 || s == static_cast<double>(filter_.PromptScore))) {
+          if (!ItemRow()) return result_;
+          sheet_.SetText(result_.lastRow, comment, PromptDescription(prompt));
+          sheet_.AddFormat(result_.lastRow, comment, kSize8);
         }
       }
       const QString auditComment = Text(audits.Get("Comment"));
@@ -434,13 +507,11 @@ void CreateCorrectiveAction_Excel() {
   // 2. The options as the window saved them.
   const reports::ExcelExportOptions options = reports::ReadExcelExportOptions();
 
-  // 3. The export's own cursors for a room's other audits.
+  // 3. The export's own cursor for a room's other audits.
   if (!database::BuildingDb) return;
   std::unique_ptr<dao::Recordset> auditMain2;
-  std::unique_ptr<dao::Recordset> scores2;
   try {
     auditMain2 = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
-    scores2 = database::BuildingDb->OpenTable(QStringLiteral("Audits- Score"));
   } catch (const dao::Error&) {
     return;
   }
@@ -494,14 +565,9 @@ void CreateCorrectiveAction_Excel() {
                                 mainwindow::CustomerName, mainwindow::BuildingName);
 
   // 10. The audit rows.
-  CorrectiveActionCursors cursors{database::TblAuditMain.get(),
-                                  database::TblRoomInfo.get(),
-                                  database::TblAuditsScore.get(),
-                                  database::TblAuditsPromptComment.get(),
-                                  database::TblPrompts.get(),
-                                  database::TblComments.get(),
-                                  auditMain2.get(),
-                                  scores2.get()};
+  CorrectiveActionCursors cursors{database::BuildingDb.get(), database::TblAuditMain.get(),
+                                  database::TblRoomInfo.get(),   database::TblPrompts.get(),
+                                  database::TblComments.get(),   auditMain2.get()};
   auto visited = [&](long long n) {
     int percent = 0;
     if (total > 0) percent = static_cast<int>(std::min<long long>(100, n * 100 / total));
@@ -532,7 +598,6 @@ void CreateCorrectiveAction_Excel() {
   ui::SetMousePointer(ui::Pointer::Default);
   sheet.reset();
   auditMain2.reset();
-  scores2.reset();
   ui::DoEvents();
 
   if (rows.tooManyRows) {

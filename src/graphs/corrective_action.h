@@ -14,6 +14,7 @@
 #include "reports/report_data_setup.h"
 
 namespace dao {
+class Database;
 class Recordset;
 }  // namespace dao
 
@@ -50,19 +51,17 @@ void WriteCorrectiveActionHeadings(Sheet& sheet, const reports::ExcelExportOptio
                                    const QString& sheetName, const QString& customerName,
                                    const QString& buildingName);
 
-// The cursors the rows are read through: "Audit Main", "Room Info",
-// "Audits- Score", "Audits- Prompt Comment", "Prompts" and "Comments", and the
-// export's own second cursors on "Audit Main" and "Audits- Score" for a room's
-// previous audit.
+// What the rows are read from: the building database, whose "Audits- Score"
+// and "Audits- Prompt Comment" rows are read a room at a time, and cursors on
+// "Audit Main" (walked by room), "Room Info", "Prompts" and "Comments", and
+// the export's own second cursor on "Audit Main" for a room's previous audit.
 struct CorrectiveActionCursors {
+  dao::Database* db = nullptr;
   dao::Recordset* auditMain = nullptr;
   dao::Recordset* roomInfo = nullptr;
-  dao::Recordset* scores = nullptr;
-  dao::Recordset* promptComments = nullptr;
   dao::Recordset* prompts = nullptr;
   dao::Recordset* comments = nullptr;
   dao::Recordset* auditMain2 = nullptr;
-  dao::Recordset* scores2 = nullptr;
 };
 
 struct CorrectiveActionRowsResult {
