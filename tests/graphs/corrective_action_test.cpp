@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/stat_form.h"
 #include "database/building_db.h"
 #include "database/records.h"
 #include "graphs/corrective_action.h"
@@ -411,6 +414,30 @@ TEST_F(CorrectiveActionTest, MoreRowsThanASheetHoldsStopsWithoutSaving) {
   EXPECT_EQ(box.icon, ui::Icon::Exclamation);
   EXPECT_EQ(log_->saves, 0);
   EXPECT_LE(log_->LastRow(), 14);
+}
+
+TEST_F(CorrectiveActionTest, TheProgressFollowsTheAuditsVisited) {
+  Catalogue();
+  AddRoom("101", "Reception");
+  for (int id = 1; id <= 3; ++id) {
+    AddAudit(id, "101", id == 1 ? "2009-01-10" : id == 2 ? "2009-01-11" : "2009-01-12", id == 2 ? 0 : 70);
+    AddScore(id, "00001", 3);
+  }
+  std::vector<int> seen;
+  Ui().SetDoEventsHook([&seen] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<common::StatForm*>(w)) {
+        const int value = form->ProgressBar1->value();
+        if (seen.empty() || seen.back() != value) seen.push_back(value);
+      }
+    }
+  });
+  Export(Inputs{});
+  Ui().SetDoEventsHook({});
+  // One step for each audit, the one left out included.
+  if (!seen.empty() && seen.front() == 0) seen.erase(seen.begin());
+  EXPECT_EQ(seen, (std::vector<int>{33, 66, 100}));
+  EXPECT_EQ(Ui().MousePointer(), ui::Pointer::Default);
 }
 
 // ---- The filter.
