@@ -326,6 +326,16 @@ TEST_F(CorrectiveActionTest, TheFilterWindowOpensInSpreadsheetModeWithItsFourPar
   EXPECT_FALSE(reports::ExcelExportMode);
 }
 
+TEST_F(CorrectiveActionTest, TheMenuItemStartsTheExport) {
+  Ui().OnModal(QStringLiteral("ReportDataSetup"), [](QWidget& w) {
+    static_cast<reports::ReportDataSetup&>(w).SkinButton1_Click();
+    return 0;
+  });
+  Form().EXCELEXPORT_MAIN[1]->trigger();
+  EXPECT_EQ(Ui().ModalCount(QStringLiteral("ReportDataSetup")), 1);
+  EXPECT_TRUE(Ui().Calls(testsupport::UiCallKind::SaveFile).empty());
+}
+
 TEST_F(CorrectiveActionTest, ACancelledFileDialogEndsWithoutAWorkbookOrMessage) {
   AnswerFilterWindow(Inputs{});
   Ui().ExpectSaveFile(QString());
