@@ -30,7 +30,6 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "reports/formulate.h"
-#include "reports/report_placeholders.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
 

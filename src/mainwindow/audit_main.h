@@ -261,6 +261,9 @@ class Audit_Main : public QMainWindow {
   // "Custom footer": asks for the footer (Cancel gives none) and writes
   // reportcustomfooter.ini with it.
   void REPORT_CUSTOM_FOOTER_Click();
+  // Options > "Export to excel": item 1 "Corrective action" runs the
+  // corrective-action export.
+  void EXCELEXPORT_MAIN_Click(int index);
   // An item of the room arrows' menu "SearchAreas" (1 to 10, 12 "All areas"):
   // the Audits page takes the minimum of audits.
   void POPUP_SFR_Click(int index);

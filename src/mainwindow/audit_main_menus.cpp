@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "database/update_commands.h"
+#include "graphs/corrective_action.h"
 #include "reports/report_selection.h"
 #include "scoring/recalculate.h"
 #include "scoring/room_number.h"
@@ -73,6 +74,7 @@ void Audit_Main::ConnectMenuCommands() {
   HIDEconfidential->setChecked(false);
   OnMenuClick(HIDEconfidential, [this] { HIDEconfidential_Click(); });
   OnMenuClick(REPORT_CUSTOM_FOOTER, [this] { REPORT_CUSTOM_FOOTER_Click(); });
+  OnMenuClick(EXCELEXPORT_MAIN[1], [this] { EXCELEXPORT_MAIN_Click(1); });
 
   OnMenuClick(OPTUPDATEDB, [] { database::OPTUPDATEDB_Click(); });
   OnMenuClick(ADMINRECALC, [] { scoring::ADMINRECALC_Click(); });
@@ -300,5 +302,9 @@ void Audit_Main::REPORT_CUSTOM_FOOTER_Click() {
 // The room arrows' menu "SearchAreas"
 
 void Audit_Main::POPUP_SFR_Click(int index) { Audits->SearchAreas_Click(index); }
+
+void Audit_Main::EXCELEXPORT_MAIN_Click(int index) {
+  if (index == 1) graphs::CreateCorrectiveAction_Excel();
+}
 
 }  // namespace mainwindow

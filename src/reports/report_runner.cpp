@@ -221,9 +221,9 @@ void RunReport(std::int16_t number) {
     if (QFile::exists(base + QStringLiteral("_q.rpt"))) {
       engine.SetTemplateFile(base + QStringLiteral("_q.rpt"));
       if (number == 21) {
-        if (ReportParameter4Value == QStringLiteral("5")) {
+        if (ReportParameter4Value == 5) {
           formulas.Add(QStringLiteral("ShowActionType= 'Attention Required'"));
-        } else if (ReportParameter4Value == QStringLiteral("2")) {
+        } else if (ReportParameter4Value == 2) {
           formulas.Add(QStringLiteral("ShowActionType= 'Immediate Attention Required'"));
         } else {
           formulas.Skip();

@@ -11,7 +11,7 @@
 #include "mainwindow/setup_page.h"
 #include "reports/formulate.h"
 #include "reports/report_catalogue.h"
-#include "reports/report_placeholders.h"
+#include "reports/report_data_setup.h"
 #include "reports/report_runner.h"
 #include "reports/report_setup.h"
 

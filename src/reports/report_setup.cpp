@@ -25,7 +25,6 @@
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "reports/formulate.h"
-#include "reports/report_placeholders.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"

@@ -12,7 +12,7 @@ QString ReportTitle;
 QString ReportDestination;
 std::array<std::array<QString, 5>, MaxParameters + 1> ReportParameterGrid;
 int ReportParameterCount = 0;
-QString ReportParameter4Value;
+std::int16_t ReportParameter4Value = 0;
 bool ExcelExportMode = false;
 bool UseExtendedSelection = false;
 bool RescoreExtendedSelection = false;
@@ -28,7 +28,7 @@ void ResetReportState() {
   ReportDestination.clear();
   for (auto& row : ReportParameterGrid) row.fill(QString());
   ReportParameterCount = 0;
-  ReportParameter4Value.clear();
+  ReportParameter4Value = 0;
   ExcelExportMode = false;
   UseExtendedSelection = false;
   RescoreExtendedSelection = false;

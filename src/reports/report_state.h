@@ -51,7 +51,9 @@ extern QString ReportDestination;
 inline constexpr int MaxParameters = 10;
 extern std::array<std::array<QString, 5>, MaxParameters + 1> ReportParameterGrid;
 extern int ReportParameterCount;
-extern QString ReportParameter4Value;
+// The fourth parameter's value as a whole number (rounded down).
+extern std::int16_t ReportParameter4Value;
+// On while the optional report data window serves the spreadsheet export.
 extern bool ExcelExportMode;
 
 // ---- Extended selection.

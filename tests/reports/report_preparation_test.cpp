@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/main_state.h"
+#include "reports/report_data_setup.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
 #include "reports_fixture.h"
@@ -112,14 +113,24 @@ TEST_F(PreparationTest, OptionalDataMakesTheTitleTheHeadingAndItsCancelStopsTheR
                                     Block("!Low score", "Audit Main", "Score", "Number") +
                                     Block("Date of Audit", "Audit Main", "Date"));
   reports::UseExtendedSelection = true;
+  reports::ExcelExportMode = true;
+  // The optional data window is cancelled.
+  Ui().OnModal(QStringLiteral("ReportDataSetup"), [](QWidget& w) {
+    static_cast<reports::ReportDataSetup&>(w).SkinButton1_Click();
+    return 0;
+  });
   Prepare(50, "Audit Detail Listing by ");
   EXPECT_EQ(reports::ReportHeading, QStringLiteral("Failed prompts"));
   EXPECT_EQ(reports::ReportParameterCount, 1);
   EXPECT_EQ(reports::ReportParameterGrid[1][1], QStringLiteral("Low score"));
   EXPECT_EQ(reports::ReportParameterGrid[1][2], QStringLiteral("Audit Main"));
   EXPECT_EQ(reports::ReportParameterGrid[1][3], QStringLiteral("Score"));
-  // The optional data window is not built yet and returns as cancelled: no
-  // setup window, and the extended selection stays as it was.
+  // The report menu opens the window outside spreadsheet mode; its cancel
+  // stops the report: no setup window, and the extended selection stays as
+  // it was.
+  EXPECT_EQ(Ui().ModalCount(QStringLiteral("ReportDataSetup")), 1);
+  EXPECT_FALSE(reports::ExcelExportMode);
+  EXPECT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("excelexport.ini")));
   EXPECT_EQ(Ui().ModalCount(QStringLiteral("ReportSetup")), 0);
   EXPECT_TRUE(reports::UseExtendedSelection);
 }

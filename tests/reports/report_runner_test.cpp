@@ -197,7 +197,7 @@ TEST_P(VariantTest, ChoosesTheTemplate) {
   mainwindow::QuillEdition = mainwindow::ToFlag(c.quill);
   mainwindow::AppaScoring = mainwindow::ToFlag(c.appa);
   Form().HIDEconfidential->setChecked(c.hide);
-  reports::ReportParameter4Value = QStringLiteral("3");
+  reports::ReportParameter4Value = 3;
   reports::RunReport(21);
   EXPECT_EQ(Form().CrystalReport1.TemplateFile(), ProgramFolder() + QStringLiteral("KXReport_021") + QString::fromLatin1(c.chosen));
   if (c.quill && QString::fromLatin1(c.chosen) == QStringLiteral("_q.rpt")) {

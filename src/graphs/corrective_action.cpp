@@ -1,0 +1,618 @@
+#include "graphs/corrective_action.h"
+
+#include <QHash>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProgressBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "common/stat_form.h"
+#include "database/building_db.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/main_state.h"
+#include "mainwindow/setup_page.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/ui.h"
+#include "reports/report_data_setup.h"
+#include "reports/report_state.h"
+
+namespace graphs {
+
+namespace {
+
+SheetMaker& InstalledMaker() {
+  static SheetMaker maker;
+  return maker;
+}
+
+std::unique_ptr<Sheet> MakeSheet(const QString& path) {
+  if (InstalledMaker()) return InstalledMaker()(path);
+  return XlsxSheet::Start(path);
+}
+
+QString Text(const dao::Variant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A time of day "hh:mm am" written as 24-hour "HH:MM"; a text that is no time
+// stays as it is.
+QString Hours24(const QString& time) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::\\d{2})?\\s*([AaPp][Mm])?\\s*$"));
+  const QRegularExpressionMatch m = pattern.match(time);
+  if (!m.hasMatch()) return time;
+  int hours = m.captured(1).toInt();
+  const int minutes = m.captured(2).toInt();
+  const QString half = m.captured(3).toLower();
+  if (half == QStringLiteral("am") && hours == 12) hours = 0;
+  if (half == QStringLiteral("pm") && hours < 12) hours += 12;
+  if (hours > 23 || minutes > 59) return time;
+  return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
+}
+
+// A score shown with two decimals and the user's decimal separator.
+QString ScoreText(double score) {
+  QString text = runtime::FormatNumber(score, QStringLiteral("0.00"));
+  const QString point = QLocale().decimalPoint();
+  if (point != QStringLiteral(".")) text.replace(QLatin1Char('.'), point);
+  return text;
+}
+
+// Holds one read transaction over the walk, so that its many seeks take the
+// database's shared lock once instead of once each. It is renewed at an audit
+// about twice a second, so that another PC's commit never waits long.
+class WalkLock {
+ public:
+  WalkLock() { Begin(); }
+  ~WalkLock() { End(); }
+  WalkLock(const WalkLock&) = delete;
+  WalkLock& operator=(const WalkLock&) = delete;
+  void Renew() {
+    if (began_ && Clock::now() - since_ < std::chrono::milliseconds(500)) return;
+    End();
+    Begin();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Begin() {
+    try {
+      dao::BeginTrans();
+      began_ = true;
+      since_ = Clock::now();
+    } catch (const dao::Error&) {
+      // The walk then reads as any cursor does.
+      began_ = false;
+    }
+  }
+  void End() {
+    if (!began_) return;
+    began_ = false;
+    try {
+      dao::CommitTrans();
+    } catch (const dao::Error&) {
+    }
+  }
+  bool began_ = false;
+  Clock::time_point since_;
+};
+
+const QString kFailedPrevious = QStringLiteral(" (failed previous audit)");
+const QString kNoComments = QStringLiteral(" - (NO COMMENTS ASSIGNED)");
+
+// The walk of the audits, with the texts and previous audits it has looked up
+// kept for the rest of the run.
+class RowWriter {
+ public:
+  RowWriter(Sheet& sheet, const CorrectiveActionCursors& cursors, const CorrectiveActionFilter& filter,
+            const reports::ExcelExportOptions& options)
+      : sheet_(sheet),
+        c_(cursors),
+        filter_(filter),
+        columns_(options),
+        showPassing_(options.ShowPassingPrompts != 0),
+        rowLimit_(sheet.RowLimit()) {}
+
+  CorrectiveActionRowsResult Run(const std::function<void(long long)>& visited, const std::function<double()>& acceptable);
+
+ private:
+  // Moves to the next row; false when it would pass the worksheet's last.
+  bool Advance() {
+    if (result_.lastRow >= rowLimit_) {
+      result_.tooManyRows = true;
+      return false;
+    }
+    ++result_.lastRow;
+    return true;
+  }
+  bool ItemRow();  // advances and writes the audit's header first when needed
+  bool Header();
+  // The score rows and prompt comments of every audit of one room, read by
+  // one query each when the room's first listed audit needs them. Each audit's
+  // rows keep the order of the indexes "AuditID" and "AuditIDPrompt" (its
+  // rows in the order they were stored); so does a prompt's comments.
+  struct ScoreRow {
+    QString prompt;
+    double score = 0;
+    bool null = false;
+  };
+  struct AuditComment {
+    QString prompt;
+    dao::Variant code;
+  };
+  void LoadRoom();
+  const std::vector<ScoreRow>& ScoresOf(long long id) const;
+  const std::vector<AuditComment>& CommentsOf(long long id) const;
+  const QString& PromptDescription(const QString& code);
+  const std::optional<QString>& CommentText(const dao::Variant& code);
+  bool FailedPreviously(const QString& prompt);
+  void FindPreviousAudit();
+
+  Sheet& sheet_;
+  const CorrectiveActionCursors& c_;
+  const CorrectiveActionFilter& filter_;
+  const CorrectiveActionColumns columns_;
+  const bool showPassing_;
+  const int rowLimit_;
+  CorrectiveActionRowsResult result_;
+  double acceptable_ = 0;
+
+  // The audit being written.
+  QString room_;
+  QString date_;
+  double score_ = 0;
+  bool headerWritten_ = false;
+  bool hasRows_ = false;
+
+  std::optional<QString> loadedRoom_;
+  QHash<long long, std::vector<ScoreRow>> roomScores_;
+  QHash<long long, std::vector<AuditComment>> roomComments_;
+  const std::vector<ScoreRow> noScores_;
+  const std::vector<AuditComment> noComments_;
+  QHash<QString, QString> prompts_;
+  QHash<QString, std::optional<QString>> comments_;
+  std::optional<QString> noComment_;
+
+  // The room whose previous audit is known, and that audit's scores by prompt.
+  std::optional<QString> previousRoom_;
+  bool hasPrevious_ = false;
+  QHash<QString, double> previousScores_;
+};
+
+void RowWriter::LoadRoom() {
+  loadedRoom_ = room_;
+  roomScores_.clear();
+  roomComments_.clear();
+  const dao::Variants room{dao::Variant(room_)};
+  c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN "
+                                   "(SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
+                                   "ORDER BY [Audit_ID], rowid"),
+                    room, [this](const dao::QueryRow& row) {
+                      const dao::Variant score = row.Value(2);
+                      roomScores_[row.Value(0).toLong()].push_back(
+                          {Text(row.Value(1)), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
+                    });
+  c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Prompt Comment] FROM [Audits- Prompt Comment] "
+                                   "WHERE [Audit_ID] IN (SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
+                                   "ORDER BY [Audit_ID], rowid"),
+                    room, [this](const dao::QueryRow& row) {
+                      roomComments_[row.Value(0).toLong()].push_back({Text(row.Value(1)), row.Value(2)});
+                    });
+}
+
+const std::vector<RowWriter::ScoreRow>& RowWriter::ScoresOf(long long id) const {
+  auto it = roomScores_.constFind(id);
+  return it == roomScores_.constEnd() ? noScores_ : it.value();
+}
+
+const std::vector<RowWriter::AuditComment>& RowWriter::CommentsOf(long long id) const {
+  auto it = roomComments_.constFind(id);
+  return it == roomComments_.constEnd() ? noComments_ : it.value();
+}
+
+const QString& RowWriter::PromptDescription(const QString& code) {
+  auto it = prompts_.find(code);
+  if (it != prompts_.end()) return it.value();
+  QString description;
+  dao::Recordset& p = *c_.prompts;
+  p.Seek(QStringLiteral("="), {dao::Variant(code)});
+  // A prompt without a row gives an empty description.
+  if (!p.NoMatch()) description = Text(p.Get("Description"));
+  return prompts_.insert(code, description).value();
+}
+
+const std::optional<QString>& RowWriter::CommentText(const dao::Variant& code) {
+  if (code.isNull()) return noComment_;
+  const QString key = code.toString();
+  auto it = comments_.find(key);
+  if (it != comments_.end()) return it.value();
+  std::optional<QString> text;
+  dao::Recordset& cm = *c_.comments;
+  cm.Seek(QStringLiteral("="), {dao::Variant(key)});
+  if (!cm.NoMatch()) text = Text(cm.Get("PC Description"));
+  return comments_.insert(key, text).value();
+}
+
+void RowWriter::FindPreviousAudit() {
+  previousRoom_ = room_;
+  hasPrevious_ = false;
+  previousScores_.clear();
+  if (filter_.StartDate.isEmpty()) return;
+  // The room's earliest audit before the start date: of equal dates the
+  // earliest time, of equal times the first in the index.
+  dao::Recordset& audits = *c_.auditMain2;
+  audits.Seek(QStringLiteral("="), {dao::Variant(room_)});
+  if (audits.NoMatch()) return;
+  QString boundDate = filter_.StartDate;
+  QString boundTime;
+  long long previousId = 0;
+  while (!audits.IsEOF() && Text(audits.Get("Room Number")) == room_) {
+    const QString date = Text(audits.Get("Date"));
+    const QString time = Hours24(Text(audits.Get("Time")));
+    if (date < boundDate || (date == boundDate && time < boundTime)) {
+      boundDate = date;
+      boundTime = time;
+      previousId = audits.Get("Audit_ID").toLong();
+      hasPrevious_ = true;
+    }
+    audits.MoveNext();
+  }
+  if (!hasPrevious_) return;
+  // The previous audit is one of the room's: its scores are loaded with them.
+  if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
+  for (const ScoreRow& row : ScoresOf(previousId)) {
+    if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
+  }
+}
+
+bool RowWriter::FailedPreviously(const QString& prompt) {
+  if (filter_.StartDate.isEmpty()) return false;
+  if (!previousRoom_ || *previousRoom_ != room_) FindPreviousAudit();
+  if (!hasPrevious_) return false;
+  auto it = previousScores_.constFind(prompt);
+  // A score of 0 there counts as failed.
+  return it != previousScores_.constEnd() && it.value() < acceptable_;
+}
+
+bool RowWriter::Header() {
+  QString number;
+  QString name;
+  dao::Recordset& rooms = *c_.roomInfo;
+  rooms.Seek(QStringLiteral("="), {dao::Variant(room_)});
+  // A room without a row leaves both cells empty.
+  if (!rooms.NoMatch()) {
+    number = Text(rooms.Get("Room Number"));
+    name = Text(rooms.Get("Room Name"));
+  }
+  const int row = result_.lastRow;
+  sheet_.SetText(row, 1, number);
+  sheet_.SetText(row, 2, name);
+  if (columns_.score > 0) sheet_.SetText(row, columns_.score, ScoreText(score_));
+  sheet_.SetText(row, columns_.comment, date_);
+  sheet_.SetRowSize8(row);
+  headerWritten_ = true;
+  return Advance();
+}
+
+bool RowWriter::ItemRow() {
+  if (!Advance()) return false;
+  if (!headerWritten_ && !Header()) return false;
+  hasRows_ = true;
+  ++result_.items;
+  return true;
+}
+
+CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& visited,
+                                          const std::function<double()>& acceptable) {
+  dao::Recordset& audits = *c_.auditMain;
+  const int comment = columns_.comment;
+  try {
+    audits.SetIndex(QStringLiteral("Room"));
+  } catch (const dao::Error&) {
+  }
+  try {
+    audits.MoveFirst();
+  } catch (const dao::Error&) {
+  }
+  c_.roomInfo->SetIndex(QStringLiteral("PrimaryKey"));
+  c_.prompts->SetIndex(QStringLiteral("PrimaryKey"));
+  c_.comments->SetIndex(QStringLiteral("PrimaryKey"));
+  c_.auditMain2->SetIndex(QStringLiteral("Room"));
+
+  long long n = 0;
+  WalkLock lock;
+  while (audits.HasCurrent()) {
+    if (visited) visited(++n);
+    lock.Renew();
+    headerWritten_ = false;
+    room_ = Text(audits.Get("Room Number"));
+    date_ = Text(audits.Get("Date"));
+    score_ = audits.Get("Score").toDouble();
+    const bool listed = score_ != 0 && (filter_.StartDate.isEmpty() || !(date_ < filter_.StartDate)) &&
+                        (filter_.EndDate.isEmpty() || !(date_ > filter_.EndDate)) &&
+                        !(filter_.HighestScore > 0 && score_ > filter_.HighestScore);
+    if (listed) {
+      hasRows_ = false;
+      const long long id = audits.Get("Audit_ID").toLong();
+      if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
+      for (const ScoreRow& row : ScoresOf(id)) {
+        const double s = row.score;
+        if (!(s > 0)) continue;
+        const QString& prompt = row.prompt;
+        acceptable_ = acceptable ? acceptable() : 0;
+        if (s < acceptable_) {
+          if (filter_.PromptScore > 0 && s != static_cast<double>(filter_.PromptScore)) continue;
+          bool commentRowWritten = false;
+          for (const AuditComment& pc : CommentsOf(id)) {
+            if (pc.prompt != prompt) continue;
+            const std::optional<QString>& text = CommentText(pc.code);
+            if (!text) continue;
+            const bool marked = FailedPreviously(prompt);
+            if (!ItemRow()) return result_;
+            commentRowWritten = true;
+            QString cell = PromptDescription(prompt) + QStringLiteral(" - ") + *text;
+            if (marked) {
+              cell += kFailedPrevious;
+              ++result_.recurring;
+            }
+            sheet_.SetText(result_.lastRow, comment, cell);
+            sheet_.AddFormat(result_.lastRow, comment, kSize8 | kItalic | (marked || showPassing_ ? kRed : 0u));
+          }
+          if (!commentRowWritten) {
+            if (!ItemRow()) return result_;
+            sheet_.SetText(result_.lastRow, comment, PromptDescription(prompt) + kNoComments);
+            sheet_.AddFormat(result_.lastRow, comment, kSize8 | kItalic | (showPassing_ ? kRed : 0u));
+          }
+        } else if (showPassing_ && (filter_.PromptScore <= 0 || s == static_cast<double>(filter_.PromptScore))) {
+          if (!ItemRow()) return result_;
+          sheet_.SetText(result_.lastRow, comment, PromptDescription(prompt));
+          sheet_.AddFormat(result_.lastRow, comment, kSize8);
+        }
+      }
+      const QString auditComment = Text(audits.Get("Comment"));
+      if (hasRows_ && !auditComment.isEmpty()) {
+        if (!Advance()) return result_;
+        sheet_.SetText(result_.lastRow, comment, auditComment);
+        sheet_.AddFormat(result_.lastRow, comment, kSize8 | kBold);
+      }
+      if (headerWritten_) {
+        if (!Advance()) return result_;
+        sheet_.SetRowSize8(result_.lastRow);
+      }
+    }
+    audits.MoveNext();
+  }
+
+  if (!Advance() || !Advance()) return result_;
+  sheet_.SetText(result_.lastRow, comment, QString::number(result_.items) + QStringLiteral(" items in total"));
+  sheet_.AddFormat(result_.lastRow, comment, kSize8 | kBold);
+  if (!Advance()) return result_;
+  sheet_.SetText(result_.lastRow, comment, QString::number(result_.recurring) + QStringLiteral(" recurring"));
+  sheet_.AddFormat(result_.lastRow, comment, kSize8 | kBold | kRed);
+  return result_;
+}
+
+double SetupNumber(int index) {
+  auto* form = mainwindow::MainForm();
+  if (form == nullptr || form->Setup == nullptr || !form->Setup->Text9.Has(index)) return 0;
+  return runtime::LeadingNumber(form->Setup->Text9[index]->text());
+}
+
+}  // namespace
+
+CorrectiveActionFilter ReadCorrectiveActionFilter() {
+  CorrectiveActionFilter f;
+  const auto& grid = reports::ReportParameterGrid;
+  f.StartDate = grid[1][4];
+  f.EndDate = grid[2][4];
+  if (!grid[3][4].isEmpty()) f.HighestScore = runtime::LeadingNumber(grid[3][4]);
+  if (!grid[4][4].isEmpty()) {
+    const double rounded = runtime::RoundHalfEven(runtime::LeadingNumber(grid[4][4]));
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    f.PromptScore = rounded <= lowest ? std::numeric_limits<std::int32_t>::min()
+                    : rounded >= highest ? std::numeric_limits<std::int32_t>::max()
+                                         : static_cast<std::int32_t>(rounded);
+  }
+  return f;
+}
+
+QString WorksheetName(const QString& databaseName) {
+  QString name = databaseName;
+  for (QChar& ch : name) {
+    if (QStringLiteral("[]:*?/\\").contains(ch)) ch = QLatin1Char('_');
+  }
+  name.truncate(31);
+  return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+CorrectiveActionColumns::CorrectiveActionColumns(const reports::ExcelExportOptions& options)
+    : roomScore(options.ShowRoomScore != 0), score(roomScore ? 3 : 0), comment(roomScore ? 4 : 3) {
+  int enabled = 0;
+  for (std::int16_t on : options.ColumnEnabled) enabled += on != 0 ? 1 : 0;
+  last = comment + enabled + 4;
+}
+
+void WriteCorrectiveActionHeadings(Sheet& sheet, const reports::ExcelExportOptions& options, const QString& sheetName,
+                                   const QString& customerName, const QString& buildingName) {
+  const CorrectiveActionColumns columns(options);
+  sheet.SetName(sheetName);
+  sheet.SetText(1, 1, customerName);
+  sheet.SetText(2, 1, buildingName);
+  sheet.SetText(3, 1, QString());
+  sheet.AddFormat(3, 1, kBold);
+  sheet.SetText(5, 1, QStringLiteral("Area"));
+  sheet.SetText(5, 2, QStringLiteral("Name"));
+  if (columns.score > 0) sheet.SetText(5, columns.score, QStringLiteral("Score"));
+  sheet.SetText(5, columns.comment, QStringLiteral("Date / Prompt Comments"));
+  int column = columns.comment;
+  const QString five(5, QLatin1Char(' '));
+  for (int i = 0; i < 3; ++i) {
+    if (options.ColumnEnabled[i] != 0) sheet.SetText(5, ++column, options.ColumnHeading[i] + five);
+  }
+  sheet.SetText(5, ++column, QStringLiteral("Action to be Taken") + QString(25, QLatin1Char(' ')));
+  sheet.SetText(5, ++column, QStringLiteral("Owner") + five);
+  sheet.SetText(5, ++column, QStringLiteral("Start Date") + five);
+  sheet.SetText(5, ++column, QStringLiteral("Finish Date") + five);
+  for (int row = 1; row <= 4; ++row) sheet.SetRowSize8(row);
+  for (int c = 1; c <= columns.last; ++c) sheet.AddFormat(5, c, kGreyFill);
+  sheet.SetRowSize8(5);
+}
+
+CorrectiveActionRowsResult WriteCorrectiveActionRows(Sheet& sheet, const CorrectiveActionCursors& cursors,
+                                                     const CorrectiveActionFilter& filter,
+                                                     const reports::ExcelExportOptions& options,
+                                                     const std::function<void(long long visited)>& visited,
+                                                     const std::function<double()>& acceptableScore) {
+  RowWriter writer(sheet, cursors, filter, options);
+  return writer.Run(visited, acceptableScore);
+}
+
+SheetMaker SetSheetMaker(SheetMaker maker) {
+  SheetMaker previous = std::move(InstalledMaker());
+  InstalledMaker() = std::move(maker);
+  return previous;
+}
+
+void CreateCorrectiveAction_Excel() {
+  auto* form = mainwindow::MainForm();
+
+  // 1. The filter and options window, in spreadsheet mode.
+  static const std::array<std::array<const char*, 3>, 4> kParameters{{
+      {"Start Date", "Audit Main", "Date"},
+      {"End Date", "Audit Main", "Date"},
+      {"Highest Overall Score to show", "Audit Main", "Score"},
+      {"Show Only Prompts that Scored", "Audits- Score", "Score"},
+  }};
+  for (int i = 1; i <= 4; ++i) {
+    for (int a = 1; a <= 3; ++a) reports::ReportParameterGrid[i][a] = QString::fromLatin1(kParameters[i - 1][a - 1]);
+  }
+  reports::ReportParameterCount = 4;
+  mainwindow::FormMessage.clear();
+  reports::ExcelExportMode = true;
+  reports::ShowReportDataSetup();
+  if (form != nullptr) form->activateWindow();
+  if (mainwindow::FormMessage != QStringLiteral("UPDATE")) return;
+
+  // 2. The options as the window saved them.
+  const reports::ExcelExportOptions options = reports::ReadExcelExportOptions();
+
+  // 3. The export's own cursor for a room's other audits.
+  if (!database::BuildingDb) return;
+  std::unique_ptr<dao::Recordset> auditMain2;
+  try {
+    auditMain2 = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
+  } catch (const dao::Error&) {
+    return;
+  }
+  mainwindow::FormMessage.clear();
+
+  // 4. The filter.
+  const CorrectiveActionFilter filter = ReadCorrectiveActionFilter();
+
+  // 5. The file.
+  QString path;
+  for (;;) {
+    path = ui::SaveFileDialog(QStringLiteral("Please select a file name and location"), QString(),
+                              QStringLiteral("DA Vedir Excel File (*.xlsx)|*.xlsx|All Files (*.*)|*.*"), QString())
+               .trimmed();
+    if (path.isEmpty()) return;
+    if (!QFileInfo::exists(path)) break;
+    ui::SetMousePointer(ui::Pointer::Default);
+    // The old file stays until the new workbook replaces it.
+    if (ui::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" already exists, would you like to overwrite it?"),
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("OVERWRITE FILE?"),
+                   ui::Answer::No) == ui::Answer::Yes) {
+      break;
+    }
+  }
+
+  // 6. The workbook.
+  std::unique_ptr<Sheet> sheet = MakeSheet(path);
+  if (!sheet) {
+    ui::MsgBox(QStringLiteral("Unable to create excel document.  Please make sure you have Microsoft Excel installed "
+                              "and that it is not running."),
+               ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT EXPORT"));
+    return;
+  }
+
+  // 7. The count of audits: the whole of the progress bar.
+  long long total = 0;
+  try {
+    total = database::TblAuditMain->RecordCount();
+  } catch (const dao::Error&) {
+  }
+  ui::DoEvents();
+
+  // 8. The progress window.
+  auto progress = std::make_unique<common::StatForm>();
+  progress->ProgressBar1->setValue(0);
+  progress->Label1->setText(QStringLiteral("Creating Excel Document"));
+  progress->ShowInFront();
+
+  // 9. Title and heading rows.
+  WriteCorrectiveActionHeadings(*sheet, options, WorksheetName(mainwindow::CurrentDatabaseName),
+                                mainwindow::CustomerName, mainwindow::BuildingName);
+
+  // 10. The audit rows.
+  CorrectiveActionCursors cursors{database::BuildingDb.get(), database::TblAuditMain.get(),
+                                  database::TblRoomInfo.get(),   database::TblPrompts.get(),
+                                  database::TblComments.get(),   auditMain2.get()};
+  auto visited = [&](long long n) {
+    int percent = 0;
+    if (total > 0) percent = static_cast<int>(std::min<long long>(100, n * 100 / total));
+    progress->SetProgress(percent);
+    progress->raise();
+    ui::SetMousePointer(ui::Pointer::Hourglass);
+    ui::DoEvents();
+  };
+  CorrectiveActionRowsResult rows;
+  bool readFailed = false;
+  try {
+    rows = WriteCorrectiveActionRows(*sheet, cursors, filter, options, visited, [] { return SetupNumber(1); });
+  } catch (const dao::Error&) {
+    readFailed = true;
+  }
+
+  // 11. Finish.
+  bool saved = false;
+  if (!rows.tooManyRows && !readFailed) {
+    sheet->AutoFitColumns();
+    sheet->SetLandscape();
+    sheet->SetPrintGridlines();
+    ui::DoEvents();
+    saved = sheet->Save();
+  }
+  progress->Label1->clear();
+  progress.reset();
+  ui::SetMousePointer(ui::Pointer::Default);
+  sheet.reset();
+  auditMain2.reset();
+  ui::DoEvents();
+
+  if (rows.tooManyRows) {
+    ui::MsgBox(QStringLiteral("There are too many rows for one worksheet.  Please narrow the dates or scores and try "
+                              "again."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT EXPORT"));
+    return;
+  }
+  if (!saved) {
+    ui::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be saved."), ui::Buttons::OK,
+               ui::Icon::Critical, QStringLiteral("CANNOT EXPORT"));
+    return;
+  }
+  ui::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" has been created."), ui::Buttons::OK,
+             ui::Icon::Information, QStringLiteral("EXCEL FILE COMPLETE"));
+}
+
+}  // namespace graphs
