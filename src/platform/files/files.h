@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <vector>
 
 namespace files {
@@ -253,23 +254,45 @@ class Launcher {
   // without waiting for it to end.
   virtual bool StartProgram(const QString& program, const QStringList& arguments,
                             const QString& workingFolder) = 0;
+  // True while the program that StartProgram last started is still running;
+  // false when it has ended, or when nothing was started (or the last start
+  // failed).
+  virtual bool LastProgramRunning() = 0;
 };
 
 // The real launcher: QDesktopServices::openUrl on the folder's file URL (a
-// missing folder is a failure) and QProcess::startDetached with an argument
-// list.
+// missing folder is a failure), and programs spawned directly with their
+// argument list (posix_spawn, in a session of their own). A started program
+// stays this process's child, so its process id names it until it has been
+// waited for: LastProgramRunning asks that child without blocking, and a
+// child that has ended is collected then (or at the next start), never
+// earlier, so the id cannot be taken by another process meanwhile. Ending
+// this program does not end the programs it started.
 class DesktopLauncher : public Launcher {
  public:
+  DesktopLauncher() = default;
+  DesktopLauncher(const DesktopLauncher&) = delete;
+  DesktopLauncher& operator=(const DesktopLauncher&) = delete;
+
   bool OpenFolder(const QString& folder) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+  bool LastProgramRunning() override;
   // The process id of the last program started, 0 when none was.
   qint64 LastProcessId() const { return lastPid_; }
 
  private:
+  // Collects the children that have ended; the last one is reported ended.
+  void CollectEnded();
+
   qint64 lastPid_ = 0;
+  bool lastRunning_ = false;
+  std::vector<qint64> children_;  // started and not collected yet
 };
 
-// A launcher for tests: records every call and answers `result`.
+// A launcher for tests: records every call and answers `result`. Whether the
+// last program still runs is answered from `running`, one answer a query,
+// front first; once the list is used up (and when no start succeeded) the
+// answer is false.
 class RecordingLauncher : public Launcher {
  public:
   struct Call {
@@ -281,9 +304,15 @@ class RecordingLauncher : public Launcher {
   };
   bool OpenFolder(const QString& folder) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+  bool LastProgramRunning() override;
 
   std::vector<Call> calls;
   bool result = true;
+  std::deque<bool> running;
+  int runningQueries = 0;
+
+ private:
+  bool started_ = false;
 };
 
 // The launcher in use (by default a DesktopLauncher).
@@ -296,6 +325,8 @@ bool OpenFolder(const QString& folder);
 // Resolve the program (when it holds a "/"; a bare name is looked up on PATH)
 // and the working folder, then CurrentLauncher().StartProgram.
 bool StartProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+// CurrentLauncher().LastProgramRunning().
+bool LastProgramRunning();
 
 // Installs a launcher for the lifetime of this object, then restores the previous.
 class ScopedLauncher {
