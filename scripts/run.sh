@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Only the program and the tools that prepare the demo folder; the tests are
 # built by the test command.
-bash scripts/build.sh znaudit make_template make_report_template make_sample_building make_handheld_files znt_handheld make_import_source
+bash scripts/build.sh znaudit make_template make_report_template make_sample_building make_handheld_files znt_handheld make_import_source \
+  rdkinst
 BUILD_DIR=${BUILD_DIR:-build}
 DEMO=${DEMO_DIR:-demo}
 mkdir -p "$DEMO"
@@ -28,6 +29,14 @@ DEMO_ABS="$(cd "$DEMO" && pwd)/"
 "$BUILD_DIR/tools/make_handheld_files" "$DEMO/Palm Pilot"
 "$BUILD_DIR/tools/znt_handheld" "$DEMO" adduser DEMO
 "$BUILD_DIR/tools/znt_handheld" "$DEMO" adduser HANDHELD1
+# The handheld program installer (Palm pilot > Load audit program starts it):
+# the stand-in rdkinst, its install.ini and the package it names (the last two
+# kept when present).
+INSTALL="$DEMO/Palm Pilot/Install"
+mkdir -p "$INSTALL"
+cp "$BUILD_DIR/tools/rdkinst" "$INSTALL/rdkinst"
+[ -e "$INSTALL/install.ini" ] || printf '[Install]\r\nPackage=DAVEDIR.PRC\r\n' > "$INSTALL/install.ini"
+[ -e "$INSTALL/DAVEDIR.PRC" ] || printf 'DA Vedir handheld audit program (demonstration package)\n' > "$INSTALL/DAVEDIR.PRC"
 # Two sample sources for the cleaning-system import (Setup > Import, in
 # administrator mode): the same inventory items, room numbers that clash.
 mkdir -p "$DEMO/import"

@@ -9,6 +9,7 @@
 #include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
+#include "handheld/how_to_install_program.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 
@@ -159,6 +160,17 @@ void PalmPage::CLEARPALMACTITIVY_Click(int index) {
   } catch (const dao::Error&) {
   }
   ListView2->clear();
+}
+
+void PalmPage::PREPARE_PALM_LOAD_PROG_Click() {
+  mainwindow::FormMessage2 = SelectedPalmUser();
+  ShowHowToInstallProgram();
+  if (QWidget* form = mainwindow::MainForm()) {
+    form->raise();
+    form->activateWindow();
+  }
+  mainwindow::FormMessage2.clear();
+  ShowPalmActivity();
 }
 
 void PalmPage::ListView2_ColumnClick(int column) {

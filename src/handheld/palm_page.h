@@ -62,6 +62,12 @@ class PalmPage : public mainwindow::PageFrame {
   // database; then the activity list is emptied and Label12 kept.
   void CLEARPALMACTITIVY_Click(int index);
 
+  // "Load audit program" (Palm pilot menu): the wizard HowToInstallProgram
+  // for the handheld user selected in List1 (in FormMessage2 while it is
+  // open, emptied afterwards), then the main window in front and the
+  // activity list filled again.
+  void PREPARE_PALM_LOAD_PROG_Click();
+
   // The column click of the activity list: sorts by the clicked column, as
   // text, descending at the first click and reversing at every click; then
   // selects the first row whose text begins with the selected row's text and

@@ -63,6 +63,7 @@ void Audit_Main::ConnectMenuCommands() {
   OnMenuClick(PALM_SEND_DATABASE, [this] { PALM_SEND_DATABASE_Click(); });
   OnMenuClick(PALM_RETRIEVE_DATA, [this] { PALM_RETRIEVE_DATA_Click(); });
   for (int i = 0; i <= 1; ++i) OnMenuClick(CLEARPALMACTITIVY[i], [this, i] { Palm->CLEARPALMACTITIVY_Click(i); });
+  OnMenuClick(PREPARE_PALM_LOAD_PROG, [this] { Palm->PREPARE_PALM_LOAD_PROG_Click(); });
 
   OnMenuClick(KX_SET_1, [this] { KX_SET_1_Click(); });
   OnMenuClick(KX_SET_2, [this] { KX_SET_2_Click(); });

@@ -53,6 +53,10 @@ TEST(RunScriptTest, BuildsTheProgramAndItsToolsOnly) {
   ASSERT_TRUE(WriteFile(root + "bin/cmake", kCmakeStandIn, true));
   // A configured build folder, so the script only builds.
   ASSERT_TRUE(WriteFile(root + "build/CMakeCache.txt", ""));
+  // An install.ini of the handheld program installer that the demo already
+  // holds is kept.
+  ASSERT_TRUE(QDir().mkpath(root + "demo/Palm Pilot/Install"));
+  ASSERT_TRUE(WriteFile(root + "demo/Palm Pilot/Install/install.ini", "[Install]\r\nPackage=OWN.PRC\r\n"));
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("PATH", root + "bin:" + env.value("PATH"));
@@ -94,6 +98,13 @@ TEST(RunScriptTest, BuildsTheProgramAndItsToolsOnly) {
   }
   // The demo folder got the program the script built.
   EXPECT_TRUE(QFile::exists(root + "demo/znaudit"));
+  // ... and the installer stand-in beside its install.ini and a package.
+  EXPECT_TRUE(targets.contains("rdkinst")) << builds.front().toStdString();
+  EXPECT_TRUE(QFile::exists(root + "demo/Palm Pilot/Install/rdkinst"));
+  EXPECT_TRUE(QFile::exists(root + "demo/Palm Pilot/Install/DAVEDIR.PRC"));
+  QFile ini(root + "demo/Palm Pilot/Install/install.ini");
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), QByteArray("[Install]\r\nPackage=OWN.PRC\r\n"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <vector>
 
 namespace files {
@@ -256,25 +257,47 @@ class Launcher {
   // Hands a file to the desktop, which opens it in the program that the user
   // has chosen for its kind (a text file in a text editor).
   virtual bool OpenDocument(const QString& file) = 0;
+  // True while the program that StartProgram last started is still running;
+  // false when it has ended, or when nothing was started (or the last start
+  // failed).
+  virtual bool LastProgramRunning() = 0;
 };
 
 // The real launcher: QDesktopServices::openUrl on the folder's file URL (a
-// missing folder is a failure) and QProcess::startDetached with an argument
-// list.
+// missing folder is a failure), and programs spawned directly with their
+// argument list (posix_spawn, in a session of their own). A started program
+// stays this process's child, so its process id names it until it has been
+// waited for: LastProgramRunning asks that child without blocking, and a
+// child that has ended is collected then (or at the next start), never
+// earlier, so the id cannot be taken by another process meanwhile. Ending
+// this program does not end the programs it started.
 class DesktopLauncher : public Launcher {
  public:
+  DesktopLauncher() = default;
+  DesktopLauncher(const DesktopLauncher&) = delete;
+  DesktopLauncher& operator=(const DesktopLauncher&) = delete;
+
   bool OpenFolder(const QString& folder) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
   // QDesktopServices::openUrl on the file's URL; a missing file is a failure.
   bool OpenDocument(const QString& file) override;
+  bool LastProgramRunning() override;
   // The process id of the last program started, 0 when none was.
   qint64 LastProcessId() const { return lastPid_; }
 
  private:
+  // Collects the children that have ended; the last one is reported ended.
+  void CollectEnded();
+
   qint64 lastPid_ = 0;
+  bool lastRunning_ = false;
+  std::vector<qint64> children_;  // started and not collected yet
 };
 
-// A launcher for tests: records every call and answers `result`.
+// A launcher for tests: records every call and answers `result`. Whether the
+// last program still runs is answered from `running`, one answer a query,
+// front first; once the list is used up (and when no start succeeded) the
+// answer is false.
 class RecordingLauncher : public Launcher {
  public:
   struct Call {
@@ -287,9 +310,15 @@ class RecordingLauncher : public Launcher {
   bool OpenFolder(const QString& folder) override;
   bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
   bool OpenDocument(const QString& file) override;
+  bool LastProgramRunning() override;
 
   std::vector<Call> calls;
   bool result = true;
+  std::deque<bool> running;
+  int runningQueries = 0;
+
+ private:
+  bool started_ = false;
 };
 
 // The launcher in use (by default a DesktopLauncher).
@@ -304,6 +333,8 @@ bool OpenFolder(const QString& folder);
 bool StartProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
 // Resolve the file, then CurrentLauncher().OpenDocument.
 bool OpenDocument(const QString& file);
+// CurrentLauncher().LastProgramRunning().
+bool LastProgramRunning();
 
 // Installs a launcher for the lifetime of this object, then restores the previous.
 class ScopedLauncher {

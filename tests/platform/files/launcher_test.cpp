@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,6 +109,53 @@ TEST(LauncherTest, StartsAProgramWithItsArgumentsAndFolderWithoutAShell) {
   ASSERT_EQ(parts.size(), words.size() + 2);  // the folder, the words, and what follows the last NUL
   EXPECT_EQ(QString::fromLocal8Bit(parts[0]), tree.path("Work Folder"));
   for (int i = 0; i < words.size(); ++i) EXPECT_EQ(QString::fromLocal8Bit(parts[i + 1]), words[i]);
+}
+
+TEST(LauncherTest, TheRecordingLauncherAnswersWhetherItsLastProgramRunsFromItsList) {
+  files::RecordingLauncher recording;
+  files::ScopedLauncher scope(recording);
+  recording.running = {true, true};
+  // Nothing started yet: nothing runs, and the list is kept for the start.
+  EXPECT_FALSE(files::LastProgramRunning());
+  ASSERT_TRUE(files::StartProgram("rdkinst"));
+  EXPECT_TRUE(files::LastProgramRunning());
+  EXPECT_TRUE(files::LastProgramRunning());
+  EXPECT_FALSE(files::LastProgramRunning());
+  EXPECT_EQ(recording.runningQueries, 4);
+
+  // A start that failed leaves nothing running, whatever the list says.
+  recording.result = false;
+  recording.running = {true};
+  EXPECT_FALSE(files::StartProgram("rdkinst"));
+  EXPECT_FALSE(files::LastProgramRunning());
+}
+
+TEST(LauncherTest, TheRealLauncherTellsWhileItsLastProgramRuns) {
+  FileTree tree;
+  const QString fifo = tree.path("answer");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  files::DesktopLauncher launcher;
+  EXPECT_FALSE(launcher.LastProgramRunning());
+  // The probe cannot end before the FIFO is opened for reading: it blocks
+  // opening it for writing.
+  ASSERT_TRUE(launcher.StartProgram(ZNT_TEST_HELPER_DIR "/files_probe", {"echo", fifo}, {}));
+  const pid_t pid = static_cast<pid_t>(launcher.LastProcessId());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(launcher.LastProgramRunning());
+  EXPECT_TRUE(launcher.LastProgramRunning());
+
+  EXPECT_FALSE(ReadFifo(fifo).isEmpty());
+  // Waits for the probe to end without collecting it; the launcher does that.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(launcher.LastProgramRunning());
+  EXPECT_FALSE(launcher.LastProgramRunning());
+  // Collected: no longer this process's child.
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+
+  // A program that cannot be started leaves nothing running.
+  EXPECT_FALSE(launcher.StartProgram(tree.path("no-such-program"), {}, {}));
+  EXPECT_FALSE(launcher.LastProgramRunning());
 }
 
 TEST(LauncherTest, TheRealLauncherReportsWhatItCannotDo) {
