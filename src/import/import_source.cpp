@@ -47,6 +47,14 @@ class LayerTable : public SourceTable {
       return dao::Variant(SourceDateText(v.toDouble()));
     return v;
   }
+  int FieldPosition(const QString& field) const override { return rs_->Definition().fieldIndex(field); }
+  dao::Variant Get(int position) const override {
+    const dao::Variant v = rs_->Get(position);
+    if (v.isNull()) return v;
+    if (rs_->Definition().fields[static_cast<size_t>(position)].type == dao::FieldType::Date)
+      return dao::Variant(SourceDateText(v.toDouble()));
+    return v;
+  }
 
  private:
   std::unique_ptr<dao::Recordset> rs_;
@@ -83,6 +91,8 @@ class MemorySourceTable : public SourceTable {
   void MoveNext() override { t_->MoveNext(); }
   bool IsEOF() const override { return t_->IsEOF(); }
   dao::Variant Get(const QString& field) const override { return t_->Get(field); }
+  int FieldPosition(const QString& field) const override { return t_->ColumnIndex(field); }
+  dao::Variant Get(int position) const override { return t_->Get(position); }
 
  private:
   std::unique_ptr<mdbsource::MemoryTable> t_;
