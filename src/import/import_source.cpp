@@ -1,6 +1,6 @@
 #include "import/import_source.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QFile>
 
 #include <cmath>
@@ -14,14 +14,21 @@ SourceTable::~SourceTable() = default;
 ImportSource::~ImportSource() = default;
 
 QString SourceDateText(double days) {
-  static const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
-  // The engine's fraction counts away from the origin on both sides of it.
+  // Counted without a time zone: whole days from the origin, then the
+  // fraction, which the engine counts away from the origin on both sides of
+  // it, to the nearest second.
   const double whole = std::trunc(days);
   const double fraction = std::fabs(days - whole);
-  long long ms = std::llround(fraction * 86400000.0);
-  ms = (ms + 500) / 1000 * 1000;  // whole seconds
-  const QDateTime when = origin.addDays(static_cast<qint64>(whole)).addMSecs(ms);
-  return mdbsource::DateTimeText(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  const long long ms = std::llround(fraction * 86400000.0);
+  long long seconds = (ms + 500) / 1000;
+  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole) + seconds / 86400);
+  seconds %= 86400;
+  const QString text = date.toString(QStringLiteral("yyyy-MM-dd")) +
+                       QStringLiteral(" %1:%2:%3")
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  return mdbsource::DateTimeText(text);
 }
 
 namespace {
