@@ -157,24 +157,6 @@ long long PreCheck(const ImportRun& run) {
   return discrepancies;
 }
 
-// ---- The steps.
-
-StepResult RunStep(ImportRun& run, int step) {
-  switch (step) {
-    case 1: return ImportBuildingInformation(run);
-    case 2: return ImportRooms(run);
-    case 3: return ImportSortFieldValues(run, 1);
-    case 4: return ImportSortFieldValues(run, 2);
-    case 5: return ImportRoomTypes(run);
-    case 6: return ImportPrompts(run);
-    case 7: return ImportComments(run);
-    case 8: return ImportInspections(run);
-    case 9: return ImportSchemes(run);
-    case 10: return ImportSchemePrompts(run);
-    default: return StepResult::GoOn();
-  }
-}
-
 // Undoes the transaction levels begun since `depth`.
 void RollBackTo(int depth) {
   while (dao::TransactionDepth() > depth) {
@@ -381,7 +363,7 @@ void ImportBuildingDatabases(ImportPage& page) {
       dao::BeginTrans();
       StepResult result;
       try {
-        result = RunStep(run, step);
+        result = RunImportStep(run, step);
       } catch (const ui::ProgramEnded&) {
         // The program ends without committing the open step.
         RollBackTo(depth);

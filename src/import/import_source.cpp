@@ -1,6 +1,6 @@
 #include "import/import_source.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QFile>
 
 #include <cmath>
@@ -14,14 +14,21 @@ SourceTable::~SourceTable() = default;
 ImportSource::~ImportSource() = default;
 
 QString SourceDateText(double days) {
-  static const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
-  // The engine's fraction counts away from the origin on both sides of it.
+  // Counted without a time zone: whole days from the origin, then the
+  // fraction, which the engine counts away from the origin on both sides of
+  // it, to the nearest second.
   const double whole = std::trunc(days);
   const double fraction = std::fabs(days - whole);
-  long long ms = std::llround(fraction * 86400000.0);
-  ms = (ms + 500) / 1000 * 1000;  // whole seconds
-  const QDateTime when = origin.addDays(static_cast<qint64>(whole)).addMSecs(ms);
-  return mdbsource::DateTimeText(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  const long long ms = std::llround(fraction * 86400000.0);
+  long long seconds = (ms + 500) / 1000;
+  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole) + seconds / 86400);
+  seconds %= 86400;
+  const QString text = date.toString(QStringLiteral("yyyy-MM-dd")) +
+                       QStringLiteral(" %1:%2:%3")
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  return mdbsource::DateTimeText(text);
 }
 
 namespace {
@@ -44,6 +51,14 @@ class LayerTable : public SourceTable {
     const dao::TableDef& def = rs_->Definition();
     const int pos = def.fieldIndex(field);
     if (pos >= 0 && def.fields[static_cast<size_t>(pos)].type == dao::FieldType::Date)
+      return dao::Variant(SourceDateText(v.toDouble()));
+    return v;
+  }
+  int FieldPosition(const QString& field) const override { return rs_->Definition().fieldIndex(field); }
+  dao::Variant Get(int position) const override {
+    const dao::Variant v = rs_->Get(position);
+    if (v.isNull()) return v;
+    if (rs_->Definition().fields[static_cast<size_t>(position)].type == dao::FieldType::Date)
       return dao::Variant(SourceDateText(v.toDouble()));
     return v;
   }
@@ -83,6 +98,8 @@ class MemorySourceTable : public SourceTable {
   void MoveNext() override { t_->MoveNext(); }
   bool IsEOF() const override { return t_->IsEOF(); }
   dao::Variant Get(const QString& field) const override { return t_->Get(field); }
+  int FieldPosition(const QString& field) const override { return t_->ColumnIndex(field); }
+  dao::Variant Get(int position) const override { return t_->Get(position); }
 
  private:
   std::unique_ptr<mdbsource::MemoryTable> t_;

@@ -25,13 +25,19 @@ class SourceTable {
   virtual QString Name() const = 0;
   // "" walks in stored order; a named index orders by its keys.
   virtual void SetIndex(const QString& index) = 0;
-  // Only "=" is used: the first row whose leading key fields equal `keys`.
+  // "=" finds the first row whose leading key fields equal `keys`, ">=" the
+  // first row at or after them.
   virtual void Seek(const QString& comparison, const dao::Variants& keys) = 0;
   virtual bool NoMatch() const = 0;
   virtual void MoveFirst() = 0;  // 3021 on an empty table
   virtual void MoveNext() = 0;
   virtual bool IsEOF() const = 0;
   virtual dao::Variant Get(const QString& field) const = 0;
+  // The position of a field, its name compared without regard to case; -1
+  // when the table has none. Reading by position spares the name lookup on
+  // wide tables read row after row.
+  virtual int FieldPosition(const QString& field) const = 0;
+  virtual dao::Variant Get(int position) const = 0;
 };
 
 class ImportSource {

@@ -4,6 +4,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "import/step_helpers.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -17,51 +18,6 @@ using common::PassOverFailure;
 namespace {
 
 const QString kPrimaryKey = QStringLiteral("PrimaryKey");
-
-// Walks `table` from its first row to its last in its current order, handing
-// each row to `row`; a failing row is passed over, a failing move ends the
-// walk.
-template <class Row>
-void WalkSource(SourceTable* table, Row&& row) {
-  if (!table) return;
-  try {
-    table->MoveFirst();
-    while (!table->IsEOF()) {
-      PassOverFailure([&] { row(*table); });
-      table->MoveNext();
-    }
-  } catch (const dao::Error&) {
-  }
-}
-
-// A source value read without failing: Null when it cannot be read.
-dao::Variant Read(const SourceTable& table, const QString& field) {
-  try {
-    return table.Get(field);
-  } catch (const dao::Error&) {
-    return {};
-  }
-}
-
-// Stores the pending new row; a refused row is dropped. False when refused.
-bool StoreNewRow(dao::Recordset& target) {
-  try {
-    target.Update();
-    return true;
-  } catch (const dao::Error&) {
-    PassOverFailure([&] { target.CancelUpdate(); });
-    return false;
-  }
-}
-
-bool Found(dao::Recordset& target, const QString& key) {
-  try {
-    target.Seek(QStringLiteral("="), {dao::Variant(key)});
-    return !target.NoMatch();
-  } catch (const dao::Error&) {
-    return false;
-  }
-}
 
 // Adds the codes of the source that the target code table lacks, with their
 // descriptions; both upper-cased and trimmed.
@@ -104,6 +60,22 @@ QString StepSourceTable(int step) {
                                        "Quality Schemes"};
   if (step < 1 || step > 10) return {};
   return QString::fromLatin1(tables[step - 1]);
+}
+
+StepResult RunImportStep(ImportRun& run, int step) {
+  switch (step) {
+    case 1: return ImportBuildingInformation(run);
+    case 2: return ImportRooms(run);
+    case 3: return ImportSortFieldValues(run, 1);
+    case 4: return ImportSortFieldValues(run, 2);
+    case 5: return ImportRoomTypes(run);
+    case 6: return ImportPrompts(run);
+    case 7: return ImportComments(run);
+    case 8: return ImportInspections(run);
+    case 9: return ImportSchemes(run);
+    case 10: return ImportSchemePrompts(run);
+    default: return StepResult::GoOn();
+  }
 }
 
 // ---------------------------------------------------------------------------

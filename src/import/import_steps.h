@@ -33,12 +33,43 @@ StepResult ImportSortFieldValues(ImportRun& run, int sortField);
 // building lacks.
 StepResult ImportRoomTypes(ImportRun& run);
 
-// Steps 6 to 10: prompts, comments, inspections, schemes and scheme prompts.
+// Step 6, "Inventory Items" into "Prompts": each item number the building
+// lacks as a score prompt "S" with the item's description; items described
+// as available add nothing.
 StepResult ImportPrompts(ImportRun& run);
+// Step 7, "Quality Comments" into "Comments": the comment codes the building
+// lacks, without category.
 StepResult ImportComments(ImportRun& run);
+// Step 8, "Quality Inspections" into "Audit Main", "Audits- Score" and
+// "Audits- Prompt Comment": each inspection of a source room that the
+// building does not hold yet becomes an audit of the room's stored number,
+// with a score row for every prompt scored above zero and the first comment
+// row of its room, date and prompt. Audits the building refuses are counted
+// in run.InspectionsNotStored.
 StepResult ImportInspections(ImportRun& run);
+// Step 9, "Quality Schemes- Describe" into "Scheme Names": new schemes with
+// the score texts "0" to "9".
 StepResult ImportSchemes(ImportRun& run);
+// Step 10, "Quality Schemes" into "Scheme Prompts": new weights per scheme,
+// room type and prompt.
 StepResult ImportSchemePrompts(ImportRun& run);
+
+// A source item or prompt number as a prompt code: the number written with
+// at least five digits ("00007"); "" when the value is Null or no number.
+QString PromptCode(const dao::Variant& number);
+
+// The date under which an inspection is stored and sought: the source text
+// upper-cased and trimmed, a date with a time of day cut to its date
+// "YYYY-MM-DD"; "N/A" for a blank text.
+QString InspectionDate(const QString& source);
+// The time under which an inspection is stored and sought: a text that reads
+// as a time of day as "hh:mm am/pm" ("14:30" gives "02:30 pm"), any other
+// text trimmed and lower-cased; "n/a" for Null and for a blank text.
+QString InspectionTime(const dao::Variant& source);
+
+// Runs step `step` (1 to 10) on the run, with run.SourceTable open on its
+// source table and the step's transaction begun by the caller.
+StepResult RunImportStep(ImportRun& run, int step);
 
 // The source table of each step, 1 to 10.
 QString StepSourceTable(int step);

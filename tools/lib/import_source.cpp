@@ -1,6 +1,7 @@
 #include "lib/import_source.h"
 
 #include <memory>
+#include <vector>
 
 namespace tools {
 
@@ -67,8 +68,19 @@ void WriteImportSource(const QString& path, const ImportSourceData& data) {
   std::shared_ptr<dao::Database> db = dao::CreateDatabase(path);
   dao::BeginTrans();
   try {
-    for (const dao::TableDef& def : ImportSourceTables()) {
+    for (dao::TableDef def : ImportSourceTables()) {
       if (data.omittedTables.contains(def.name, Qt::CaseInsensitive)) continue;
+      std::erase_if(def.fields, [&](const dao::FieldDef& f) {
+        return data.omittedFields.contains(def.name + QLatin1Char('/') + f.name, Qt::CaseInsensitive);
+      });
+      if (data.textDates && def.name.startsWith(QLatin1String("Quality Inspections"))) {
+        for (dao::FieldDef& f : def.fields) {
+          if (f.name == QLatin1String("Date") || f.name == QLatin1String("Time")) {
+            f.type = dao::FieldType::Text;
+            f.size = 30;
+          }
+        }
+      }
       db->CreateTable(def);
       const auto rows = data.rows.find(def.name);
       if (rows == data.rows.end()) continue;

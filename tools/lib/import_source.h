@@ -22,6 +22,12 @@ struct ImportSourceData {
   std::map<QString, std::vector<SourceRow>> rows;
   // Tables left out of the file.
   QStringList omittedTables;
+  // Fields left out of their table, each as "table/field".
+  QStringList omittedFields;
+  // The "Date" and "Time" fields of "Quality Inspections" and "Quality
+  // Inspections- Comments" as texts of 30 characters instead of Date/Time
+  // fields, for sources that hold them as they were typed.
+  bool textDates = false;
 };
 
 // The definitions of the source tables: "Building Information", "Room Info",
