@@ -232,6 +232,7 @@ class Database : public std::enable_shared_from_this<Database> {
   // engine sizes a sort's memory after it, so a connection that reads each
   // row once, as a report's does, is faster with SQLite's default of 2000.
   void SetPageCacheKiB(int kib);
+  int PageCacheKiB() const;
 
   // Table cursors. 3011 when the table does not exist.
   std::unique_ptr<Recordset> OpenTable(const QString& table);

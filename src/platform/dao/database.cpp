@@ -513,6 +513,15 @@ void Database::SetPageCacheKiB(int kib) {
   sqlite3_exec(impl_->db, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
+int Database::PageCacheKiB() const {
+  sqlite3_stmt* st = nullptr;
+  int kib = 0;
+  if (sqlite3_prepare_v2(impl_->db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    kib = -sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  return kib;
+}
+
 void Database::SnapshotTo(const QString& target) {
   Impl& d = *impl_;
   if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));

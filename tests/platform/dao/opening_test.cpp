@@ -191,13 +191,10 @@ TEST_F(OpeningTest, APageCacheSetOnOneConnectionStaysWithIt) {
   MakeRooms()->Close();
   auto reader = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, true);
   auto other = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
-  auto cacheOf = [](dao::Database& db) {
-    return db.OpenQuery(QStringLiteral("PRAGMA cache_size")).rows.front()[0].toLong();
-  };
-  EXPECT_EQ(cacheOf(*reader), -16384);
+  EXPECT_EQ(reader->PageCacheKiB(), 16384);
   reader->SetPageCacheKiB(2000);
-  EXPECT_EQ(cacheOf(*reader), -2000);
-  EXPECT_EQ(cacheOf(*other), -16384);
+  EXPECT_EQ(reader->PageCacheKiB(), 2000);
+  EXPECT_EQ(other->PageCacheKiB(), 16384);
 }
 
 // ---- The lock file beside the database.
