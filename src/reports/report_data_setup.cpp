@@ -117,10 +117,10 @@ ReportDataSetup::ReportDataSetup(QWidget* parent) : QDialog(parent) {
   mainwindow::Place(SetupFrame, 120, kFrameTop + kParameterBoxes * kFrameStep, WidthTwips - 240, 2040);
   for (int k = 0; k < 3; ++k) {
     auto* check = new QCheckBox(QStringLiteral("User defined column %1").arg(k + 1), SetupFrame);
-    mainwindow::Place(check, 120, 300 + k * 360, 2280, 315);
+    mainwindow::Place(check, 120, 300 + k * 360, 2520, 315);
     Check3.Add(QStringLiteral("Check3"), k, check);
     auto* heading = new QLineEdit(SetupFrame);
-    mainwindow::Place(heading, 2460, 300 + k * 360, WidthTwips - 2820, 315);
+    mainwindow::Place(heading, 2700, 300 + k * 360, WidthTwips - 3060, 315);
     heading->setEnabled(false);
     heading->installEventFilter(this);
     CustomText.Add(QStringLiteral("CustomText"), k, heading);

@@ -152,6 +152,15 @@ QStringList NameFilters(const QString& filter) {
   return result;
 }
 
+QString DefaultSuffixOf(const QString& nameFilter) {
+  static const QRegularExpression firstPattern(QStringLiteral("\\(\\s*([^()\\s]+)[^()]*\\)\\s*$"));
+  const QRegularExpressionMatch m = firstPattern.match(nameFilter);
+  if (!m.hasMatch()) return {};
+  static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+  const QRegularExpressionMatch e = oneExtension.match(m.captured(1));
+  return e.hasMatch() ? e.captured(1) : QString();
+}
+
 std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString& title,
                                              const QString& startFolder, const QString& filter,
                                              const QString& fileName, QWidget* parent) {
@@ -167,6 +176,8 @@ std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString&
       dialog->setAcceptMode(QFileDialog::AcceptSave);
       dialog->setFileMode(QFileDialog::AnyFile);
       dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+      QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
+                       [d = dialog.get()](const QString& chosen) { d->setDefaultSuffix(DefaultSuffixOf(chosen)); });
       break;
     case FileDialogKind::Folder:
       dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -177,6 +188,7 @@ std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString&
   if (kind != FileDialogKind::Folder) {
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    if (kind == FileDialogKind::Save && !filters.isEmpty()) dialog->setDefaultSuffix(DefaultSuffixOf(filters.first()));
     if (!fileName.isEmpty()) dialog->selectFile(fileName);
   }
   return dialog;

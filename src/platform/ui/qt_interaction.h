@@ -40,11 +40,17 @@ std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString
 // without patterns is kept as it is.
 QStringList NameFilters(const QString& filter);
 
+// The extension that a Qt name filter's first pattern gives a saved file
+// ("Excel (*.xlsx *.xls)" gives "xlsx"); empty when that pattern names no one
+// extension ("*", "znt_*", "*.*").
+QString DefaultSuffixOf(const QString& nameFilter);
+
 enum class FileDialogKind { Open, Save, Folder };
 // A file or folder dialog of Qt's own kind (the same on every desktop), matching
 // names without regard to case. The open kind accepts a name that does not exist
 // yet (callers check what they were given); the save kind does not ask before
-// overwriting (callers ask in their own words).
+// overwriting (callers ask in their own words) and gives a typed name without
+// an extension the one of the chosen filter ("ca" becomes "ca.xlsx").
 std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString& title,
                                              const QString& startFolder, const QString& filter,
                                              const QString& fileName, QWidget* parent = nullptr);

@@ -237,6 +237,18 @@ TEST(FileDialogFilter, PairsBecomeQtNameFilters) {
   }
 }
 
+TEST(FileDialogFilter, SaveSuffixIsTheFirstPatternsOneExtension) {
+  const std::pair<QString, QString> cases[] = {
+      {"DA Vedir Excel File (*.xlsx)", "xlsx"},
+      {"Databases (*.mdb *.MDB)", "mdb"},
+      {"All Files (*)", ""},
+      {"DA Vedir database path (znt_*.mdb)", ""},
+      {"Odd (*.tar.gz)", ""},
+      {"No patterns", ""},
+  };
+  for (const auto& [filter, suffix] : cases) EXPECT_EQ(ui::DefaultSuffixOf(filter), suffix) << filter.toStdString();
+}
+
 TEST(FileDialog, BuiltForEachKind) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -282,6 +294,22 @@ TEST(QtInteraction, FileDialogsReturnTheChoiceOrEmpty) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
   ui::QtInteraction qt;
+
+  // A name typed without an extension gets the chosen filter's; one with an
+  // extension, or under a filter of every name, stays as typed.
+  const QString excel = "DA Vedir Excel File (*.xlsx)|*.xlsx|All Files (*.*)|*.*";
+  const auto save = [&](const QString& typed, int filterIndex) {
+    return WithModal<QFileDialog, QString>([&] { return qt.SaveFileDialog("Save", folder, excel, {}); },
+                                           [&](QFileDialog& d) {
+                                             d.selectNameFilter(d.nameFilters().at(filterIndex));
+                                             emit d.filterSelected(d.nameFilters().at(filterIndex));
+                                             d.selectFile(typed);
+                                             static_cast<QDialog&>(d).accept();
+                                           });
+  };
+  EXPECT_EQ(save("ca", 0), folder + "ca.xlsx");
+  EXPECT_EQ(save("ca.xlsx", 0), folder + "ca.xlsx");
+  EXPECT_EQ(save("notes", 1), folder + "notes");
 
   const auto open = [&] { return qt.OpenFileDialog("Open", folder, "All|*.*", "ZNT_A.MDB"); };
   EXPECT_EQ((WithModal<QFileDialog, QString>(open, [](QFileDialog& d) { static_cast<QDialog&>(d).accept(); })),
