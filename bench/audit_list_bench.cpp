@@ -15,15 +15,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QString>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "audits/audit_list.h"
 #include "audits/search_steps.h"
@@ -31,9 +27,13 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
+
+using bench::ColumnText;
 
 constexpr const char* kSortValue = "V1";
 constexpr int kRoomMinimum = 25;
@@ -55,44 +55,6 @@ void OpenShared() {
   database::TblAuditMain = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
   database::TblRoomInfo = database::BuildingDb->OpenTable(QStringLiteral("Room Info"));
   open = true;
-}
-
-// A plain SQLite connection set up as the layer sets up its own.
-class PlainDb {
- public:
-  PlainDb() {
-    if (sqlite3_open_v2(QFile::encodeName(BuildingPath()).constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the large building");
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA cache_size=-16384");
-  }
-  ~PlainDb() {
-    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
-    sqlite3_close(db_);
-  }
-  PlainDb(const PlainDb&) = delete;
-  PlainDb& operator=(const PlainDb&) = delete;
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
-    statements_.push_back(st);
-    return st;
-  }
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::vector<sqlite3_stmt*> statements_;
-};
-
-std::string Column(sqlite3_stmt* st, int i) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
 }
 
 // The rooms whose "Sort Field 1" holds the value, in the order of the index
@@ -120,8 +82,8 @@ bool SameRows(sqlite3_stmt* join) {
   size_t i = 0;
   bool same = !fill.failed;
   while (same && sqlite3_step(join) == SQLITE_ROW) {
-    same = i < fill.rows.size() && Column(join, 0) == fill.rows[i].roomNumber.toStdString() &&
-           Column(join, 1) == fill.rows[i].date.toStdString() && Column(join, 2) == fill.rows[i].time.toStdString();
+    same = i < fill.rows.size() && ColumnText(join, 0) == fill.rows[i].roomNumber.toStdString() &&
+           ColumnText(join, 1) == fill.rows[i].date.toStdString() && ColumnText(join, 2) == fill.rows[i].time.toStdString();
     ++i;
   }
   sqlite3_reset(join);
@@ -147,7 +109,7 @@ void SortFieldWalk_Layer(benchmark::State& state) {
 }
 
 void SortFieldWalk_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   sqlite3_stmt* join = db.Prepare(kJoin);
   if (!SameRows(join)) {
     state.SkipWithError("the plain query and the walk list different rows");
@@ -187,7 +149,7 @@ void RoomStep_Layer(benchmark::State& state) {
 }
 
 void RoomStep_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   sqlite3_stmt* rooms = db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" ORDER BY \"Room Number\"");
   sqlite3_stmt* count = db.Prepare("SELECT COUNT(*) FROM \"Audit Main\" WHERE \"Room Number\" = ?");
   long long steps = 0;
@@ -217,46 +179,17 @@ BENCHMARK(SortFieldWalk_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RoomStep_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RoomStep_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the runs as usual and keeps each one's time per item, so that the
-// ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto items = r.counters.find("items_per_second");
-      if (items == r.counters.end() || items->second.value <= 0) continue;
-      const std::string name = r.benchmark_name();
-      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
-    }
-  }
-  void PrintRatios() const {
-    for (const char* work : {"SortFieldWalk", "RoomStep"}) {
-      auto layer = perItem_.find(std::string(work) + "_Layer");
-      auto plain = perItem_.find(std::string(work) + "_Plain");
-      if (layer == perItem_.end() || plain == perItem_.end()) continue;
-      const double ratio = layer->second / plain->second;
-      std::printf("ratio %-14s layer/plain = %.2f (target 2.0: %s)\n", work, ratio, ratio <= 2.0 ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perItem_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  database::TblAuditMain.reset();
-  database::TblRoomInfo.reset();
-  if (database::BuildingDb) database::BuildingDb->Close();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::None,
+      {{"SortFieldWalk layer/plain", "SortFieldWalk_Layer", "SortFieldWalk_Plain", 2.0, bench::Clock::Cpu},
+       {"RoomStep layer/plain", "RoomStep_Layer", "RoomStep_Plain", 2.0, bench::Clock::Cpu}},
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
+      [](const bench::RatioReporter&) {
+        database::TblAuditMain.reset();
+        database::TblRoomInfo.reset();
+        if (database::BuildingDb) database::BuildingDb->Close();
+      });
 }

@@ -13,16 +13,15 @@
 #include <QString>
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/dao/dao.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
@@ -36,40 +35,6 @@ const QString& BuildingPath() {
   static const QString path = bench::CachedLargeBuilding(Shape());
   return path;
 }
-
-// A plain SQLite connection set up as the layer sets up its own.
-class PlainDb {
- public:
-  PlainDb() {
-    if (sqlite3_open_v2(BuildingPath().toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the large building");
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA cache_size=-16384");
-  }
-  ~PlainDb() {
-    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
-    sqlite3_close(db_);
-  }
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
-    statements_.push_back(st);
-    return st;
-  }
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-  }
-  void Step(sqlite3_stmt* st, int expected) {
-    if (sqlite3_step(st) != expected) throw std::runtime_error(sqlite3_errmsg(db_));
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::vector<sqlite3_stmt*> statements_;
-};
 
 // Keys of existing score rows, spread over the whole table by a fixed sequence.
 struct SeekKey {
@@ -118,7 +83,7 @@ void Seek_Layer(benchmark::State& state) {
 }
 
 void Seek_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   sqlite3_stmt* st = db.Prepare(std::string("SELECT rowid, \"Audit_ID\", \"Prompt\", \"Score\" FROM ") + kScoreTable +
                                 " WHERE \"Audit_ID\" = ? AND \"Prompt\" = ?");
   const auto& keys = SeekKeys();
@@ -177,7 +142,7 @@ void WalkByPosition_Layer(benchmark::State& state) {
 }
 
 void Walk_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   // The same order as the layer's walk: the index's key, then the row id.
   sqlite3_stmt* st = db.Prepare(std::string("SELECT rowid, \"Audit_ID\", \"Prompt\", \"Score\" FROM ") + kScoreTable +
                                 " ORDER BY \"Audit_ID\", rowid");
@@ -227,7 +192,7 @@ void Insert_Layer(benchmark::State& state) {
 }
 
 void Insert_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   sqlite3_stmt* st = db.Prepare(std::string("INSERT INTO ") + kScoreTable +
                                 " (\"Audit_ID\", \"Prompt\", \"Score\") VALUES (?, ?, ?)");
   std::vector<std::string> prompts;
@@ -240,8 +205,7 @@ void Insert_Plain(benchmark::State& state) {
       sqlite3_bind_int64(st, 1, Shape().audits() + 1 + i / per);
       sqlite3_bind_text(st, 2, p.data(), static_cast<int>(p.size()), SQLITE_STATIC);
       sqlite3_bind_int(st, 3, 1 + i % 10);
-      db.Step(st, SQLITE_DONE);
-      sqlite3_reset(st);
+      db.Run(st);
     }
     state.PauseTiming();
     db.Exec("ROLLBACK");
@@ -258,53 +222,17 @@ BENCHMARK(Walk_Plain)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(Insert_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Insert_Plain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Prints the runs as usual and keeps each one's time per item, so that the
-// ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto items = r.counters.find("items_per_second");
-      if (items == r.counters.end() || items->second.value <= 0) continue;
-      // "Walk_Layer/iterations:4" -> "Walk_Layer"
-      const std::string name = r.benchmark_name();
-      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
-    }
-  }
-  // Layer time over plain SQLite time for each piece of work run both ways.
-  void PrintRatios() const {
-    struct Target {
-      const char* work;
-      const char* plainWork;
-      double limit;
-    };
-    for (const Target& t : {Target{"Seek", "Seek", 1.5}, Target{"Walk", "Walk", 2.0},
-                            Target{"WalkByPosition", "Walk", 2.0}, Target{"Insert", "Insert", 1.5}}) {
-      auto layer = perItem_.find(std::string(t.work) + "_Layer");
-      auto plain = perItem_.find(std::string(t.plainWork) + "_Plain");
-      if (layer == perItem_.end() || plain == perItem_.end()) continue;
-      const double ratio = layer->second / plain->second;
-      std::printf("ratio %-14s layer/plain = %.2f (target %.1f: %s)\n", t.work, ratio, t.limit,
-                  ratio <= t.limit ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perItem_;
-};
-
 }  // namespace
 
+// Layer time over plain SQLite time for each piece of work run both ways; the
+// walk by position is set against the same plain walk.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Make (or find) the building before any timing starts.
-  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::None,
+      {{"Seek layer/plain", "Seek_Layer", "Seek_Plain", 1.5, bench::Clock::Cpu},
+       {"Walk layer/plain", "Walk_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu},
+       {"WalkByPosition layer/plain", "WalkByPosition_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu},
+       {"Insert layer/plain", "Insert_Layer", "Insert_Plain", 1.5, bench::Clock::Cpu}},
+      // Make (or find) the building before any timing starts.
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); });
 }

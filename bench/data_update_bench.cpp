@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -24,36 +22,23 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
 // Answers with each box's default: the apply phase shows a message only when
 // it fails, which the benchmark reports as an error.
 bench::QuietInteraction* Silent() {
-  static bench::QuietInteraction* installed = [] {
-    auto owned = std::make_unique<bench::QuietInteraction>();
-    bench::QuietInteraction* raw = owned.get();
-    ui::SetInteraction(std::move(owned));
-    return raw;
-  }();
+  static bench::QuietInteraction* installed = bench::InstallInteraction();
   return installed;
 }
 
-void Exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string text = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error(sql + ": " + text);
-  }
-}
+using bench::Exec;
 
-QString Folder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/data-update/");
-  QDir().mkpath(folder);
-  return folder;
-}
+QString Folder() { return bench::ScratchFolder(QStringLiteral("data-update")); }
 
 dao::FieldDef Text(const QString& name, int size) {
   dao::FieldDef f;
@@ -130,10 +115,8 @@ QString Source() {
 // A fresh copy of the prepared building to change.
 QString FreshCopy() {
   const QString path = Folder() + QStringLiteral("ZNT_DATAUPDATE.MDB");
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
   QFile::remove(path + QStringLiteral(".6c.log"));
-  if (!QFile::copy(Source(), path)) throw std::runtime_error("cannot copy the prepared building");
-  return path;
+  return bench::FreshCopy(Source(), path);
 }
 
 void BM_ApplyThroughTheLayer(benchmark::State& state) {
@@ -201,9 +184,6 @@ BENCHMARK(BM_ApplyAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Core,
+                              {{"apply layer/plain", "BM_ApplyThroughTheLayer", "BM_ApplyAsPlainSql"}});
 }

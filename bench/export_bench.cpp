@@ -16,15 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QHash>
 #include <QString>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,9 +32,13 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
+
+using bench::BindText;
 
 constexpr const char* kStartDate = "2020-03-16";
 constexpr double kAcceptable = 5;
@@ -127,46 +128,9 @@ Outcome RunLayer() {
 
 // ---- Plain SQLite.
 
-class PlainDb {
- public:
-  PlainDb() {
-    if (sqlite3_open_v2(QFile::encodeName(BuildingPath()).constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the large building");
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA cache_size=-16384");
-  }
-  ~PlainDb() {
-    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
-    sqlite3_close(db_);
-  }
-  PlainDb(const PlainDb&) = delete;
-  PlainDb& operator=(const PlainDb&) = delete;
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
-    statements_.push_back(st);
-    return st;
-  }
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::vector<sqlite3_stmt*> statements_;
-};
-
 QString Text(sqlite3_stmt* st, int i) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, i)) : QString();
-}
-
-void BindText(sqlite3_stmt* st, int i, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // "hh:mm am" as 24-hour "HH:MM".
@@ -180,7 +144,7 @@ QString Hours24(const QString& time) {
 }
 
 struct PlainStatements {
-  explicit PlainStatements(PlainDb& db)
+  explicit PlainStatements(bench::PlainDb& db)
       : audits(db.Prepare("SELECT \"Audit_ID\", \"Room Number\", \"Date\", \"Score\", \"Comment\" FROM \"Audit Main\""
                           " ORDER BY \"Room Number\", rowid")),
         scores(db.Prepare("SELECT \"Audit_ID\", \"Prompt\", \"Score\" FROM \"Audits- Score\" WHERE \"Audit_ID\" IN"
@@ -414,7 +378,7 @@ void Export_Layer(benchmark::State& state) {
 }
 
 void PlainRun(benchmark::State& state, bool perAudit) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   const PlainStatements st(db);
   const Outcome layer = RunLayer();
   const Outcome plain = RunPlain(st, perAudit);
@@ -438,46 +402,17 @@ BENCHMARK(Export_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Export_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto items = r.counters.find("items_per_second");
-      if (items == r.counters.end() || items->second.value <= 0) continue;
-      const std::string name = r.benchmark_name();
-      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
-    }
-  }
-  void PrintRatios() const {
-    auto layer = perItem_.find("Export_Layer");
-    if (layer == perItem_.end()) return;
-    for (const char* plainName : {"Export_Plain", "Export_PlainPerAudit"}) {
-      auto plain = perItem_.find(plainName);
-      if (plain == perItem_.end()) continue;
-      const double ratio = layer->second / plain->second;
-      std::printf("ratio layer/%-20s = %.2f (target 3.0: %s)\n", plainName, ratio, ratio <= 3.0 ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perItem_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  LayerCursors& c = Cursors();
-  for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments, &c.auditMain2})
-    cursor->reset();
-  if (c.db) c.db->Close();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::None,
+      {{"layer/Export_Plain", "Export_Layer", "Export_Plain", 3.0, bench::Clock::Cpu},
+       {"layer/Export_PlainPerAudit", "Export_Layer", "Export_PlainPerAudit", 3.0, bench::Clock::Cpu}},
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
+      [](const bench::RatioReporter&) {
+        LayerCursors& c = Cursors();
+        for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments, &c.auditMain2}) cursor->reset();
+        if (c.db) c.db->Close();
+      });
 }

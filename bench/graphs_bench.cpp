@@ -17,16 +17,12 @@
 #include <sqlite3.h>
 
 #include <QDate>
-#include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,9 +33,13 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
+
+using bench::ColumnText;
 
 constexpr const char* kDateStart = "2020-02-01";
 constexpr const char* kDateEnd = "2020-04-30";
@@ -78,44 +78,6 @@ void OpenShared() {
   open = true;
 }
 
-// A plain SQLite connection set up as the layer sets up its own.
-class PlainDb {
- public:
-  PlainDb() {
-    if (sqlite3_open_v2(QFile::encodeName(BuildingPath()).constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the large building");
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA cache_size=-16384");
-  }
-  ~PlainDb() {
-    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
-    sqlite3_close(db_);
-  }
-  PlainDb(const PlainDb&) = delete;
-  PlainDb& operator=(const PlainDb&) = delete;
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
-    statements_.push_back(st);
-    return st;
-  }
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::vector<sqlite3_stmt*> statements_;
-};
-
-std::string Column(sqlite3_stmt* st, int i) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
-}
-
 bool Within(const std::string& value, const char* start, const char* end) {
   return value >= start && value <= end;
 }
@@ -124,14 +86,14 @@ bool Within(const std::string& value, const char* start, const char* end) {
 // one lookup of the audit's room.
 class PlainRanges {
  public:
-  explicit PlainRanges(PlainDb& db)
+  explicit PlainRanges(bench::PlainDb& db)
       : roomType_(db.Prepare("SELECT \"Room Type\" FROM \"Room Info\" WHERE \"Room Number\" = ?")) {}
   bool InRange(const std::string& date, sqlite3_stmt* row, int roomColumn) {
     if (!Within(date, kDateStart, kDateEnd)) return false;
     sqlite3_bind_text(roomType_, 1, reinterpret_cast<const char*>(sqlite3_column_text(row, roomColumn)),
                       sqlite3_column_bytes(row, roomColumn), SQLITE_TRANSIENT);
     bool in = false;
-    if (sqlite3_step(roomType_) == SQLITE_ROW) in = Within(Column(roomType_, 0), kTypeStart, kTypeEnd);
+    if (sqlite3_step(roomType_) == SQLITE_ROW) in = Within(ColumnText(roomType_, 0), kTypeStart, kTypeEnd);
     sqlite3_reset(roomType_);
     return in;
   }
@@ -153,7 +115,7 @@ std::vector<double> TrendLayer() {
       .averages;
 }
 
-std::vector<double> TrendPlain(PlainDb& db, sqlite3_stmt* walk, PlainRanges& ranges) {
+std::vector<double> TrendPlain(bench::PlainDb& db, sqlite3_stmt* walk, PlainRanges& ranges) {
   (void)db;
   std::vector<double> out;
   std::string cycleYear;
@@ -164,7 +126,7 @@ std::vector<double> TrendPlain(PlainDb& db, sqlite3_stmt* walk, PlainRanges& ran
     if (sum > 0) out.push_back(runtime::RoundDecimals(sum / double(count), 2));
   };
   while (sqlite3_step(walk) == SQLITE_ROW) {
-    const std::string date = Column(walk, 0);
+    const std::string date = ColumnText(walk, 0);
     if (first) {
       cycleYear = date.substr(0, 4);
       first = false;
@@ -199,7 +161,7 @@ void Trend_Layer(benchmark::State& state) {
 }
 
 void Trend_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   sqlite3_stmt* walk = db.Prepare(kTrendWalk);
   PlainRanges ranges(db);
   const std::vector<double> layer = TrendLayer();
@@ -231,7 +193,7 @@ struct TypeStatements {
 std::vector<double> TypePlain(const TypeStatements& st, PlainRanges& ranges) {
   std::vector<double> out;
   while (sqlite3_step(st.codes) == SQLITE_ROW) {
-    const std::string code = Column(st.codes, 0);
+    const std::string code = ColumnText(st.codes, 0);
     long long count = 0;
     double sum = 0;
     sqlite3_bind_text(st.rooms, 1, code.c_str(), -1, SQLITE_TRANSIENT);
@@ -239,7 +201,7 @@ std::vector<double> TypePlain(const TypeStatements& st, PlainRanges& ranges) {
       sqlite3_bind_text(st.audits, 1, reinterpret_cast<const char*>(sqlite3_column_text(st.rooms, 0)),
                         sqlite3_column_bytes(st.rooms, 0), SQLITE_TRANSIENT);
       while (sqlite3_step(st.audits) == SQLITE_ROW) {
-        if (!ranges.InRange(Column(st.audits, 0), st.audits, 2)) continue;
+        if (!ranges.InRange(ColumnText(st.audits, 0), st.audits, 2)) continue;
         ++count;
         sum += sqlite3_column_double(st.audits, 1);
       }
@@ -260,7 +222,7 @@ void ByType_Layer(benchmark::State& state) {
 }
 
 void ByType_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   const TypeStatements st{
       db.Prepare("SELECT \"Room Type\" FROM \"Room Types\" ORDER BY \"Room Type\""),
       db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" WHERE \"Room Type\" = ? ORDER BY \"Room Type\", rowid"),
@@ -305,18 +267,18 @@ std::vector<long long> PromptsPlain(const PromptStatements& st, PlainRanges& ran
   std::vector<Row> rows;
   std::unordered_map<std::string, size_t> rowOf;
   while (sqlite3_step(st.prompts) == SQLITE_ROW) {
-    if (Column(st.prompts, 1) != "S") continue;
-    const std::string code = Column(st.prompts, 0);
+    if (ColumnText(st.prompts, 1) != "S") continue;
+    const std::string code = ColumnText(st.prompts, 0);
     sqlite3_bind_text(st.scores, 1, code.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(st.scores) == SQLITE_ROW) {
       if (sqlite3_column_type(st.scores, 1) == SQLITE_NULL || sqlite3_column_double(st.scores, 1) >= kAcceptable)
         continue;
       sqlite3_bind_int64(st.audit, 1, sqlite3_column_int64(st.scores, 0));
-      if (sqlite3_step(st.audit) == SQLITE_ROW && ranges.InRange(Column(st.audit, 0), st.audit, 1)) {
+      if (sqlite3_step(st.audit) == SQLITE_ROW && ranges.InRange(ColumnText(st.audit, 0), st.audit, 1)) {
         auto found = rowOf.find(code);
         if (found == rowOf.end()) {
           rowOf.emplace(code, rows.size());
-          rows.push_back({code, Column(st.prompts, 2), 1});
+          rows.push_back({code, ColumnText(st.prompts, 2), 1});
         } else {
           ++rows[found->second].count;
         }
@@ -340,7 +302,7 @@ void Prompts_Layer(benchmark::State& state) {
 }
 
 void Prompts_Plain(benchmark::State& state) {
-  PlainDb db;
+  bench::PlainDb db(BuildingPath());
   const PromptStatements st{
       db.Prepare("SELECT \"Prompt\", \"Type\", \"Description\" FROM \"Prompts\" ORDER BY \"Prompt\""),
       db.Prepare("SELECT \"Audit_ID\", \"Score\" FROM \"Audits- Score\" WHERE \"Prompt\" = ? ORDER BY \"Prompt\", rowid"),
@@ -364,47 +326,19 @@ BENCHMARK(ByType_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Prompts_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the runs as usual and keeps each one's time per run, so that the
-// ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto items = r.counters.find("items_per_second");
-      if (items == r.counters.end() || items->second.value <= 0) continue;
-      const std::string name = r.benchmark_name();
-      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
-    }
-  }
-  void PrintRatios() const {
-    for (const char* work : {"Trend", "ByType", "Prompts"}) {
-      auto layer = perItem_.find(std::string(work) + "_Layer");
-      auto plain = perItem_.find(std::string(work) + "_Plain");
-      if (layer == perItem_.end() || plain == perItem_.end()) continue;
-      const double ratio = layer->second / plain->second;
-      std::printf("ratio %-8s layer/plain = %.2f (target 3.0: %s)\n", work, ratio, ratio <= 3.0 ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perItem_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  for (auto* cursor : {&database::TblAuditMain, &database::TblRoomInfo, &database::TblRoomTypes,
-                       &database::TblPrompts, &database::TblAuditsScore})
-    cursor->reset();
-  if (database::BuildingDb) database::BuildingDb->Close();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::None,
+      {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu},
+       {"ByType layer/plain", "ByType_Layer", "ByType_Plain", 3.0, bench::Clock::Cpu},
+       {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu}},
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
+      [](const bench::RatioReporter&) {
+        for (auto* cursor : {&database::TblAuditMain, &database::TblRoomInfo, &database::TblRoomTypes,
+                             &database::TblPrompts, &database::TblAuditsScore})
+          cursor->reset();
+        if (database::BuildingDb) database::BuildingDb->Close();
+      });
 }

@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -34,9 +33,17 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
+
+using bench::BindText;
+using bench::Exec;
+using bench::OpenPlain;
+using bench::Prepare;
 
 constexpr int kInspectionsPerRoom = 20;
 constexpr int kScoresPerInspection = 20;
@@ -50,34 +57,10 @@ const char* const kSourceName = "RQV_BENCH.mdb";
 int Rooms() { return bench::ShapeFromEnvironment().rooms; }
 long long Inspections() { return static_cast<long long>(Rooms()) * kInspectionsPerRoom; }
 
-QString Folder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/import/");
-  QDir().mkpath(folder);
-  return folder;
-}
+QString Folder() { return bench::ScratchFolder(QStringLiteral("import")); }
 
 QString RoomNumber(int room) { return QStringLiteral("R%1").arg(room, 5, 10, QLatin1Char('0')); }
 QString Schedule(int room) { return QStringLiteral("sch%1").arg(room % kSchedules); }
-
-sqlite3* OpenPlain(const QString& path, bool readOnly) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                  nullptr);
-  // Set up as the layer sets up its own connection.
-  sqlite3_busy_timeout(db, 10000);
-  sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-  return db;
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-  return st;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 // ---- The source
 
@@ -200,21 +183,7 @@ QString FreshBuilding() {
     if (!QFile::exists(p)) tools::WriteTemplate(p);
     return p;
   }();
-  const QString path = Folder() + QStringLiteral("ZNT_IMPORT.MDB");
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-  if (!QFile::copy(templ, path)) throw std::runtime_error("cannot copy the template");
-  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  return path;
-}
-
-long long Count(const QString& path, const char* table) {
-  sqlite3* db = OpenPlain(path, true);
-  sqlite3_stmt* st = Prepare(db, (std::string("SELECT count(*) FROM \"") + table + "\"").c_str());
-  const long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
+  return bench::FreshCopy(templ, Folder() + QStringLiteral("ZNT_IMPORT.MDB"));
 }
 
 // Every imported table holds what it should.
@@ -230,7 +199,7 @@ void Check(benchmark::State& state, const QString& path) {
       {"Scheme Prompts", kSchemes * kSchedules * kScoresPerInspection},
   };
   for (const auto& [table, rows] : expected) {
-    const long long n = Count(path, table);
+    const long long n = bench::QueryNumber(path, std::string("SELECT count(*) FROM \"") + table + "\"");
     if (n != rows) {
       state.SkipWithError((std::string(table) + ": " + std::to_string(n) + " rows, not " + std::to_string(rows)).c_str());
       return;
@@ -246,11 +215,7 @@ void Import_Steps(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const QString path = FreshBuilding();
-    mainwindow::ProgramFolder = Folder();
-    mainwindow::DataFolder = Folder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_IMPORT.MDB");
-    mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-    database::OpenBuildingDatabase();
+    bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_IMPORT.MDB"));
     state.ResumeTiming();
 
     importer::ImportRun run;
@@ -296,10 +261,6 @@ QString TimeText(double fraction) {
       .arg(twelve, 2, 10, QLatin1Char('0'))
       .arg(minutes % 60, 2, 10, QLatin1Char('0'))
       .arg(hour < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
-}
-void BindText(sqlite3_stmt* st, int i, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 bool Exists(sqlite3_stmt* st) {
   const bool found = sqlite3_step(st) == SQLITE_ROW;
@@ -576,42 +537,12 @@ void Import_Plain(benchmark::State& state) {
 BENCHMARK(Import_Steps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(Import_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const std::string name = r.benchmark_name();
-      perIteration_[name.substr(0, name.find('/'))] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    }
-  }
-  void PrintRatio(const char* label, const char* ours, const char* plain) const {
-    constexpr double kLimit = 3.0;
-    auto a = perIteration_.find(ours);
-    auto b = perIteration_.find(plain);
-    if (a == perIteration_.end() || b == perIteration_.end() || b->second <= 0) return;
-    const double ratio = a->second / b->second;
-    std::printf("%s: ratio %.2f (%.0f ms / %.0f ms; target %.1f: %s)\n", label, ratio, a->second * 1000,
-                b->second * 1000, kLimit, ratio <= kLimit ? "met" : "MISSED");
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::Yes));
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "import source: %s\n", qPrintable(CachedSource()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("import / plain", "Import_Steps", "Import_Plain");
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
+                              {{"import / plain", "Import_Steps", "Import_Plain", 3.0}}, [] {
+                                ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::Yes));
+                                std::fprintf(stderr, "import source: %s\n", qPrintable(CachedSource()));
+                              });
 }

@@ -9,17 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +27,10 @@
 #include "scoring/admin_window.h"
 #include "scoring/room_number.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
@@ -42,11 +41,7 @@ const char* const kNewRoom = "NEWROOM";
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
-QString Folder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/maintenance/");
-  QDir().mkpath(folder);
-  return folder;
-}
+QString Folder() { return bench::ScratchFolder(QStringLiteral("maintenance")); }
 
 // The room renamed: the first room of the building.
 QString Room() { return bench::LargeRoomNumber(0); }
@@ -65,67 +60,32 @@ class ScriptedQuiet : public bench::QuietInteraction {
 };
 
 ScriptedQuiet* Quiet() {
-  static ScriptedQuiet* quiet = [] {
-    auto owned = std::make_unique<ScriptedQuiet>();
-    ScriptedQuiet* raw = owned.get();
-    ui::SetInteraction(std::move(owned));
-    return raw;
-  }();
+  static ScriptedQuiet* quiet = bench::InstallInteraction<ScriptedQuiet>();
   return quiet;
 }
 
 // A fresh copy of the large building under the name the program opens.
 QString FreshCopy() {
   static const QString source = bench::CachedLargeBuilding(Shape());
-  const QString path = Folder() + QStringLiteral("ZNT_LARGE.MDB");
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-  if (!QFile::copy(source, path)) throw std::runtime_error("cannot copy the large building");
-  return path;
-}
-
-long long Count(const QString& path, const std::string& sql, const std::string& text = {}) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  if (!text.empty()) sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-  long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
+  return bench::FreshCopy(source, Folder() + QStringLiteral("ZNT_LARGE.MDB"));
 }
 
 long long AuditRows(const QString& path) {
   long long total = 0;
-  for (const char* table : kAuditTables) total += Count(path, std::string("SELECT count(*) FROM \"") + table + "\"");
+  for (const char* table : kAuditTables)
+    total += bench::QueryNumber(path, std::string("SELECT count(*) FROM \"") + table + "\"");
   return total;
 }
 
 long long RoomRows(const QString& path, const QString& room) {
   long long total = 0;
   for (const char* table : kRoomTables)
-    total += Count(path, std::string("SELECT count(*) FROM \"") + table + "\" WHERE \"Room Number\" = ?",
-                   room.toStdString());
+    total += bench::QueryNumber(path, std::string("SELECT count(*) FROM \"") + table + "\" WHERE \"Room Number\" = ?",
+                                      room.toStdString());
   return total;
 }
 
-void OpenProgram() {
-  mainwindow::ProgramFolder = Folder();
-  mainwindow::DataFolder = Folder();
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_LARGE.MDB");
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-  database::OpenBuildingDatabase();
-}
-
-sqlite3* OpenPlain(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  // Set up as the layer sets up its own connection.
-  sqlite3_busy_timeout(db, 10000);
-  sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-  return db;
-}
+void OpenProgram() { bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_LARGE.MDB")); }
 
 // ---- (a) the console's erase
 
@@ -162,7 +122,7 @@ void Erase_Plain(benchmark::State& state) {
     const long long before = AuditRows(path);
     state.ResumeTiming();
 
-    sqlite3* db = OpenPlain(path);
+    sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const char* table : kAuditTables) {
       std::vector<sqlite3_int64> rowids;
@@ -224,7 +184,7 @@ void RoomChange_Plain(benchmark::State& state) {
     const long long before = RoomRows(path, Room());
     state.ResumeTiming();
 
-    sqlite3* db = OpenPlain(path);
+    sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const char* table : kRoomTables) {
       sqlite3_stmt* walk = nullptr;
@@ -262,45 +222,13 @@ BENCHMARK(Erase_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(RoomChange_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(RoomChange_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Prints the runs as usual and each command's time over plain SQLite's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const std::string name = r.benchmark_name();
-      perIteration_[name.substr(0, name.find('/'))] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    }
-  }
-  void PrintRatio(const char* label, const char* ours, const char* plain) const {
-    constexpr double kLimit = 2.0;
-    auto a = perIteration_.find(ours);
-    auto b = perIteration_.find(plain);
-    if (a == perIteration_.end() || b == perIteration_.end() || b->second <= 0) return;
-    const double ratio = a->second / b->second;
-    std::printf("%s: ratio %.2f (%.0f ms / %.0f ms; target %.1f: %s)\n", label, ratio, a->second * 1000,
-                b->second * 1000, kLimit, ratio <= kLimit ? "met" : "MISSED");
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The console and the progress window are windows: they need a window
-  // system, and no screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape())));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("console erase / plain", "Erase_Console", "Erase_Plain");
-  reporter.PrintRatio("room number change / plain", "RoomChange_Command", "RoomChange_Plain");
-  benchmark::Shutdown();
-  return 0;
+  // The console and the progress window are windows (see RunBenchmarks).
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::Widgets,
+      {{"console erase / plain", "Erase_Console", "Erase_Plain", 2.0},
+       {"room number change / plain", "RoomChange_Command", "RoomChange_Plain", 2.0}},
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape()))); });
 }

@@ -8,14 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +29,17 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
+
+using bench::Exec;
+using bench::OpenPlain;
+using bench::Prepare;
+using bench::Run;
 
 const QString kDatabase = QStringLiteral("ZNT_LARGE.MDB");
 const QString kCurrent = QStringLiteral("ZNT_CURRENT.MDB");
@@ -47,8 +53,7 @@ const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment();
 
 QString Folder() {
   static const QString folder = [] {
-    const QString f = bench::LargeBuildingCacheFolder() + QStringLiteral("/palm-retrieve/");
-    QDir().mkpath(f);
+    const QString f = bench::ScratchFolder(QStringLiteral("palm-retrieve"));
     bench::CachedLargeBuilding(Shape());
     const QString current = f + kCurrent;
     if (QFile::exists(current)) dao::DeleteDatabaseFile(current);
@@ -63,43 +68,7 @@ QString Folder() {
 QString HandheldPath(const char* file) { return Folder() + QStringLiteral("Palm Pilot/") + QString::fromUtf8(file); }
 
 // A fresh copy of the large building for each run.
-void RestoreBuilding() {
-  const QString path = Folder() + kDatabase;
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-  if (!QFile::copy(bench::CachedLargeBuilding(Shape()), path)) throw std::runtime_error("cannot copy the building");
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-// ---- Plain SQLite helpers.
-
-sqlite3* OpenPlain(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_busy_timeout(db, 10000);
-  return db;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string text = error ? error : "error";
-    sqlite3_free(error);
-    throw std::runtime_error(text + " in " + sql);
-  }
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in " + sql);
-  }
-  return st;
-}
-
-void Done(sqlite3* db, sqlite3_stmt* st) {
-  if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-  sqlite3_reset(st);
-}
+void RestoreBuilding() { bench::FreshCopy(bench::CachedLargeBuilding(Shape()), Folder() + kDatabase); }
 
 // ---- The handheld's result tables.
 
@@ -155,31 +124,31 @@ void FillHandheld() {
     sqlite3_bind_text(audit, 2, time, -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(audit, 3, time, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(audit, 4, id);
-    Done(mainDb, audit);
+    Run(mainDb, audit);
     for (int n = 0; n < kScores; ++n) {
       sqlite3_bind_int(score, 1, id);
       sqlite3_bind_text(score, 2, ScorePrompt(k, n).c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(score, 3, 1 + (k + n) % 10);
-      Done(scoreDb, score);
+      Run(scoreDb, score);
     }
     for (int a = 0; a < kAnswers; ++a) {
       sqlite3_bind_int(answer, 1, id);
       sqlite3_bind_int(answer, 2, (k + a) % 2);
       sqlite3_bind_int(answer, 3, 1 + a % kQuestions);
-      Done(answerDb, answer);
+      Run(answerDb, answer);
     }
     for (int c = 0; c < kComments; ++c) {
       sqlite3_bind_int(comment, 1, id);
       sqlite3_bind_text(comment, 2, ScorePrompt(k, c).c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(comment, 3, ("C" + Code(c).substr(2)).c_str(), -1, SQLITE_TRANSIENT);
-      Done(commentDb, comment);
+      Run(commentDb, comment);
     }
     sqlite3_bind_int(para, 1, id);
     sqlite3_bind_text(para, 2, "PARAGRAPH FROM THE HANDHELD", -1, SQLITE_STATIC);
-    Done(paraDb, para);
+    Run(paraDb, para);
     sqlite3_bind_int(read, 1, id);
     sqlite3_bind_double(read, 2, 18 + k % 7);
-    Done(readDb, read);
+    Run(readDb, read);
   }
   for (sqlite3_stmt* st : {audit, score, answer, comment, para, read}) sqlite3_finalize(st);
   for (sqlite3* db : {mainDb, scoreDb, answerDb, commentDb, paraDb, readDb}) {
@@ -290,7 +259,7 @@ long long PlainMerge() {
     ids.insert(ids.begin() + static_cast<long>(scan), id);
     for (sqlite3_stmt* d : deletes) {
       sqlite3_bind_int64(d, 1, id);
-      Done(db, d);
+      Run(db, d);
     }
     const long long handheldId = sqlite3_value_int64(a[4]);
     long long weighted = 0, weightSum = 0, points = 0, counted = 0;
@@ -303,7 +272,7 @@ long long PlainMerge() {
       sqlite3_bind_value(addAnswer, 2, r[1]);
       sqlite3_bind_int(addAnswer, 3, sqlite3_value_int(r[2]) == 1 ? -1 : 0);
       sqlite3_bind_value(addAnswer, 4, r[3]);
-      Done(db, addAnswer);
+      Run(db, addAnswer);
       points += sqlite3_value_int(r[2]) == 1 ? q->second.first : q->second.second;
       ++counted;
     }
@@ -315,31 +284,31 @@ long long PlainMerge() {
       sqlite3_bind_int64(addScore, 1, id);
       sqlite3_bind_text(addScore, 2, "00101", -1, SQLITE_STATIC);
       sqlite3_bind_int64(addScore, 3, s);
-      Done(db, addScore);
+      Run(db, addScore);
     }
     for (size_t i : byAudit[3][handheldId]) {
       sqlite3_bind_int64(addPara, 1, id);
       sqlite3_bind_value(addPara, 2, paragraphs.rows[i][1]);
       sqlite3_bind_value(addPara, 3, paragraphs.rows[i][2]);
-      Done(db, addPara);
+      Run(db, addPara);
     }
     for (size_t i : byAudit[2][handheldId]) {
       sqlite3_bind_int64(addComment, 1, id);
       for (int c = 1; c <= 3; ++c) sqlite3_bind_value(addComment, c + 1, comments.rows[i][c]);
-      Done(db, addComment);
+      Run(db, addComment);
     }
     for (size_t i : byAudit[4][handheldId]) {
       sqlite3_bind_int64(addRead, 1, id);
       sqlite3_bind_value(addRead, 2, readings.rows[i][1]);
       sqlite3_bind_value(addRead, 3, readings.rows[i][2]);
-      Done(db, addRead);
+      Run(db, addRead);
     }
     for (size_t i : byAudit[0][handheldId]) {
       const auto& r = scores.rows[i];
       sqlite3_bind_int64(addScore, 1, id);
       sqlite3_bind_value(addScore, 2, r[1]);
       sqlite3_bind_value(addScore, 3, r[2]);
-      Done(db, addScore);
+      Run(db, addScore);
       const auto w = weights.find({type, reinterpret_cast<const char*>(sqlite3_value_text(r[1]))});
       if (w == weights.end()) continue;
       weighted += sqlite3_value_int64(r[2]) * w->second;
@@ -353,7 +322,7 @@ long long PlainMerge() {
     sqlite3_bind_value(addAudit, 5, a[3]);
     sqlite3_bind_double(addAudit, 6, score);
     sqlite3_bind_value(addAudit, 7, a[5]);
-    Done(db, addAudit);
+    Run(db, addAudit);
     ++saved;
   }
   Exec(db,
@@ -367,14 +336,7 @@ long long PlainMerge() {
   return saved;
 }
 
-long long CountRows(const char* sql) {
-  sqlite3* db = OpenPlain(Folder() + kDatabase);
-  sqlite3_stmt* st = Prepare(db, sql);
-  const long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
-}
+long long AuditCount() { return bench::QueryNumber(Folder() + kDatabase, "SELECT count(*) FROM \"Audit Main\""); }
 
 // ---- The retrieve's own run.
 
@@ -382,14 +344,10 @@ mainwindow::Audit_Main* g_form = nullptr;
 
 void SetUpProgram() {
   if (g_form) return;
-  ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::Yes));
-  mainwindow::ProgramFolder = Folder();
-  mainwindow::DataFolder = Folder();
-  mainwindow::CurrentDatabaseFile = kCurrent;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  bench::InstallInteraction(ui::Answer::Yes);
   FillHandheld();
   g_form = new mainwindow::Audit_Main();
-  database::OpenBuildingDatabase();
+  bench::OpenAsCurrentBuilding(Folder(), kCurrent);
 }
 
 void Retrieve_Merge(benchmark::State& state) {
@@ -398,7 +356,7 @@ void Retrieve_Merge(benchmark::State& state) {
     state.PauseTiming();
     database::CloseBuildingDatabase();
     RestoreBuilding();
-    const long long before = CountRows("SELECT count(*) FROM \"Audit Main\"");
+    const long long before = AuditCount();
     database::OpenBuildingDatabase();
     mainwindow::FormMessage2 = QStringLiteral("BENCH");
     state.ResumeTiming();
@@ -407,7 +365,7 @@ void Retrieve_Merge(benchmark::State& state) {
 
     state.PauseTiming();
     if (saved != kAudits) state.SkipWithError("not every audit was saved");
-    if (CountRows("SELECT count(*) FROM \"Audit Main\"") != before + kAudits) state.SkipWithError("audits missing");
+    if (AuditCount() != before + kAudits) state.SkipWithError("audits missing");
     state.counters["saved"] = saved;
     state.ResumeTiming();
   }
@@ -434,37 +392,9 @@ void Retrieve_Plain(benchmark::State& state) {
 BENCHMARK(Retrieve_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Retrieve_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto ours = perIteration_.find("Retrieve_Merge/iterations:3/real_time");
-    const auto plain = perIteration_.find("Retrieve_Plain/iterations:3/real_time");
-    if (ours == perIteration_.end() || plain == perIteration_.end() || plain->second <= 0) return;
-    const double ratio = ours->second / plain->second;
-    std::printf("ratio merge/plain = %.2f (%.1f ms / %.1f ms; target 2.0: %s)\n", ratio, ours->second, plain->second,
-                ratio <= 2.0 ? "met" : "MISSED");
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
+                              {{"merge/plain", "Retrieve_Merge", "Retrieve_Plain", 2.0}});
 }

@@ -8,15 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,10 +28,18 @@
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 #include "lib/handheld_files.h"
 
 namespace {
+
+using bench::Exec;
+using bench::OpenPlain;
+using bench::Prepare;
+using bench::Run;
 
 const QString kUser = QStringLiteral("BENCH");
 const QString kDatabase = QStringLiteral("ZNT_LARGE.MDB");
@@ -44,12 +48,8 @@ const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment();
 
 QString Folder() {
   static const QString folder = [] {
-    const QString f = bench::LargeBuildingCacheFolder() + QStringLiteral("/palm-send/");
-    QDir().mkpath(f);
-    const QString path = f + kDatabase;
-    if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-    if (!QFile::copy(bench::CachedLargeBuilding(Shape()), path)) throw std::runtime_error("cannot copy the building");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString f = bench::ScratchFolder(QStringLiteral("palm-send"));
+    bench::FreshCopy(bench::CachedLargeBuilding(Shape()), f + kDatabase);
     tools::WriteHandheldFiles(f + QStringLiteral("Palm Pilot/"));
     handsync::AddUser(f, kUser);
     return f;
@@ -60,30 +60,6 @@ QString Folder() {
 QString HandheldPath(const QString& file) { return Folder() + QStringLiteral("Palm Pilot/") + file; }
 
 // ---- The plain copy.
-
-sqlite3* OpenPlain(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_busy_timeout(db, 10000);
-  return db;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string text = error ? error : "error";
-    sqlite3_free(error);
-    throw std::runtime_error(text + " in " + sql);
-  }
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in " + sql);
-  }
-  return st;
-}
 
 // One file: what is read from the building and where it goes. The insert
 // takes the select's columns first, then BLDG_ID.
@@ -186,8 +162,7 @@ long long PlainSend(const std::string& scheme, bool random) {
     while (sqlite3_step(select) == SQLITE_ROW) {
       for (int c = 0; c < columns; ++c) sqlite3_bind_value(insert, c + 1, sqlite3_column_value(select, c));
       if (withId) sqlite3_bind_text(insert, columns + 1, "01", -1, SQLITE_STATIC);
-      if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-      sqlite3_reset(insert);
+      Run(db, insert);
       ++rows;
     }
     sqlite3_finalize(insert);
@@ -202,14 +177,7 @@ long long PlainSend(const std::string& scheme, bool random) {
   return rows;
 }
 
-long long RowsOf(const QString& file) {
-  sqlite3* db = OpenPlain(HandheldPath(file));
-  sqlite3_stmt* st = Prepare(db, "SELECT count(*) FROM SFTable");
-  long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
-}
+long long RowsOf(const QString& file) { return bench::QueryNumber(HandheldPath(file), "SELECT count(*) FROM SFTable"); }
 
 // ---- The send's own preparation.
 
@@ -228,17 +196,11 @@ std::string FirstScheme() {
 
 void SetUpProgram() {
   if (g_form) return;
-  auto owned = std::make_unique<bench::QuietInteraction>(ui::Answer::Yes);
-  g_quiet = owned.get();
-  ui::SetInteraction(std::move(owned));
-  mainwindow::ProgramFolder = Folder();
-  mainwindow::DataFolder = Folder();
-  mainwindow::CurrentDatabaseFile = kDatabase;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  g_quiet = bench::InstallInteraction(ui::Answer::Yes);
   mainwindow::PalmCreatorId = QStringLiteral("TVL2");
   mainwindow::PalmAuditStyle = 1;
   g_form = new mainwindow::Audit_Main();
-  database::OpenBuildingDatabase();
+  bench::OpenAsCurrentBuilding(Folder(), kDatabase);
 }
 
 void ChooseAllRooms(bool random) {
@@ -296,40 +258,11 @@ BENCHMARK_CAPTURE(Send_Plain, normal, false)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK_CAPTURE(Send_Preparation, random, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(Send_Plain, random, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Prints the ratio of each mode's preparation to its plain copy.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    for (const char* mode : {"normal", "random"}) {
-      const auto ours = perIteration_.find(std::string("Send_Preparation/") + mode + "/iterations:5/real_time");
-      const auto plain = perIteration_.find(std::string("Send_Plain/") + mode + "/iterations:5/real_time");
-      if (ours == perIteration_.end() || plain == perIteration_.end() || plain->second <= 0) continue;
-      const double ratio = ours->second / plain->second;
-      std::printf("%s: ratio preparation/plain = %.2f (%.1f ms / %.1f ms; target 3.0: %s)\n", mode, ratio,
-                  ours->second, plain->second, ratio <= 3.0 ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
+// The ratio of each mode's preparation to its plain copy.
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
+                              {{"normal preparation/plain", "Send_Preparation/normal", "Send_Plain/normal", 3.0},
+                               {"random preparation/plain", "Send_Preparation/random", "Send_Plain/random", 3.0}});
 }

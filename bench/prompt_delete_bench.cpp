@@ -8,15 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "database/building_db.h"
@@ -26,7 +22,10 @@
 #include "platform/ui/ui.h"
 #include "programme/edit_prompts.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
@@ -35,11 +34,7 @@ const char* const kTables[] = {"Audits- Answer", "Audits- Prompt Comment", "Audi
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
-QString Folder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/prompt-delete/");
-  QDir().mkpath(folder);
-  return folder;
-}
+QString Folder() { return bench::ScratchFolder(QStringLiteral("prompt-delete")); }
 
 // The prompt deleted: the first score prompt, which every scheme carries.
 QString Prompt() { return bench::LargeScorePrompt(0); }
@@ -47,47 +42,26 @@ QString Prompt() { return bench::LargeScorePrompt(0); }
 // A fresh copy of the large building under the name the program opens.
 QString FreshCopy() {
   static const QString source = bench::CachedLargeBuilding(Shape());
-  const QString path = Folder() + QStringLiteral("ZNT_LARGE.MDB");
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-  if (!QFile::copy(source, path)) throw std::runtime_error("cannot copy the large building");
-  return path;
+  return bench::FreshCopy(source, Folder() + QStringLiteral("ZNT_LARGE.MDB"));
 }
 
 // Rows of the prompt left in the six tables.
 long long RowsLeft(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   long long total = 0;
   for (const char* table : kTables) {
-    const std::string sql = std::string("SELECT count(*) FROM \"") + table + "\" WHERE \"Prompt\" = ?";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    const std::string prompt = Prompt().toStdString();
-    sqlite3_bind_text(st, 1, prompt.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) total += sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    total += bench::QueryNumber(path, std::string("SELECT count(*) FROM \"") + table + "\" WHERE \"Prompt\" = ?",
+                                Prompt().toStdString());
   }
-  sqlite3_close(db);
   return total;
 }
 
 void Delete_Editor(benchmark::State& state) {
-  static bench::QuietInteraction* quiet = [] {
-    auto owned = std::make_unique<bench::QuietInteraction>(ui::Answer::Yes);
-    bench::QuietInteraction* raw = owned.get();
-    ui::SetInteraction(std::move(owned));
-    return raw;
-  }();
+  static bench::QuietInteraction* quiet = bench::InstallInteraction(ui::Answer::Yes);
   for (auto _ : state) {
     state.PauseTiming();
     const QString path = FreshCopy();
     const long long before = RowsLeft(path);
-    mainwindow::ProgramFolder = Folder();
-    mainwindow::DataFolder = Folder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_LARGE.MDB");
-    mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-    database::OpenBuildingDatabase();
+    bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_LARGE.MDB"));
     auto editor = std::make_unique<programme::EditPrompts>();
     editor->Text1->setText(Prompt());
     quiet->lastMessage.clear();
@@ -115,11 +89,7 @@ void Delete_Plain(benchmark::State& state) {
     const long long before = RowsLeft(path);
     state.ResumeTiming();
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    // Set up as the layer sets up its own connection.
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const std::string prompt = Prompt().toStdString();
     for (const char* table : kTables) {
@@ -143,43 +113,11 @@ void Delete_Plain(benchmark::State& state) {
 BENCHMARK(Delete_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Delete_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Prints the runs as usual and the editor's time over the plain statements'.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const std::string name = r.benchmark_name();
-      perIteration_[name.substr(0, name.find('/'))] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    }
-  }
-  void PrintRatio() const {
-    constexpr double kLimit = 3.0;
-    auto editor = perIteration_.find("Delete_Editor");
-    auto plain = perIteration_.find("Delete_Plain");
-    if (editor == perIteration_.end() || plain == perIteration_.end() || plain->second <= 0) return;
-    const double ratio = editor->second / plain->second;
-    std::printf("ratio editor/plain = %.2f (%.0f ms / %.0f ms; target %.1f: %s)\n", ratio, editor->second * 1000,
-                plain->second * 1000, kLimit, ratio <= kLimit ? "met" : "MISSED");
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The editor is a window: it needs a window system, and no screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape())));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  // The editor is a window (see RunBenchmarks).
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::Widgets, {{"editor/plain", "Delete_Editor", "Delete_Plain", 3.0}},
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape()))); });
 }

@@ -8,18 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,9 +30,15 @@
 #include "platform/ui/ui.h"
 #include "randomrooms/room_range.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
+
+using bench::ColumnText;
+using bench::Prepare;
 
 const QString kDatabase = QStringLiteral("ZNT_LARGE.MDB");
 constexpr const char* kSince = "2020-05-20";
@@ -48,30 +49,14 @@ const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment();
 
 QString Folder() {
   static const QString folder = [] {
-    const QString f = bench::LargeBuildingCacheFolder() + QStringLiteral("/random-rooms/");
-    QDir().mkpath(f);
-    const QString path = f + kDatabase;
-    if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-    if (!QFile::copy(bench::CachedLargeBuilding(Shape()), path)) throw std::runtime_error("cannot copy the building");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString f = bench::ScratchFolder(QStringLiteral("random-rooms"));
+    bench::FreshCopy(bench::CachedLargeBuilding(Shape()), f + kDatabase);
     return f;
   }();
   return folder;
 }
 
 // ---- Plain SQLite.
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in " + sql);
-  return st;
-}
-
-std::string Column(sqlite3_stmt* st, int column) {
-  const unsigned char* text = sqlite3_column_text(st, column);
-  return text ? reinterpret_cast<const char*>(text) : std::string();
-}
 
 // "hh:mm am/pm" as "HHMM".
 std::string Time24(const std::string& stored) {
@@ -85,8 +70,7 @@ struct PlainResult {
 };
 
 PlainResult PlainContinue() {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(Folder() + kDatabase).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3* db = bench::OpenPlain(Folder() + kDatabase, true);
   sqlite3_stmt* rooms = Prepare(db,
                                 "SELECT \"Room Number\", \"Room Name\", \"Room Type\", \"Sort Field 1\", \"Sort Field "
                                 "2\", \"Sort Field 3\", \"Sort Field 4\" FROM \"Room Info\" ORDER BY \"Room Number\"");
@@ -95,7 +79,7 @@ PlainResult PlainContinue() {
   std::vector<std::vector<std::string>> kept;
   while (sqlite3_step(rooms) == SQLITE_ROW) {
     std::vector<std::string> room;
-    for (int c = 0; c < 7; ++c) room.push_back(Column(rooms, c));
+    for (int c = 0; c < 7; ++c) room.push_back(ColumnText(rooms, c));
     sqlite3_bind_text(audits, 1, room[0].c_str(), -1, SQLITE_TRANSIENT);
     struct Line {
       std::string key;
@@ -105,8 +89,8 @@ PlainResult PlainContinue() {
     std::string latestDate = "1900-01-01", latestTime = "0000";
     double latestScore = 0;
     while (sqlite3_step(audits) == SQLITE_ROW) {
-      const std::string date = Column(audits, 0);
-      const std::string time = Time24(Column(audits, 1));
+      const std::string date = ColumnText(audits, 0);
+      const std::string time = Time24(ColumnText(audits, 1));
       const double score = sqlite3_column_double(audits, 2);
       if (date > latestDate || (date == latestDate && time > latestTime)) {
         latestDate = date;
@@ -142,7 +126,7 @@ PlainResult PlainContinue() {
     for (const auto& room : kept) ++used[room[static_cast<size_t>(2 + g)]];
     sqlite3_stmt* codes = Prepare(db, tables[g]);
     while (sqlite3_step(codes) == SQLITE_ROW) {
-      const auto it = used.find(Column(codes, 0));
+      const auto it = used.find(ColumnText(codes, 0));
       if (it != used.end() && it->second > 0 && !kept.empty()) {
         const double share = runtime::RoundDecimals(static_cast<double>(it->second) / kept.size() * 100, 2,
                                                     runtime::Halves::ToEven);
@@ -161,13 +145,9 @@ mainwindow::Audit_Main* g_form = nullptr;
 
 void SetUpProgram() {
   if (g_form) return;
-  ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::OK));
-  mainwindow::ProgramFolder = Folder();
-  mainwindow::DataFolder = Folder();
-  mainwindow::CurrentDatabaseFile = kDatabase;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  bench::InstallInteraction(ui::Answer::OK);
   g_form = new mainwindow::Audit_Main();
-  database::OpenBuildingDatabase();
+  bench::OpenAsCurrentBuilding(Folder(), kDatabase);
   g_form->Setup->Text9[4]->setText(QString::number(kPassMark));
 }
 
@@ -210,37 +190,9 @@ void Continue_Plain(benchmark::State& state) {
 BENCHMARK(Continue_Window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Continue_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0) perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto ours = perIteration_.find("Continue_Window/iterations:5/real_time");
-    const auto plain = perIteration_.find("Continue_Plain/iterations:5/real_time");
-    if (ours == perIteration_.end() || plain == perIteration_.end() || plain->second <= 0) return;
-    const double ratio = ours->second / plain->second;
-    std::printf("ratio Continue/plain = %.2f (%.1f ms / %.1f ms; target 3.0: %s)\n", ratio, ours->second,
-                plain->second, ratio <= 3.0 ? "met" : "MISSED");
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
+                              {{"Continue/plain", "Continue_Window", "Continue_Plain", 3.0}});
 }

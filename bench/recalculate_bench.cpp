@@ -18,10 +18,7 @@
 // building for quick runs: ZNT_BENCH_ROOMS=500 (rooms; 20 audits each).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -47,28 +44,22 @@
 #include "platform/ui/ui.h"
 #include "scoring/recalculate.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
+using bench::ColumnText;
+
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
-QString ScratchFolder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/recalculate/");
-  QDir().mkpath(folder);
-  return folder;
-}
+QString ScratchFolder() { return bench::ScratchFolder(QStringLiteral("recalculate")); }
 
 // A fresh copy of the cached large building, written through to the disk.
 QString FreshCopy(const QString& name) {
-  const QString path = ScratchFolder() + name;
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-  if (!QFile::copy(bench::CachedLargeBuilding(Shape()), path)) throw std::runtime_error("cannot copy the large building");
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-    throw std::runtime_error("cannot flush the copy of the large building");
-  return path;
+  return bench::FreshCopy(bench::CachedLargeBuilding(Shape()), ScratchFolder() + name, true);
 }
 
 QString LogOf(const QString& file) { return ScratchFolder() + QStringLiteral("RECALCULATE_") + file + QStringLiteral(".LOG"); }
@@ -76,12 +67,7 @@ QString LogOf(const QString& file) { return ScratchFolder() + QStringLiteral("RE
 // ---- the program around the run ----------------------------------------------
 
 bench::QuietInteraction* Quiet() {
-  static bench::QuietInteraction* installed = [] {
-    auto owned = std::make_unique<bench::QuietInteraction>();
-    bench::QuietInteraction* raw = owned.get();
-    ui::SetInteraction(std::move(owned));
-    return raw;
-  }();
+  static bench::QuietInteraction* installed = bench::InstallInteraction();
   return installed;
 }
 
@@ -96,11 +82,7 @@ mainwindow::Audit_Main& Form() {
 void OpenBuilding(const QString& file) {
   Quiet();
   Form();
-  mainwindow::ProgramFolder = ScratchFolder();
-  mainwindow::DataFolder = ScratchFolder();
-  mainwindow::CurrentDatabaseFile = file;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-  database::OpenBuildingDatabase();
+  bench::OpenAsCurrentBuilding(ScratchFolder(), file);
 }
 
 // ---- what a run leaves behind, to compare the two ways -------------------------
@@ -132,10 +114,6 @@ std::map<std::string, Outcome>& Outcomes() {
   static std::map<std::string, Outcome> outcomes;
   return outcomes;
 }
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> seconds;
-  return seconds;
-}
 
 // ---- (a) every audit through the layer -----------------------------------------
 
@@ -158,48 +136,6 @@ void BM_AllThroughTheLayer(benchmark::State& state) {
 
 // ---- (a) every audit as plain statements ---------------------------------------
 
-class PlainDb {
- public:
-  explicit PlainDb(const QString& path) {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open " + path.toStdString());
-    sqlite3_busy_timeout(db_, 10000);
-    Exec("PRAGMA cache_size=-16384");
-  }
-  ~PlainDb() {
-    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
-    sqlite3_close(db_);
-  }
-  PlainDb(const PlainDb&) = delete;
-  PlainDb& operator=(const PlainDb&) = delete;
-
-  void Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-    statements_.push_back(st);
-    return st;
-  }
-  // Runs a statement that returns no row, then resets it.
-  void Run(sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-    sqlite3_reset(st);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::vector<sqlite3_stmt*> statements_;
-};
-
-std::string Column(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? reinterpret_cast<const char*>(t) : std::string();
-}
 void Bind(sqlite3_stmt* st, int i, const std::string& text) {
   sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -208,7 +144,7 @@ void Bind(sqlite3_stmt* st, int i, const std::string& text) {
 // a ceiling of 10, on the normal scale.
 void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
   constexpr double kLow = 1, kAcceptable = 8, kHigh = 10, kCeiling = 10;
-  PlainDb db(path);
+  bench::PlainDb db(path);
   sqlite3_stmt* audits = db.Prepare(
       "SELECT rowid, \"Audit_ID\", \"Room Number\", \"Date\", \"Time\", \"Scheme Number\", \"Score\" "
       "FROM \"Audit Main\" ORDER BY \"Audit_ID\", rowid");
@@ -252,14 +188,14 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
   while (sqlite3_step(audits) == SQLITE_ROW) {
     const sqlite3_int64 auditRow = sqlite3_column_int64(audits, 0);
     const sqlite3_int64 auditId = sqlite3_column_int64(audits, 1);
-    const std::string roomNumber = Column(audits, 2);
-    const std::string schemeNumber = Column(audits, 5);
+    const std::string roomNumber = ColumnText(audits, 2);
+    const std::string schemeNumber = ColumnText(audits, 5);
     const double oldScore = sqlite3_column_double(audits, 6);
-    const std::string key = roomNumber + ' ' + Column(audits, 3) + ' ' + Column(audits, 4);
+    const std::string key = roomNumber + ' ' + ColumnText(audits, 3) + ' ' + ColumnText(audits, 4);
 
     Bind(room, 1, roomNumber);
     const bool roomFound = sqlite3_step(room) == SQLITE_ROW;
-    const std::string roomType = roomFound ? Column(room, 0) : std::string();
+    const std::string roomType = roomFound ? ColumnText(room, 0) : std::string();
     sqlite3_reset(room);
     Bind(scheme, 1, schemeNumber);
     const bool schemeFound = sqlite3_step(scheme) == SQLITE_ROW;
@@ -281,7 +217,7 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
     sqlite3_bind_int64(scores, 1, auditId);
     while (sqlite3_step(scores) == SQLITE_ROW) {
       const sqlite3_int64 scoreRow = sqlite3_column_int64(scores, 0);
-      const std::string prompt = Column(scores, 1);
+      const std::string prompt = ColumnText(scores, 1);
       double score = sqlite3_column_double(scores, 2);
       if (kLow > score) {
         logLine(key, "SCORE TOO LOW", number(score));
@@ -306,7 +242,7 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
       if (score >= kAcceptable) {
         sqlite3_bind_int64(comment, 1, auditId);
         Bind(comment, 2, prompt);
-        if (sqlite3_step(comment) == SQLITE_ROW && Column(comment, 1) == "PRMPT") {
+        if (sqlite3_step(comment) == SQLITE_ROW && ColumnText(comment, 1) == "PRMPT") {
           const sqlite3_int64 commentRow = sqlite3_column_int64(comment, 0);
           sqlite3_reset(comment);
           logLine(key, "PROMPT IS NOW PASSING-NO PROMPT COMMENT NEEDED", prompt);
@@ -327,7 +263,7 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
     std::vector<Entry> tally;
     sqlite3_bind_int64(answers, 1, auditId);
     while (sqlite3_step(answers) == SQLITE_ROW) {
-      const std::string prompt = Column(answers, 0);
+      const std::string prompt = ColumnText(answers, 0);
       Bind(question, 1, prompt);
       sqlite3_bind_int64(question, 2, sqlite3_column_int64(answers, 1));
       if (sqlite3_step(question) == SQLITE_ROW) {
@@ -441,39 +377,21 @@ BENCHMARK(BM_AllAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OneAuditLargeBuilding)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_OneAuditSampleBuilding)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) Seconds()[r.run_name.function_name] = r.real_accumulated_time / r.iterations;
-  }
-};
-
-void PrintRatio(const char* what, const std::string& a, const std::string& b) {
-  if (!Seconds().count(a) || !Seconds().count(b) || Seconds()[b] <= 0) return;
-  std::printf("%s: %.2fx\n", what, Seconds()[a] / Seconds()[b]);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  PrintRatio("every audit, layer / plain SQLite", "BM_AllThroughTheLayer", "BM_AllAsPlainSql");
-  PrintRatio("one audit, large / sample building", "BM_OneAuditLargeBuilding",
-             "BM_OneAuditSampleBuilding");
-  if (Outcomes().count("layer") && Outcomes().count("plain")) {
-    const Outcome& l = Outcomes()["layer"];
-    const Outcome& p = Outcomes()["plain"];
-    std::printf("same outcome: %s (audits %lld/%lld, score sum %.2f/%.2f, prompt comments %lld/%lld, log %lld/%lld bytes)\n",
-                l == p ? "yes" : "NO", l.audits, p.audits, l.scoreSum, p.scoreSum, l.promptComments, p.promptComments,
-                static_cast<long long>(l.log.size()), static_cast<long long>(p.log.size()));
-  }
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::Widgets,
+      {{"every audit, layer / plain SQLite", "BM_AllThroughTheLayer", "BM_AllAsPlainSql"},
+       {"one audit, large / sample building", "BM_OneAuditLargeBuilding", "BM_OneAuditSampleBuilding"}},
+      {}, [](const bench::RatioReporter&) {
+        if (!Outcomes().count("layer") || !Outcomes().count("plain")) return;
+        const Outcome& l = Outcomes()["layer"];
+        const Outcome& p = Outcomes()["plain"];
+        std::printf(
+            "same outcome: %s (audits %lld/%lld, score sum %.2f/%.2f, prompt comments %lld/%lld, log %lld/%lld "
+            "bytes)\n",
+            l == p ? "yes" : "NO", l.audits, p.audits, l.scoreSum, p.scoreSum, l.promptComments, p.promptComments,
+            static_cast<long long>(l.log.size()), static_cast<long long>(p.log.size()));
+      });
 }

@@ -12,19 +12,19 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "platform/report/engine.h"
 #include "support/large_building.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ QString Selection() {
 
 const QString& TemplatePath() {
   static const QString path = [] {
-    const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("/report/");
-    QDir().mkpath(folder);
-    const QString file = folder + QStringLiteral("audits_by_room.rpt");
+    const QString file = bench::ScratchFolder(QStringLiteral("report")) + QStringLiteral("audits_by_room.rpt");
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the template");
     f.write(
@@ -176,7 +174,7 @@ void LayoutPdf(benchmark::State& state) {
   const report::NamedFormulas formulas(job.formulas);
   Prepared p = Prepare();
   const report::ReportData data = report::FetchReportData(p.tpl, p.columns, p.totals, job, formulas);
-  const QString pdf = bench::LargeBuildingCacheFolder() + QStringLiteral("/report/audits_by_room.pdf");
+  const QString pdf = bench::ScratchFolder(QStringLiteral("report")) + QStringLiteral("audits_by_room.pdf");
   for (auto _ : state) {
     const report::Document doc = report::LayOutReport(p.tpl, data, formulas, QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
     g_pages = doc.pageCount();
@@ -189,43 +187,17 @@ BENCHMARK(Data_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Data_Plain)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LayoutPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      ms_[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    auto engine = ms_.find("Data_Engine");
-    auto plain = ms_.find("Data_Plain");
-    if (engine != ms_.end() && plain != ms_.end()) {
-      const double ratio = engine->second / plain->second;
-      std::printf("ratio data phase engine/plain = %.2f (target 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
-    }
-    auto layout = ms_.find("LayoutPdf");
-    if (layout != ms_.end()) std::printf("layout and PDF: %.0f ms for %d pages\n", layout->second, g_pages);
-  }
-
- private:
-  std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::Widgets, {{"data phase engine/plain", "Data_Engine", "Data_Plain", 1.5}},
+      [] {
+        ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
+        std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
+      },
+      [](const bench::RatioReporter& reporter) {
+        if (const auto layout = reporter.Seconds("LayoutPdf"))
+          std::printf("layout and PDF: %.0f ms for %d pages\n", *layout * 1000, g_pages);
+      });
 }

@@ -18,13 +18,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,17 +36,15 @@
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
 #include "support/large_building.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
-QString ScratchFolder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("catalogue/");
-  if (!QDir().mkpath(folder)) throw std::runtime_error("cannot make " + folder.toStdString());
-  return folder;
-}
+QString ScratchFolder() { return bench::ScratchFolder(QStringLiteral("catalogue")); }
 
 bench::QuietInteraction* g_quiet = nullptr;
 report::PdfPrinting* g_printing = nullptr;
@@ -66,26 +61,17 @@ void StartProgram() {
   static bool started = false;
   if (started) return;
   started = true;
-  auto quiet = std::make_unique<bench::QuietInteraction>();
-  g_quiet = quiet.get();
-  ui::SetInteraction(std::move(quiet));
+  g_quiet = bench::InstallInteraction();
   new mainwindow::Audit_Main();
 
   const QString folder = ScratchFolder();
-  const QString building = bench::CachedLargeBuilding(Shape());
   const QString file = QStringLiteral("LARGE.MDB");
-  g_building = folder + file;
-  Copy(building, g_building);
+  g_building = bench::FreshCopy(bench::CachedLargeBuilding(Shape()), folder + file);
   const QString catalogue = QStringLiteral(ZNT_SOURCE_DIR) + QStringLiteral("/app/reports/");
   for (const char* name : {"KXReport_001.rpt", "KXReport_001.cfg", "KXReport_009.rpt", "KXReport_009.cfg"})
     Copy(catalogue + QLatin1String(name), folder + QLatin1String(name));
 
-  mainwindow::ProgramFolder = folder;
-  mainwindow::DataFolder = folder;
-  mainwindow::CurrentDatabaseFile = file;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-  database::OpenBuildingDatabase();
-  if (!database::BuildingDatabaseIsOpen()) throw std::runtime_error("the large building did not open");
+  bench::OpenAsCurrentBuilding(folder, file);
 
   auto printing = std::make_unique<report::PdfPrinting>(folder + QStringLiteral("printed.pdf"), QStringLiteral("Bench"));
   g_printing = printing.get();
@@ -215,44 +201,16 @@ BENCHMARK(DataPlain001)->Name("Data_Plain_001")->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(DataEngine, 009, 9)->Name("Data_Engine_009")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DataPlain009)->Name("Data_Plain_009")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      ms_[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    for (const char* n : {"001", "009"}) {
-      auto engine = ms_.find(std::string("Data_Engine_") + n);
-      auto plain = ms_.find(std::string("Data_Plain_") + n);
-      if (engine != ms_.end() && plain != ms_.end()) {
-        const double ratio = engine->second / plain->second;
-        std::printf("report %s: data phase engine/plain = %.2f (target 1.5: %s)\n", n, ratio,
-                    ratio <= 1.5 ? "met" : "MISSED");
-      }
-      auto run = ms_.find(std::string("RunReport_") + n);
-      if (run != ms_.end()) std::printf("report %s: whole run to PDF %.0f ms\n", n, run->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
+                              {{"report 001 data phase engine/plain", "Data_Engine_001", "Data_Plain_001", 1.5},
+                               {"report 009 data phase engine/plain", "Data_Engine_009", "Data_Plain_009", 1.5}},
+                              {}, [](const bench::RatioReporter& reporter) {
+                                for (const char* n : {"001", "009"}) {
+                                  if (const auto run = reporter.Seconds(std::string("RunReport_") + n))
+                                    std::printf("report %s: whole run to PDF %.0f ms\n", n, *run * 1000);
+                                }
+                              });
 }

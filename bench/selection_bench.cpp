@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +40,9 @@
 #include "reports/selection_copy.h"
 #include "support/large_building.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
-
-constexpr double kLimit = 2.0;
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
@@ -262,46 +260,16 @@ BENCHMARK(Copy_Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DateList_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DateList_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto items = r.counters.find("items_per_second");
-      if (items == r.counters.end() || items->second.value <= 0) continue;
-      const std::string name = r.benchmark_name();
-      perItem_[name.substr(0, name.find('/'))] = 1.0 / items->second.value;
-    }
-  }
-  void PrintRatios() const {
-    for (const char* work : {"Copy", "DateList"}) {
-      auto layer = perItem_.find(std::string(work) + "_Layer");
-      auto plain = perItem_.find(std::string(work) + "_Plain");
-      if (layer == perItem_.end() || plain == perItem_.end()) continue;
-      const double ratio = layer->second / plain->second;
-      std::printf("ratio %-8s layer/plain = %.2f (%.0f ms / %.0f ms; target %.1f: %s)\n", work, ratio,
-                  layer->second * 1000, plain->second * 1000, kLimit, ratio <= kLimit ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perItem_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  reports::DestroyFormulate();
-  database::CloseBuildingDatabase();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::Widgets,
+      {{"Copy layer/plain", "Copy_Layer", "Copy_Plain", 2.0, bench::Clock::Cpu},
+       {"DateList layer/plain", "DateList_Layer", "DateList_Plain", 2.0, bench::Clock::Cpu}},
+      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
+      [](const bench::RatioReporter&) {
+        reports::DestroyFormulate();
+        database::CloseBuildingDatabase();
+      });
 }

@@ -14,13 +14,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,7 +31,9 @@
 #include "platform/dao/dao.h"
 #include "reports/temp_report_database.h"
 #include "support/large_building.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
@@ -44,36 +43,24 @@ QString g_folder;
 QString g_building;
 QString g_plainTarget;
 
-void Copy(const QString& from, const QString& to) {
-  QFile::remove(to);
-  if (!QFile::copy(from, to)) throw std::runtime_error("cannot copy " + from.toStdString());
-}
-
 // The program as a user has it: the main window with the large building open,
 // the report template in the program folder.
 void StartProgram() {
   static bool started = false;
   if (started) return;
   started = true;
-  ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
+  bench::InstallInteraction();
   new mainwindow::Audit_Main();
 
-  g_folder = bench::LargeBuildingCacheFolder() + QStringLiteral("tempreport/");
-  if (!QDir().mkpath(g_folder)) throw std::runtime_error("cannot make " + g_folder.toStdString());
+  g_folder = bench::ScratchFolder(QStringLiteral("tempreport"));
   const QString file = QStringLiteral("LARGE.MDB");
-  g_building = g_folder + file;
-  Copy(bench::CachedLargeBuilding(Shape()), g_building);
+  g_building = bench::FreshCopy(bench::CachedLargeBuilding(Shape()), g_folder + file);
   const QString tpl = g_folder + QString::fromUtf8(tools::ReportTemplateFileName);
   if (QFile::exists(tpl)) dao::DeleteDatabaseFile(tpl);
   tools::WriteReportTemplate(tpl);
   g_plainTarget = g_folder + QStringLiteral("Plain_Report_Database.mdb");
 
-  mainwindow::ProgramFolder = g_folder;
-  mainwindow::DataFolder = g_folder;
-  mainwindow::CurrentDatabaseFile = file;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-  database::OpenBuildingDatabase();
-  if (!database::BuildingDatabaseIsOpen()) throw std::runtime_error("the large building did not open");
+  bench::OpenAsCurrentBuilding(g_folder, file);
 }
 
 double Acceptable() { return mainwindow::MainForm()->Setup->Text9[1]->text().toDouble(); }
@@ -129,8 +116,7 @@ void BuildPlain(benchmark::State& state) {
   const std::string building = g_building.toStdString();
   const std::string attach = "ATTACH DATABASE '" + g_plainTarget.toStdString() + "' AS t";
   for (auto _ : state) {
-    QFile::remove(g_plainTarget);
-    Copy(g_folder + QString::fromUtf8(tools::ReportTemplateFileName), g_plainTarget);
+    bench::FreshCopy(g_folder + QString::fromUtf8(tools::ReportTemplateFileName), g_plainTarget);
     sqlite3* db = nullptr;
     Check(db, sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), "open");
     Exec(db, attach.c_str());
@@ -174,42 +160,17 @@ std::string Summary(const QString& path) {
 BENCHMARK(BuildLayer)->Name("Build_Layer")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BuildPlain)->Name("Build_Plain")->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.benchmark_name();
-      ms_[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatio() const {
-    auto layer = ms_.find("Build_Layer");
-    auto plain = ms_.find("Build_Plain");
-    if (layer == ms_.end() || plain == ms_.end()) return;
-    const double ratio = layer->second / plain->second;
-    std::printf("temporary report database: layer/plain = %.2f (target 3: %s)\n", ratio, ratio <= 3 ? "met" : "MISSED");
-    const std::string a = Summary(g_folder + QLatin1String(reports::TempReportDatabaseFile));
-    const std::string b = Summary(g_plainTarget);
-    std::printf("same values in both files: %s\n", a == b ? "yes" : "NO");
-    if (a != b) std::printf("  layer: %s\n  plain: %s\n", a.c_str(), b.c_str());
-  }
-
- private:
-  std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
+                              {{"temporary report database layer/plain", "Build_Layer", "Build_Plain", 3.0}}, {},
+                              [](const bench::RatioReporter& reporter) {
+                                if (!reporter.Seconds("Build_Layer") || !reporter.Seconds("Build_Plain")) return;
+                                const std::string a =
+                                    Summary(g_folder + QLatin1String(reports::TempReportDatabaseFile));
+                                const std::string b = Summary(g_plainTarget);
+                                std::printf("same values in both files: %s\n", a == b ? "yes" : "NO");
+                                if (a != b) std::printf("  layer: %s\n  plain: %s\n", a.c_str(), b.c_str());
+                              });
 }

@@ -15,16 +15,11 @@
 // building for quick runs: ZNT_BENCH_ROOMS=500 (rooms; 20 audits each).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,7 +31,9 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
 
 namespace {
 
@@ -49,33 +46,17 @@ const QString& OlderBuildingPath() {
   return path;
 }
 
-QString ScratchFolder() {
-  const QString folder = bench::LargeBuildingCacheFolder() + QStringLiteral("upgrade/");
-  QDir().mkpath(folder);
-  return folder;
-}
+QString ScratchFolder() { return bench::ScratchFolder(QStringLiteral("upgrade")); }
 
 // A fresh copy of the older building at `name` in the scratch folder, written
 // through to the disk.
-QString FreshCopy(const QString& name) {
-  const QString path = ScratchFolder() + name;
-  if (QFile::exists(path)) dao::DeleteDatabaseFile(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-  if (!QFile::copy(OlderBuildingPath(), path)) throw std::runtime_error("cannot copy the older building");
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-    throw std::runtime_error("cannot flush the copy of the older building");
-  return path;
-}
+QString FreshCopy(const QString& name) { return bench::FreshCopy(OlderBuildingPath(), ScratchFolder() + name, true); }
 
 // ---- the upgrade's surroundings --------------------------------------------------
 
 // Every question is answered No and no events run, so the upgrade never waits.
 void PrepareUpgrade() {
-  static const bool installed = [] {
-    ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::No));
-    return true;
-  }();
+  static const bench::QuietInteraction* installed = bench::InstallInteraction(ui::Answer::No);
   (void)installed;
   mainwindow::UpdateAdministrator = mainwindow::FlagOn;
   mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
@@ -448,48 +429,18 @@ BENCHMARK(Plain_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(Forced_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Forced_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Prints the runs as usual and keeps each one's time per iteration, so that
-// the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      // "Plain_Layer/iterations:3/real_time" -> "Plain_Layer"
-      const std::string name = r.benchmark_name();
-      perIteration_[name.substr(0, name.find('/'))] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    }
-  }
-  // Layer time over plain SQLite time for each depth of the upgrade.
-  void PrintRatios() const {
-    constexpr double kLimit = 3.0;
-    for (const char* work : {"Plain", "Forced"}) {
-      auto layer = perIteration_.find(std::string(work) + "_Layer");
-      auto plain = perIteration_.find(std::string(work) + "_Plain");
-      if (layer == perIteration_.end() || plain == perIteration_.end() || plain->second <= 0) continue;
-      const double ratio = layer->second / plain->second;
-      std::printf("ratio %-7s layer/plain = %.2f (%.0f ms / %.0f ms; target %.1f: %s)\n", work, ratio,
-                  layer->second * 1000, plain->second * 1000, kLimit, ratio <= kLimit ? "met" : "MISSED");
-    }
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Make (or find) the building before any timing starts.
-  std::fprintf(stderr, "older large building: %s\n", qPrintable(OlderBuildingPath()));
-  const bool same = CheckSameChanges();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return same ? 0 : 1;
+  bool same = true;
+  const int status =
+      bench::RunBenchmarks(argc, argv, bench::Application::Core,
+                           {{"Plain layer/plain", "Plain_Layer", "Plain_Plain", 3.0},
+                            {"Forced layer/plain", "Forced_Layer", "Forced_Plain", 3.0}},
+                           [&same] {
+                             // Make (or find) the building before any timing starts.
+                             std::fprintf(stderr, "older large building: %s\n", qPrintable(OlderBuildingPath()));
+                             same = CheckSameChanges();
+                           });
+  return status != 0 ? status : same ? 0 : 1;
 }

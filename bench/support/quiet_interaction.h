@@ -3,7 +3,9 @@
 // from the environment and an interaction that never waits for anyone.
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
@@ -43,5 +45,15 @@ class QuietInteraction : public ui::Interaction {
  private:
   std::optional<ui::Answer> answer_;
 };
+
+// Makes a T (a QuietInteraction or one derived from it) the program's
+// interaction and returns it; the program owns it from then on.
+template <class T = QuietInteraction, class... Args>
+T* InstallInteraction(Args&&... args) {
+  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  T* installed = owned.get();
+  ui::SetInteraction(std::move(owned));
+  return installed;
+}
 
 }  // namespace bench

@@ -129,6 +129,18 @@ void CloseBuildingDatabase() {
 
 bool BuildingDatabaseIsOpen() { return BuildingDb && BuildingDb->isOpen(); }
 
+bool BuildingHasField(const QString& table, const QString& field) {
+  if (!BuildingDb || table.isEmpty() || field.isEmpty()) return false;
+  try {
+    if (!BuildingDb->HasTable(table)) return false;
+    return BuildingDb->GetTableDef(table).fieldIndex(field) >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+QString SqlName(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
 void ResetBuildingDbState() {
   CloseBuildingDatabase();
   OpenExtendedSelectionCopy = false;

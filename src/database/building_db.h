@@ -66,6 +66,11 @@ void OpenBuildingDatabase();
 void CloseBuildingDatabase();
 // Whether the building database is open.
 bool BuildingDatabaseIsOpen();
+// Whether the open building database has `table` with the field `field`; false
+// when either name is empty or no database is open.
+bool BuildingHasField(const QString& table, const QString& field);
+// A table or field name as a query names it: in brackets ("[Room Info]").
+QString SqlName(const QString& name);
 
 // Puts the shared state of this module back to its start values (closing the
 // database when it is open).

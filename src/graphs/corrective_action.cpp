@@ -18,6 +18,7 @@
 
 #include "common/stat_form.h"
 #include "database/building_db.h"
+#include "graphs/walk_lock.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
@@ -67,45 +68,6 @@ QString ScoreText(double score) {
   if (point != QStringLiteral(".")) text.replace(QLatin1Char('.'), point);
   return text;
 }
-
-// Holds one read transaction over the walk, so that its many seeks take the
-// database's shared lock once instead of once each. It is renewed at an audit
-// about twice a second, so that another PC's commit never waits long.
-class WalkLock {
- public:
-  WalkLock() { Begin(); }
-  ~WalkLock() { End(); }
-  WalkLock(const WalkLock&) = delete;
-  WalkLock& operator=(const WalkLock&) = delete;
-  void Renew() {
-    if (began_ && Clock::now() - since_ < std::chrono::milliseconds(500)) return;
-    End();
-    Begin();
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  void Begin() {
-    try {
-      dao::BeginTrans();
-      began_ = true;
-      since_ = Clock::now();
-    } catch (const dao::Error&) {
-      // The walk then reads as any cursor does.
-      began_ = false;
-    }
-  }
-  void End() {
-    if (!began_) return;
-    began_ = false;
-    try {
-      dao::CommitTrans();
-    } catch (const dao::Error&) {
-    }
-  }
-  bool began_ = false;
-  Clock::time_point since_;
-};
 
 const QString kFailedPrevious = QStringLiteral(" (failed previous audit)");
 const QString kNoComments = QStringLiteral(" - (NO COMMENTS ASSIGNED)");

@@ -7,52 +7,13 @@
 #include <memory>
 #include <unordered_map>
 
+#include "graphs/walk_lock.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 
 namespace graphs {
 
 namespace {
-
-// A walk reads its rows inside one engine transaction: one read lock and one
-// state of the file, instead of a lock taken and released for every seek and
-// batch of rows. Nothing is written inside it. The lock is let go and taken
-// again about twice a second, so that another PC's commit never waits long.
-class WalkLock {
- public:
-  WalkLock() { Begin(); }
-  ~WalkLock() { End(); }
-  WalkLock(const WalkLock&) = delete;
-  WalkLock& operator=(const WalkLock&) = delete;
-  void Renew() {
-    if (!began_ || Clock::now() - since_ < std::chrono::milliseconds(500)) return;
-    End();
-    Begin();
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  void Begin() {
-    try {
-      dao::BeginTrans();
-      began_ = true;
-      since_ = Clock::now();
-    } catch (const dao::Error&) {
-      // The walk then reads as any cursor does.
-      began_ = false;
-    }
-  }
-  void End() {
-    if (!began_) return;
-    began_ = false;
-    try {
-      dao::CommitTrans();
-    } catch (const dao::Error&) {
-    }
-  }
-  bool began_ = false;
-  Clock::time_point since_;
-};
 
 // The "Room Info" field that a room-based range field tests.
 const char* RoomFieldOf(int field) {

@@ -42,17 +42,8 @@ std::int16_t ClampToInt16(double value) {
 // A switch line: the whole number at its start, halves to the even one.
 std::int16_t SwitchValue(const QString& line) { return ClampToInt16(runtime::RoundHalfEven(runtime::LeadingNumber(line))); }
 
-bool HasField(const QString& table, const QString& field) {
-  if (!database::BuildingDb || table.isEmpty() || field.isEmpty()) return false;
-  try {
-    if (!database::BuildingDb->HasTable(table)) return false;
-    return database::BuildingDb->GetTableDef(table).fieldIndex(field) >= 0;
-  } catch (...) {
-    return false;
-  }
-}
-
-QString Br(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+constexpr auto HasField = database::BuildingHasField;
+constexpr auto Br = database::SqlName;
 
 }  // namespace
 

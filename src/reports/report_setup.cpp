@@ -43,17 +43,8 @@ T* Named(T* w, const char* name) {
   return w;
 }
 
-bool HasField(const QString& table, const QString& field) {
-  if (!database::BuildingDb || table.isEmpty() || field.isEmpty()) return false;
-  try {
-    if (!database::BuildingDb->HasTable(table)) return false;
-    return database::BuildingDb->GetTableDef(table).fieldIndex(field) >= 0;
-  } catch (...) {
-    return false;
-  }
-}
-
-QString Br(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+constexpr auto HasField = database::BuildingHasField;
+constexpr auto Br = database::SqlName;
 
 }  // namespace
 

@@ -31,7 +31,7 @@ const char* const kDetailTables[] = {"Audits- Answer", "Audits- Item Comments", 
 // Values bound per statement when many rows go by one rule.
 constexpr int kChunk = 200;
 
-QString Br(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+constexpr auto Br = database::SqlName;
 
 // The text as the database compares it: ASCII letters without regard to case.
 QString Fold(const QString& text) {

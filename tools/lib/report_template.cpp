@@ -1,5 +1,7 @@
 #include "lib/report_template.h"
 
+#include "lib/template_builder.h"
+
 namespace tools {
 
 namespace {
@@ -40,22 +42,9 @@ std::vector<dao::TableDef> ReportTemplateTables() {
 }
 
 void WriteReportTemplate(const QString& path) {
-  // Refuses an existing file before anything is touched.
-  std::shared_ptr<dao::Database> db = dao::CreateDatabase(path);
-  try {
-    for (const dao::TableDef& def : ReportTemplateTables()) db->CreateTable(def);
-    db->Close();
-  } catch (...) {
-    try {
-      db->Close();
-    } catch (...) {
-    }
-    try {
-      dao::DeleteDatabaseFile(path);
-    } catch (...) {
-    }
-    throw;
-  }
+  WriteNewDatabase(path, [](dao::Database& db) {
+    for (const dao::TableDef& def : ReportTemplateTables()) db.CreateTable(def);
+  });
 }
 
 }  // namespace tools

@@ -43,19 +43,27 @@ void RequireOlderVersion(const QString& version) {
 
 void BuildDatabase(const QString& path, Layout layout, const QString& version,
                    const std::function<void(dao::Database&)>& fill) {
+  WriteNewDatabase(path, [&](dao::Database& db) {
+    for (const dao::TableDef& def : database::schema::LayoutDefs(layout)) db.CreateTable(def);
+
+    const RecordFields which = layout == Layout::Current ? RecordFields::All : RecordFields::Present;
+    AddRow(db, database::AdbInfoRecord{version}, which);
+    AddRow(db, TemplateBuildingInfo(), which);
+    for (const auto& type : TemplatePromptTypes()) AddRow(db, type, which);
+    // New buildings carry the prompt-comment category that the upgrade gives older ones.
+    if (layout == Layout::Current) AddRow(db, PromptCommentCategory(), which);
+
+    if (fill) fill(db);
+  });
+}
+
+}  // namespace detail
+
+void WriteNewDatabase(const QString& path, const std::function<void(dao::Database&)>& build) {
   // Refuses an existing file before anything is touched.
   std::shared_ptr<dao::Database> db = dao::CreateDatabase(path);
   try {
-    for (const dao::TableDef& def : database::schema::LayoutDefs(layout)) db->CreateTable(def);
-
-    const RecordFields which = layout == Layout::Current ? RecordFields::All : RecordFields::Present;
-    AddRow(*db, database::AdbInfoRecord{version}, which);
-    AddRow(*db, TemplateBuildingInfo(), which);
-    for (const auto& type : TemplatePromptTypes()) AddRow(*db, type, which);
-    // New buildings carry the prompt-comment category that the upgrade gives older ones.
-    if (layout == Layout::Current) AddRow(*db, PromptCommentCategory(), which);
-
-    if (fill) fill(*db);
+    build(*db);
     db->Close();
   } catch (...) {
     try {
@@ -69,8 +77,6 @@ void BuildDatabase(const QString& path, Layout layout, const QString& version,
     throw;
   }
 }
-
-}  // namespace detail
 
 void WriteTemplate(const QString& path) {
   detail::BuildDatabase(path, Layout::Current, QString::fromUtf8(database::schema::StructureVersion), {});

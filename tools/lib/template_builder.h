@@ -52,6 +52,11 @@ void AddRow(dao::Database& db, const R& record, database::RecordFields which = d
   AddRow(db, QString::fromUtf8(R::Table), record, which);
 }
 
+// Creates a new database file at `path` (an existing file is refused, dao
+// error 3204), hands it to `build` and closes it. On any failure the file is
+// closed and deleted and the failure passed on.
+void WriteNewDatabase(const QString& path, const std::function<void(dao::Database&)>& build);
+
 namespace detail {
 // Throws std::invalid_argument unless the version is lower than the structure version.
 void RequireOlderVersion(const QString& version);

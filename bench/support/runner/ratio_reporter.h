@@ -1,0 +1,76 @@
+#pragma once
+// The main of every benchmark program: runs the benchmarks with a console
+// reporter that keeps each benchmark's time per iteration, then prints how our
+// code's time compares with the same work in plain SQLite (or another
+// baseline), one line per ratio:
+//
+//   ratio <label> = 1.87 (12.3 ms / 6.6 ms; target 3.0: met)
+//
+// Google Benchmark is needed here, so these files are built apart from the
+// rest of support/ (which the tools and tests use without it).
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// Which of a run's times a ratio compares.
+enum class Clock {
+  Real,  // wall-clock time: work that waits on the disk or on other threads
+  Cpu,   // the benchmark thread's processor time
+};
+
+// One ratio printed after the runs: `ours` over `plain`, each the benchmark's
+// name as registered (for BENCHMARK_CAPTURE "Function/case"), without the
+// "/iterations:N" or "/real_time" that the runs' names add.
+struct Ratio {
+  Ratio(std::string label, std::string ours, std::string plain, double target = 0, Clock clock = Clock::Real)
+      : label(std::move(label)), ours(std::move(ours)), plain(std::move(plain)), target(target), clock(clock) {}
+
+  std::string label;  // printed as "ratio <label> = ..."
+  std::string ours;
+  std::string plain;
+  double target;  // the most the ratio may be; 0 for none
+  Clock clock;
+};
+
+// Prints the runs as the console reporter does and keeps each successful
+// benchmark's times per iteration, in seconds.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+
+  // The benchmark's seconds per iteration; nothing when it did not run or failed.
+  std::optional<double> Seconds(const std::string& name, Clock clock = Clock::Real) const;
+  // Prints the ratio's line; nothing when either benchmark has no time.
+  void PrintRatio(const Ratio& ratio) const;
+
+ private:
+  struct Times {
+    double real = 0;
+    double cpu = 0;
+  };
+  std::map<std::string, Times> perIteration_;
+};
+
+enum class Application {
+  None,     // no Qt application object
+  Core,     // a QCoreApplication
+  Widgets,  // a QApplication on the offscreen platform unless QT_QPA_PLATFORM says otherwise
+};
+
+// The whole main: makes the application, runs the benchmarks the command line
+// picks and prints the ratios. `before` runs after the command line is read
+// and before the benchmarks (it makes or finds the building, so that no timing
+// pays for it); `after` runs once the ratios are printed (further lines,
+// closing shared cursors). Returns 1 for an unknown argument, else 0.
+int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Ratio>& ratios,
+                  const std::function<void()>& before = {},
+                  const std::function<void(const RatioReporter&)>& after = {});
+
+}  // namespace bench
