@@ -9,7 +9,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 args=()
 if [ -n "${ZNT_WERROR:-}" ]; then args+=("-DZNT_WERROR=$ZNT_WERROR"); fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}"
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "${args[@]}"
 elif [ ${#args[@]} -gt 0 ]; then
   cmake -S . -B "$BUILD_DIR" "${args[@]}" >/dev/null
 fi
