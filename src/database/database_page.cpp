@@ -61,6 +61,10 @@ void ClearEntireScreen() {
   if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ClearEntireScreen();
 }
 
+void ForgetBuildingSelections() {
+  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ForgetBuildingSelections();
+}
+
 // The Palm Pilot page's lists follow the database that is open now.
 void RefreshPalmPage() {
   mainwindow::Audit_Main* form = mainwindow::MainForm();
@@ -238,6 +242,7 @@ void DatabasePage::Command4_Click() {
   ui::DoEvents();
   CurrentDatabaseFile = fileName.toUpper();
   common::PassOverFailure([] { OpenBuildingDatabase(); });
+  ForgetBuildingSelections();
   RefreshPalmPage();
   common::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
@@ -300,6 +305,7 @@ void DatabasePage::DeleteCurrentDatabase() {
   FormMessage = QStringLiteral("JUSTDELETED");
   OpenBuildingDatabase();
   FormMessage.clear();
+  ForgetBuildingSelections();
   RefreshPalmPage();
 }
 

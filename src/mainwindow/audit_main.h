@@ -196,6 +196,11 @@ class Audit_Main : public QMainWindow {
   void SwitchDatabaseFile();
   // Empties the pages before another database is shown.
   void ClearEntireScreen();
+  // Forgets what belongs to the building that was open: the extended-selection
+  // window (unloaded for good, its lists and saved selections being that
+  // building's), the selection in use and the remembered report ranges. For the
+  // Database page's New and Delete, which open another building themselves.
+  void ForgetBuildingSelections();
   // Whether the pages and the menu bar take clicks, keys and menu commands
   // (MainWindowDisabled turns them off while the database is closed).
   void EnableInput(bool enabled);

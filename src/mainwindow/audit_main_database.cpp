@@ -92,6 +92,17 @@ void Audit_Main::OpenNewDatabaseFile() {
   common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
 }
 
+void Audit_Main::ForgetBuildingSelections() {
+  const QString word = FormMessage;
+  // The extended-selection window unloads itself on this word instead of
+  // hiding.
+  FormMessage = QStringLiteral("UNLOADING");
+  common::PassOverFailure([] { reports::UnloadFormulate(); });
+  FormMessage = word;
+  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  common::PassOverFailure([] { reports::ClearReportRanges(); });
+}
+
 void Audit_Main::SwitchDatabaseFile() {
   common::PassOverFailure([] { database::CloseBuildingDatabase(); });
   common::PassOverFailure([this] { ClearEntireScreen(); });

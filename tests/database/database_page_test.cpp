@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QTreeWidget>
 
@@ -21,6 +22,8 @@
 #include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "reports/formulate.h"
+#include "reports/report_state.h"
 
 namespace {
 
@@ -239,6 +242,37 @@ TEST_F(DatabasePageTest, DeleteRemovesTheFileItsLockAndJournalAndOpensTheFirstLe
   EXPECT_EQ(Ui().ModalCount("Load_Database"), 0);
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
   EXPECT_EQ(Form().Setup->Text10[0]->text(), "Other building");
+  EXPECT_EQ(mainwindow::FormMessage, "");
+}
+
+// The extended selection and its window belong to the building that was open:
+// New and Delete open another one, and the old lists and selection must not
+// narrow the new building's reports.
+TEST_F(DatabasePageTest, NewAndDeleteForgetTheOldBuildingsSelection) {
+  const auto holdSelection = [] {
+    QPointer<reports::Formulate> window = &reports::FormulateWindow();
+    reports::UseExtendedSelection = true;
+    return window;
+  };
+
+  QPointer<reports::Formulate> window = holdSelection();
+  Ui().ExpectInputBox("Next", "PLEASE ENTER A DATABASE IDENTIFIER");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+  Form().Setup->Database->Command4_Click();
+  ASSERT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_NEXT.MDB");
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(reports::UseExtendedSelection);
+  EXPECT_EQ(mainwindow::FormMessage, "");
+
+  window = holdSelection();
+  Select("ZNT_NEXT.MDB");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+  Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+  Form().DELETEDATABASE_Click();
+  ASSERT_FALSE(QFileInfo::exists(DataFolder() + "ZNT_NEXT.MDB"));
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(reports::UseExtendedSelection);
   EXPECT_EQ(mainwindow::FormMessage, "");
 }
 
