@@ -20,7 +20,7 @@
 
 namespace audittest {
 
-inline QString T(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+using testsupport::T;
 
 class AuditBuildingTest : public testsupport::ZntTest {
  protected:

@@ -29,6 +29,7 @@
 
 namespace {
 
+using graphstest::AddRecord;
 using graphstest::SheetLog;
 using graphstest::T;
 
@@ -38,10 +39,7 @@ void AddRoom(const char* number, const char* name) {
   database::RoomInfoRecord r;
   r.roomNumber = T(number);
   r.roomName = T(name);
-  dao::Recordset& rs = *database::TblRoomInfo;
-  rs.AddNew();
-  r.Write(rs);
-  rs.Update();
+  AddRecord(*database::TblRoomInfo, r);
 }
 
 void AddAudit(int id, const char* room, const char* date, double score, const char* time = "09:00 am",
@@ -55,31 +53,12 @@ void AddAudit(int id, const char* room, const char* date, double score, const ch
   a.auditorId = T("JS1");
   a.score = score;
   if (comment) a.comment = T(comment);
-  dao::Recordset& rs = *database::TblAuditMain;
-  rs.AddNew();
-  a.Write(rs);
-  rs.Update();
+  AddRecord(*database::TblAuditMain, a);
 }
 
-void AddPrompt(const char* code, const char* description) {
-  database::PromptsRecord p;
-  p.prompt = T(code);
-  p.description = T(description);
-  p.type = T("S");
-  dao::Recordset& rs = *database::TblPrompts;
-  rs.AddNew();
-  p.Write(rs);
-  rs.Update();
-}
+void AddPrompt(const char* code, const char* description) { graphstest::GraphsTest::Prompt(code, description, "S"); }
 
-void AddScore(int audit, const char* prompt, double score) {
-  dao::Recordset& rs = *database::TblAuditsScore;
-  rs.AddNew();
-  rs.Set("Audit_ID", dao::Variant(audit));
-  rs.Set("Prompt", dao::Variant(T(prompt)));
-  rs.Set("Score", dao::Variant(score));
-  rs.Update();
-}
+constexpr auto AddScore = graphstest::GraphsTest::Score;
 
 void AddPromptComment(int audit, const char* prompt, const char* code) {
   database::AuditsPromptCommentRecord c;
@@ -87,10 +66,7 @@ void AddPromptComment(int audit, const char* prompt, const char* code) {
   c.prompt = T(prompt);
   c.promptComment = T(code);
   c.category = T("PRMPT");
-  dao::Recordset& rs = *database::TblAuditsPromptComment;
-  rs.AddNew();
-  c.Write(rs);
-  rs.Update();
+  AddRecord(*database::TblAuditsPromptComment, c);
 }
 
 void AddComment(const char* code, const char* text) {
@@ -98,10 +74,7 @@ void AddComment(const char* code, const char* text) {
   c.commentCode = T(code);
   c.dcDescription = T(code);
   c.pcDescription = T(text);
-  dao::Recordset& rs = *database::TblComments;
-  rs.AddNew();
-  c.Write(rs);
-  rs.Update();
+  AddRecord(*database::TblComments, c);
 }
 
 // The prompts and comments most cases use.

@@ -29,7 +29,15 @@
 
 namespace graphstest {
 
-inline QString T(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+using testsupport::T;
+
+// Adds one row through a shared cursor.
+template <class Record>
+void AddRecord(dao::Recordset& rs, const Record& record) {
+  rs.AddNew();
+  record.Write(rs);
+  rs.Update();
+}
 
 class GraphsTest : public fixtures::StartedProgramTest {
  protected:
@@ -54,6 +62,8 @@ class GraphsTest : public fixtures::StartedProgramTest {
   graphs::GraphControl& Graph() { return *Page().Pegoa1; }
   graphs::PieControl& Pie() { return *Page().Pepcoa1; }
 
+ public:
+  // Rows of the building, written through the shared cursors.
   static void Empty(dao::Recordset& table) {
     table.SetIndex(QString());
     while (table.RecordCount() > 0) {
@@ -68,10 +78,7 @@ class GraphsTest : public fixtures::StartedProgramTest {
     if (type) r.roomType = T(type);
     for (int n = 0; n < 4; ++n)
       if (sortFields[n]) r.sortField[n] = T(sortFields[n]);
-    dao::Recordset& rs = *database::TblRoomInfo;
-    rs.AddNew();
-    r.Write(rs);
-    rs.Update();
+    AddRecord(*database::TblRoomInfo, r);
   }
   static void Audit(int id, const char* room, const char* date, std::optional<double> score,
                     const char* auditor = "JS1", const char* time = "09:00 am") {
@@ -83,10 +90,7 @@ class GraphsTest : public fixtures::StartedProgramTest {
     a.schemeNumber = T("STD");
     if (auditor) a.auditorId = T(auditor);
     a.score = score;
-    dao::Recordset& rs = *database::TblAuditMain;
-    rs.AddNew();
-    a.Write(rs);
-    rs.Update();
+    AddRecord(*database::TblAuditMain, a);
   }
   // A code of "Room Types" (table 0) or of sort-field table 1 to 4.
   static void Code(int table, const char* code) {
@@ -100,10 +104,7 @@ class GraphsTest : public fixtures::StartedProgramTest {
     p.prompt = T(code);
     p.description = T(description);
     p.type = T(type);
-    dao::Recordset& rs = *database::TblPrompts;
-    rs.AddNew();
-    p.Write(rs);
-    rs.Update();
+    AddRecord(*database::TblPrompts, p);
   }
   static void Score(int audit, const char* prompt, double score) {
     dao::Recordset& rs = *database::TblAuditsScore;
@@ -113,6 +114,8 @@ class GraphsTest : public fixtures::StartedProgramTest {
     rs.Set("Score", dao::Variant(score));
     rs.Update();
   }
+
+ protected:
   // The Setup page's thresholds as loaded from the building.
   void Thresholds(const char* acceptable, const char* high, const char* roomScore = "80.00") {
     Form().Setup->Text9[1]->setText(T(acceptable));

@@ -29,7 +29,7 @@
 
 namespace randomroomstest {
 
-inline QString T(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+using testsupport::T;
 
 class RoomRangeTest : public fixtures::StartedProgramTest {
  protected:

@@ -24,6 +24,9 @@
 
 namespace testsupport {
 
+// A fixture's text, where a null pointer stands for an empty (unset) value.
+inline QString T(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
 // Functions that put a module's shared state back to its start values. Modules'
 // reset functions are called from ResetProgramState; tests and fixture builders
 // may add their own here (they stay registered for the rest of the run).
