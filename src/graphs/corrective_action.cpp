@@ -2,11 +2,9 @@
 
 #include <QHash>
 #include <QFileInfo>
-#include <QLocale>
 #include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "audits/audit_list.h"
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "graphs/walk_lock.h"
@@ -24,6 +23,7 @@
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "reports/report_data_setup.h"
@@ -43,31 +43,15 @@ std::unique_ptr<Sheet> MakeSheet(const QString& path) {
   return XlsxSheet::Start(path);
 }
 
-QString Text(const dao::Variant& v) { return v.isNull() ? QString() : v.toString(); }
-
 // A time of day "hh:mm am" written as 24-hour "HH:MM"; a text that is no time
 // stays as it is.
 QString Hours24(const QString& time) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::\\d{2})?\\s*([AaPp][Mm])?\\s*$"));
-  const QRegularExpressionMatch m = pattern.match(time);
-  if (!m.hasMatch()) return time;
-  int hours = m.captured(1).toInt();
-  const int minutes = m.captured(2).toInt();
-  const QString half = m.captured(3).toLower();
-  if (half == QStringLiteral("am") && hours == 12) hours = 0;
-  if (half == QStringLiteral("pm") && hours < 12) hours += 12;
-  if (hours > 23 || minutes > 59) return time;
-  return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
+  const std::optional<QTime> read = runtime::TimeFromText(time);
+  return read ? runtime::Time24Text(*read) : time;
 }
 
 // A score shown with two decimals and the user's decimal separator.
-QString ScoreText(double score) {
-  QString text = runtime::FormatNumber(score, QStringLiteral("0.00"));
-  const QString point = QLocale().decimalPoint();
-  if (point != QStringLiteral(".")) text.replace(QLatin1Char('.'), point);
-  return text;
-}
+QString ScoreText(double score) { return audits::LocaleNumberText(runtime::FormatNumber(score, QStringLiteral("0.00"))); }
 
 const QString kFailedPrevious = QStringLiteral(" (failed previous audit)");
 const QString kNoComments = QStringLiteral(" - (NO COMMENTS ASSIGNED)");
@@ -162,13 +146,13 @@ void RowWriter::LoadRoom() {
                     room, [this](const dao::QueryRow& row) {
                       const dao::Variant score = row.Value(2);
                       roomScores_[row.Value(0).toLong()].push_back(
-                          {Text(row.Value(1)), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
+                          {row.Value(1).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
                     });
   c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Prompt Comment] FROM [Audits- Prompt Comment] "
                                    "WHERE [Audit_ID] IN (SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
                                    "ORDER BY [Audit_ID], rowid"),
                     room, [this](const dao::QueryRow& row) {
-                      roomComments_[row.Value(0).toLong()].push_back({Text(row.Value(1)), row.Value(2)});
+                      roomComments_[row.Value(0).toLong()].push_back({row.Value(1).toString(), row.Value(2)});
                     });
 }
 
@@ -189,7 +173,7 @@ const QString& RowWriter::PromptDescription(const QString& code) {
   dao::Recordset& p = *c_.prompts;
   p.Seek(QStringLiteral("="), {dao::Variant(code)});
   // A prompt without a row gives an empty description.
-  if (!p.NoMatch()) description = Text(p.Get("Description"));
+  if (!p.NoMatch()) description = p.Get("Description").toString();
   return prompts_.insert(code, description).value();
 }
 
@@ -201,7 +185,7 @@ const std::optional<QString>& RowWriter::CommentText(const dao::Variant& code) {
   std::optional<QString> text;
   dao::Recordset& cm = *c_.comments;
   cm.Seek(QStringLiteral("="), {dao::Variant(key)});
-  if (!cm.NoMatch()) text = Text(cm.Get("PC Description"));
+  if (!cm.NoMatch()) text = cm.Get("PC Description").toString();
   return comments_.insert(key, text).value();
 }
 
@@ -218,9 +202,9 @@ void RowWriter::FindPreviousAudit() {
   QString boundDate = filter_.StartDate;
   QString boundTime;
   long long previousId = 0;
-  while (!audits.IsEOF() && Text(audits.Get("Room Number")) == room_) {
-    const QString date = Text(audits.Get("Date"));
-    const QString time = Hours24(Text(audits.Get("Time")));
+  while (!audits.IsEOF() && audits.Get("Room Number").toString() == room_) {
+    const QString date = audits.Get("Date").toString();
+    const QString time = Hours24(audits.Get("Time").toString());
     if (date < boundDate || (date == boundDate && time < boundTime)) {
       boundDate = date;
       boundTime = time;
@@ -253,8 +237,8 @@ bool RowWriter::Header() {
   rooms.Seek(QStringLiteral("="), {dao::Variant(room_)});
   // A room without a row leaves both cells empty.
   if (!rooms.NoMatch()) {
-    number = Text(rooms.Get("Room Number"));
-    name = Text(rooms.Get("Room Name"));
+    number = rooms.Get("Room Number").toString();
+    name = rooms.Get("Room Name").toString();
   }
   const int row = result_.lastRow;
   sheet_.SetText(row, 1, number);
@@ -297,8 +281,8 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
     if (visited) visited(++n);
     lock.Renew();
     headerWritten_ = false;
-    room_ = Text(audits.Get("Room Number"));
-    date_ = Text(audits.Get("Date"));
+    room_ = audits.Get("Room Number").toString();
+    date_ = audits.Get("Date").toString();
     score_ = audits.Get("Score").toDouble();
     const bool listed = score_ != 0 && (filter_.StartDate.isEmpty() || !(date_ < filter_.StartDate)) &&
                         (filter_.EndDate.isEmpty() || !(date_ > filter_.EndDate)) &&
@@ -341,7 +325,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
           sheet_.AddFormat(result_.lastRow, comment, kSize8);
         }
       }
-      const QString auditComment = Text(audits.Get("Comment"));
+      const QString auditComment = audits.Get("Comment").toString();
       if (hasRows_ && !auditComment.isEmpty()) {
         if (!Advance()) return result_;
         sheet_.SetText(result_.lastRow, comment, auditComment);

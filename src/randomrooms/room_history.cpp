@@ -12,8 +12,6 @@ namespace randomrooms {
 
 namespace {
 
-QString TextOf(const dao::Variant& value) { return value.isNull() ? QString() : value.toString(); }
-
 // A stored time "hh:mm am/pm" in 24-hour form: "HH:MM" (with the colon) or
 // "HHMM". A time that cannot be read stays as it is stored.
 QString Time24(const QString& stored, bool colon) {
@@ -37,7 +35,7 @@ void WalkRoomAudits(const QString& room, F&& row) {
   audits->SetIndex(QStringLiteral("Room"));
   audits->Seek(QStringLiteral("="), {dao::Variant(room)});
   if (audits->NoMatch()) return;
-  while (!audits->IsEOF() && TextOf(audits->Get("Room Number")) == room) {
+  while (!audits->IsEOF() && audits->Get("Room Number").toString() == room) {
     row(*audits);
     audits->MoveNext();
   }
@@ -58,7 +56,7 @@ LatestAudit FindLatestAudit(const QString& room) {
   LatestAudit latest;
   try {
     WalkRoomAudits(room, [&](dao::Recordset& rs) {
-      FollowLatest(latest, TextOf(rs.Get("Date")), Time24(TextOf(rs.Get("Time")), true), rs.Get("Score"));
+      FollowLatest(latest, rs.Get("Date").toString(), Time24(rs.Get("Time").toString(), true), rs.Get("Score"));
     });
   } catch (const dao::Error&) {
   }
@@ -71,8 +69,8 @@ namespace {
 class AuditCollector {
  public:
   void Add(const dao::Recordset& rs) {
-    const QString date = TextOf(rs.Get("Date"));
-    const QString stored = TextOf(rs.Get("Time"));
+    const QString date = rs.Get("Date").toString();
+    const QString stored = rs.Get("Time").toString();
     const dao::Variant score = rs.Get("Score");
     // The time in 24-hour form, "HH:MM" for the latest audit and "HHMM" for
     // the order of the history list; a time that cannot be read as stored.
@@ -143,7 +141,7 @@ QHash<QString, RoomAudits> ReadAuditsOfRooms(const QStringList& rooms) {
     table->SetIndex(QStringLiteral("Room"));
     table->MoveFirst();
     for (; !table->IsEOF(); table->MoveNext()) {
-      const auto it = collectors.find(TextOf(table->Get("Room Number")));
+      const auto it = collectors.find(table->Get("Room Number").toString());
       if (it != collectors.end()) it->Add(*table);
     }
   } catch (const dao::Error&) {

@@ -48,8 +48,6 @@ using mainwindow::Place;
 
 namespace {
 
-QString TextOf(const dao::Variant& value) { return value.isNull() ? QString() : value.toString(); }
-
 // The code table of group 0 (room types) or 1 to 4 (sort fields).
 dao::Recordset* CodeTable(int group) {
   return group == 0 ? database::TblRoomTypes.get() : database::TblSortField(group);
@@ -226,7 +224,7 @@ void RoomRange::Form_Load() {
     }
     try {
       for (; !table->IsEOF(); table->MoveNext())
-        lines << NewLine({TextOf(table->Get(0)), TextOf(table->Get(1))});
+        lines << NewLine({table->Get(0).toString(), table->Get(1).toString()});
     } catch (const dao::Error&) {
     }
     ListView3[n]->addTopLevelItems(lines);
@@ -394,13 +392,13 @@ void RoomRange::Command1_Click() {
         }
         RoomLine room;
         room.texts.reserve(7);
-        room.texts << TextOf(info->Get("Room Number")) << TextOf(info->Get("Room Name"));
+        room.texts << info->Get("Room Number").toString() << info->Get("Room Name").toString();
         bool keep = true;
         for (int n = 0; n < GroupCount; ++n) {
           const dao::Variant value = info->Get(kGroupFields[n]);
           const auto& codes = checked[static_cast<size_t>(n)];
           if (keep && !codes.isEmpty() && (value.isNull() || !codes.contains(value.toString()))) keep = false;
-          room.texts << TextOf(value);
+          room.texts << value.toString();
         }
         if (keep) rooms.push_back(std::move(room));
       }
@@ -505,12 +503,12 @@ void RoomRange::FillPercentLists() {
       try {
         table->MoveFirst();
         for (; !table->IsEOF(); table->MoveNext()) {
-          const QString code = TextOf(table->Get(0));
+          const QString code = table->Get(0).toString();
           const int count = used.value(code);
           if (count == 0) continue;
           const double share = runtime::RoundDecimals(static_cast<double>(count) / total * 100.0, 2, runtime::Halves::ToEven);
           if (share <= 0) continue;
-          lines << NewLine({code, TextOf(table->Get(1)), QString(),
+          lines << NewLine({code, table->Get(1).toString(), QString(),
                             runtime::FormatNumber(share, QStringLiteral("000.00"))});
         }
       } catch (const dao::Error&) {
