@@ -2,6 +2,7 @@
 
 #include "audits/audit_detail_rows.h"
 #include "common/shared_helpers.h"
+#include "handheld/handheld_rows.h"
 #include "database/building_db.h"
 #include "handheld/audit_details.h"
 #include "handheld/audit_scores.h"
@@ -20,13 +21,6 @@ namespace {
 // A handheld value that is missing: Null, or a text of blanks only.
 bool IsBlank(const dao::Variant& value) {
   return value.isNull() || (value.kind() == dao::Variant::Kind::Text && common::TrimBlanks(value.toString()).isEmpty());
-}
-
-// The defined size of a text field of "Audit Main".
-int AuditMainSize(const char* field) {
-  const dao::TableDef& def = database::TblAuditMain->Definition();
-  const int i = def.fieldIndex(QString::fromLatin1(field));
-  return i < 0 ? 0 : def.fields[static_cast<size_t>(i)].size;
 }
 
 // Every character below code 32 becomes a blank.
@@ -80,9 +74,9 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
     audit.endTime = timeEnd.isNull() ? audit.startTime : runtime::NormalizeTimeText(timeEnd.toString());
     audit.auditor = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("EMPLOYEE")));
     audit.handheldNumber = *number;
-    storable = audit.startTime.size() <= AuditMainSize("Time") && audit.endTime.size() <= AuditMainSize("Time_End") &&
-               audit.auditor.size() <= AuditMainSize("AuditorID") &&
-               audit.auditDate.size() <= AuditMainSize("Date");
+    storable = audit.startTime.size() <= TextFieldSize(*database::TblAuditMain, "Time") && audit.endTime.size() <= TextFieldSize(*database::TblAuditMain, "Time_End") &&
+               audit.auditor.size() <= TextFieldSize(*database::TblAuditMain, "AuditorID") &&
+               audit.auditDate.size() <= TextFieldSize(*database::TblAuditMain, "Date");
   }
   if (!storable) {
     Skip(run, audit.roomNumber + QStringLiteral(", Audit data cannot be stored."),

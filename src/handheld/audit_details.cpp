@@ -5,6 +5,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "handheld/handheld_rows.h"
 #include "handheld/audit_acceptance.h"
 #include "handheld/first_audit_save.h"
 #include "handheld/merge_cache.h"
@@ -40,11 +41,6 @@ const dao::FieldDef* FieldOf(const dao::Recordset& table, const char* field) {
   return i < 0 ? nullptr : &def.fields[static_cast<size_t>(i)];
 }
 
-int TextSize(const dao::Recordset& table, const char* field) {
-  const dao::FieldDef* f = FieldOf(table, field);
-  return f && f->type == dao::FieldType::Text ? f->size : 0;
-}
-
 // An empty text goes into a field that takes no empty text as Null, the
 // field's own "nothing", rather than refusing the row and with it the
 // building.
@@ -74,7 +70,7 @@ void StoreAuditPromptComments(RetrieveRun& run, const PendingAudit& audit) {
   const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
   const bool roomCodes = mainwindow::FirstAuditSaveMode != mainwindow::FlagOff;
   dao::Recordset& stored = *database::TblAuditsPromptComment;
-  const int commentSize = TextSize(stored, "Prompt Comment");
+  const int commentSize = TextFieldSize(stored, "Prompt Comment");
 
   for (int row : rows.promptComments) {
     const dao::Variant comment = comments.Value(row, QStringLiteral("PCOMMENT"));

@@ -4,6 +4,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "handheld/handheld_rows.h"
 #include "handheld/audit_acceptance.h"
 #include "handheld/merge_cache.h"
 #include "handheld/retrieve_run.h"
@@ -64,12 +65,6 @@ QString Lookup(const CodeValue (&table)[N], const QString& code) {
   return {};
 }
 
-int TextSize(const dao::Recordset& table, const char* field) {
-  const dao::TableDef& def = table.Definition();
-  const int i = def.fieldIndex(QString::fromLatin1(field));
-  return i < 0 ? 0 : def.fields[static_cast<size_t>(i)].size;
-}
-
 }  // namespace
 
 QString TranslatePalmCode(std::int16_t kind, QString& code) {
@@ -115,7 +110,7 @@ QString ApplyFirstAuditSaveCodes(RetrieveRun& run, const PendingAudit& audit) {
   if (!roomType.isEmpty()) room.Set("Room Type", dao::Variant(roomType));
   if (!sortField1.isEmpty()) {
     // A first sort field typed longer than the field keeps what fits.
-    const int size = TextSize(room, "Sort Field 1");
+    const int size = TextFieldSize(room, "Sort Field 1");
     room.Set("Sort Field 1", dao::Variant(size > 0 ? sortField1.left(size) : sortField1));
   }
   room.Update();

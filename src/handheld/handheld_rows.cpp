@@ -95,6 +95,14 @@ dao::Variant ReadField(const dao::Recordset& source, const char* field) {
 
 QString ReadText(const dao::Recordset& source, const char* field) { return ReadField(source, field).toString(); }
 
+int TextFieldSize(const dao::Recordset& table, const char* field) {
+  const dao::TableDef& def = table.Definition();
+  const int i = def.fieldIndex(QString::fromUtf8(field));
+  if (i < 0) return 0;
+  const dao::FieldDef& f = def.fields[static_cast<size_t>(i)];
+  return f.type == dao::FieldType::Text ? f.size : 0;
+}
+
 QString TrimBlanks(const QString& text) {
   qsizetype first = 0;
   qsizetype last = text.size();

@@ -43,6 +43,10 @@ dao::Variant ReadField(const dao::Recordset& source, const char* field);
 // A field of the current row as text ("" for Null or when it cannot be read).
 QString ReadText(const dao::Recordset& source, const char* field);
 
+// The defined size of a text field of the table; 0 (no limit) for a memo, any
+// other type or a field the table does not have.
+int TextFieldSize(const dao::Recordset& table, const char* field);
+
 // The text without the blanks (the space character only) at both ends.
 QString TrimBlanks(const QString& text);
 // The first `length` characters of the text, then trimmed of blanks at both

@@ -4,6 +4,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "handheld/handheld_rows.h"
 #include "handheld/palm_saved_audits.h"
 #include "handheld/retrieve_run.h"
 #include "mainwindow/main_state.h"
@@ -23,16 +24,6 @@ constexpr RoomColumn kRoomColumns[] = {
     {"RMNAME", "Room Name"},      {"RMTYPE", "Room Type"},      {"SF1", "Sort Field 1"}, {"SF2", "Sort Field 2"},
     {"SF3", "Sort Field 3"},      {"SF4", "Sort Field 4"},      {"NOTES", "Notes"},
 };
-
-// The defined size of a text field of the table; 0 (no limit) for a memo or
-// a field the table does not have.
-int TextSize(const dao::Recordset& table, const char* field) {
-  const dao::TableDef& def = table.Definition();
-  const int i = def.fieldIndex(QString::fromUtf8(field));
-  if (i < 0) return 0;
-  const dao::FieldDef& f = def.fields[static_cast<size_t>(i)];
-  return f.type == dao::FieldType::Text ? f.size : 0;
-}
 
 // A handheld value normalised and cut to the size of its field.
 QString HandheldValue(const HandheldRows& rooms, int row, const char* column, int size) {
@@ -62,9 +53,9 @@ void MergeRoomChanges(RetrieveRun& run) {
   const HandheldRows& rooms = run.Table(RetrieveRooms);
   dao::Recordset& info = *database::TblRoomInfo;
   const bool quill = mainwindow::QuillEdition != 0;
-  const int numberSize = TextSize(info, "Room Number");
+  const int numberSize = TextFieldSize(info, "Room Number");
   int sizes[std::size(kRoomColumns)];
-  for (size_t c = 0; c < std::size(kRoomColumns); ++c) sizes[c] = TextSize(info, kRoomColumns[c].field);
+  for (size_t c = 0; c < std::size(kRoomColumns); ++c) sizes[c] = TextFieldSize(info, kRoomColumns[c].field);
 
   for (int row = 0; row < rooms.Count(); ++row) {
     if (!SameHandheldValue(rooms.Value(row, QStringLiteral("BLDG_ID")), run.building.buildingCode)) continue;

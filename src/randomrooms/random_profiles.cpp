@@ -15,6 +15,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
+#include "randomrooms/check_lists.h"
 #include "randomrooms/random_profile_load.h"
 #include "randomrooms/random_state.h"
 #include "randomrooms/room_history.h"
@@ -32,8 +33,6 @@ const QString kNameFileSuffix = QStringLiteral(".rnd.cfg");
 // The error numbers of a profile file that cannot be read.
 constexpr int kFileNotFound = 53;
 constexpr int kCannotRead = 75;
-
-bool IsChecked(const QTreeWidgetItem* item) { return item->checkState(0) == Qt::Checked; }
 
 // A box's value as a profile keeps it: upper-cased and trimmed, when the box
 // is enabled; nothing otherwise.

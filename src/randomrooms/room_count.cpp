@@ -31,6 +31,7 @@
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_range.h"
 
@@ -66,16 +67,6 @@ std::optional<double> StrictNumber(const QString& text) {
 }
 
 QString PercentText(long long value) { return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0')); }
-
-bool IsChecked(const QTreeWidgetItem* item) { return item->checkState(0) == Qt::Checked; }
-
-QTreeWidget* CheckList(QWidget* parent, const QString& name, const QStringList& columns) {
-  QTreeWidget* list = mainwindow::NewListView(parent, name, columns);
-  list->setSortingEnabled(false);
-  list->header()->setSectionsClickable(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  return list;
-}
 
 // The selected line of a list: its current line when that is selected.
 QTreeWidgetItem* SelectedLine(const QTreeWidget* list) {

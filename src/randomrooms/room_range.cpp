@@ -36,6 +36,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_history.h"
 
@@ -83,17 +84,9 @@ QSet<QString> CheckedCodes(const QTreeWidget* list) {
   QSet<QString> codes;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = list->topLevelItem(i);
-    if (item->checkState(0) == Qt::Checked) codes.insert(item->text(0));
+    if (IsChecked(item)) codes.insert(item->text(0));
   }
   return codes;
-}
-
-QTreeWidget* CheckList(QWidget* parent, const QString& name, const QStringList& columns) {
-  QTreeWidget* list = mainwindow::NewListView(parent, name, columns);
-  list->setSortingEnabled(false);
-  list->header()->setSectionsClickable(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  return list;
 }
 
 QTreeWidgetItem* NewLine(const QStringList& texts) {
@@ -109,6 +102,14 @@ struct RoomLine {
 };
 
 }  // namespace
+
+QTreeWidget* CheckList(QWidget* parent, const QString& name, const QStringList& columns) {
+  QTreeWidget* list = mainwindow::NewListView(parent, name, columns);
+  list->setSortingEnabled(false);
+  list->header()->setSectionsClickable(true);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  return list;
+}
 
 RoomRange::RoomRange(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("RoomRange"));
