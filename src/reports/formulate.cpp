@@ -62,7 +62,7 @@ constexpr int kLineWidth = 99;   // the caption part of a field line
 constexpr int kNameLength = 50;  // a template name
 const QString kSaveTitle = QStringLiteral("CANNOT SAVE");
 
-QString Br(const char* name) { return QLatin1Char('[') + QString::fromUtf8(name) + QLatin1Char(']'); }
+QString Br(const char* name) { return database::SqlName(QString::fromUtf8(name)); }
 
 QString FlagLine(const QString& caption, QChar flag) { return caption.leftJustified(kLineWidth, QLatin1Char(' '), true) + flag; }
 
