@@ -167,9 +167,21 @@ TEST_F(WholeFileTest, TheEndOfTheProgramHalfWayUndoesTheWholeFile) {
 struct ForeignCase {
   const char* name;
   QStringList omitted;   // tables left out of a generated source
-  bool buildingCopy;     // a copy of a building database of this program instead
+  enum Kind { Source, BuildingCopy, OtherSqlite } kind;
   const char* missing;   // the table the message names
 };
+
+// A database of some other program: plain SQLite tables, none of ours.
+void WriteOtherProgramsDatabase(const QString& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT, City TEXT);"
+                         "INSERT INTO Customers (Name, City) VALUES ('Ada', 'Oslo'), ('Ben', 'Rome');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
 
 void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
@@ -178,8 +190,10 @@ class ForeignDatabaseTest : public WholeFileTest, public ::testing::WithParamInt
 TEST_P(ForeignDatabaseTest, IsRefusedBeforeItsFirstStep) {
   const ForeignCase& c = GetParam();
   Write("RQV_1.mdb", Source("First"));
-  if (c.buildingCopy) {
+  if (c.kind == ForeignCase::BuildingCopy) {
     ASSERT_TRUE(QFile::copy(DataFolder() + "ZNTORIG.MDB", Sources() + "RQV_2.mdb"));
+  } else if (c.kind == ForeignCase::OtherSqlite) {
+    WriteOtherProgramsDatabase(Sources() + "RQV_2.mdb");
   } else {
     ImportSourceData data = tools::SampleImportSource(1, 4);
     data.omittedTables = c.omitted;
@@ -218,11 +232,13 @@ TEST_P(ForeignDatabaseTest, IsRefusedBeforeItsFirstStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ForeignDatabaseTest,
-    ::testing::Values(ForeignCase{"NoBuildingInformation", {"Building Information"}, false, "Building Information"},
-                      ForeignCase{"NoRoomInfo", {"Room Info"}, false, "Room Info"},
-                      ForeignCase{"BothMissingNamesTheFirst", {"Room Info", "Building Information"}, false,
-                                  "Building Information"},
-                      ForeignCase{"AnotherProgramsDatabase", {}, true, "Building Information"}),
+    ::testing::Values(
+        ForeignCase{"NoBuildingInformation", {"Building Information"}, ForeignCase::Source, "Building Information"},
+        ForeignCase{"NoRoomInfo", {"Room Info"}, ForeignCase::Source, "Room Info"},
+        ForeignCase{"BothMissingNamesTheFirst", {"Room Info", "Building Information"}, ForeignCase::Source,
+                    "Building Information"},
+        ForeignCase{"OurOwnBuildingTemplate", {}, ForeignCase::BuildingCopy, "Building Information"},
+        ForeignCase{"AnotherProgramsDatabase", {}, ForeignCase::OtherSqlite, "Building Information"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WholeFileTest, OtherMissingTablesOnlySkipTheirSteps) {
