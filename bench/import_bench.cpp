@@ -1,9 +1,9 @@
 // The cleaning-system import of a source of the large building's size (5,000
 // rooms, 100,000 inspections with 20 scored prompts and 3 comments each, 40
-// items, 3 schemes) into a new building made from the template: all ten
-// steps through the shared cursors, one transaction per step, against plain
+// items, 3 schemes) into a new building made from the template: the file's
+// ten steps through the shared cursors in one transaction, against plain
 // prepared SQLite statements that read the same source rows, make the same
-// look-ups and the same inserts, also one transaction per step.
+// look-ups and the same inserts, also in one transaction for the file.
 //
 // ZNT_BENCH_ROOMS=N imports a source of N rooms (20 inspections each).
 #include <benchmark/benchmark.h>
@@ -221,16 +221,10 @@ void Import_Steps(benchmark::State& state) {
     importer::ImportRun run;
     run.ImportFileName = QString::fromLatin1(kSourceName);
     run.ImportFilePath = source;
-    run.SourceDatabase = importer::OpenImportSource(source);
-    run.SourceInspectionComments = run.SourceDatabase->OpenTable(QStringLiteral("Quality Inspections- Comments"));
-    run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info"));
-    for (int step = 1; step <= 10; ++step) {
-      run.ImportStep = step;
-      run.SourceTable = run.SourceDatabase->OpenTable(importer::StepSourceTable(step));
-      dao::BeginTrans();
-      importer::RunImportStep(run, step);
-      dao::CommitTrans();
-      run.SourceTable.reset();
+    const importer::StepResult result = importer::ImportFile(run);
+    if (result.abort) {
+      state.SkipWithError(qPrintable(result.message));
+      break;
     }
     run.SourceInspectionComments.reset();
     run.SourceRoomInfo.reset();
@@ -296,8 +290,9 @@ void PlainImport(const QString& sourcePath, const QString& path) {
   sqlite3* db = OpenPlain(path, false);
   const QString buildingNumber = QStringLiteral("BENCH");
 
-  // 1
+  // The file's ten steps in one transaction, as the program imports a file.
   Exec(db, "BEGIN");
+  // 1
   {
     sqlite3_stmt* read = Prepare(src, "SELECT \"Building Name\",\"Customer Name\",\"QC Ceiling\",\"QC Low Score\","
                                       "\"QC Acceptable Score\",\"QC High Score\" FROM \"Building Information\"");
@@ -314,10 +309,8 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     sqlite3_finalize(read);
     sqlite3_finalize(edit);
   }
-  Exec(db, "COMMIT");
 
   // 2
-  Exec(db, "BEGIN");
   {
     sqlite3_stmt* read = Prepare(src, "SELECT \"Room Number\",\"Room Name\",\"Schedule\",\"Sort Field 1\",\"Sort Field 2\" "
                                       "FROM \"Room Info\"");
@@ -346,21 +339,13 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     }
     for (sqlite3_stmt* st : {read, seek, add, seekCode, addCode}) sqlite3_finalize(st);
   }
-  Exec(db, "COMMIT");
 
   // 3 to 5
-  Exec(db, "BEGIN");
   PlainCodes(src, db, "Inv Sort Field 1", "Sort Field", "Sort Field 1", "Sort Field");
-  Exec(db, "COMMIT");
-  Exec(db, "BEGIN");
   PlainCodes(src, db, "Inv Sort Field 2", "Sort Field", "Sort Field 2", "Sort Field");
-  Exec(db, "COMMIT");
-  Exec(db, "BEGIN");
   PlainCodes(src, db, "Cleaning Schedules- Describe", "Cleaning Schedule", "Room Types", "Room Type");
-  Exec(db, "COMMIT");
 
   // 6
-  Exec(db, "BEGIN");
   {
     sqlite3_stmt* read = Prepare(src, "SELECT \"Item Number\",\"Item Description\" FROM \"Inventory Items\"");
     sqlite3_stmt* seek = Prepare(db, "SELECT 1 FROM \"Prompts\" WHERE \"Prompt\" = ?");
@@ -377,10 +362,8 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     }
     for (sqlite3_stmt* st : {read, seek, add}) sqlite3_finalize(st);
   }
-  Exec(db, "COMMIT");
 
   // 7
-  Exec(db, "BEGIN");
   {
     sqlite3_stmt* read =
         Prepare(src, "SELECT \"Comment Code\",\"DC Description\",\"CPU Description\" FROM \"Quality Comments\"");
@@ -398,10 +381,8 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     }
     for (sqlite3_stmt* st : {read, seek, add}) sqlite3_finalize(st);
   }
-  Exec(db, "COMMIT");
 
   // 8
-  Exec(db, "BEGIN");
   {
     std::string sql = "SELECT \"Room Number\",\"Date\",\"Time\",\"Comment\",\"Inspector ID\",\"Score\",\"Scheme Number\"";
     for (int j = 1; j <= 100; ++j) sql += ",\"" + std::to_string(j) + "\"";
@@ -475,10 +456,8 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     }
     for (sqlite3_stmt* st : {read, sourceRoom, comments, seek, last, add, addScore, addComment}) sqlite3_finalize(st);
   }
-  Exec(db, "COMMIT");
 
   // 9
-  Exec(db, "BEGIN");
   {
     sqlite3_stmt* read = Prepare(src, "SELECT \"Scheme Number\",\"Description\" FROM \"Quality Schemes- Describe\" "
                                       "ORDER BY \"Scheme Number\"");
@@ -494,10 +473,8 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     sqlite3_finalize(read);
     sqlite3_finalize(add);
   }
-  Exec(db, "COMMIT");
 
   // 10
-  Exec(db, "BEGIN");
   {
     sqlite3_stmt* read = Prepare(src, "SELECT \"Scheme Number\",\"Cleaning Schedule\",\"Prompt\",\"Importance\" FROM "
                                       "\"Quality Schemes\" ORDER BY \"Scheme Number\",\"Cleaning Schedule\",\"Prompt\"");
@@ -541,7 +518,7 @@ BENCHMARK(Import_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"import / plain", "Import_Steps", "Import_Plain", 3.0}}, [] {
+                              {{"import / plain", "Import_Steps", "Import_Plain", 2.0}}, [] {
                                 ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::Yes));
                                 std::fprintf(stderr, "import source: %s\n", qPrintable(CachedSource()));
                               });

@@ -168,6 +168,84 @@ void RollBackTo(int depth) {
   }
 }
 
+const QString kRequiredTables[] = {QStringLiteral("Building Information"), QStringLiteral("Room Info")};
+
+}  // namespace
+
+QString MissingTableMessage(const QString& path, const QString& table) {
+  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be imported: it has no table \"") + table +
+         QStringLiteral("\".");
+}
+
+StepResult ImportFile(ImportRun& run) {
+  run.ClearRoomNumberMap();
+  run.SourceTable.reset();
+  run.SourceInspectionComments.reset();
+  run.SourceRoomInfo.reset();
+  run.SourceDatabase.reset();
+  // A file that cannot be opened stops the run there: no step may read
+  // another file's tables in its place.
+  try {
+    run.SourceDatabase = OpenImportSource(run.ImportFilePath);
+  } catch (const dao::Error&) {
+    return StepResult::Abort(CannotOpenMessage(run.ImportFilePath));
+  }
+  // A database without the building's information or its rooms is no
+  // cleaning-system building: nothing of it is imported.
+  for (const QString& table : kRequiredTables) {
+    bool present = false;
+    PassOverFailure([&] { present = run.SourceDatabase->HasTable(table); });
+    if (!present) return StepResult::Abort(MissingTableMessage(run.ImportFilePath, table));
+  }
+  PassOverFailure([&] {
+    run.SourceInspectionComments = run.SourceDatabase->OpenTable(QStringLiteral("Quality Inspections- Comments"));
+  });
+  PassOverFailure([&] { run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info")); });
+
+  // The ten steps are one transaction: a file is imported whole or not at
+  // all, so an abort, the end of the program or a crash half-way leaves the
+  // building as it was before the file, and the file can be imported again.
+  const int depth = dao::TransactionDepth();
+  dao::BeginTrans();
+  try {
+    for (int step = 1; step <= 10; ++step) {
+      ui::DoEvents();
+      run.ImportStep = step;
+      run.SourceTable.reset();
+      PassOverFailure([&] { run.SourceTable = run.SourceDatabase->OpenTable(StepSourceTable(step)); });
+      StepResult result;
+      try {
+        result = RunImportStep(run, step);
+      } catch (const ui::ProgramEnded&) {
+        throw;
+      } catch (...) {
+      }
+      run.SourceTable.reset();
+      if (result.abort) {
+        RollBackTo(depth);
+        return result;
+      }
+      files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
+    }
+  } catch (...) {
+    // The program ends (here or while the events ran) without committing
+    // the file.
+    RollBackTo(depth);
+    throw;
+  }
+  try {
+    dao::CommitTrans();
+  } catch (const dao::Error& e) {
+    // Nothing of the file was stored: the run must not call it imported.
+    RollBackTo(depth);
+    return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
+                             QStringLiteral(" cannot be imported: ") + e.text());
+  }
+  return StepResult::GoOn();
+}
+
+namespace {
+
 // ---- The end of the run.
 
 // Every "AuditorID" of "Audit Main" gets a row in "Auditors" (the ID as its
@@ -250,11 +328,10 @@ QString CompletionText(const ImportRun& run) {
   return text;
 }
 
-// The abort: the open step rolled back, the page idle; when files were
+// The abort (the failing file already undone): the page idle; when files were
 // imported before, the run is finished for them as at its normal end; then
 // the beep and the message.
-void Abort(ImportPage& page, ImportRun& run, int depth, const QString& message) {
-  RollBackTo(depth);
+void Abort(ImportPage& page, ImportRun& run, const QString& message) {
   ui::SetMousePointer(ui::Pointer::Default);
   MakePageIdle(page);
   if (run.FilesImported > 0) {
@@ -331,61 +408,23 @@ void ImportBuildingDatabases(ImportPage& page) {
   page.setCursor(Qt::WaitCursor);
   Repaint(page);
 
-  const int depth = dao::TransactionDepth();
   for (int index = 0; index < selectedFileCount; ++index) {
-    run.ClearRoomNumberMap();
     run.ImportFileIndex = index;
     run.ImportFileName = run.SelectedFiles[index];
     run.ImportFilePath = run.ImportFolder + run.ImportFileName;
     run.BuildingNumberSortField = page.BuildingNumberSortField();
 
-    // A file that cannot be opened stops the run there: no step may read
-    // another file's tables in its place.
-    run.SourceInspectionComments.reset();
-    run.SourceRoomInfo.reset();
-    run.SourceDatabase.reset();
-    try {
-      run.SourceDatabase = OpenImportSource(run.ImportFilePath);
-    } catch (const dao::Error&) {
-      Abort(page, run, depth, CannotOpenMessage(run.ImportFilePath));
+    const StepResult result = ImportFile(run);
+    if (result.abort) {
+      Abort(page, run, result.message);
       return;
-    }
-    PassOverFailure([&] {
-      run.SourceInspectionComments = run.SourceDatabase->OpenTable(QStringLiteral("Quality Inspections- Comments"));
-    });
-    PassOverFailure([&] { run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info")); });
-
-    for (int step = 1; step <= 10; ++step) {
-      ui::DoEvents();
-      run.ImportStep = step;
-      run.SourceTable.reset();
-      PassOverFailure([&] { run.SourceTable = run.SourceDatabase->OpenTable(StepSourceTable(step)); });
-      dao::BeginTrans();
-      StepResult result;
-      try {
-        result = RunImportStep(run, step);
-      } catch (const ui::ProgramEnded&) {
-        // The program ends without committing the open step.
-        RollBackTo(depth);
-        throw;
-      } catch (...) {
-      }
-      if (result.abort) {
-        Abort(page, run, depth, result.message);
-        return;
-      }
-      try {
-        dao::CommitTrans();
-      } catch (...) {
-        RollBackTo(depth);
-      }
-      run.SourceTable.reset();
     }
 
     ++run.FilesImported;
     page.ProgressBar1->setValue(page.ProgressBar1->value() + 1);
     Deselect(page, run, run.ImportFileName);
     Repaint(page);
+    files::PassMark(QStringLiteral("import ") + run.ImportFileName + QStringLiteral(" imported"));
   }
 
   FinishImportedFiles(run);

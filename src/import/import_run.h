@@ -82,5 +82,17 @@ QString BuildingNumberFromFileName(const QString& fileName);
 
 // The message shown when a selected file cannot be opened.
 QString CannotOpenMessage(const QString& path);
+// The message shown when a selected file lacks a table that makes it a
+// cleaning-system building ("Building Information", "Room Info").
+QString MissingTableMessage(const QString& path, const QString& table);
+
+// Imports the file run.ImportFilePath (named run.ImportFileName): opens it,
+// checks that it holds "Building Information" and "Room Info", and runs its
+// ten steps in one transaction of the database layer, committed after the
+// tenth. Returns abort with the message to show when the file cannot be
+// opened, lacks one of those tables, when step 1 aborts or the commit fails;
+// the building is then as it was before the file. Each step passes the mark
+// "import <file name> step <n>" (files::PassMark) once it has run.
+StepResult ImportFile(ImportRun& run);
 
 }  // namespace importer

@@ -80,6 +80,7 @@ class LayerSource : public ImportSource {
   std::unique_ptr<SourceTable> OpenTable(const QString& name) override {
     return std::make_unique<LayerTable>(db_->OpenTable(name));
   }
+  bool HasTable(const QString& name) const override { return db_->HasTable(name); }
 
  private:
   std::shared_ptr<dao::Database> db_;
@@ -112,6 +113,7 @@ class MdbSource : public ImportSource {
   std::unique_ptr<SourceTable> OpenTable(const QString& name) override {
     return std::make_unique<MemorySourceTable>(file_->LoadTable(name));
   }
+  bool HasTable(const QString& name) const override { return file_->HasTable(name); }
 
  private:
   std::unique_ptr<mdbsource::MdbFile> file_;

@@ -45,6 +45,8 @@ class ImportSource {
   virtual ~ImportSource();
   virtual QString Path() const = 0;
   virtual std::unique_ptr<SourceTable> OpenTable(const QString& name) = 0;
+  // True when the source holds the table `name` (case ignored).
+  virtual bool HasTable(const QString& name) const = 0;
 };
 
 // Opens the file at `path` read-only, deciding by its content: a file that

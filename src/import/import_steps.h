@@ -1,7 +1,7 @@
 #pragma once
 // The ten steps of the import, run for every chosen file, each on its own
-// source table (run.SourceTable, null when the file lacks it) inside one
-// transaction of the database layer. They write the open building database
+// source table (run.SourceTable, null when the file lacks it), all ten inside
+// the file's one transaction of the database layer (ImportFile). They write the open building database
 // through its shared table cursors. A failing read or write inside a step is
 // passed over and the step goes on; only step 1 can abort the run.
 #include <functional>
@@ -68,7 +68,7 @@ QString InspectionDate(const QString& source);
 QString InspectionTime(const dao::Variant& source);
 
 // Runs step `step` (1 to 10) on the run, with run.SourceTable open on its
-// source table and the step's transaction begun by the caller.
+// source table and the file's transaction begun by the caller.
 StepResult RunImportStep(ImportRun& run, int step);
 
 // The source table of each step, 1 to 10.

@@ -9,6 +9,8 @@
 //       holds "6c.upd"), the customer data update is requested and accepted
 //   mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER
 //       writes one of the program's text files (helpers/text_writers.h)
+//   mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...
+//       imports cleaning-system files into the building (helpers/import_job.h)
 #include <QApplication>
 #include <QString>
 
@@ -18,6 +20,7 @@
 #include <iostream>
 
 #include "database/upgrade.h"
+#include "helpers/import_job.h"
 #include "helpers/text_writers.h"
 #include "mainwindow/main_state.h"
 #include "platform/files/files.h"
@@ -38,7 +41,8 @@ void StopAtMark(const QString& mark) {
 
 int Usage() {
   std::cerr << "usage: mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]\n"
-               "       mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER\n";
+               "       mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER\n"
+               "       mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...\n";
   return 2;
 }
 
@@ -65,6 +69,10 @@ int main(int argc, char** argv) {
     const text_writers::TextFile* file = text_writers::FindTextFile(QString::fromLocal8Bit(argv[3]));
     if (!file) return Usage();
     file->write(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+  } else if (std::strcmp(job, "import") == 0) {
+    QStringList arguments;
+    for (int i = 3; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (!import_job::Run(arguments)) return Usage();
   } else {
     return Usage();
   }

@@ -135,12 +135,11 @@ TEST_F(ImportTest, ASecondFileOfTheSameBuildingAddsNoSecondSortFieldRow) {
   EXPECT_EQ(Description("Sort Field 3", "Sort Field", "12"), Variant("12 ~ Main Hall"));
 }
 
-TEST_F(ImportTest, MissingOrEmptyRoomTableAddsNothing) {
-  ImportSourceData missing = Source();
-  missing.omittedTables = {"Room Info"};
-  Write("RQV_1.mdb", missing);
+// A source without "Room Info" is refused before its first step (the whole
+// file tests).
+TEST_F(ImportTest, AnEmptyRoomTableAddsNothing) {
   Write("RQV_2.mdb", Source());  // empty table
-  Select({"RQV_1.mdb", "RQV_2.mdb"});
+  Select({"RQV_2.mdb"});
   const long long before = Count("Room Info");
   Import();
   EXPECT_EQ(Count("Room Info"), before);

@@ -26,6 +26,17 @@ bool IsUnreadType(int type) { return type == TypeBinary || type == TypeOle || ty
 
 MdbHandle* Handle(void* h) { return static_cast<MdbHandle*>(h); }
 
+// The catalog entry of the user table `name` (case ignored); null when the
+// file has none.
+MdbCatalogEntry* FindUserTable(MdbHandle* mdb, const QString& name) {
+  for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
+    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
+    if (QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0) return e;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QString DateTimeText(const QString& text) {
@@ -33,6 +44,9 @@ QString DateTimeText(const QString& text) {
   if (text.size() != 19 || text[10] != QLatin1Char(' ')) return text;
   const QString date = text.left(10);
   const QString time = text.mid(11);
+  // libmdb writes a date it cannot represent with month or day 00
+  // ("1900-01-00"): no date at all, so no time of it either.
+  if (date.mid(5, 2) == QLatin1String("00") || date.mid(8, 2) == QLatin1String("00")) return {};
   if (date == QLatin1String("1899-12-30")) return time;
   if (time == QLatin1String("00:00:00")) return date;
   return text;
@@ -110,17 +124,10 @@ MdbFile::~MdbFile() {
   if (handle_) mdb_close(Handle(handle_));
 }
 
+bool MdbFile::HasTable(const QString& name) const { return FindUserTable(Handle(handle_), name) != nullptr; }
+
 std::unique_ptr<MemoryTable> MdbFile::LoadTable(const QString& name) {
-  MdbHandle* mdb = Handle(handle_);
-  MdbCatalogEntry* entry = nullptr;
-  for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
-    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-    if (e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
-    if (QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0) {
-      entry = e;
-      break;
-    }
-  }
+  MdbCatalogEntry* entry = FindUserTable(Handle(handle_), name);
   if (!entry) throw dao::Error(dao::ErrTableNotFound, QStringLiteral("Could not find table '%1'.").arg(name));
 
   MdbTableDef* table = mdb_read_table(entry);

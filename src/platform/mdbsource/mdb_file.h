@@ -7,8 +7,9 @@
 // numbers; single, double, currency and decimal numbers as doubles (read under
 // the C numeric locale, whatever the user's); dates as "YYYY-MM-DD" at
 // midnight, "HH:MM:SS" for a time alone (on 30 December 1899), else
-// "YYYY-MM-DD HH:MM:SS"; binary and OLE values as Null. libmdb gives an empty
-// text and a Null alike; both are Null here.
+// "YYYY-MM-DD HH:MM:SS", a date that libmdb cannot represent as the empty
+// text; binary and OLE values as Null. libmdb gives an empty text and a Null
+// alike; both are Null here.
 #include <QByteArray>
 #include <QString>
 
@@ -46,7 +47,9 @@ inline constexpr const char* kMdbDateFormat = "%Y-%m-%d %H:%M:%S";
 dao::Variant ConvertValue(int columnType, const QByteArray& text);
 
 // A date-time text "YYYY-MM-DD HH:MM:SS" in the form given for dates above;
-// any other text is given back unchanged.
+// a date whose month or day is 00 (libmdb's form of a date it cannot
+// represent) as the empty text, neither Null nor a date; any other text is
+// given back unchanged.
 QString DateTimeText(const QString& text);
 
 // While one lives, this thread formats and reads numbers under the C locale
@@ -73,6 +76,8 @@ class MdbFile {
   MdbFile& operator=(const MdbFile&) = delete;
 
   QString Path() const { return path_; }
+  // True when the file holds the user table `name` (case ignored).
+  bool HasTable(const QString& name) const;
   // Loads the user table `name` (case ignored) whole; 3011 when there is none.
   std::unique_ptr<MemoryTable> LoadTable(const QString& name);
 

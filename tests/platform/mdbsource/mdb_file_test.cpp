@@ -30,6 +30,13 @@ TEST(MdbConvertTest, GivesEachTypeItsValue) {
       {"TimeOnly", TypeDateTime, "1899-12-30 14:30:05", "14:30:05"},
       {"FullDateTime", TypeDateTime, "2024-03-15 14:30:05", "2024-03-15 14:30:05"},
       {"MidnightOfDayZero", TypeDateTime, "1899-12-30 00:00:00", "00:00:00"},
+      // A date libmdb cannot represent: the empty text, its time dropped; not
+      // Null, which would read as no date given at all.
+      {"DayZeroIsEmptyText", TypeDateTime, "1900-01-00 00:00:00", QString("")},
+      {"DayZeroDropsItsTime", TypeDateTime, "1900-01-00 14:30:05", QString("")},
+      {"MonthZeroIsEmptyText", TypeDateTime, "2024-00-15 08:00:00", QString("")},
+      {"MonthAndDayZeroIsEmptyText", TypeDateTime, "0000-00-00 00:00:00", QString("")},
+      {"DayTenIsADate", TypeDateTime, "2024-10-10 00:00:00", "2024-10-10"},
       {"BooleanYes", TypeBool, "1", -1},
       {"BooleanNo", TypeBool, "0", 0},
       {"BooleanEmptyIsNo", TypeBool, "", 0},

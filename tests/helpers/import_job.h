@@ -1,0 +1,75 @@
+#pragma once
+// The import job of the child process (mark_probe): the Import page's run on
+// chosen files of a folder into a building database, with Yes to the backup
+// question, as the user would start it, so that the test can cut it off at a
+// mark of the run.
+#include <QDate>
+#include <QDateTime>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStringList>
+
+#include <memory>
+
+#include "database/building_db.h"
+#include "database/schema.h"
+#include "import/import_page.h"
+#include "mainwindow/file_system_lists.h"
+#include "mainwindow/main_state.h"
+#include "platform/ui/ui.h"
+
+namespace import_job {
+
+// Yes (or OK) to every box; nothing else is asked.
+class AnsweringInteraction : public ui::Interaction {
+ public:
+  ui::Answer MsgBox(const QString&, ui::Buttons buttons, ui::Icon, const QString&, ui::Answer) override {
+    return buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::OK;
+  }
+  QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+  QString OpenFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString SaveFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseFolder(const QString&, const QString&) override { return {}; }
+  int ShowModal(QWidget*) override { return 0; }
+  [[noreturn]] void EndProgram(int code) override { throw ui::ProgramEnded(code); }
+  void SetMousePointer(ui::Pointer pointer) override { pointer_ = pointer; }
+  ui::Pointer MousePointer() const override { return pointer_; }
+  void Beep() override {}
+  void DoEvents() override {}
+  double Timer() override { return 0; }
+  QDate Today() override { return QDate(2024, 1, 1); }
+  QDateTime Now() override { return QDateTime(Today(), QTime(0, 0)); }
+
+ private:
+  ui::Pointer pointer_ = ui::Pointer::Default;
+};
+
+// DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...: opens BUILDING of
+// DATA_FOLDER as the current building, chooses sort field 0 ("none"), 3 or 4
+// for the building number and imports the FILEs of SOURCE_FOLDER. False when
+// the arguments are wrong.
+inline bool Run(const QStringList& arguments) {
+  if (arguments.size() < 5) return false;
+  const int sortField = arguments[2].toInt();
+  if (sortField != 0 && sortField != 3 && sortField != 4) return false;
+  ui::SetInteraction(std::make_unique<AnsweringInteraction>());
+  mainwindow::ProgramFolder = arguments[0];
+  mainwindow::DataFolder = arguments[0];
+  mainwindow::CurrentDatabaseFile = arguments[1];
+  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  database::OpenBuildingDatabase();
+
+  importer::ImportPage page(nullptr);
+  page.Option2[sortField]->setChecked(true);
+  page.Dir2->SetPath(arguments[3]);
+  page.File2->SetPath(arguments[3]);
+  const QStringList names = arguments.mid(4);
+  for (int i = 0; i < page.File2->count(); ++i) {
+    QListWidgetItem* item = page.File2->item(i);
+    item->setSelected(names.contains(item->text()));
+  }
+  page.Command10_Click();
+  return true;
+}
+
+}  // namespace import_job
