@@ -1,5 +1,7 @@
 #include "handheld/audit_acceptance.h"
 
+#include <vector>
+
 #include "audits/audit_detail_rows.h"
 #include "common/shared_helpers.h"
 #include "handheld/handheld_rows.h"
@@ -45,7 +47,77 @@ QString AuditLine(const PendingAudit& audit, const char* end) {
          QString::fromLatin1(end);
 }
 
+// Refusals of a value by its field, made when the field is set or the row is
+// saved, as against failures of the database itself.
+bool RefusesValue(const dao::Error& e) {
+  switch (e.number()) {
+    case dao::ErrTypeConversion:
+    case dao::ErrNumericOverflow:
+    case dao::ErrTextTooLong:
+    case dao::ErrZeroLength:
+    case dao::ErrNullInPrimaryKey:
+    case dao::ErrFieldRequired:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value a refusal at the saving of a row was about: the first empty text
+// (a zero-length text refused) or the first Null (a required or key field).
+dao::Variant RefusedAtSave(const dao::Error& e, const std::vector<dao::Variant>& values) {
+  for (const dao::Variant& value : values) {
+    const bool empty = value.kind() == dao::Variant::Kind::Text && value.toString().isEmpty();
+    if (e.number() == dao::ErrZeroLength ? empty : value.isNull()) return value;
+  }
+  return {};
+}
+
+void LogLeftOut(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& value) {
+  SavedAuditsWindow().AppendLog(run.building.resultsRow,
+                                AuditLine(audit, ")") + QStringLiteral(", prompt ") + prompt.toString() +
+                                    QStringLiteral(": \"") + value.toString() +
+                                    QStringLiteral("\" cannot be stored and was left out."));
+}
+
+void CancelRow(dao::Recordset& table) {
+  try {
+    table.CancelUpdate();
+  } catch (const dao::Error&) {
+  }
+}
+
 }  // namespace
+
+bool AddAuditDetailRow(RetrieveRun& run, const PendingAudit& audit, dao::Recordset& table, const dao::Variant& prompt,
+                       std::initializer_list<DetailValue> values) {
+  table.AddNew();
+  table.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
+  std::vector<dao::Variant> given{prompt};
+  for (const DetailValue& v : values) given.push_back(v.value);
+  std::size_t i = 0;
+  try {
+    table.Set("Prompt", prompt);
+    for (const DetailValue& v : values) {
+      ++i;
+      table.Set(v.field, v.value);
+    }
+  } catch (const dao::Error& e) {
+    if (!RefusesValue(e)) throw;
+    CancelRow(table);
+    LogLeftOut(run, audit, prompt, given[i]);
+    return false;
+  }
+  try {
+    table.Update();
+  } catch (const dao::Error& e) {
+    if (!RefusesValue(e)) throw;
+    CancelRow(table);
+    LogLeftOut(run, audit, prompt, RefusedAtSave(e, given));
+    return false;
+  }
+  return true;
+}
 
 bool TakesPalmAudit(const RetrieveRun& run, int auditRow) {
   const HandheldRows& audits = run.Table(RetrieveAudits);

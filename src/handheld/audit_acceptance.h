@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+
+#include "platform/dao/dao.h"
 
 namespace handheld {
 
@@ -54,5 +57,23 @@ void DeleteStaleAuditRows(std::int64_t auditNumber);
 // overall score; the comment is trimmed, cut to 254 characters and followed by
 // one blank. The number joins the building's list of audit numbers.
 void WriteAuditMainRow(RetrieveRun& run, const PendingAudit& audit, const QString& schemeNumber, double score);
+
+// One value of a detail row: its field and the value the handheld gave.
+struct DetailValue {
+  const char* field;
+  dao::Variant value;
+};
+
+// Adds a row of the audit to one of the building's detail tables: "Audit_ID"
+// the audit's new number, "Prompt" the handheld's prompt, then `values` in
+// their order. A row one of whose values its field cannot hold (a text in a
+// number field, a number beyond the field's range, a text too long, an empty
+// text or a Null the field refuses) is left out with the building's log line
+// `<room> (<date> @ <time>), prompt <prompt>: "<value>" cannot be stored and
+// was left out.` and false is returned, so that the rest of the audit and of
+// the building is merged. Any other failure of the database passes to the
+// caller.
+bool AddAuditDetailRow(RetrieveRun& run, const PendingAudit& audit, dao::Recordset& table, const dao::Variant& prompt,
+                       std::initializer_list<DetailValue> values);
 
 }  // namespace handheld

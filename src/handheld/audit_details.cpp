@@ -22,17 +22,13 @@ bool IsBlankText(const dao::Variant& value) {
 }
 
 // Adds a row of (Audit_ID, Prompt, `field`) to a table keyed by audit and
-// prompt, unless the audit has a row of that prompt already (`written`).
-void AddKeyedRow(dao::Recordset& table, const PendingAudit& audit, const dao::Variant& prompt, const char* field,
-                 const dao::Variant& value, QSet<QString>& written) {
+// prompt, unless the audit has a row of that prompt already (`written`). A row
+// left out for a value its field cannot hold does not take the prompt's place.
+void AddKeyedRow(RetrieveRun& run, dao::Recordset& table, const PendingAudit& audit, const dao::Variant& prompt,
+                 const char* field, const dao::Variant& value, QSet<QString>& written) {
   const QString key = FoldedKey(prompt.toString());
   if (!prompt.isNull() && written.contains(key)) return;
-  table.AddNew();
-  table.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
-  table.Set("Prompt", prompt);
-  table.Set(field, value);
-  table.Update();
-  written.insert(key);
+  if (AddAuditDetailRow(run, audit, table, prompt, {{field, value}})) written.insert(key);
 }
 
 const dao::FieldDef* FieldOf(const dao::Recordset& table, const char* field) {
@@ -50,6 +46,12 @@ dao::Variant AsFieldTakesIt(const dao::Recordset& table, const char* field, cons
   return f && !f->allowZeroLength ? dao::Variant() : value;
 }
 
+// A reading left blank on the handheld (an empty text or blanks) is stored
+// as no reading, as a missing one is: the number field takes no text.
+dao::Variant BlankAsNull(const dao::Variant& value) {
+  return value.kind() == dao::Variant::Kind::Text && value.toString().trimmed().isEmpty() ? dao::Variant() : value;
+}
+
 }  // namespace
 
 void StoreAuditParagraphs(RetrieveRun& run, const PendingAudit& audit) {
@@ -58,7 +60,7 @@ void StoreAuditParagraphs(RetrieveRun& run, const PendingAudit& audit) {
   for (int row : DetailRowsOf(run, audit.handheldNumber).paragraphs) {
     const dao::Variant paragraph = paragraphs.Value(row, QStringLiteral("PARAGRAPH"));
     if (IsBlankText(paragraph)) continue;
-    AddKeyedRow(*database::TblAuditsParagraph, audit, paragraphs.Value(row, QStringLiteral("PROMPT")), "Paragraph",
+    AddKeyedRow(run, *database::TblAuditsParagraph, audit, paragraphs.Value(row, QStringLiteral("PROMPT")), "Paragraph",
                 paragraph, written);
   }
 }
@@ -92,12 +94,8 @@ void StoreAuditPromptComments(RetrieveRun& run, const PendingAudit& audit) {
       // the room's row has taken it, and the comment field cannot hold it.
       continue;
     }
-    stored.AddNew();
-    stored.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
-    stored.Set("Prompt", prompt);
-    stored.Set("Prompt Comment", comment);
-    stored.Set("Category", AsFieldTakesIt(stored, "Category", category));
-    stored.Update();
+    AddAuditDetailRow(run, audit, stored, prompt,
+                      {{"Prompt Comment", comment}, {"Category", AsFieldTakesIt(stored, "Category", category)}});
   }
 }
 
@@ -105,8 +103,8 @@ void StoreAuditReadings(RetrieveRun& run, const PendingAudit& audit) {
   const HandheldRows& readings = run.Table(RetrieveReadings);
   QSet<QString> written;
   for (int row : DetailRowsOf(run, audit.handheldNumber).readings) {
-    AddKeyedRow(*database::TblAuditsReading, audit, readings.Value(row, QStringLiteral("PROMPT")), "Reading",
-                readings.Value(row, QStringLiteral("READING")), written);
+    AddKeyedRow(run, *database::TblAuditsReading, audit, readings.Value(row, QStringLiteral("PROMPT")), "Reading",
+                BlankAsNull(readings.Value(row, QStringLiteral("READING"))), written);
   }
 }
 

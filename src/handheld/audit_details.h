@@ -1,7 +1,8 @@
 #pragma once
 // An accepted handheld audit's paragraphs, prompt comments and readings,
 // copied into the building under the audit's new number. The handheld values
-// go into their fields unchanged.
+// go into their fields unchanged; a row with a value its field cannot hold
+// is left out with a line in the building's log (AddAuditDetailRow).
 namespace handheld {
 
 struct PendingAudit;
@@ -22,7 +23,8 @@ void StoreAuditParagraphs(RetrieveRun& run, const PendingAudit& audit);
 void StoreAuditPromptComments(RetrieveRun& run, const PendingAudit& audit);
 
 // The audit's readings (KX_AREAD) into "Audits- Reading", without a test; a
-// second reading of a prompt is passed over.
+// reading left blank (an empty text or blanks) goes in as Null, as a missing
+// one does, and a second reading of a prompt is passed over.
 void StoreAuditReadings(RetrieveRun& run, const PendingAudit& audit);
 
 }  // namespace handheld

@@ -26,13 +26,8 @@ std::int64_t Whole(double value) {
   return static_cast<std::int64_t>(rounded);
 }
 
-void AddScoreRow(const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& score) {
-  dao::Recordset& scores = *database::TblAuditsScore;
-  scores.AddNew();
-  scores.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
-  scores.Set("Prompt", prompt);
-  scores.Set("Score", score);
-  scores.Update();
+bool AddScoreRow(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& score) {
+  return AddAuditDetailRow(run, audit, *database::TblAuditsScore, prompt, {{"Score", score}});
 }
 
 }  // namespace
@@ -55,12 +50,9 @@ void StoreAuditAnswers(RetrieveRun& run, const PendingAudit& audit, AuditScoring
     const double answer = answers.Number(row, answerColumn);
     if (answer >= 2) continue;
 
-    stored.AddNew();
-    stored.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
-    stored.Set("Prompt", prompt);
-    stored.Set("Answer", dao::Variant(answer == 1));
-    stored.Set("Sequence", sequence);
-    stored.Update();
+    if (!AddAuditDetailRow(run, audit, stored, prompt, {{"Answer", dao::Variant(answer == 1)}, {"Sequence", sequence}})) {
+      continue;
+    }
 
     if (question->scoreYes <= 0) continue;
     const std::int64_t points = Whole(answer == 1 ? question->scoreYes : question->scoreNo);
@@ -80,15 +72,14 @@ void StoreAuditAnswers(RetrieveRun& run, const PendingAudit& audit, AuditScoring
 }
 
 void StoreQuestionPromptScores(RetrieveRun& run, const PendingAudit& audit, AuditScoring& scoring) {
-  Q_UNUSED(run);
   for (const QuestionPromptTotal& entry : scoring.questionPrompts) {
     if (entry.points <= 0) continue;
     const QString key = FoldedKey(entry.prompt);
     if (scoring.scoredPrompts.contains(key)) continue;
     const std::int64_t score = Whole(static_cast<double>(entry.points) / static_cast<double>(entry.count));
+    if (!AddScoreRow(run, audit, dao::Variant(entry.prompt), dao::Variant(static_cast<long long>(score)))) continue;
     scoring.totals.weights += entry.weight;
     scoring.totals.weightedSum += score * entry.weight;
-    AddScoreRow(audit, dao::Variant(entry.prompt), dao::Variant(static_cast<long long>(score)));
     scoring.scoredPrompts.insert(key);
   }
 }
@@ -110,7 +101,8 @@ void StoreDirectScores(RetrieveRun& run, const PendingAudit& audit, AuditScoring
     const QString key = FoldedKey(prompt.toString());
     if (!prompt.isNull() && scoring.scoredPrompts.contains(key)) continue;
 
-    AddScoreRow(audit, prompt, score);
+    // A score its field cannot hold is left out, and so is its weight.
+    if (!AddScoreRow(run, audit, prompt, score)) continue;
     scoring.scoredPrompts.insert(key);
     const std::optional<dao::Variant> weight = cache.Weight(run.building.schemeNumber, audit.roomType, prompt);
     if (!weight) continue;

@@ -183,6 +183,7 @@ void PalmPage::Command8_Click() {
     if (results.ListView1->topLevelItemCount() > 0) ui::ShowModal(&results);
     DiscardSavedAuditsWindow();
   }
+  ShowAuditsNotMerged();
 }
 
 }  // namespace handheld

@@ -1,7 +1,9 @@
 #include "handheld/retrieve_run.h"
 
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/shared_helpers.h"
@@ -20,6 +22,9 @@ namespace handheld {
 namespace {
 
 using database::BuildingDb;
+
+// The buildings of the last retrieve whose merge was rolled back.
+std::vector<NotMergedBuilding> notMerged;
 
 struct MergeTable {
   const char* name;
@@ -104,19 +109,30 @@ QString WithoutFullStop(QString text) {
   return text;
 }
 
+void CannotRetrieve(const QString& path, const QString& why) {
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(QStringLiteral("The handheld file ") + path + QStringLiteral(" cannot be read: ") + why +
+                 QStringLiteral("."),
+             ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT RETRIEVE"));
+}
+
 // Reads the nine handheld tables; false (after telling the user) when one of
-// them cannot be read.
+// them cannot be read or lacks a column the merge reads: merged as empty,
+// such a column would save audits without their scores or readings.
 bool ReadHandheldTables(RetrieveRun& run) {
   const QStringList& files = RetrieveFiles();
   for (int i = 0; i < RetrieveFileCount; ++i) {
     const QString path = HandheldFilePath(files[i]);
+    HandheldRows& table = run.tables[static_cast<size_t>(i)];
     try {
-      run.tables[static_cast<size_t>(i)] = HandheldRows::Read(path);
+      table = HandheldRows::Read(path);
     } catch (const dao::Error& e) {
-      ui::SetMousePointer(ui::Pointer::Default);
-      ui::MsgBox(QStringLiteral("The handheld file ") + path + QStringLiteral(" cannot be read: ") +
-                     WithoutFullStop(e.text()) + QStringLiteral("."),
-                 ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT RETRIEVE"));
+      CannotRetrieve(path, WithoutFullStop(e.text()));
+      return false;
+    }
+    for (const QString& column : RetrieveColumns(static_cast<RetrieveFile>(i))) {
+      if (table.HasColumn(column)) continue;
+      CannotRetrieve(path, QStringLiteral("it has no field \"") + column + QStringLiteral("\""));
       return false;
     }
   }
@@ -158,6 +174,8 @@ void RollBackBuilding(RetrieveRun& run, bool inTransaction, std::int32_t totalBe
   PutBack(window, box, before);
   window.AddToCount(box, PalmSavedAudits::ColSkipped, FinishedAudits(run));
   window.AppendLog(box, QStringLiteral("Not merged: ") + reason);
+  const NotMergedBuilding building{ResultsName(run.building.databaseFile), reason};
+  if (std::find(notMerged.begin(), notMerged.end(), building) == notMerged.end()) notMerged.push_back(building);
 }
 
 // Merges one building inside its own transaction. A database failure on the
@@ -236,6 +254,9 @@ QString MergeDatabasePath(const QString& database) {
   if (!files::MatchesPattern(database, QStringLiteral("ZNT_*.MDB"))) return {};
   const QString path = mainwindow::DataFolder + database;
   if (!files::FileExists(path)) return {};
+  // A link planted in the data folder would have the merge write into
+  // whatever file it points at, outside the data folder.
+  if (QFileInfo(files::ResolvePath(path)).isSymLink()) return {};
   return path;
 }
 
@@ -300,6 +321,7 @@ std::int32_t RetrievePalmAudits() {
   PalmSavedAudits& window = SavedAuditsWindow();
   window.ClearResults();
   mainwindow::PalmSkipReason.clear();
+  notMerged.clear();
   RetrieveRun run;
   if (!ReadHandheldTables(run)) return 0;
 
@@ -314,5 +336,28 @@ std::int32_t RetrievePalmAudits() {
   mainwindow::FormMessage = kept;
   return run.total;
 }
+
+const std::vector<NotMergedBuilding>& NotMergedBuildings() { return notMerged; }
+
+QString AuditsNotMergedText() {
+  if (notMerged.empty()) return {};
+  QString text;
+  for (const NotMergedBuilding& building : notMerged) {
+    text += QStringLiteral("The audits of ") + building.name + QStringLiteral(" were not merged: ") +
+            WithoutFullStop(building.reason) + QStringLiteral(".\n");
+  }
+  return text + QStringLiteral(
+                    "\nThey are still on the handheld. Mend the cause and retrieve again before the next send to this "
+                    "handheld, which would erase them.");
+}
+
+void ShowAuditsNotMerged() {
+  const QString text = AuditsNotMergedText();
+  notMerged.clear();
+  if (text.isEmpty()) return;
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("AUDITS NOT MERGED"));
+}
+
+void ResetRetrieveState() { notMerged.clear(); }
 
 }  // namespace handheld

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "handheld/retrieve_tables.h"
 #include "platform/dao/dao.h"
@@ -61,8 +62,10 @@ struct RetrieveRun {
 
 // Merges what the handheld returned (the nine files of the program folder's
 // "Palm Pilot/") and returns the number of audits saved. Loads the results
-// window hidden and fills it. When a handheld file cannot be read it says so
-// ("CANNOT RETRIEVE"), merges nothing and leaves the current database open.
+// window hidden and fills it. When a handheld file cannot be read, or lacks a
+// column the merge reads, it says so ("CANNOT RETRIEVE"), merges nothing and
+// leaves the current database open. The buildings it had to roll back are
+// kept for ShowAuditsNotMerged.
 std::int32_t RetrievePalmAudits();
 
 // The steps of one building, used by the merge (public for its tests).
@@ -83,16 +86,36 @@ QString RetrieveActivityText(const MergeBuilding& building);
 // of a finished audit of the building: acceptance (or a skip), a new audit
 // number, its answers, scores, paragraphs, prompt comments and readings, its
 // overall score and its "Audit Main" row. A row of another building or not
-// finished changes nothing. A database failure, a value a field cannot hold,
-// and a percentage wanted of a building without a score ceiling (MergeFailure)
-// pass to the caller, which rolls the building back.
+// finished changes nothing. A detail row with a value its field cannot hold
+// is left out with a log line (AddAuditDetailRow). A database failure and a
+// percentage wanted of a building without a score ceiling (MergeFailure) pass
+// to the caller, which rolls the building back.
 void MergePalmAudit(RetrieveRun& run, int auditRow);
 
 // The building database a building-list row names: DataFolder + DATABASE,
 // when DATABASE is a plain file name (no "/" or "\", not "." or "..")
-// matching "ZNT_*.MDB" without regard to case and the file exists there;
-// otherwise "" (the database counts as missing).
+// matching "ZNT_*.MDB" without regard to case and the file exists there,
+// not as a symbolic link; otherwise "" (the database counts as missing).
 QString MergeDatabasePath(const QString& database);
+
+// A building of the last retrieve whose merge was rolled back by a failure:
+// its results name and the reason its log gives.
+struct NotMergedBuilding {
+  QString name;
+  QString reason;
+  bool operator==(const NotMergedBuilding&) const = default;
+};
+// Those buildings, in the order they failed (each name and reason once);
+// emptied at the start of every retrieve.
+const std::vector<NotMergedBuilding>& NotMergedBuildings();
+// The text that tells the user of them: a line per building, then what to do
+// before the next send erases the audits; "" when every building was merged.
+QString AuditsNotMergedText();
+// Shows that text, once the results window has closed, in the box "AUDITS
+// NOT MERGED", and forgets the buildings. Shows nothing when there are none.
+void ShowAuditsNotMerged();
+// Forgets the buildings of the last retrieve.
+void ResetRetrieveState();
 
 // The name of a database's results row: the file name without its first four
 // and last four characters, upper-cased and trimmed.

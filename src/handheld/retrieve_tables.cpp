@@ -15,6 +15,21 @@ const QStringList& RetrieveFiles() {
   return files;
 }
 
+const QStringList& RetrieveColumns(RetrieveFile file) {
+  static const QStringList columns[RetrieveFileCount] = {
+      {"BLDG_ID", "STATUS", "ROOMNUM", "DATE", "TIME", "TIME_END", "EMPLOYEE", "AUDIT_ID", "COMMENT"},
+      {"AUDIT_ID", "PROMPT", "READING"},
+      {"AUDIT_ID", "PROMPT", "ANSWER", "SEQNUM"},
+      {"AUDIT_ID", "PROMPT", "SCORE"},
+      {"AUDIT_ID", "PROMPT", "PCOMMENT", "CATEGORY"},
+      {"AUDIT_ID", "PROMPT", "PARAGRAPH"},
+      {"BLDG_ID", "SCHEMENUM", "CEILING"},
+      {"DATABASE", "BLDG_ID"},
+      {"BLDG_ID", "ROOMNUM", "CHANGED"},
+  };
+  return columns[file];
+}
+
 void QueueRetrieveCopyBacks(handsync::Control& control) {
   for (const QString& file : RetrieveFiles()) {
     control.QueueCopyBack(HandheldFilePath(file), mainwindow::PalmCreatorId, QString::fromUtf8(HandheldLibraryName), 0,

@@ -30,6 +30,11 @@ enum RetrieveFile {
 };
 const QStringList& RetrieveFiles();
 
+// The columns of a file that the merge reads and cannot do without, in the
+// order it is checked: every column read, except the seven room data columns
+// of KX_ROOMS.MDB, which read as empty when the file lacks them.
+const QStringList& RetrieveColumns(RetrieveFile file);
+
 // Asks the control to copy the nine files back from the handheld at the next
 // synchronisation, in their order, each with its full path in the program
 // folder's "Palm Pilot/", the creator id (PalmCreatorId), the library name,

@@ -269,7 +269,8 @@ TEST_F(AuditMergeTest, ALongCommentIsCutTo254CharactersAndABlank) {
   auto db = dao::CreateDatabase(path);
   dao::TableDef def;
   def.name = "SFTable";
-  for (const char* column : {"BLDG_ID", "STATUS", "ROOMNUM", "DATE", "TIME", "EMPLOYEE", "AUDIT_ID", "COMMENT"}) {
+  for (const char* column :
+       {"BLDG_ID", "STATUS", "ROOMNUM", "DATE", "TIME", "TIME_END", "EMPLOYEE", "AUDIT_ID", "COMMENT"}) {
     dao::FieldDef field;
     field.name = column;
     field.type = QString(column) == "COMMENT" ? dao::FieldType::Memo : dao::FieldType::Text;
@@ -286,7 +287,8 @@ TEST_F(AuditMergeTest, ALongCommentIsCutTo254CharactersAndABlank) {
 
 TEST_F(AuditMergeTest, AnAuditIdThatIsNoNumberIsSkipped) {
   fixtures::WriteRawHandheldFile(
-      ProgramFolder(), "KX_MAIN.MDB", {"BLDG_ID", "STATUS", "ROOMNUM", "DATE", "TIME", "EMPLOYEE", "AUDIT_ID"},
+      ProgramFolder(), "KX_MAIN.MDB",
+      {"BLDG_ID", "STATUS", "ROOMNUM", "DATE", "TIME", "TIME_END", "EMPLOYEE", "AUDIT_ID", "COMMENT"},
       {{{"BLDG_ID", "01"}, {"STATUS", "1"}, {"ROOMNUM", "101"}, {"DATE", "05-06-24"}, {"TIME", "10:00"},
         {"EMPLOYEE", "JDOE"}, {"AUDIT_ID", "n/a"}},
        {{"BLDG_ID", "01"}, {"STATUS", "1"}, {"ROOMNUM", "102"}, {"DATE", "05-06-24"}, {"TIME", "10:00"},
@@ -537,6 +539,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, CeilingTest,
                                            CeilingCase{"NoneNeededOnTheAppaScale", 0, 0, true, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A building rolled back by a failure is named in the box shown after the
+// results window; a building the run passes over on purpose is not.
+TEST_F(AuditMergeTest, BuildingsRolledBackAreToldOnceAfterTheRun) {
+  AddBuilding("ZNT_EAST.MDB");
+  AddBuilding("ZNT_WEST.MDB");
+  SetBuilding("QC Ceiling", 0);
+  Sql("UPDATE \"Building Info\" SET \"QC Ceiling\" = 0", "ZNT_WEST.MDB");
+  Hand("KX_ALLBLDG.MDB", {BuildingListRow(kSample, "01"), BuildingListRow("ZNT_EAST.MDB", "02"),
+                          BuildingListRow("ZNT_WEST.MDB", "03"), BuildingListRow(kSample, "04")});
+  Hand("KX_BLDG.MDB", {BuildingRow("01", "STD", 0), BuildingRow("02", "NOSUCH", 10), BuildingRow("03", "STD", 0),
+                       BuildingRow("04", "STD", 0)});
+  Hand("KX_MAIN.MDB", {AuditRow("01", 12), AuditRow("02", 13), AuditRow("03", 14), AuditRow("04", 15)});
+  Hand("KX_AUSCRE.MDB", {Score("00001", 8), Score("00001", 8, 13), Score("00001", 8, 14), Score("00001", 8, 15)});
+  handheld::RetrievePalmAudits();
+  EXPECT_EQ(Results(), QStringList({"SAMPLE|0|2|1", "EAST|0|1|2", "WEST|0|1|3"}));
+  ASSERT_EQ(handheld::NotMergedBuildings().size(), 2u);
+  const QString text =
+      "The audits of SAMPLE were not merged: the building has no score ceiling.\n"
+      "The audits of WEST were not merged: the building has no score ceiling.\n\n"
+      "They are still on the handheld. Mend the cause and retrieve again before the next send to this handheld, "
+      "which would erase them.";
+  EXPECT_EQ(handheld::AuditsNotMergedText(), text);
+
+  Ui().ExpectMsgBox(ui::Answer::OK, "AUDITS NOT MERGED");
+  handheld::ShowAuditsNotMerged();
+  const testsupport::UiCall box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  EXPECT_EQ(box.buttons, ui::Buttons::OK);
+  // Told once: a second call shows nothing.
+  handheld::ShowAuditsNotMerged();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+
+  // A run that merges every building forgets the failures of the one before.
+  SetBuilding("QC Ceiling", 10);
+  Sql("UPDATE \"Building Info\" SET \"QC Ceiling\" = 10", "ZNT_WEST.MDB");
+  handheld::RetrievePalmAudits();
+  EXPECT_TRUE(handheld::NotMergedBuildings().empty());
+  handheld::ShowAuditsNotMerged();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+}
+
 TEST_F(AuditMergeTest, NoCeilingIsNeededWithoutAWeightedPrompt) {
   SetBuilding("QC Ceiling", 0);
   Hand("KX_BLDG.MDB", {BuildingRow("01", "STD", 0)});
@@ -572,37 +616,117 @@ TEST_F(AuditMergeTest, LargeWeightsAndManyQuestionPromptsAreSummedWhole) {
   EXPECT_DOUBLE_EQ(OverallScore(), 100);
 }
 
-struct UnstorableCase {
+// A row of a handheld result table whose value its field cannot hold is left
+// out with a line in the log; the rest of the audit and of the building is
+// merged. Every file is written with text columns, as a handheld may return it.
+struct LeftOutCase {
   const char* name;
-  std::vector<HandheldRow> scores;
-  std::vector<HandheldRow> readings;
+  const char* file;
+  QStringList columns;
+  std::vector<HandheldRow> rows;
+  const char* table;     // the building's table the rows go to
+  QStringList fields;    // of that table, read for the new audit
+  QStringList stored;    // the new audit's rows there
+  const char* leftOut;   // what follows "101 (2024-05-06 @ 10:00 am), prompt " in the log
 };
 
-class UnstorableTest : public AuditMergeTest, public ::testing::WithParamInterface<UnstorableCase> {};
+class LeftOutTest : public AuditMergeTest, public ::testing::WithParamInterface<LeftOutCase> {};
 
-TEST_P(UnstorableTest, AValueAFieldCannotHoldLeavesTheBuildingUnmerged) {
+TEST_P(LeftOutTest, ARowWithAValueItsFieldCannotHoldIsLeftOutAndLogged) {
+  const LeftOutCase& c = GetParam();
   ClearActivity(kSample);
   Hand("KX_ROOMS.MDB", {RoomRow("01", "900", 1)});
   Hand("KX_MAIN.MDB", {Audit({})});
-  Hand("KX_AUSCRE.MDB", GetParam().scores);
-  // Readings as texts, as a handheld may return them.
-  fixtures::WriteRawHandheldFile(ProgramFolder(), "KX_AREAD.MDB", {"AUDIT_ID", "PROMPT", "READING"},
-                                 GetParam().readings);
-  EXPECT_EQ(handheld::RetrievePalmAudits(), 0);
-  EXPECT_EQ(Results(), QStringList({"SAMPLE|0|1|1"}));
-  EXPECT_TRUE(Log(1).startsWith("Not merged: ")) << Log(1).toStdString();
-  EXPECT_EQ(AuditMain(kNewAudit), "");
-  EXPECT_TRUE(Room(kSample, "900").isEmpty());
-  EXPECT_TRUE(Activity(kSample).isEmpty());
+  fixtures::WriteRawHandheldFile(ProgramFolder(), c.file, c.columns, c.rows);
+  EXPECT_EQ(handheld::RetrievePalmAudits(), 1);
+  EXPECT_EQ(Results(), QStringList({"SAMPLE|1|0|1"}));
+  EXPECT_EQ(Log(1), QString::fromUtf8(kLine) + "101 (2024-05-06 @ 10:00 am), prompt " + QString::fromUtf8(c.leftOut) +
+                        " cannot be stored and was left out.\r\n");
+  EXPECT_EQ(Detail(c.table, kNewAudit, c.fields), c.stored);
+  EXPECT_FALSE(Room(kSample, "900").isEmpty());
+  EXPECT_EQ(Activity(kSample).size(), 1);
+  EXPECT_TRUE(Activity(kSample).value(0).endsWith("|Retrieved 1 audit, 1 room change saved."));
+  EXPECT_TRUE(handheld::NotMergedBuildings().empty());
   EXPECT_FALSE(dao::InTransaction());
 }
 
+const QStringList kScoreColumns = {"AUDIT_ID", "PROMPT", "SCORE"};
+const QStringList kReadingColumns = {"AUDIT_ID", "PROMPT", "READING"};
+const QStringList kCommentColumns = {"AUDIT_ID", "PROMPT", "PCOMMENT", "CATEGORY"};
+const QStringList kParagraphColumns = {"AUDIT_ID", "PROMPT", "PARAGRAPH"};
+const QStringList kAnswerColumns = {"AUDIT_ID", "PROMPT", "ANSWER", "SEQNUM"};
+
+HandheldRow TextScore(const char* prompt, const dao::Variant& score) {
+  return {{"AUDIT_ID", "12"}, {"PROMPT", prompt}, {"SCORE", score}};
+}
+HandheldRow TextReading(const char* prompt, const dao::Variant& value) {
+  return {{"AUDIT_ID", "12"}, {"PROMPT", prompt}, {"READING", value}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnstorableTest,
-    ::testing::Values(UnstorableCase{"ScoreBeyond16Bits", {Score("00001", 40000)}, {}},
-                      UnstorableCase{"PromptTooLong", {Score("000001", 5)}, {}},
-                      UnstorableCase{"ReadingThatIsNoNumber", {}, {{{"AUDIT_ID", "12"}, {"PROMPT", "00020"}, {"READING", "warm"}}}}),
+    Cases, LeftOutTest,
+    ::testing::Values(
+        LeftOutCase{"ScoreBeyond16Bits", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("00001", "99999"), TextScore("00002", "7")}, "Audits- Score", {"Prompt", "Score"},
+                    {"00002|7"}, "00001: \"99999\""},
+        LeftOutCase{"ScoreBeyondEveryNumberField", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("00001", "1e308"), TextScore("00002", "7")}, "Audits- Score", {"Prompt", "Score"},
+                    {"00002|7"}, "00001: \"1e308\""},
+        LeftOutCase{"ScoreThatIsNoNumber", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("00001", "7 points"), TextScore("00002", "7")}, "Audits- Score",
+                    {"Prompt", "Score"}, {"00002|7"}, "00001: \"7 points\""},
+        LeftOutCase{"PromptTooLong", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("000001", "5"), TextScore("00002", "7")}, "Audits- Score", {"Prompt", "Score"},
+                    {"00002|7"}, "000001: \"000001\""},
+        LeftOutCase{"ReadingThatIsNoNumber", "KX_AREAD.MDB", kReadingColumns,
+                    {TextReading("00020", "warm"), TextReading("00021", "19.5")}, "Audits- Reading",
+                    {"Prompt", "Reading"}, {"00021|19.5"}, "00020: \"warm\""},
+        // The key holds one reading per prompt: a second one may take the place
+        // of a first one that was left out.
+        LeftOutCase{"ReadingLeftOutLeavesItsPromptFree", "KX_AREAD.MDB", kReadingColumns,
+                    {TextReading("00020", "warm"), TextReading("00020", "21")}, "Audits- Reading",
+                    {"Prompt", "Reading"}, {"00020|21"}, "00020: \"warm\""},
+        LeftOutCase{"ReadingWithoutAPrompt", "KX_AREAD.MDB", kReadingColumns,
+                    {TextReading("00021", "19.5"), {{"AUDIT_ID", "12"}, {"READING", "4"}}}, "Audits- Reading",
+                    {"Prompt", "Reading"}, {"00021|19.5"}, ": \"\""},
+        LeftOutCase{"CommentCodeTooLong", "KX_AUPCMT.MDB", kCommentColumns,
+                    {{{"AUDIT_ID", "12"}, {"PROMPT", "00020"}, {"PCOMMENT", "C123456"}, {"CATEGORY", "GEN"}},
+                     {{"AUDIT_ID", "12"}, {"PROMPT", "00020"}, {"PCOMMENT", "C1"}, {"CATEGORY", "GEN"}}},
+                    "Audits- Prompt Comment", {"Prompt", "Prompt Comment", "Category"}, {"00020|C1|GEN"},
+                    "00020: \"C123456\""},
+        LeftOutCase{"CategoryTooLong", "KX_AUPCMT.MDB", kCommentColumns,
+                    {{{"AUDIT_ID", "12"}, {"PROMPT", "00020"}, {"PCOMMENT", "C1"}, {"CATEGORY", "GENERAL"}},
+                     {{"AUDIT_ID", "12"}, {"PROMPT", "00020"}, {"PCOMMENT", "C2"}, {"CATEGORY", "GEN"}}},
+                    "Audits- Prompt Comment", {"Prompt", "Prompt Comment", "Category"}, {"00020|C2|GEN"},
+                    "00020: \"GENERAL\""},
+        LeftOutCase{"ParagraphPromptTooLong", "KX_PARA.MDB", kParagraphColumns,
+                    {{{"AUDIT_ID", "12"}, {"PROMPT", "0000030"}, {"PARAGRAPH", "ONE"}},
+                     {{"AUDIT_ID", "12"}, {"PROMPT", "00031"}, {"PARAGRAPH", "TWO"}}},
+                    "Audits- Paragraph", {"Prompt", "Paragraph"}, {"00031|TWO"}, "0000030: \"0000030\""},
+        // The question is found by the leading number of SEQNUM, which its
+        // field cannot take as it comes; the answer earns no points either.
+        LeftOutCase{"SequenceThatIsNoNumber", "KX_AUANS.MDB", kAnswerColumns,
+                    {{{"AUDIT_ID", "12"}, {"PROMPT", "00040"}, {"ANSWER", "1"}, {"SEQNUM", "1st"}},
+                     {{"AUDIT_ID", "12"}, {"PROMPT", "00040"}, {"ANSWER", "0"}, {"SEQNUM", "2"}}},
+                    "Audits- Answer", {"Prompt", "Sequence", "Answer"}, {"00040|2|0"}, "00040: \"1st\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A reading left blank on the handheld is stored as no reading, as a missing
+// one is, and the audit and the building are merged.
+TEST_F(AuditMergeTest, ABlankReadingIsStoredAsNoReading) {
+  ClearActivity(kSample);
+  Hand("KX_MAIN.MDB", {Audit({})});
+  Hand("KX_AUSCRE.MDB", {Score("00001", 8)});
+  fixtures::WriteRawHandheldFile(ProgramFolder(), "KX_AREAD.MDB", kReadingColumns,
+                                 {TextReading("00020", ""), TextReading("00021", "   "), TextReading("00022", "21.5")});
+  EXPECT_EQ(handheld::RetrievePalmAudits(), 1);
+  EXPECT_EQ(Results(), QStringList({"SAMPLE|1|0|1"}));
+  EXPECT_EQ(Log(1), QString::fromUtf8(kLine));
+  EXPECT_EQ(Detail("Audits- Reading", kNewAudit, {"Prompt", "Reading"}),
+            QStringList({"00020|~", "00021|~", "00022|21.5"}));
+  EXPECT_EQ(Scores(), QStringList({"00001=8"}));
+  EXPECT_EQ(Activity(kSample).size(), 1);
+}
 
 // ---- Paragraphs, prompt comments and readings.
 

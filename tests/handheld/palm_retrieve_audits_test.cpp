@@ -148,4 +148,54 @@ TEST_F(PalmRetrieveAuditsTest, AuditsMadeOnTheHandheldReachTheirBuildings) {
   EXPECT_EQ(SendActivity(sample).last(), QStringList({kUser, "No audits retrieved, Room(s) do not exist"}).join('|'));
 }
 
+// A building whose merge is rolled back is told in a box of its own once the
+// results window has closed: its audits stay on the handheld, and the next
+// send would erase them.
+TEST_F(PalmRetrieveAuditsTest, ABuildingNotMergedIsToldAfterTheResultsWindowHasClosed) {
+  LoadHandheld();
+  // B2 has no score ceiling, on the handheld nor in its database, so its
+  // audit's percentage cannot be formed.
+  fixtures::WriteHandheldRows(ProgramFolder(), "KX_BLDG.MDB", {BuildingRow("01", "STD", 10), BuildingRow("02", "QUICK", 0)});
+  const QString handheldBuildings = handsync::HandheldFolder(ProgramFolder(), kUser) + "KX_BLDG.MDB";
+  QFile::remove(handheldBuildings);
+  ASSERT_TRUE(QFile::copy(ProgramFolder() + "Palm Pilot/KX_BLDG.MDB", handheldBuildings));
+  const QString b2 = DataFolder() + "ZNT_B2.MDB";
+  {
+    auto db = dao::OpenDatabase(b2);
+    auto info = db->OpenTable("Building Info");
+    info->MoveFirst();
+    info->Edit();
+    info->Set("QC Ceiling", dao::Variant(0));
+    info->Update();
+    info->Close();
+    db->Close();
+  }
+  ASSERT_EQ(Tool({"audit", kUser, "01", "101", "JDOE", "S:00001=9"}), 0) << toolError_;
+  ASSERT_EQ(Tool({"audit", kUser, "02", "102", "MROE", "A:00010/1=1", "A:00010/2=0"}), 0) << toolError_;
+  const QStringList b2Audits = TableRows(b2, "Audit Main", {"Audit_ID", "Room Number"});
+
+  Ui().ExpectMsgBox(ui::Answer::OK, "AUDITS NOT MERGED");
+  Retrieve();
+
+  EXPECT_EQ(shownRows_, QStringList({"SAMPLE|1|0|1", "B2|0|1|2"}));
+  ASSERT_EQ(shownLogs_.size(), 2);
+  EXPECT_EQ(shownLogs_[1], "Not merged: the building has no score ceiling.\r\n");
+  EXPECT_EQ(TableRows(b2, "Audit Main", {"Audit_ID", "Room Number"}), b2Audits);
+  // The box comes after the results window.
+  int results = -1;
+  int box = -1;
+  const std::vector<testsupport::UiCall>& calls = Ui().Calls();
+  for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+    if (calls[i].kind == testsupport::UiCallKind::Modal && calls[i].window == "PalmSavedAudits") results = i;
+    if (calls[i].kind == testsupport::UiCallKind::MsgBox && calls[i].title == "AUDITS NOT MERGED") box = i;
+  }
+  ASSERT_GE(results, 0);
+  ASSERT_GT(box, results);
+  EXPECT_EQ(calls[static_cast<size_t>(box)].text,
+            "The audits of B2 were not merged: the building has no score ceiling.\n\n"
+            "They are still on the handheld. Mend the cause and retrieve again before the next send to this "
+            "handheld, which would erase them.");
+  EXPECT_EQ(calls[static_cast<size_t>(box)].icon, ui::Icon::Exclamation);
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 #include "database/building_db.h"
 #include "fixtures/handheld_results.h"
 #include "fixtures/started_program.h"
@@ -269,6 +271,10 @@ TEST_P(DatabaseNameTest, OnlyAPlainBuildingFileNameOfTheDataFolderIsTaken) {
   for (const QString& path : reachable) fixtures::CopySampleBuilding(path);
   QString database = QString::fromUtf8(GetParam().database);
   database.replace("<root>", TempRoot());
+  // A link planted in the data folder, pointing at the file outside it.
+  if (database == "ZNT_LINK.MDB") {
+    ASSERT_TRUE(QFile::link(reachable[2], DataFolder() + database));
+  }
   Hand("KX_ALLBLDG.MDB", {BuildingListRow(database, "01")});
   Hand("KX_BLDG.MDB", {BuildingRow("01", "STD")});
   Hand("KX_ROOMS.MDB", {RoomRow("01", "900", 1)});
@@ -300,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatabaseNameTest,
                                            NameCase{"Absolute", "<root>ZNT_A.MDB", false},
                                            NameCase{"Backslash", "..\\ZNT_A.MDB", false},
                                            NameCase{"Dot", ".", false},
+                                           NameCase{"LinkOutOfTheFolder", "ZNT_LINK.MDB", false},
                                            NameCase{"NotABuildingName", "ZNT_A.TXT", false},
                                            NameCase{"OtherCase", "znt_a.mdb", true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -335,6 +342,82 @@ TEST_F(RetrieveTest, AHandheldFileWithoutItsTableStopsTheRun) {
   EXPECT_EQ(handheld::RetrievePalmAudits(), 0);
   ExpectCurrentDatabaseOpen();
 }
+
+// A handheld table without a column the merge reads would be merged as if
+// the column were empty (audits saved without their scores): the retrieve is
+// refused before anything is merged. The room table's data columns alone may
+// be missing.
+struct MissingColumnCase {
+  const char* name;
+  const char* file;
+  const char* column;
+  bool refused;
+};
+
+class MissingColumnTest : public RetrieveTest, public ::testing::WithParamInterface<MissingColumnCase> {};
+
+TEST_P(MissingColumnTest, AColumnTheMergeReadsMustBeThere) {
+  const MissingColumnCase& c = GetParam();
+  Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_SAMPLE.MDB", "01")});
+  Hand("KX_BLDG.MDB", {BuildingRow("01", "STD", 10)});
+  Hand("KX_ROOMS.MDB", {RoomRow("01", "900", 1)});
+  Hand("KX_MAIN.MDB", {AuditRow("01", 12)});
+  Hand("KX_AUSCRE.MDB", {{{"AUDIT_ID", 12}, {"PROMPT", "00001"}, {"SCORE", 9}}});
+  // The file again, with text columns and without the one column.
+  const std::map<QString, dao::Variant> values = {
+      {"BLDG_ID", "01"},    {"STATUS", "1"},          {"ROOMNUM", "900"},      {"DATE", "05-06-24"},
+      {"TIME", "10:00"},    {"TIME_END", "10:30"},    {"EMPLOYEE", "JDOE"},    {"AUDIT_ID", "12"},
+      {"COMMENT", "ok"},    {"PROMPT", "00020"},      {"READING", "4"},        {"ANSWER", "1"},
+      {"SEQNUM", "1"},      {"SCORE", "9"},           {"PCOMMENT", "C1"},      {"CATEGORY", "GEN"},
+      {"PARAGRAPH", "TEXT"}, {"SCHEMENUM", "STD"},    {"CEILING", "10"},       {"DATABASE", "ZNT_SAMPLE.MDB"},
+      {"CHANGED", "1"},     {"RMNAME", "NEW"},        {"NOTES", "NOTE"}};
+  const QString file = QString::fromUtf8(c.file);
+  QStringList columns;
+  HandheldRow row;
+  const QStringList& files = handheld::RetrieveFiles();
+  QStringList all = handheld::RetrieveColumns(static_cast<handheld::RetrieveFile>(files.indexOf(file)));
+  if (file == "KX_ROOMS.MDB") all << "RMNAME" << "NOTES";
+  for (const QString& column : all) {
+    if (column == QString::fromUtf8(c.column)) continue;
+    columns << column;
+    row.emplace_back(column, values.at(column));
+  }
+  fixtures::WriteRawHandheldFile(ProgramFolder(), file, columns, {row});
+  const long long auditsBefore = Rows("ZNT_SAMPLE.MDB", "Audit Main", {"Audit_ID"}).size();
+  if (c.refused) Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RETRIEVE");
+  const std::int32_t saved = handheld::RetrievePalmAudits();
+  if (c.refused) {
+    EXPECT_EQ(saved, 0);
+    const testsupport::UiCall message = Ui().Last(testsupport::UiCallKind::MsgBox);
+    EXPECT_EQ(message.text, "The handheld file " + ProgramFolder() + "Palm Pilot/" + file + " cannot be read: it has no field \"" +
+                                QString::fromUtf8(c.column) + "\".");
+    EXPECT_EQ(message.icon, ui::Icon::Critical);
+    EXPECT_TRUE(Results().isEmpty());
+    EXPECT_EQ(Rows("ZNT_SAMPLE.MDB", "Audit Main", {"Audit_ID"}).size(), auditsBefore);
+    EXPECT_TRUE(Room("ZNT_SAMPLE.MDB", "900").isEmpty());
+  } else {
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(Ui().MessageBoxes().empty());
+    EXPECT_EQ(Room("ZNT_SAMPLE.MDB", "900"), "900|NEW|~|~|~|~|~|~");
+  }
+  ExpectCurrentDatabaseOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingColumnTest,
+    ::testing::Values(MissingColumnCase{"Score", "KX_AUSCRE.MDB", "SCORE", true},
+                      MissingColumnCase{"ScoresPrompt", "KX_AUSCRE.MDB", "PROMPT", true},
+                      MissingColumnCase{"Reading", "KX_AREAD.MDB", "READING", true},
+                      MissingColumnCase{"Sequence", "KX_AUANS.MDB", "SEQNUM", true},
+                      MissingColumnCase{"Category", "KX_AUPCMT.MDB", "CATEGORY", true},
+                      MissingColumnCase{"Paragraph", "KX_PARA.MDB", "PARAGRAPH", true},
+                      MissingColumnCase{"EndTime", "KX_MAIN.MDB", "TIME_END", true},
+                      MissingColumnCase{"Comment", "KX_MAIN.MDB", "COMMENT", true},
+                      MissingColumnCase{"Ceiling", "KX_BLDG.MDB", "CEILING", true},
+                      MissingColumnCase{"Database", "KX_ALLBLDG.MDB", "DATABASE", true},
+                      MissingColumnCase{"Changed", "KX_ROOMS.MDB", "CHANGED", true},
+                      MissingColumnCase{"RoomNotes", "KX_ROOMS.MDB", "NOTES", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RetrieveTest, ABuildingHeldExclusivelyIsReportedAndTheNextOneMerged) {
   AddBuilding("ZNT_EAST.MDB");

@@ -23,6 +23,7 @@ namespace testsupport {
 void ResetModuleStates() {
   randomrooms::ResetRandomRoomsState();
   handheld::DiscardSavedAuditsWindow();
+  handheld::ResetRetrieveState();
   handheld::ResetPalmLoadDatabaseState();
   handheld::ResetSendState();
   tables::ResetTablesState();
