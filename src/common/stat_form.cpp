@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include "common/stat_form_accessible.h"
 #include "platform/runtime/units.h"
 
 namespace common {
@@ -24,6 +25,7 @@ StatForm::StatForm(QWidget* parent)
     // A fixed tool window: a title bar without control box, no task bar entry.
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("StatForm"));
+  InstallStatFormAccessibility();
   setWindowTitle(QStringLiteral("Processing, please wait..."));
   setFixedSize(runtime::TwipsToPixels(4800), runtime::TwipsToPixels(1200));
 

@@ -1,5 +1,6 @@
 #include "controls/xp_button.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "controls/xp_button_accessible.h"
 #include "platform/runtime/units.h"
 
 namespace controls {
@@ -104,9 +106,16 @@ QKeySequence AccessKeySequence(QChar key) {
   return QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key.toUpper().unicode())));
 }
 
+// Tells assistive technology that some of the button's states changed.
+void AnnounceStates(XPButton* button, const QAccessible::State& changed) {
+  QAccessibleStateChangeEvent event(button, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 XPButton::XPButton(QWidget* parent) : QWidget(parent) {
+  InstallXPButtonAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   // Created: the colour scheme is still 0 here, so these are the system colours.
@@ -162,6 +171,9 @@ void XPButton::SetCaption(const QString& caption) {
   caption_ = caption;
   SetAccessKey();
   DrawButton(StateNormal, true);
+  // The caption is the button's accessible name.
+  QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&nameChanged);
   emit PropertyChanged(KeyCaption);
 }
 
@@ -273,20 +285,29 @@ bool XPButton::event(QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::ToolTipChange) {
+    // The tool tip is the button's accessible description.
+    QAccessibleEvent descriptionChanged(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&descriptionChanged);
+  }
   return QWidget::event(event);
 }
 
 void XPButton::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // A window disabled or enabled directly (setEnabled) is a write of Enabled.
-  // A disabled container leaves the property as it is.
+  // A disabled container leaves the property as it is, but the button shows
+  // that it takes no input: it is drawn in its disabled look until the
+  // container is enabled again.
   if (event->type() == QEvent::EnabledChange) {
     const bool own = !testAttribute(Qt::WA_ForceDisabled);
-    if (own != enabled_) {
-      enabled_ = own;
-      DrawButton(StateNormal, true);
-      emit PropertyChanged(KeyEnabled);
-    }
+    const bool written = own != enabled_;
+    enabled_ = own;
+    DrawButton(StateNormal, true);
+    QAccessible::State changed;
+    changed.disabled = true;
+    AnnounceStates(this, changed);
+    if (written) emit PropertyChanged(KeyEnabled);
   }
 }
 
@@ -337,7 +358,7 @@ void XPButton::ReleaseHandling(int button, int shift, float x, float y) {
 }
 
 void XPButton::ClickHandling() {
-  if (lastButton_ != LeftButton || !enabled_) return;
+  if (lastButton_ != LeftButton || !DrawnEnabled()) return;
   DrawButton(StateNormal, true);
   // Show the normal look before the container's handler runs.
   repaint();
@@ -346,6 +367,16 @@ void XPButton::ClickHandling() {
 
 void XPButton::AccessKeyHandling() {
   lastButton_ = LeftButton;
+  ClickHandling();
+}
+
+void XPButton::Press() {
+  if (!DrawnEnabled() || !isVisible()) return;
+  // At the middle of the button, with no shift key, as a mouse click there.
+  const float x = static_cast<float>(buttonWidth_) / 2;
+  const float y = static_cast<float>(buttonHeight_) / 2;
+  PressHandling(LeftButton, 0, x, y);
+  ReleaseHandling(LeftButton, 0, x, y);
   ClickHandling();
 }
 
@@ -409,6 +440,11 @@ void XPButton::keyPressEvent(QKeyEvent* event) {
     case VkLeft:
     case VkUp:
       focusNextPrevChild(false);
+      break;
+    case VkReturn:
+      // Enter presses the button, as it presses the program's other buttons;
+      // a held Enter clicks once.
+      if (!event->isAutoRepeat()) AccessKeyHandling();
       break;
     default:
       break;
@@ -529,6 +565,7 @@ void XPButton::MakeRegion() {
 void XPButton::DrawButton(std::uint8_t state, bool force) {
   if (!force && caption_ == lastCaption_ && state == lastState_) return;
   if (buttonHeight_ == 0) return;
+  const bool wasPressed = lastState_ == StatePressed;
   lastState_ = state;
   lastCaption_ = caption_;
   focusShown_ = hasFocus_ && showFocusRect_;
@@ -551,7 +588,7 @@ void XPButton::DrawButton(std::uint8_t state, bool force) {
 
   bool drawLook = true;
   Phase phase = Phase::Disabled;
-  if (enabled_) {
+  if (DrawnEnabled()) {
     SetTextColour(textColor_);
     if (state == StateNormal) {
       phase = Phase::Normal;
@@ -577,6 +614,11 @@ void XPButton::DrawButton(std::uint8_t state, bool force) {
   painter_ = nullptr;
   painter.end();
   update();
+  if (wasPressed != (state == StatePressed)) {
+    QAccessible::State changed;
+    changed.pressed = true;
+    AnnounceStates(this, changed);
+  }
 }
 
 void XPButton::DrawRect(int x, int y, int width, int height, Colour colour, bool frameOnly) {

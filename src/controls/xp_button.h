@@ -8,6 +8,13 @@
 // Colours are 0x00BBGGRR values (red in the low byte). The face is drawn into a
 // persistent image (Surface()) that every drawing clears and draws whole; the
 // widget shows that image when it is painted.
+//
+// A button whose window is disabled, by its own Enabled or because the window
+// that holds it is disabled (the main window while its database is closed for
+// an operation), is drawn in its disabled look; only its own Enabled is the
+// property. Every button speaks to assistive technology through the interface
+// of xp_button_accessible.h: a push button named by its caption, with a press
+// action that clicks it.
 #include <QFont>
 #include <QImage>
 #include <QRegion>
@@ -41,6 +48,7 @@ class XPButton : public QWidget {
   static constexpr int AltKey = 4;
 
   // Key codes the control acts on.
+  static constexpr int VkReturn = 13;
   static constexpr int VkSpace = 32;
   static constexpr int VkLeft = 37;
   static constexpr int VkUp = 38;
@@ -81,6 +89,11 @@ class XPButton : public QWidget {
   void SetShowFocusRect(bool show);
   // The control's window handle (asking for it gives the control a native window).
   WId hwnd() const { return winId(); }
+
+  // Clicks the button as a left click of the mouse does (the pressed look and
+  // MouseDown, the normal look and MouseUp, then Click). Nothing happens while
+  // the button is hidden or its window is disabled.
+  void Press();
 
   // The container's ambient flag that shows this control as its default button.
   // Changing it redraws the control in its last state.
@@ -173,6 +186,9 @@ class XPButton : public QWidget {
   void ReleaseHandling(int button, int shift, float x, float y);
   void ClickHandling();
   void AccessKeyHandling();
+  // Whether the button is drawn and acts as enabled: its own Enabled and its
+  // window's (a disabled container disables the window too).
+  bool DrawnEnabled() const { return enabled_ && isEnabled(); }
   Colour SystemColour(int role) const;
 
   // Drawing primitives on the surface (valid only inside DrawButton).

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "graphs/chart_controls_accessible.h"
 #include "mainwindow/page_layout.h"
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
@@ -63,6 +64,7 @@ void HideLegendMarker(QChart* chart, QAbstractSeries* series) {
 
 ChartControl::ChartControl(QWidget* parent, const QString& name) : QWidget(parent) {
   setObjectName(name);
+  InstallChartAccessibility();
   view_ = new QChartView(this);
   view_->setObjectName(name + QStringLiteral("_View"));
   view_->setRenderHint(QPainter::Antialiasing);
@@ -92,7 +94,10 @@ void ChartControl::SetPointLabel(int point, const QString& text) {
   labels_[static_cast<std::size_t>(point)] = text;
 }
 
-void ChartControl::SetChartTitle(const QString& text) { title_ = text; }
+void ChartControl::SetChartTitle(const QString& text) {
+  title_ = text;
+  AnnounceChartTitle(this);
+}
 
 void ChartControl::SetChartSubtitle(const QString& text) { subtitle_ = text; }
 

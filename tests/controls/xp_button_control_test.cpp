@@ -546,7 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   Qt::ShiftModifier,
                                   "A",
                                   {"KeyDown 65 1", "KeyPress 65", "KeyUp 65 1"}},
-                      KeyCodeCase{"Return", Qt::Key_Return, Qt::NoModifier, "\r", {"KeyDown 13 0", "KeyPress 13", "KeyUp 13 0"}},
+                      // Enter presses the button, as it presses the toolkit's buttons.
+                      KeyCodeCase{"Return", Qt::Key_Return, Qt::NoModifier, "\r",
+                                  {"KeyDown 13 0", "Click", "KeyPress 13", "KeyUp 13 0"}},
                       KeyCodeCase{"CtrlF2", Qt::Key_F2, Qt::ControlModifier, "", {"KeyDown 113 2", "KeyUp 113 2"}},
                       KeyCodeCase{"Delete", Qt::Key_Delete, Qt::NoModifier, "", {"KeyDown 46 0", "KeyUp 46 0"}}),
     [](const ::testing::TestParamInfo<KeyCodeCase>& info) { return std::string(info.param.name); });

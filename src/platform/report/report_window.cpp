@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "platform/report/page_view_accessible.h"
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
 
@@ -28,6 +29,7 @@ constexpr int PageGap = 12;  // pixels around the page
 
 PageView::PageView(const Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(QStringLiteral("PageView"));
+  InstallPageViewAccessibility();
   setAutoFillBackground(false);
 }
 
@@ -37,6 +39,7 @@ void PageView::SetPage(int page, double scale) {
   const QSizeF size = doc_.pageSize() * scale;
   setFixedSize(static_cast<int>(std::ceil(size.width())) + 2 * PageGap, static_cast<int>(std::ceil(size.height())) + 2 * PageGap);
   update();
+  AnnouncePageShown(this);
 }
 
 void PageView::paintEvent(QPaintEvent*) {

@@ -1,0 +1,110 @@
+#include "controls/xp_button_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeySequence>
+#include <QPointer>
+#include <QTimer>
+
+#include "controls/xp_button.h"
+
+namespace controls {
+
+namespace {
+
+class XPButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit XPButtonAccessible(XPButton* button) : QAccessibleWidget(button, QAccessible::PushButton) {}
+
+  XPButton* Button() const { return static_cast<XPButton*>(widget()); }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name: {
+        const QString own = widget()->accessibleName();
+        return own.isEmpty() ? CaptionAsDrawn(Button()->Caption()) : own;
+      }
+      case QAccessible::Accelerator:
+        return AccessKeyText();
+      default:
+        // The description is the tool tip, as for the toolkit's own buttons.
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.pressed = Button()->isEnabled() && Button()->LastState() == XPButton::StatePressed;
+    return s;
+  }
+
+  // Press, while the button takes input; then what every widget offers
+  // (taking the focus).
+  QStringList actionNames() const override {
+    QStringList names;
+    if (Button()->isEnabled()) names << pressAction();
+    names << QAccessibleWidget::actionNames();
+    return names;
+  }
+
+  void doAction(const QString& actionName) override {
+    if (actionName != pressAction()) {
+      QAccessibleWidget::doAction(actionName);
+      return;
+    }
+    // The click runs once the call has returned, as the toolkit's buttons do:
+    // a handler that opens a modal window must not hold the caller (on the
+    // accessibility bus, a remote process) until that window closes.
+    QPointer<XPButton> button = Button();
+    QTimer::singleShot(0, button, [button] {
+      if (button) button->Press();
+    });
+  }
+
+  QStringList keyBindingsForAction(const QString& actionName) const override {
+    if (actionName == pressAction()) {
+      const QString key = AccessKeyText();
+      return key.isEmpty() ? QStringList() : QStringList{key};
+    }
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+  }
+
+ private:
+  QString AccessKeyText() const {
+    const QChar key = Button()->AccessKey();
+    if (key.isNull()) return {};
+    return QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key.toUpper().unicode())))
+        .toString(QKeySequence::NativeText);
+  }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (className != QLatin1String(XPButton::staticMetaObject.className())) return nullptr;
+  auto* button = qobject_cast<XPButton*>(object);
+  return button ? new XPButtonAccessible(button) : nullptr;
+}
+
+}  // namespace
+
+void InstallXPButtonAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+QString CaptionAsDrawn(const QString& caption) {
+  QString drawn;
+  drawn.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+      // Drop the mark; "&&" keeps its second "&".
+      ++i;
+    }
+    drawn.append(caption[i]);
+  }
+  return drawn;
+}
+
+}  // namespace controls

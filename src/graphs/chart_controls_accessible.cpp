@@ -1,0 +1,59 @@
+#include "graphs/chart_controls_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include "graphs/chart_controls.h"
+
+namespace graphs {
+
+namespace {
+
+class ChartAccessible : public QAccessibleWidget {
+ public:
+  explicit ChartAccessible(ChartControl* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+
+  QString text(QAccessible::Text t) const override {
+    const auto* chart = static_cast<const ChartControl*>(widget());
+    const QString own = t == QAccessible::Name ? widget()->accessibleName() : widget()->accessibleDescription();
+    switch (t) {
+      case QAccessible::Name:
+        return own.isEmpty() ? chart->ChartTitle() : own;
+      case QAccessible::Description:
+        return own.isEmpty() ? chart->ChartSubtitle() : own;
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    return s;
+  }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  // The factory is asked with each class name from the object's own up to
+  // QObject: answer at the common base of the graph and the pie.
+  if (className != QLatin1String(ChartControl::staticMetaObject.className())) return nullptr;
+  auto* chart = qobject_cast<ChartControl*>(object);
+  return chart ? new ChartAccessible(chart) : nullptr;
+}
+
+}  // namespace
+
+void InstallChartAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void AnnounceChartTitle(ChartControl* chart) {
+  QAccessibleEvent event(chart, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace graphs
