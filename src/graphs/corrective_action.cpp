@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include "audits/audit_list.h"
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "graphs/walk_lock.h"
@@ -50,8 +49,26 @@ QString Hours24(const QString& time) {
   return read ? runtime::Time24Text(*read) : time;
 }
 
-// A score shown with two decimals and the user's decimal separator.
-QString ScoreText(double score) { return audits::LocaleNumberText(runtime::FormatNumber(score, QStringLiteral("0.00"))); }
+// The header's score and date are written as a number and a date, so that a
+// spreadsheet can sum and sort them; the cell's format shows them as the text
+// would read (two decimals; the date as stored).
+const QString kScoreFormat = QStringLiteral("0.00");
+const QString kDateFormat = QStringLiteral("yyyy-mm-dd");
+
+// The score as its two-decimal text gives it (76.456 is written as 76.46).
+double TwoDecimals(double score) { return runtime::FormatNumber(score, kScoreFormat).toDouble(); }
+
+// The calendar date of a "YYYY-MM-DD" text; none for any other text (such as
+// "N/A") or for a day that no calendar has.
+std::optional<QDate> IsoDate(const QString& text) {
+  if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) return std::nullopt;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return std::nullopt;
+  }
+  const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+  if (!date.isValid() || date.year() < 1900) return std::nullopt;
+  return date;
+}
 
 const QString kFailedPrevious = QStringLiteral(" (failed previous audit)");
 const QString kNoComments = QStringLiteral(" - (NO COMMENTS ASSIGNED)");
@@ -243,8 +260,12 @@ bool RowWriter::Header() {
   const int row = result_.lastRow;
   sheet_.SetText(row, 1, number);
   sheet_.SetText(row, 2, name);
-  if (columns_.score > 0) sheet_.SetText(row, columns_.score, ScoreText(score_));
-  sheet_.SetText(row, columns_.comment, date_);
+  if (columns_.score > 0) sheet_.SetNumber(row, columns_.score, TwoDecimals(score_), kScoreFormat);
+  if (const std::optional<QDate> date = IsoDate(date_)) {
+    sheet_.SetDate(row, columns_.comment, *date, kDateFormat);
+  } else {
+    sheet_.SetText(row, columns_.comment, date_);
+  }
   sheet_.SetRowSize8(row);
   headerWritten_ = true;
   return Advance();

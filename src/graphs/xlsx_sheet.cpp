@@ -1,20 +1,21 @@
 #include "graphs/xlsx_sheet.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <utility>
-#include <cstring>
-#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <map>
+#include <utility>
 
 namespace graphs {
 
@@ -45,24 +46,19 @@ QString CellAddress(int row, int column) { return ColumnLetters(column) + QStrin
 
 Sheet::~Sheet() = default;
 
-XlsxSheet::XlsxSheet(QString target, QString temporary) : target_(std::move(target)), temporary_(std::move(temporary)) {}
+XlsxSheet::XlsxSheet(QString target)
+    : target_(std::move(target)), file_(std::make_unique<files::ReplacingFile>(target_)) {}
 
 std::unique_ptr<XlsxSheet> XlsxSheet::Start(const QString& target, QString* error) {
-  const QFileInfo info(target);
-  QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.~") + info.fileName() +
-                                         QStringLiteral(".XXXXXX"));
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-    return nullptr;
-  }
-  ::close(fd);
-  return std::unique_ptr<XlsxSheet>(new XlsxSheet(target, QFile::decodeName(pattern)));
+  // The file beside the target is made at once, so a folder that does not
+  // take it is known before the rows are read.
+  std::unique_ptr<XlsxSheet> sheet(new XlsxSheet(target));
+  if (!sheet->file_->Open(error)) return nullptr;
+  return sheet;
 }
 
-XlsxSheet::~XlsxSheet() {
-  if (!saved_) QFile::remove(temporary_);
-}
+// The ReplacingFile removes its temporary file unless it was committed.
+XlsxSheet::~XlsxSheet() = default;
 
 XlsxSheet::Cell& XlsxSheet::At(int row, int column) {
   if (static_cast<size_t>(row) > rows_.size()) rows_.resize(static_cast<size_t>(row));
@@ -70,7 +66,8 @@ XlsxSheet::Cell& XlsxSheet::At(int row, int column) {
   for (Cell& cell : cells) {
     if (cell.column == column) return cell;
   }
-  cells.push_back(Cell{column, 0, false, QString()});
+  cells.push_back(Cell{});
+  cells.back().column = column;
   return cells.back();
 }
 
@@ -79,8 +76,35 @@ void XlsxSheet::SetName(const QString& name) { name_ = name; }
 void XlsxSheet::SetText(int row, int column, const QString& text) {
   if (row < 1 || row > MaxRows || column < 1) return;
   Cell& cell = At(row, column);
+  cell.kind = Kind::Text;
   cell.text = text;
-  cell.hasText = true;
+}
+
+void XlsxSheet::SetNumber(int row, int column, double value, const QString& numberFormat) {
+  if (row < 1 || row > MaxRows || column < 1) return;
+  Cell& cell = At(row, column);
+  cell.kind = Kind::Number;
+  cell.number = value;
+  cell.numberFormat = numberFormat;
+  // As the format shows it, for the column's width: its decimals after ".".
+  const qsizetype point = numberFormat.indexOf(QLatin1Char('.'));
+  const int decimals = point < 0 ? 0 : static_cast<int>(numberFormat.size() - point - 1);
+  cell.text = QString::number(value, 'f', decimals);
+}
+
+void XlsxSheet::SetDate(int row, int column, const QDate& date, const QString& numberFormat) {
+  if (row < 1 || row > MaxRows || column < 1) return;
+  Cell& cell = At(row, column);
+  if (!date.isValid() || date.year() < 1900 || date.year() > 9999) {
+    // No date number of the spreadsheet's stands for it: kept as a text.
+    cell.kind = Kind::Text;
+    cell.text = date.toString(Qt::ISODate);
+    return;
+  }
+  cell.kind = Kind::Date;
+  cell.date = date;
+  cell.numberFormat = numberFormat;
+  cell.text = numberFormat;  // as wide as the format's letters ("yyyy-mm-dd")
 }
 
 void XlsxSheet::AddFormat(int row, int column, unsigned formats) {
@@ -98,11 +122,11 @@ void XlsxSheet::AutoFitColumns() { autoFit_ = true; }
 void XlsxSheet::SetLandscape() { landscape_ = true; }
 void XlsxSheet::SetPrintGridlines() { printGridlines_ = true; }
 
-bool XlsxSheet::Write() {
+bool XlsxSheet::Write(const QString& file) {
   // Rows are handed over in order, so the library keeps only one at a time.
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  const QByteArray path = QFile::encodeName(temporary_);
+  const QByteArray path = QFile::encodeName(file);
   lxw_workbook* book = workbook_new_opt(path.constData(), &options);
   if (book == nullptr) return false;
   const QByteArray name = name_.toUtf8();
@@ -113,10 +137,10 @@ bool XlsxSheet::Write() {
   }
 
   // One format object for each combination used.
-  std::array<lxw_format*, 32> formats{};
-  auto formatOf = [&](unsigned flags) -> lxw_format* {
-    if (flags == 0) return nullptr;
-    lxw_format*& f = formats[flags & 31u];
+  std::map<std::pair<unsigned, QString>, lxw_format*> formats;
+  auto formatOf = [&](unsigned flags, const QString& numberFormat) -> lxw_format* {
+    if (flags == 0 && numberFormat.isEmpty()) return nullptr;
+    lxw_format*& f = formats[{flags, numberFormat}];
     if (f == nullptr) {
       f = workbook_add_format(book);
       if (flags & kBold) format_set_bold(f);
@@ -127,6 +151,7 @@ bool XlsxSheet::Write() {
         format_set_pattern(f, LXW_PATTERN_SOLID);
         format_set_bg_color(f, 0xC0C0C0);
       }
+      if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
     }
     return f;
   };
@@ -136,23 +161,44 @@ bool XlsxSheet::Write() {
   for (size_t r = 0; r < rows_.size() && ok; ++r) {
     Row& row = rows_[r];
     const auto rowIndex = static_cast<lxw_row_t>(r);
-    if (row.size8) ok = worksheet_set_row(sheet, rowIndex, kSize8RowHeight, formatOf(kSize8)) == LXW_NO_ERROR;
+    if (row.size8) ok = worksheet_set_row(sheet, rowIndex, kSize8RowHeight, formatOf(kSize8, {})) == LXW_NO_ERROR;
     std::sort(row.cells.begin(), row.cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
     for (const Cell& cell : row.cells) {
       const unsigned flags = cell.formats | (row.size8 ? kSize8 : 0u);
       const auto column = static_cast<lxw_col_t>(cell.column - 1);
+      lxw_format* format = formatOf(flags, cell.numberFormat);
       lxw_error written = LXW_NO_ERROR;
-      if (cell.hasText && !cell.text.isEmpty()) {
-        const QByteArray text = cell.text.toUtf8();
-        written = worksheet_write_string(sheet, rowIndex, column, text.constData(), formatOf(flags));
+      bool shown = true;
+      switch (cell.kind) {
+        case Kind::Text:
+          if (!cell.text.isEmpty()) {
+            const QByteArray text = cell.text.toUtf8();
+            written = worksheet_write_string(sheet, rowIndex, column, text.constData(), format);
+          } else {
+            shown = false;
+          }
+          break;
+        case Kind::Number:
+          written = worksheet_write_number(sheet, rowIndex, column, cell.number, format);
+          break;
+        case Kind::Date: {
+          lxw_datetime when{cell.date.year(), cell.date.month(), cell.date.day(), 0, 0, 0.0};
+          written = worksheet_write_datetime(sheet, rowIndex, column, &when, format);
+          break;
+        }
+        case Kind::None:
+          shown = false;
+          break;
+      }
+      if (shown) {
         double& width = widths[cell.column];
         width = std::max(width, TextWidth(cell.text, (flags & kSize8) != 0));
-      } else if (flags != 0) {
-        written = worksheet_write_blank(sheet, rowIndex, column, formatOf(flags));
+      } else if (format != nullptr) {
+        written = worksheet_write_blank(sheet, rowIndex, column, format);
       }
       if (written != LXW_NO_ERROR) ok = false;
     }
-    // The row's texts are in the library now.
+    // The row's cells are in the library now.
     std::vector<Cell>().swap(row.cells);
   }
   if (ok && autoFit_) {
@@ -169,10 +215,48 @@ bool XlsxSheet::Write() {
 
 bool XlsxSheet::Save() {
   if (saved_) return false;
-  if (!Write()) return false;
-  if (std::rename(QFile::encodeName(temporary_).constData(), QFile::encodeName(target_).constData()) != 0) return false;
+  RemoveStaleWorkbookTemporaries(target_);
+  // The library writes the workbook by name: into a folder of this program's
+  // own, never into the shared folder under a name that others could see or
+  // plant; the bytes then go to the target through the replacing file.
+  QTemporaryDir folder;
+  if (!folder.isValid()) return false;
+  const QString book = folder.filePath(QStringLiteral("workbook.xlsx"));
+  if (!Write(book)) return false;
+  QFile written(book);
+  if (!written.open(QIODevice::ReadOnly)) return false;
+  while (!written.atEnd()) {
+    const QByteArray chunk = written.read(1 << 20);
+    if (chunk.isEmpty() && written.error() != QFileDevice::NoError) return false;
+    if (!file_->Write(chunk)) return false;
+  }
+  written.close();
+  if (!file_->Commit()) return false;
   saved_ = true;
   return true;
+}
+
+void RemoveStaleWorkbookTemporaries(const QString& target, long long age) {
+  const QFileInfo info(target);
+  const QString prefix = QStringLiteral(".~") + info.fileName() + QLatin1Char('.');
+  const QDir folder = info.absoluteDir();
+  const time_t now = std::time(nullptr);
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+    // Exactly the names a write of this file gave its temporaries: the
+    // prefix and six letters or digits.
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6) continue;
+    bool tail = true;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+      const char16_t ch = name[i].unicode();
+      tail = tail && ch < 128 && std::isalnum(static_cast<int>(ch));
+    }
+    if (!tail) continue;
+    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (static_cast<long long>(now) - static_cast<long long>(st.st_mtime) <= age) continue;
+    ::unlink(path.constData());
+  }
 }
 
 }  // namespace graphs

@@ -1,14 +1,18 @@
 #pragma once
-// The worksheet that the corrective-action export writes: cell texts, a few
-// cell formats (bold, italic, font size 8, red text, grey fill), rows in font
-// size 8, the sheet's name, its page setup and columns fitted to their texts.
-// The export talks to the Sheet interface; XlsxSheet writes an .xlsx workbook
-// with libxlsxwriter, tests record what was asked.
+// The worksheet that the corrective-action export writes: cell texts, numbers
+// and dates, a few cell formats (bold, italic, font size 8, red text, grey
+// fill), rows in font size 8, the sheet's name, its page setup and columns
+// fitted to their contents. The export talks to the Sheet interface;
+// XlsxSheet writes an .xlsx workbook with libxlsxwriter, tests record what
+// was asked.
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/files/files.h"
 
 namespace graphs {
 
@@ -40,6 +44,12 @@ class Sheet {
   // Rows and columns count from 1. Every value is a text: a text that begins
   // with "=" stays a text, never a formula.
   virtual void SetText(int row, int column, const QString& text) = 0;
+  // A number that a spreadsheet can sum and sort, shown in `numberFormat`
+  // (a spreadsheet number format such as "0.00").
+  virtual void SetNumber(int row, int column, double value, const QString& numberFormat) = 0;
+  // A calendar date (from 1900-01-01 on), stored as the spreadsheet's date
+  // number and shown in `numberFormat` (such as "yyyy-mm-dd").
+  virtual void SetDate(int row, int column, const QDate& date, const QString& numberFormat) = 0;
   virtual void AddFormat(int row, int column, unsigned formats) = 0;
   // The whole row in font size 8, its cells included.
   virtual void SetRowSize8(int row) = 0;
@@ -51,9 +61,16 @@ class Sheet {
   virtual bool Save() = 0;
 };
 
-// An .xlsx workbook of one worksheet, built in memory and written by Save to
-// a temporary file beside the target, which is then renamed over the target:
-// an existing file at the target stays until the new one is complete.
+// An .xlsx workbook of one worksheet, built in memory. Save has the library
+// write it into a private temporary folder, then hands the bytes to the
+// files layer's ReplacingFile for the target: a temporary file beside the
+// target renamed over it, so an existing file stays until the new one is
+// complete, a link at the target's name is replaced rather than written
+// through, a replaced file keeps its mode and a new one gets 0666 less the
+// umask. Save also removes the hidden temporaries (".~NAME.xlsx.XXXXXX") that
+// an earlier write of the same file, cut off, left behind, once they are
+// older than ten minutes (a younger one may belong to a write still running
+// on another computer that shares the folder).
 class XlsxSheet : public Sheet {
  public:
   // Starts a workbook for `target`: creates its temporary file in the
@@ -64,6 +81,8 @@ class XlsxSheet : public Sheet {
 
   void SetName(const QString& name) override;
   void SetText(int row, int column, const QString& text) override;
+  void SetNumber(int row, int column, double value, const QString& numberFormat) override;
+  void SetDate(int row, int column, const QDate& date, const QString& numberFormat) override;
   void AddFormat(int row, int column, unsigned formats) override;
   void SetRowSize8(int row) override;
   void AutoFitColumns() override;
@@ -71,26 +90,32 @@ class XlsxSheet : public Sheet {
   void SetPrintGridlines() override;
   bool Save() override;
 
-  const QString& TemporaryPath() const { return temporary_; }
+  // How old a hidden temporary of an earlier write must be before Save
+  // removes it, in seconds.
+  static constexpr long long StaleTemporaryAge = 10 * 60;
 
  private:
-  XlsxSheet(QString target, QString temporary);
+  explicit XlsxSheet(QString target);
 
+  enum class Kind { None, Text, Number, Date };
   struct Cell {
     int column = 0;
     unsigned formats = 0;
-    bool hasText = false;
-    QString text;
+    Kind kind = Kind::None;
+    QString text;          // the text; for a number or date, as it is shown
+    double number = 0;
+    QDate date;
+    QString numberFormat;
   };
   struct Row {
     bool size8 = false;
     std::vector<Cell> cells;
   };
   Cell& At(int row, int column);
-  bool Write();
+  bool Write(const QString& path);
 
   QString target_;
-  QString temporary_;
+  std::unique_ptr<files::ReplacingFile> file_;
   QString name_;
   std::vector<Row> rows_;  // rows_[r - 1] is row r
   bool autoFit_ = false;
@@ -98,5 +123,10 @@ class XlsxSheet : public Sheet {
   bool printGridlines_ = false;
   bool saved_ = false;
 };
+
+// Removes the hidden temporaries ".~NAME.xlsx.XXXXXX" of `target` (NAME.xlsx
+// being its file name) that were last changed more than `age` seconds ago.
+// Only regular files are removed; a link of that name is left alone.
+void RemoveStaleWorkbookTemporaries(const QString& target, long long age = XlsxSheet::StaleTemporaryAge);
 
 }  // namespace graphs

@@ -6,10 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <map>
 
 #include <limits>
 #include <memory>
@@ -596,8 +603,19 @@ void TwoRooms() {
   AddScore(1, "00001", 3);
   AddPromptComment(1, "00001", "C1");
   AddScore(1, "00002", 9);
-  AddAudit(2, "102", "2009-01-13", 80);
+  AddAudit(2, "102", "2009-01-13", 80.456);
   AddScore(2, "00003", 4);
+}
+
+// A room number with a leading zero, and dates that are no "YYYY-MM-DD" day.
+void OtherDates() {
+  AddRoom("0101", "Lobby");
+  AddAudit(1, "0101", "N/A", 60);
+  AddScore(1, "00001", 3);
+  AddAudit(2, "0101", "2009-02-30", 61);
+  AddScore(2, "00001", 3);
+  AddAudit(3, "0101", "12/01/2009", 62);
+  AddScore(3, "00001", 3);
 }
 
 void MissingRoomAndPrompt() {
@@ -643,7 +661,7 @@ INSTANTIATE_TEST_SUITE_P(
                  AcceptableFive,
                  Options(false),
                  "5",
-                 {"101|Reception|2009-01-12 S", "||Floor - Dirty [is]", "||Floor - Stained [is]",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Floor - Dirty [is]", "||Floor - Stained [is]",
                   "||Walls - (NO COMMENTS ASSIGNED) [is]", "||CHECK WINDOWS [bs]", " S", "",
                   "||3 items in total [bs]", "||0 recurring [bsr]"}},
         RowsCase{"ScoreZeroAuditNeverListed",
@@ -655,19 +673,19 @@ INSTANTIATE_TEST_SUITE_P(
                  MissingCodes,
                  Options(false),
                  "5",
-                 {"101|Reception|2009-01-12 S", "||Floor - (NO COMMENTS ASSIGNED) [is]", " S", "",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Floor - (NO COMMENTS ASSIGNED) [is]", " S", "",
                   "||1 items in total [bs]", "||0 recurring [bsr]"}},
         RowsCase{"PromptScoreThree",
                  PromptScores,
                  Options(false, false, "3"),
                  "5",
-                 {"101|Reception|2009-01-12 S", "||Doors - Stained [is]", " S", "", "||1 items in total [bs]",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Doors - Stained [is]", " S", "", "||1 items in total [bs]",
                   "||0 recurring [bsr]"}},
         RowsCase{"PromptScoreThreeListsPassingThree",
                  PromptScores,
                  Options(true, false, "3"),
                  "3",
-                 {"101|Reception|2009-01-12 S", "||Doors [s]", " S", "", "||1 items in total [bs]",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Doors [s]", " S", "", "||1 items in total [bs]",
                   "||0 recurring [bsr]"}},
         RowsCase{"AllPassingGivesNothing",
                  AllPassing,
@@ -678,33 +696,41 @@ INSTANTIATE_TEST_SUITE_P(
                  TwoRooms,
                  Options(true, true),
                  "5",
-                 {"101|Reception|76.50|2009-01-12 S", "|||Floor - Dirty [isr]", "|||Walls [s]", " S",
-                  "102|Office|80.00|2009-01-13 S", "|||Doors - (NO COMMENTS ASSIGNED) [isr]", " S", "",
+                 {"101|Reception|<76.5:0.00>|<2009-01-12:yyyy-mm-dd> S", "|||Floor - Dirty [isr]", "|||Walls [s]", " S",
+                  "102|Office|<80.46:0.00>|<2009-01-13:yyyy-mm-dd> S", "|||Doors - (NO COMMENTS ASSIGNED) [isr]", " S", "",
                   "|||3 items in total [bs]", "|||0 recurring [bsr]"}},
         RowsCase{"WithoutPassingRowsNothingIsRed",
                  TwoRooms,
                  Options(false, true),
                  "5",
-                 {"101|Reception|76.50|2009-01-12 S", "|||Floor - Dirty [is]", " S", "102|Office|80.00|2009-01-13 S",
+                 {"101|Reception|<76.5:0.00>|<2009-01-12:yyyy-mm-dd> S", "|||Floor - Dirty [is]", " S", "102|Office|<80.46:0.00>|<2009-01-13:yyyy-mm-dd> S",
                   "|||Doors - (NO COMMENTS ASSIGNED) [is]", " S", "", "|||2 items in total [bs]",
                   "|||0 recurring [bsr]"}},
+        RowsCase{"RoomNumbersAndOtherDatesStayTexts",
+                 OtherDates,
+                 Options(false, true),
+                 "5",
+                 {"0101|Lobby|<60:0.00>|N/A S", "|||Floor - (NO COMMENTS ASSIGNED) [is]", " S",
+                  "0101|Lobby|<61:0.00>|2009-02-30 S", "|||Floor - (NO COMMENTS ASSIGNED) [is]", " S",
+                  "0101|Lobby|<62:0.00>|12/01/2009 S", "|||Floor - (NO COMMENTS ASSIGNED) [is]", " S", "",
+                  "|||3 items in total [bs]", "|||0 recurring [bsr]"}},
         RowsCase{"MissingRoomAndPromptGiveEmptyCells",
                  MissingRoomAndPrompt,
                  Options(false),
                  "5",
-                 {"||2009-01-12 S", "|| - Dirty [is]", " S", "", "||1 items in total [bs]", "||0 recurring [bsr]"}},
+                 {"||<2009-01-12:yyyy-mm-dd> S", "|| - Dirty [is]", " S", "", "||1 items in total [bs]", "||0 recurring [bsr]"}},
         RowsCase{"EarliestAuditBeforeTheStartMarksComments",
                  History,
                  Options(false, false, "", "2009-01-05"),
                  "5",
-                 {"101|Reception|2009-01-12 S", "||Floor - Dirty (failed previous audit) [isr]",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Floor - Dirty (failed previous audit) [isr]",
                   "||Floor - Stained (failed previous audit) [isr]", "||Walls - Dirty [is]", " S", "",
                   "||3 items in total [bs]", "||2 recurring [bsr]"}},
         RowsCase{"NoStartDateMarksNothing",
                  History,
                  Options(false),
                  "5",
-                 {"101|Reception|2009-01-12 S", "||Floor - Dirty [is]", "||Floor - Stained [is]",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Floor - Dirty [is]", "||Floor - Stained [is]",
                   "||Walls - Dirty [is]", " S", "", "||3 items in total [bs]", "||0 recurring [bsr]"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -759,7 +785,225 @@ TEST_F(CorrectiveActionTest, WritesARealWorkbook) {
   EXPECT_TRUE(styles.contains("FFFF0000"));
   EXPECT_TRUE(styles.contains("FFC0C0C0"));
   // No temporary file is left beside it.
-  EXPECT_EQ(QDir(DataFolder()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(DataFolder()).entryList({QStringLiteral(".~*"), QStringLiteral("actions.xlsx.*")},
+                                         QDir::Files | QDir::Hidden),
+            QStringList());
+}
+
+// One cell of a worksheet as the file stores it: its type ("n" for a number,
+// "inlineStr" for a text), its value and the number format of its style.
+struct StoredCell {
+  QString type;
+  QString value;
+  QString numberFormat;
+};
+
+// The cells of the first worksheet of an .xlsx file, by A1 address.
+std::map<QString, StoredCell> StoredCells(const QString& path) {
+  // The styles: the number format of each cell style. Format 0 is the
+  // general one and 2 the built-in "0.00"; others are listed in the file.
+  std::map<int, QString> codes{{0, QString()}, {2, QStringLiteral("0.00")}};
+  std::vector<QString> styleFormats;
+  QXmlStreamReader styles(ZipEntry(path, "xl/styles.xml"));
+  bool inCellStyles = false;
+  while (!styles.atEnd()) {
+    styles.readNext();
+    if (styles.isStartElement() && styles.name() == QLatin1String("numFmt")) {
+      codes[styles.attributes().value("numFmtId").toInt()] = styles.attributes().value("formatCode").toString();
+    } else if (styles.isStartElement() && styles.name() == QLatin1String("cellXfs")) {
+      inCellStyles = true;
+    } else if (styles.isEndElement() && styles.name() == QLatin1String("cellXfs")) {
+      inCellStyles = false;
+    } else if (inCellStyles && styles.isStartElement() && styles.name() == QLatin1String("xf")) {
+      const int id = styles.attributes().value("numFmtId").toInt();
+      styleFormats.push_back(codes.count(id) ? codes[id] : QStringLiteral("?%1").arg(id));
+    }
+  }
+  std::map<QString, StoredCell> cells;
+  QXmlStreamReader sheet(ZipEntry(path, "xl/worksheets/sheet1.xml"));
+  QString address;
+  while (!sheet.atEnd()) {
+    sheet.readNext();
+    if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
+      address = sheet.attributes().value("r").toString();
+      StoredCell& cell = cells[address];
+      cell.type = sheet.attributes().hasAttribute("t") ? sheet.attributes().value("t").toString() : QStringLiteral("n");
+      const auto style = static_cast<size_t>(sheet.attributes().value("s").toInt());
+      if (style < styleFormats.size()) cell.numberFormat = styleFormats[style];
+    } else if (sheet.isStartElement() && (sheet.name() == QLatin1String("v") || sheet.name() == QLatin1String("t"))) {
+      cells[address].value = sheet.readElementText();
+    }
+  }
+  return cells;
+}
+
+TEST_F(CorrectiveActionTest, TheWorkbookStoresScoresAndDatesAsNumbersAndTheRestAsTexts) {
+  graphs::SetSheetMaker(nullptr);
+  Catalogue();
+  AddRoom("0101", "Lobby");
+  AddAudit(1, "0101", "2009-01-12", 76.456);
+  AddScore(1, "00001", 3);
+  AddAudit(2, "0101", "N/A", 80);
+  AddScore(2, "00001", 3);
+  Export(Options(false, true));
+
+  const std::map<QString, StoredCell> cells = StoredCells(path_);
+  ASSERT_FALSE(cells.empty());
+  auto cell = [&cells](const char* address) {
+    auto it = cells.find(QLatin1String(address));
+    return it == cells.end() ? StoredCell{QStringLiteral("missing"), {}, {}} : it->second;
+  };
+  // The first header: the room number keeps its leading zero, the score is
+  // the two-decimal number and the date the spreadsheet's day number of
+  // 2009-01-12.
+  EXPECT_EQ(cell("A7").type, QStringLiteral("inlineStr"));
+  EXPECT_EQ(cell("A7").value, QStringLiteral("0101"));
+  EXPECT_EQ(cell("B7").type, QStringLiteral("inlineStr"));
+  EXPECT_EQ(cell("C7").type, QStringLiteral("n"));
+  EXPECT_DOUBLE_EQ(cell("C7").value.toDouble(), 76.46);
+  EXPECT_EQ(cell("C7").numberFormat, QStringLiteral("0.00"));
+  EXPECT_EQ(cell("D7").type, QStringLiteral("n"));
+  EXPECT_EQ(cell("D7").value, QStringLiteral("39825"));
+  EXPECT_EQ(cell("D7").numberFormat, QStringLiteral("yyyy-mm-dd"));
+  // The second header: a date that is no day stays a text.
+  EXPECT_EQ(cell("C10").type, QStringLiteral("n"));
+  EXPECT_DOUBLE_EQ(cell("C10").value.toDouble(), 80);
+  EXPECT_EQ(cell("C10").numberFormat, QStringLiteral("0.00"));
+  EXPECT_EQ(cell("D10").type, QStringLiteral("inlineStr"));
+  EXPECT_EQ(cell("D10").value, QStringLiteral("N/A"));
+  // Every other cell is a text.
+  for (const auto& [address, stored] : cells) {
+    if (address == QLatin1String("C7") || address == QLatin1String("D7") || address == QLatin1String("C10")) continue;
+    if (stored.value.isEmpty()) continue;  // formatted empty cells
+    EXPECT_EQ(stored.type, QStringLiteral("inlineStr")) << address.toStdString() << " " << stored.value.toStdString();
+  }
+  EXPECT_EQ(cell("D8").value, QStringLiteral("Floor - (NO COMMENTS ASSIGNED)"));
+  EXPECT_EQ(cell("D14").value, QStringLiteral("2 items in total"));
+}
+
+// ---- The workbook file: its mode, links and temporaries left behind.
+
+mode_t ModeOf(const QString& path) {
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+// Saves a small workbook at `path`.
+bool SaveWorkbook(const QString& path) {
+  std::unique_ptr<graphs::XlsxSheet> sheet = graphs::XlsxSheet::Start(path);
+  if (!sheet) return false;
+  sheet->SetText(1, 1, QStringLiteral("Acme Facilities"));
+  return sheet->Save();
+}
+
+// Sets the umask for the lifetime of this object.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+TEST(WorkbookFile, ANewWorkbookGetsTheUsualModeAndAReplacedOneKeepsItsOwn) {
+  struct Case {
+    const char* name;
+    mode_t existing;  // 0: no file there before
+    mode_t mask;
+    mode_t expected;
+  };
+  for (const Case c : {Case{"NewUnderUmask022", 0, 022, 0644}, Case{"NewUnderUmask007", 0, 007, 0660},
+                       Case{"Replaced0644", 0644, 077, 0644}, Case{"Replaced0640", 0640, 022, 0640}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("actions.xlsx"));
+    if (c.existing != 0) {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old");
+      old.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.existing), 0);
+    }
+    {
+      ScopedUmask mask(c.mask);
+      ASSERT_TRUE(SaveWorkbook(path));
+    }
+    EXPECT_EQ(ModeOf(path), c.expected);
+    EXPECT_FALSE(ZipEntry(path, "xl/worksheets/sheet1.xml").isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("actions.xlsx")});
+  }
+}
+
+TEST(WorkbookFile, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString victim = folder.filePath(QStringLiteral("victim.txt"));
+  QFile file(victim);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("keep me");
+  file.close();
+  const QString path = folder.filePath(QStringLiteral("actions.xlsx"));
+  ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(path).constData()), 0);
+  ASSERT_TRUE(SaveWorkbook(path));
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  EXPECT_FALSE(ZipEntry(path, "xl/worksheets/sheet1.xml").isEmpty());
+  QFile kept(victim);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+}
+
+// The temporaries that writes of the workbook cut off left beside it go with
+// the next write of the same file once they are older than ten minutes; a
+// younger one, those of other files and names of another shape stay.
+TEST(WorkbookFile, TheNextWriteRemovesOldTemporariesOfTheSameFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  struct Leftover {
+    const char* name;
+    long long ageSeconds;
+    bool removed;
+  };
+  const std::vector<Leftover> leftovers{
+      {".~actions.xlsx.a1B2c3", 11 * 60, true},  {".~actions.xlsx.Z9y8X7", 24 * 3600, true},
+      {".~actions.xlsx.q1w2e3", 9 * 60, false},  {".~other.xlsx.a1B2c3", 11 * 60, false},
+      {".~actions.xlsx.a1B2c", 11 * 60, false},  {".~actions.xlsx.a1B2c3d", 11 * 60, false},
+      {"actions.xlsx.a1B2c3.keep", 11 * 60, false},
+  };
+  const time_t now = std::time(nullptr);
+  for (const Leftover& l : leftovers) {
+    const QString path = folder.filePath(QLatin1String(l.name));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("half a workbook");
+    f.close();
+    const struct timeval times[2] = {{now - l.ageSeconds, 0}, {now - l.ageSeconds, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+  }
+  // An old link of a temporary's name is not ours: it stays, and so does the
+  // file it points at.
+  const QString pointed = folder.filePath(QStringLiteral("pointed.txt"));
+  QFile p(pointed);
+  ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+  p.close();
+  const QByteArray link = QFile::encodeName(folder.filePath(QStringLiteral(".~actions.xlsx.l1n2k3")));
+  ASSERT_EQ(::symlink(QFile::encodeName(pointed).constData(), link.constData()), 0);
+  const struct timeval linkTimes[2] = {{now - 3600, 0}, {now - 3600, 0}};
+  ASSERT_EQ(::lutimes(link.constData(), linkTimes), 0);
+
+  ASSERT_TRUE(SaveWorkbook(folder.filePath(QStringLiteral("actions.xlsx"))));
+
+  QStringList expected{QStringLiteral("actions.xlsx"), QStringLiteral("pointed.txt"),
+                       QStringLiteral(".~actions.xlsx.l1n2k3")};
+  for (const Leftover& l : leftovers) {
+    if (!l.removed) expected << QLatin1String(l.name);
+  }
+  QStringList present = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  expected.sort();
+  present.sort();
+  EXPECT_EQ(present, expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A worksheet that records what the export asks of it, by A1 address, into a
 // log that outlives the sheet (the export owns and drops its sheet).
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@
 namespace graphstest {
 
 struct RecordedCell {
+  // A text as it is; a number as "<76.5:0.00>" and a date as
+  // "<2009-01-12:yyyy-mm-dd>" (the value, then the number format).
   QString text;
   bool hasText = false;
   unsigned formats = 0;
@@ -104,6 +107,14 @@ class RecordingSheet : public graphs::Sheet {
     RecordedCell& c = log_->cells[{row, column}];
     c.text = text;
     c.hasText = true;
+  }
+  void SetNumber(int row, int column, double value, const QString& numberFormat) override {
+    SetText(row, column, QStringLiteral("<") + QString::number(value, 'g', QLocale::FloatingPointShortest) + QLatin1Char(':') + numberFormat +
+                             QLatin1Char('>'));
+  }
+  void SetDate(int row, int column, const QDate& date, const QString& numberFormat) override {
+    SetText(row, column, QStringLiteral("<") + date.toString(Qt::ISODate) + QLatin1Char(':') + numberFormat +
+                             QLatin1Char('>'));
   }
   void AddFormat(int row, int column, unsigned formats) override { log_->cells[{row, column}].formats |= formats; }
   void SetRowSize8(int row) override { log_->size8Rows.insert(row); }
