@@ -18,12 +18,15 @@ cp app/switchwords.cfg "$DEMO/switchwords.cfg"
 cp app/reports/* "$DEMO/"
 # The template, one sample building and ZNT.INI naming it (kept when present,
 # so the demo keeps what was done in it).
-DEMO_ABS="$(cd "$DEMO" && pwd)/"
 [ -e "$DEMO/ZNTORIG.MDB" ] || "$BUILD_DIR/tools/make_template" "$DEMO/ZNTORIG.MDB"
 [ -e "$DEMO/ZNT_SAMPLE.MDB" ] || "$BUILD_DIR/tools/make_sample_building" "$DEMO/ZNT_SAMPLE.MDB"
 # The template of the temporary database that reports 019 and 021 to 025 read.
 [ -e "$DEMO/Report_Template_001.mdb" ] || "$BUILD_DIR/tools/make_report_template" "$DEMO/Report_Template_001.mdb"
-[ -e "$DEMO/ZNT.INI" ] || printf '%s\r\n%s\r\n' "$DEMO_ABS" "ZNT_SAMPLE.MDB" > "$DEMO/ZNT.INI"
+# ZNT.INI's first line, the data folder, is left empty: the program then takes
+# its own folder, so a copy of demo/ made before its first start uses the
+# copy's own sample building. Every open of a building writes the data folder
+# there; from then on the folder is named.
+[ -e "$DEMO/ZNT.INI" ] || printf '\r\n%s\r\n' "ZNT_SAMPLE.MDB" > "$DEMO/ZNT.INI"
 # The handheld table files (those there are kept) and two registered handheld
 # users: DEMO, and HANDHELD1, whose activity the sample building already logs.
 "$BUILD_DIR/tools/make_handheld_files" "$DEMO/Palm Pilot"

@@ -105,6 +105,12 @@ TEST(RunScriptTest, BuildsTheProgramAndItsToolsOnly) {
   QFile ini(root + "demo/Palm Pilot/Install/install.ini");
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_EQ(ini.readAll(), QByteArray("[Install]\r\nPackage=OWN.PRC\r\n"));
+  // ZNT.INI names the sample building and leaves the data folder empty, so
+  // the program takes its own folder and a copy of the folder made before its
+  // first start uses the copy's data, not demo/'s.
+  QFile znt(root + "demo/ZNT.INI");
+  ASSERT_TRUE(znt.open(QIODevice::ReadOnly));
+  EXPECT_EQ(znt.readAll(), QByteArray("\r\nZNT_SAMPLE.MDB\r\n"));
 }
 
 }  // namespace
