@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -59,6 +60,13 @@ class CountingSheet : public graphs::Sheet {
     ++texts;
     sum = sum * 1099511628211ULL + (static_cast<unsigned long long>(row) << 8) + static_cast<unsigned>(column) +
           qHash(text);
+  }
+  // Numbers and dates count as texts of their value and format.
+  void SetNumber(int row, int column, double value, const QString& numberFormat) override {
+    SetText(row, column, QString::number(value, 'g', 17) + numberFormat);
+  }
+  void SetDate(int row, int column, const QDate& date, const QString& numberFormat) override {
+    SetText(row, column, date.toString(Qt::ISODate) + numberFormat);
   }
   void AddFormat(int row, int column, unsigned formats) override {
     ++formatsSet;
@@ -308,8 +316,15 @@ Outcome RunPlain(const PlainStatements& st, bool perAudit) {
         sqlite3_reset(st.room);
         sheet.SetText(row, 1, number);
         sheet.SetText(row, 2, name);
-        sheet.SetText(row, score, runtime::FormatNumber(auditScore, QStringLiteral("0.00")));
-        sheet.SetText(row, comment, date);
+        // The score as a number with two decimals, a "YYYY-MM-DD" date as a date.
+        sheet.SetNumber(row, score, runtime::FormatNumber(auditScore, QStringLiteral("0.00")).toDouble(),
+                        QStringLiteral("0.00"));
+        const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        if (date.size() == 10 && day.isValid() && day.year() >= 1900) {
+          sheet.SetDate(row, comment, day, QStringLiteral("yyyy-mm-dd"));
+        } else {
+          sheet.SetText(row, comment, date);
+        }
         sheet.SetRowSize8(row);
         header = true;
         ++row;
