@@ -119,8 +119,9 @@ void StorePromptScore(long long auditId, const QString& prompt, int newScore, do
   });
 }
 
-void ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
-  common::PassOverFailure([] { scoring::RecalculateAuditScores(false, true, false); });
+bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
+  bool rescored = false;
+  common::PassOverFailure([&] { rescored = scoring::RecalculateAuditScores(false, true, false); });
   AuditsPage& page = *form.Audits;
   common::PassOverFailure(
       [&] { page.Label1->setText(GetSearchDescription(page.Text1->text(), QString(), QString())); });
@@ -142,7 +143,9 @@ void ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
       page.GetInspectionData_byDate(page.Text5->text());
     }
   });
-  form.ScoresEditedAudits.clear();
+  // A failed rescore keeps its audits pending: the next try rescores them.
+  if (rescored) form.ScoresEditedAudits.clear();
+  return rescored;
 }
 
 }  // namespace audits

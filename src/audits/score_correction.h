@@ -35,8 +35,11 @@ void StorePromptScore(long long auditId, const QString& prompt, int newScore, do
                       bool appaScale);
 
 // Recalculates the audits in the window's ScoresEditedAudits on the building
-// database, writes the room name line, runs the last search of the Audits
-// page again and empties ScoresEditedAudits. Each step ignores its failure.
-void ApplyPendingScoreEdits(mainwindow::Audit_Main& form);
+// database, writes the room name line and runs the last search of the Audits
+// page again; each step ignores its failure. When the recalculation succeeded
+// it empties ScoresEditedAudits and answers true; when it failed (it has said
+// so, "CANNOT RECALCULATE") the audits stay in the list, still to be rescored,
+// and the answer is false.
+bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form);
 
 }  // namespace audits

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <vector>
 
 #include "database/building_db.h"
 #include "database/transfer_building.h"
@@ -148,6 +149,39 @@ void WriteSendActivity() {
 
 void CloseSendBuilding() { database::CloseTransferBuilding(database::SendTables()); }
 
+namespace {
+
+// The table the activity rows of a send are written to.
+const std::vector<database::TransferTable>& ActivityTables() {
+  static const std::vector<database::TransferTable> tables = {{"Activity_Palm", &database::TblActivityPalm}};
+  return tables;
+}
+
+// A building of the send whose files were written: its database file and the
+// scheme sent for it.
+struct SentBuilding {
+  QString file;
+  QString scheme;
+};
+
+// Each building sent gets its activity row, once the send has been handed
+// over: a send that stopped before never reaches the handheld and so loaded
+// nothing. A building that cannot be opened now is passed over.
+void WriteSentActivity(const std::vector<SentBuilding>& sent) {
+  for (const SentBuilding& building : sent) {
+    try {
+      database::OpenTransferBuilding(mainwindow::DataFolder + building.file, ActivityTables());
+    } catch (const dao::Error&) {
+      continue;
+    }
+    SelectedSchemeNumber = building.scheme;
+    WriteSendActivity();
+    database::CloseTransferBuilding(ActivityTables());
+  }
+}
+
+}  // namespace
+
 void PreparePalmTables(LoadPalm& window) {
   const QString entryMode = FormMessage;
   FormMessage = QStringLiteral("PREPARINGDATA");
@@ -165,6 +199,7 @@ void PreparePalmTables(LoadPalm& window) {
   const BuildingTableSettings settings = SendSettings(entryMode);
   const QStringList chosenRooms = settings.randomSelection ? ChosenRooms() : QStringList();
   const QStringList& files = BuildingFiles();
+  std::vector<SentBuilding> sent;
 
   for (int k = 1; k <= SendListCount; ++k) {
     const double percent = static_cast<double>(k) / SendListCount * 100.0;
@@ -200,17 +235,23 @@ void PreparePalmTables(LoadPalm& window) {
       table.Close();
       QueueHandheldFile(control, name);
     }
-    WriteSendActivity();
+    sent.push_back({file, send.scheme.number});
     CloseSendBuilding();
   }
 
   SelectedSchemeNumber = g_entryScheme;
   window.Label6->hide();
   window.ShowHotSyncPrompt();
+  // Handed over: now the buildings record the send.
+  WriteSentActivity(sent);
+  SelectedSchemeNumber = g_entryScheme;
   // The open routine empties FormMessage; the send's word stays.
   const QString word = FormMessage;
   database::OpenBuildingDatabase();
   FormMessage = word;
+  // The Palm page lists the rows just written.
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (form && form->Palm) form->Palm->ShowPalmActivity();
 }
 
 }  // namespace handheld

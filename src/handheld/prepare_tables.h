@@ -38,14 +38,17 @@ std::int16_t CountSendList();
 //   2. the current building database closed, and for each building of the
 //      send list its database opened on the shared cursors, its scheme chosen,
 //      its rows added to the nineteen building files (emptied with the first
-//      building), each file queued, its activity row written;
-//   3. the hot-sync prompt shown and the current building database reopened.
+//      building), each file queued;
+//   3. the hot-sync prompt shown (the queued files handed over together),
+//      then each building sent given its activity row, the current building
+//      database reopened and the Palm page's activity list refilled.
 // FormMessage reads "PREPARINGDATA" from the start and after a normal return.
 // Two stops return early: a building without auditors ("NOAUDITORS", that
 // building's database left open for its auditors to be entered) and a
 // building database that cannot be opened ("NOBUILDING", the current
-// building database reopened). SelectedSchemeNumber is back at its entry
-// value whichever way it returns. A handheld file that cannot be emptied ends
+// building database reopened); a stopped send hands nothing over and so
+// writes no activity row. SelectedSchemeNumber is back at its entry value
+// whichever way it returns. A handheld file that cannot be emptied ends
 // the program.
 void PreparePalmTables(LoadPalm& window);
 
@@ -53,7 +56,8 @@ void PreparePalmTables(LoadPalm& window);
 // Opens the building on the shared handle and the send's eighteen cursors.
 // False when the preparation stops here (see PreparePalmTables).
 bool OpenSendBuilding(int k, const QString& entryScheme);
-// Appends the send's row to the open building's "Activity_Palm".
+// Appends the send's row to the open building's "Activity_Palm"; the text
+// names SelectedSchemeNumber when the send holds one building.
 void WriteSendActivity();
 // Closes the eighteen cursors, then the building database.
 void CloseSendBuilding();

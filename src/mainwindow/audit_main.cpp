@@ -433,10 +433,9 @@ void Audit_Main::SwitchMainTab() {
   // Leaving the Setup page (or choosing it again) saves it first.
   if (CurrentMainPage == 5) Command2_Click();
   ui::DoEvents();
-  if (ScoresEdited != FlagOff) {
-    ApplyPendingScoreEdits();
-    ScoresEdited = FlagOff;
-  }
+  // A correction whose rescore failed stays pending, so the next tab click
+  // (or the program's end) tries again.
+  if (ScoresEdited != FlagOff && ApplyPendingScoreEdits()) ScoresEdited = FlagOff;
 
   const MainPage chosen = PageOfCaption(TabStrip1->SelectedCaption());
   const bool databaseSubTab = TabStrip4->SelectedCaption().contains(QLatin1String("Database")) ||
@@ -564,13 +563,17 @@ void Audit_Main::TabStrip4_Click() {
 
 void Audit_Main::Command2_Click() { Setup->Command2_Click(); }
 
-void Audit_Main::ApplyPendingScoreEdits() { audits::ApplyPendingScoreEdits(*this); }
+bool Audit_Main::ApplyPendingScoreEdits() { return audits::ApplyPendingScoreEdits(*this); }
 
 void Audit_Main::ApplyPendingEdits() {
   AuditDetail->SavePendingParagraph();
   if (ScoresEdited == FlagOff) return;
   ApplyPendingScoreEdits();
+  // The database the corrections belong to is about to be closed, switched or
+  // recalculated whole: a failed rescore is not carried over to whatever is
+  // opened next, whose audits the kept numbers would name.
   ScoresEdited = FlagOff;
+  ScoresEditedAudits.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -170,8 +170,9 @@ class Audit_Main : public QMainWindow {
   // page).
   virtual void Command2_Click();
   // Recalculates the audits whose scores were changed on the Audit Detail
-  // page and lists the last search again.
-  virtual void ApplyPendingScoreEdits();
+  // page and lists the last search again. False when the recalculation
+  // failed: the audits then stay pending.
+  virtual bool ApplyPendingScoreEdits();
   // Saves a paragraph typed on the Audit Detail page and recalculates the
   // audits whose scores were changed there (clearing ScoresEdited): run
   // before the database they belong to is closed, switched or deleted.

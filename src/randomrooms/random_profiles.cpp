@@ -45,7 +45,7 @@ void AddCheckedCodes(runtime::SettingsFileWriter& file, const QTreeWidget* list)
     if (IsChecked(list->topLevelItem(i))) file.AddText(list->topLevelItem(i)->text(0));
 }
 
-// The 17 files of a profile as the window stands, in writing order.
+// The 18 files of a profile as the window stands, in writing order.
 std::vector<std::pair<int, runtime::SettingsFileWriter>> ProfileFiles(const RoomRange& w, const QString& name) {
   std::vector<std::pair<int, runtime::SettingsFileWriter>> files;
   auto add = [&](int number) -> runtime::SettingsFileWriter& {
@@ -67,6 +67,10 @@ std::vector<std::pair<int, runtime::SettingsFileWriter>> ProfileFiles(const Room
   const QTreeWidget* group0 = w.ListView2[0];
   for (int i = 0; i < group0->topLevelItemCount(); ++i)
     percentages.AddNumber(runtime::LeadingNumber(group0->topLevelItem(i)->text(RoomRange::PercentSelectedColumn)));
+  // The code of each of those lines, so that a load puts every percentage
+  // back on its own code however the list is made up then.
+  runtime::SettingsFileWriter& codes = add(16);
+  for (int i = 0; i < group0->topLevelItemCount(); ++i) codes.AddText(group0->topLevelItem(i)->text(0));
   return files;
 }
 
@@ -264,6 +268,10 @@ void LoadProfile(RoomRange& w) {
     }
   }
   ProfilePercentFile = ProfileFilePath(key, 15);
+  // A profile saved before the codes were kept has no file 016: its
+  // percentages go back by line position. The file is read with file 015.
+  ProfileCodesFile.clear();
+  if (files::FileExists(files::ResolvePath(ProfileFilePath(key, 16)))) ProfileCodesFile = ProfileFilePath(key, 16);
   ui::SetMousePointer(ui::Pointer::Default);
   w.repaint();
   if (error) {
@@ -302,12 +310,29 @@ void RestoreProfileRooms(RoomRange& w) {
 void RestoreProfilePercentages(RoomRange& w) {
   runtime::SettingsFileReader reader;
   if (OpenProfileFile(reader, ProfilePercentFile)) return;
+  // The codes the values were saved for, one per value, when the profile
+  // keeps them; then a value goes to the line of its code, and a code the
+  // list no longer holds is passed over.
+  std::optional<QStringList> codes;
+  if (!ProfileCodesFile.isEmpty()) {
+    runtime::SettingsFileReader codesReader;
+    if (OpenProfileFile(codesReader, ProfileCodesFile)) return;
+    codes = Fields(codesReader);
+  }
   QTreeWidget* list = w.ListView2[0];
-  for (int line = 0; !reader.AtEnd(); ++line) {
+  auto lineOf = [&](int k) {
+    if (!codes) return k;
+    if (k >= codes->size()) return -1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == codes->at(k)) return i;
+    return -1;
+  };
+  for (int k = 0; !reader.AtEnd(); ++k) {
     const std::optional<double> read = reader.ReadNumber();
     if (!read) continue;
     const double value = runtime::RoundHalfEven(*read);
-    if (!(value >= 1) || line >= list->topLevelItemCount()) continue;
+    const int line = lineOf(k);
+    if (!(value >= 1) || line < 0 || line >= list->topLevelItemCount()) continue;
     const long long percent = static_cast<long long>(std::min(value, 1e9));
     list->topLevelItem(line)->setText(RoomRange::PercentSelectedColumn,
                                       QStringLiteral("%1").arg(percent, 3, 10, QLatin1Char('0')));

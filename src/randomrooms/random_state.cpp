@@ -14,6 +14,7 @@ std::array<std::vector<std::int16_t>, GroupCount> PercentLineCheckState;
 QString ProfileRoomsKey;
 QString CurrentProfileName;
 QString ProfilePercentFile;
+QString ProfileCodesFile;
 
 std::int16_t RecordedCheckState(int group, int line) {
   if (group < 0 || group >= GroupCount || line < 0) return 0;
@@ -68,6 +69,7 @@ void ResetRandomRoomsState() {
   ProfileRoomsKey.clear();
   CurrentProfileName.clear();
   ProfilePercentFile.clear();
+  ProfileCodesFile.clear();
 }
 
 }  // namespace randomrooms

@@ -32,6 +32,10 @@ extern QString CurrentProfileName;
 // The path of the loaded profile's percentages file, read once by the area
 // page's Continue; empty when none.
 extern QString ProfilePercentFile;
+// The path of the loaded profile's file of the codes those percentages were
+// saved for, read with it; empty when none (a profile saved without that file
+// is restored by line position).
+extern QString ProfileCodesFile;
 
 // The recorded check state of line `line` of group `group`'s list.
 std::int16_t RecordedCheckState(int group, int line);

@@ -204,6 +204,7 @@ void RoomRange::Form_Load() {
   List2->addItem(GroupName(0));
   CurrentProfileName.clear();
   ProfilePercentFile.clear();
+  ProfileCodesFile.clear();
   ProfileRoomsKey.clear();
   for (int n = 1; n < GroupCount; ++n) List2->addItem(GroupName(n));
 
@@ -462,6 +463,7 @@ void RoomRange::Command1_Click() {
   if (!ProfilePercentFile.isEmpty()) {
     RestoreProfilePercentages(*this);
     ProfilePercentFile.clear();
+    ProfileCodesFile.clear();
   }
 
   // 9. The how-many page.

@@ -1,6 +1,6 @@
 #include "scoring/recalculate.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <exception>
@@ -51,14 +51,16 @@ QString LogPath() {
 }
 
 // The recalculation log: UTF-8 lines ended by CR LF, collected in a buffer and
-// written in large pieces.
+// written in large pieces to a new file beside the log, which replaces the
+// last run's log only when the run closes it. A link planted at the log's name
+// is so replaced, never written through.
 class RunLog {
  public:
-  // Creates the file empty, replacing the last run's.
+  // Starts the new file; the last run's log stays until Close.
   void Create() {
     shownPath_ = LogPath();
-    file_.setFileName(files::ResolvePath(shownPath_));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) Unwritable();
+    file_ = std::make_unique<files::ReplacingFile>(files::ResolvePath(shownPath_));
+    if (!file_->Open()) Unwritable();
   }
   void Write(const QString& auditKey, const QString& text, const QString& value) {
     buffer_ += auditKey.toUtf8();
@@ -69,25 +71,30 @@ class RunLog {
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushSize) Flush();
   }
+  // Puts the new file in place of the last run's log.
   void Close() {
-    if (!file_.isOpen()) return;
+    if (!file_) return;
     Flush();
-    if (!file_.flush()) Unwritable();
-    file_.close();
+    if (!file_->Commit()) Unwritable();
+    file_.reset();
   }
-  // Closes and deletes the file, whatever state it is in; never fails.
+  // Drops the new file and deletes the log (the last run's too, as a run that
+  // creates its log empty would leave none); never fails. A link at the log's
+  // name is deleted itself, not what it points at.
   void Discard() {
     buffer_.clear();
-    if (file_.fileName().isEmpty()) return;
-    file_.close();
-    if (file_.exists()) file_.remove();
+    if (shownPath_.isEmpty()) return;
+    if (file_) file_->Discard();
+    file_.reset();
+    const QString path = files::ResolvePath(shownPath_);
+    if (QFileInfo(path).isSymLink() || files::FileExists(path)) files::DeleteFile(path);
   }
 
  private:
   static constexpr int kFlushSize = 64 * 1024;
   void Flush() {
     if (buffer_.isEmpty()) return;
-    if (file_.write(buffer_) != buffer_.size()) Unwritable();
+    if (!file_ || !file_->Write(buffer_)) Unwritable();
     buffer_.clear();
   }
   [[noreturn]] void Unwritable() const {
@@ -95,7 +102,7 @@ class RunLog {
   }
 
   QString shownPath_;
-  QFile file_;
+  std::unique_ptr<files::ReplacingFile> file_;
   QByteArray buffer_;
 };
 
@@ -159,7 +166,8 @@ class Run {
  public:
   Run(bool all, bool showMessages, bool useTempDb) : all_(all), showMessages_(showMessages), useTempDb_(useTempDb) {}
 
-  void Go();
+  // False when the run failed (and, on the building database, said so).
+  bool Go();
 
  private:
   void SetUpTables();
@@ -208,7 +216,7 @@ void Run::SetUpTables() {
   tables_.auditsItemComments = copy_.Open("Audits- Item Comments");
 }
 
-void Run::Go() {
+bool Run::Go() {
   QString failure;
   std::exception_ptr error;
   try {
@@ -246,11 +254,12 @@ void Run::Go() {
     if (useTempDb_) std::rethrow_exception(error);
     Fail(failure);
     ui::DoEvents();
-    return;
+    return false;
   }
   tables_ = {};
   copy_.Close();
   ui::DoEvents();
+  return true;
 }
 
 database::TransactionEnd Run::Work() {
@@ -374,9 +383,9 @@ void Run::Fail(const QString& reason) {
 
 }  // namespace
 
-void RecalculateAuditScores(bool all, bool showMessages, bool useTempDb) {
+bool RecalculateAuditScores(bool all, bool showMessages, bool useTempDb) {
   Run run(all, showMessages, useTempDb);
-  run.Go();
+  return run.Go();
 }
 
 void ADMINRECALC_Click() {

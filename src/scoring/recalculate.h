@@ -25,9 +25,10 @@ namespace scoring {
 //
 // On a failure (a ceiling of 0 to divide by, a refusal of the database, a log
 // that cannot be written) the run's changes are rolled back and its log
-// deleted; then the failure is shown as "CANNOT RECALCULATE", or, on the copy,
-// passed to the caller as the exception that ended the run.
-void RecalculateAuditScores(bool all, bool showMessages, bool useTempDb);
+// deleted; then the failure is shown as "CANNOT RECALCULATE" and the answer is
+// false, or, on the copy, passed to the caller as the exception that ended the
+// run. True when the run ended without a failure (whatever it changed).
+bool RecalculateAuditScores(bool all, bool showMessages, bool useTempDb);
 
 // "Recalculate all scores" of the administrator menu: asks first, backs the
 // database up, reopens it and recalculates every audit; nothing is

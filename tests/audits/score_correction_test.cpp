@@ -386,6 +386,65 @@ TEST_F(ScoreCorrectionTest, TwoCorrectionsAreRecalculatedOnceAtTheNextTabClickFo
   EXPECT_EQ(Form().LastSearchMode, "ROOM");
 }
 
+// A rescore that fails (a ceiling of 0 to divide by) keeps the correction
+// pending: every later tab click tries again and says so again, until one
+// succeeds; the program's end tries once more and passes over its failure.
+TEST_F(ScoreCorrectionTest, AFailedRescoreKeepsTheCorrectionPendingUntilOneSucceeds) {
+  struct Step {
+    const char* ceiling;
+    bool tabClick;  // else the program's end
+    bool fails;
+    double score;   // audit 1's score afterwards
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::string goodCeiling = Form().Setup->Text9[3]->text().toStdString();
+  const Case cases[] = {
+      {"MendedBeforeTheThirdClick",
+       {{"0", true, true, 76.0}, {"0", true, true, 76.0}, {goodCeiling.c_str(), true, false, 44.0}}},
+      {"MendedBeforeTheEnd", {{"0", true, true, 76.0}, {goodCeiling.c_str(), false, false, 44.0}}},
+      {"FailingAtTheEndToo", {{"0", true, true, 76.0}, {"0", false, true, 76.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form().Setup->Text9[3]->setText(QString::fromStdString(goodCeiling));
+    ShowRoom("101");
+    SelectPrompt("00001");
+    Detail().POPUPMENU_SCORE_Click(3);
+    SelectPrompt("00002");
+    Detail().POPUPMENU_SCORE_Click(4);
+    ASSERT_DOUBLE_EQ(AuditScore(1), 76.0);
+    for (const Step& step : c.steps) {
+      Form().Setup->Text9[3]->setText(QString::fromUtf8(step.ceiling));
+      const size_t boxes = Ui().MessageBoxes().size();
+      if (step.fails) Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RECALCULATE");
+      if (step.tabClick) {
+        Form().SwitchMainTab();
+      } else {
+        Form().ApplyPendingEdits();
+      }
+      const auto shown = Ui().MessageBoxes();
+      const bool saidSo = shown.size() > boxes && shown.back().title == QStringLiteral("CANNOT RECALCULATE");
+      EXPECT_EQ(saidSo, step.fails);
+      EXPECT_DOUBLE_EQ(AuditScore(1), step.score);
+      // Pending after a failed tab click; never after the end.
+      const bool pending = step.fails && step.tabClick;
+      EXPECT_EQ(Form().ScoresEdited, pending ? FlagOn : FlagOff);
+      EXPECT_EQ(Form().ScoresEditedAudits, pending ? std::vector<std::int32_t>{1} : std::vector<std::int32_t>{});
+    }
+    // Back to the stored scores for the next case.
+    Form().Setup->Text9[3]->setText(QString::fromStdString(goodCeiling));
+    SelectPrompt("00001");
+    Detail().POPUPMENU_SCORE_Click(9);
+    SelectPrompt("00002");
+    Detail().POPUPMENU_SCORE_Click(6);
+    Form().ApplyPendingEdits();
+    ASSERT_DOUBLE_EQ(AuditScore(1), 76.0);
+  }
+}
+
 TEST_F(ScoreCorrectionTest, RecalculateAllScoresFirstRescoresAPendingCorrection) {
   ShowRoom("101");
   SelectPrompt("00001");

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/time.h>
+
 #include <algorithm>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -429,12 +432,21 @@ TEST_P(DataUpdateCutOffTest, BeforeTheCommitKeepsTheEarlierLog) {
   EXPECT_EQ(LogLines(path), c.earlierLog);
   EXPECT_EQ(Snapshot(path), before);
   EXPECT_EQ(VersionOf(path), QStringLiteral("1.6.2"));
+  // The cut-off run's new log is left beside the log, under its temporary
+  // name; the next run removes it, as it is older than ten minutes by then.
+  const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+  const QStringList left =
+      QDir(folder).entryList({QStringLiteral(".~ZNT_A.MDB.6c.log.*")}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(left.size(), 1);
+  const timeval old[2] = {{std::time(nullptr) - 11 * 60, 0}, {std::time(nullptr) - 11 * 60, 0}};
+  ASSERT_EQ(::utimes(QFile::encodeName(folder + left[0]).constData(), old), 0);
 
   database::DataUpdateRequested = mainwindow::FlagOn;
   database::DataUpdateAccepted = mainwindow::FlagOn;
   UpgradeDatabase(path, true);
   ExpectUpdated(path);
   EXPECT_EQ(LogLines(path), ExpectedLog());
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, DataUpdateCutOffTest,

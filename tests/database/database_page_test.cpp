@@ -450,9 +450,10 @@ TEST_F(DatabasePageTest, ClearEntireScreenKeepsOnlyTheLowestPassingScore) {
 
 class RecordingMain : public mainwindow::Audit_Main {
  public:
-  void ApplyPendingScoreEdits() override {
+  bool ApplyPendingScoreEdits() override {
     ++calls;
     openAtCall = database::BuildingDatabaseIsOpen() ? database::OpenDatabasePath : QString();
+    return true;
   }
   int calls = 0;
   QString openAtCall;

@@ -16,9 +16,10 @@ namespace {
 
 class RecordingMain : public mainwindow::Audit_Main {
  public:
-  void ApplyPendingScoreEdits() override {
+  bool ApplyPendingScoreEdits() override {
     ++calls;
     openAtCall = database::BuildingDatabaseIsOpen();
+    return true;
   }
   int calls = 0;
   bool openAtCall = false;

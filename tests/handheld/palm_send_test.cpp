@@ -167,6 +167,7 @@ TEST_F(PalmSendTest, ASelectionClosedWithNothingChosenStopsSilently) {
 
 TEST_F(PalmSendTest, ABuildingWithoutAuditorsOpensTheAuditorEditorOnIt) {
   EmptyTable(Db("ZNT_B2.MDB"), QStringLiteral("Auditors"));
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
   Ui().OnModal("Palm_Load_Database", [](QWidget& window) {
     auto& w = static_cast<handheld::Palm_Load_Database&>(window);
     w.Form_Activate();
@@ -189,7 +190,27 @@ TEST_F(PalmSendTest, ABuildingWithoutAuditorsOpensTheAuditorEditorOnIt) {
   EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
   EXPECT_NE(database::TblAuditMain, nullptr);
   EXPECT_FALSE(ActivityShown().contains("Loaded with Multiple Buildings (Automated)"));
+  // The current building was prepared before the stop; it records no load.
+  EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).size(), before);
   EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+}
+
+// The activity rows are written once the files are handed over, and the page
+// lists them as soon as the current building is open again, while the
+// transfer window still waits for the synchronisation.
+TEST_F(PalmSendTest, TheHandedOverSendIsListedBeforeTheSynchronisation) {
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  QStringList shownWhileWaiting;
+  OnTransfer(false, [&](LoadPalm& w) {
+    EXPECT_FALSE(w.Closed());
+    shownWhileWaiting = ActivityShown();
+  });
+  Send(1);
+  ASSERT_FALSE(shownWhileWaiting.isEmpty());
+  EXPECT_EQ(shownWhileWaiting.last(), QStringLiteral("Loaded with QUICK (Automated)"));
+  EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before),
+            QStringList{kUser + QStringLiteral("|Loaded with QUICK (Automated)")});
 }
 
 TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {

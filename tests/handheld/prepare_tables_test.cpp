@@ -183,9 +183,10 @@ TEST_F(PrepareTest, ABuildingWithoutAuditorsStopsTheSendWithItsDatabaseOpen) {
   EXPECT_NE(database::TblAuditors, nullptr);
   EXPECT_NE(database::TblCommentsCategory, nullptr);
   EXPECT_EQ(database::TblAuditMain, nullptr);
-  // Building 1 was written, building 3 never opened, and nothing handed over.
+  // Building 1 was written, building 3 never opened, and nothing handed
+  // over: no building records a load.
   EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), QStringList({"01"}));
-  EXPECT_EQ(NewActivity("ZNT_SAMPLE.MDB").size(), 1);
+  EXPECT_TRUE(NewActivity("ZNT_SAMPLE.MDB").isEmpty());
   EXPECT_TRUE(NewActivity("ZNT_B2.MDB").isEmpty());
   EXPECT_TRUE(NewActivity("ZNT_B3.MDB").isEmpty());
   EXPECT_EQ(QueueCallsOf(*window_, handheld::KxBldgFile), 1);
@@ -217,6 +218,8 @@ TEST_P(UnopenableBuildingTest, SaysWhyAndReopensTheCurrentBuilding) {
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
   EXPECT_NE(database::TblAuditMain, nullptr);
+  // Building 2 was written before the stop, yet nothing was handed over.
+  EXPECT_TRUE(NewActivity("ZNT_B2.MDB").isEmpty());
   EXPECT_TRUE(NewActivity("ZNT_B3.MDB").isEmpty());
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
 }

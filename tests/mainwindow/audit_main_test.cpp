@@ -50,9 +50,10 @@ class ProbeMain : public Audit_Main {
     ++saves;
     Audit_Main::Command2_Click();
   }
-  void ApplyPendingScoreEdits() override {
+  bool ApplyPendingScoreEdits() override {
     ++pendingEdits;
     frontAtPendingEdits = FrontPage();
+    return true;
   }
   int saves = 0;
   int pendingEdits = 0;

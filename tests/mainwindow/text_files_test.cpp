@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <ctime>
 #include <ostream>
 #include <string>
 
@@ -64,6 +69,53 @@ TEST_P(TextFileTest, SaveCutOffBeforeItsEndLeavesTheEarlierFile) {
       << child.reply().toStdString();
   child.Kill();
   EXPECT_EQ(ReadBytes(Target()), QByteArray("the earlier content\r\n"));
+}
+
+TEST_P(TextFileTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  auto modeOf = [this] {
+    struct stat st;
+    return ::lstat(QFile::encodeName(Target()).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  WriteBytes(Target(), "the earlier content\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(Target()).constData(), 0604), 0);
+  EXPECT_TRUE(GetParam().write(ProgramFolder(), DataFolder()));
+  EXPECT_EQ(modeOf(), 0604u);
+
+  ASSERT_TRUE(QFile::remove(Target()));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_TRUE(GetParam().write(ProgramFolder(), DataFolder()));
+  EXPECT_EQ(modeOf(), 0666u & ~mask);
+}
+
+// A save killed before its rename leaves its temporary file. The next save
+// of the same file removes it once it is older than ten minutes; a younger
+// one may belong to another program saving the file on the shared folder at
+// that moment, and stays.
+TEST_P(TextFileTest, TemporaryLeftByAKilledSaveGoesWithTheNextSaveOnceItIsOld) {
+  const QString name = QString::fromLatin1(GetParam().name);
+  const QString prefix = QStringLiteral(".~") + name + QStringLiteral(".");
+  auto temporaries = [&] { return Names().filter(QRegularExpression(QStringLiteral("^\\.~") + QRegularExpression::escape(name) + QStringLiteral("\\."))); };
+  WriteBytes(Target(), "the earlier content\r\n");
+  {
+    fixtures::MarkedChild child;
+    ASSERT_TRUE(child.RunToMark(QStringLiteral("replace ") + name,
+                                {QStringLiteral("write"), name, ProgramFolder(), DataFolder()}))
+        << child.reply().toStdString();
+    child.Kill();
+  }
+  const QStringList left = temporaries();
+  ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+  ASSERT_TRUE(left[0].startsWith(prefix));
+  const QString young = prefix + QStringLiteral("Young1");
+  WriteBytes(Folder() + young, "another program's save, going on\r\n");
+  // The killed save's file was last written eleven minutes ago.
+  const timeval old[2] = {{std::time(nullptr) - 11 * 60, 0}, {std::time(nullptr) - 11 * 60, 0}};
+  ASSERT_EQ(::utimes(QFile::encodeName(Folder() + left[0]).constData(), old), 0);
+
+  EXPECT_TRUE(GetParam().write(ProgramFolder(), DataFolder()));
+  EXPECT_EQ(temporaries(), QStringList{young});
+  EXPECT_NE(ReadBytes(Target()), QByteArray("the earlier content\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TextFileTest, ::testing::ValuesIn(text_writers::TextFiles()),

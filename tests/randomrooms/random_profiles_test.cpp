@@ -3,6 +3,7 @@
 // percentages at the following Continues, and the removal.
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -41,10 +42,13 @@ class ProfileTest : public RoomRangeTest {
                       : ProgramFolder() + T(key) + QStringLiteral(".rnd.%1.cfg").arg(number, 3, 10, QLatin1Char('0'));
   }
   QStringList ProfileFiles() { return files::ListFolder(ProgramFolder(), QStringLiteral("*.rnd*.cfg")); }
-  // A profile's 17 files with these lines; unnamed files are empty.
+  // A profile's 17 files with these lines; unnamed files are empty. File 016
+  // (the codes of the percentages) only when its lines are given, as a
+  // profile saved by an older copy of the program has none.
   void WriteProfile(const char* key, const QStringList& names, std::map<int, QStringList> lines = {}) {
     fixtures::WriteLines(File(key, -1), names);
     for (int n = 0; n <= 15; ++n) fixtures::WriteLines(File(key, n), lines[n]);
+    if (lines.count(16)) fixtures::WriteLines(File(key, 16), lines[16]);
   }
   // The building's codes, rooms and audits used by the save and load.
   void Building() {
@@ -99,7 +103,7 @@ TEST_F(ProfileTest, SaveWritesTheSeventeenFilesOfTheKey) {
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
             QStringLiteral("All rooms selected have been saved in a text file (") + ProgramFolder() +
                 QStringLiteral("NORTHWING2.rnd.014.cfg)  Would you like to view this file now?"));
-  EXPECT_EQ(ProfileFiles().size(), 17);
+  EXPECT_EQ(ProfileFiles().size(), 18);
   EXPECT_EQ(fixtures::ReadLines(File("NORTHWING2", -1)), Q({"NORTH WING 2"}));
   EXPECT_EQ(fixtures::ReadLines(File("NORTHWING2", 0)), Q({"OFF"}));
   for (int n : {1, 2, 3, 4, 6, 8, 9, 11, 12}) EXPECT_TRUE(fixtures::ReadLines(File("NORTHWING2", n)).isEmpty()) << n;
@@ -109,6 +113,7 @@ TEST_F(ProfileTest, SaveWritesTheSeventeenFilesOfTheKey) {
   EXPECT_EQ(fixtures::ReadLines(File("NORTHWING2", 13)), Q({"1"}));
   EXPECT_EQ(fixtures::ReadLines(File("NORTHWING2", 14)), QStringList({"SAMPLE", QString::fromStdString(chosen)}));
   EXPECT_EQ(fixtures::ReadLines(File("NORTHWING2", 15)), Q({" 20 "}));
+  EXPECT_EQ(fixtures::ReadLines(File("NORTHWING2", 16)), Q({"OFF"}));
   QFile raw(File("NORTHWING2", 14));
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
   EXPECT_TRUE(raw.readAll().startsWith("SAMPLE\r\n"));
@@ -142,6 +147,26 @@ TEST_F(ProfileTest, SaveWithThePercentageOptionLeavesTheNumberFileEmptyAndYesOpe
   ASSERT_EQ(launcher_.calls.size(), 1u);
   EXPECT_EQ(launcher_.calls[0].kind, files::RecordingLauncher::Call::OpenDocument);
   EXPECT_EQ(launcher_.calls[0].path, File("EAST", 14));
+}
+
+// Links planted at a profile's file names are replaced by the files; what
+// they point at is never written.
+TEST_F(ProfileTest, SaveReplacesLinksAtItsFileNames) {
+  Building();
+  ASSERT_TRUE(Continue());
+  Window().Command2_Click();
+  const QString victim = TempRoot() + QStringLiteral("someone else's file");
+  fixtures::WriteLines(victim, Q({"not the program's"}));
+  for (int n : {-1, 14, 16}) ASSERT_TRUE(QFile::link(victim, File("EAST", n)));
+  Ui().ExpectInputBox(QStringLiteral("East"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PROFILE SAVED"));
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("VIEW SELECTED ROOMS FILE?"));
+  Window().Command8_Click();
+  EXPECT_EQ(fixtures::ReadLines(victim), Q({"not the program's"}));
+  for (int n : {-1, 14, 16}) EXPECT_FALSE(QFileInfo(File("EAST", n)).isSymLink()) << n;
+  EXPECT_EQ(fixtures::ReadLines(File("EAST", -1)), Q({"EAST"}));
+  EXPECT_EQ(fixtures::ReadLines(File("EAST", 14)), Q({"SAMPLE", "101", "102", "103", "104"}));
+  EXPECT_EQ(fixtures::ReadLines(File("EAST", 16)), Q({"LAB", "OFF"}));
 }
 
 TEST_F(ProfileTest, SaveIntoAReadOnlyProgramFolderSaysItCannotSave) {
@@ -347,6 +372,80 @@ TEST_F(ProfileTest, ThePercentagesFileSetsTheGroupZeroLines) {
   EXPECT_EQ(randomrooms::GroupPercentTotal[0], 10);
 }
 
+// A profile saved under the "not audited since" rule, which dropped the
+// classrooms from the group 0 list, is loaded without that rule (a loaded
+// profile skips the history rules): the list then holds CLASS again before
+// OFFICE, and each saved percentage must go back on the code it was saved
+// for. A profile without the codes file (saved by an older copy) is read by
+// position; a saved code the list no longer holds is passed over.
+TEST_F(ProfileTest, LoadedPercentagesGoBackOnTheCodesTheyWereSavedFor) {
+  for (const char* type : {"CLASS", "OFFICE", "REST"}) Code(0, type);
+  Room("201", "CLASS");
+  Room("202", "OFFICE");
+  Room("B01", "OFFICE");
+  Room("301", "REST");
+  Audit("201", "2024-05-02", 90);
+  RoomRange& w = Window();
+  DateRule("2024-04-08");
+  ASSERT_TRUE(Continue());
+  ASSERT_EQ(Column(w.ListView2[0]), (Strings{"OFFICE", "REST"}));
+  w.List1->setCurrentRow(0);
+  w.List1_Click();
+  w.ListView2[0]->setCurrentItem(w.ListView2[0]->topLevelItem(0));
+  w.rpmenu2_Click(3);
+  ASSERT_EQ(Column(w.ListView2[0], RoomRange::PercentSelectedColumn), (Strings{"030", ""}));
+  Ui().SetTimer(5);
+  w.Command2_Click();
+  for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  Check(w.ListView1, {"202", "B01"});
+  Ui().ExpectInputBox(QStringLiteral("Office recheck"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PROFILE SAVED"));
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("VIEW SELECTED ROOMS FILE?"));
+  w.Command8_Click();
+  EXPECT_EQ(fixtures::ReadLines(File("OFFICERECHECK", 15)), Q({" 30 ", " 0 "}));
+  EXPECT_EQ(fixtures::ReadLines(File("OFFICERECHECK", 16)), Q({"OFFICE", "REST"}));
+
+  struct Case {
+    const char* name;
+    std::optional<QStringList> codes;  // file 016: none as saved, empty removed
+    Strings percents;                  // "% Selected" of CLASS, OFFICE, REST
+    Strings checked;
+  };
+  const Case cases[] = {
+      {"SavedCodes", std::nullopt, {"", "030", ""}, {"OFFICE"}},
+      {"OlderProfileByPosition", QStringList{}, {"030", "", ""}, {"CLASS"}},
+      {"CodeNoLongerListed", Q({"LOUNGE", "REST"}), {"", "", ""}, {}},
+  };
+  const QStringList saved = fixtures::ReadLines(File("OFFICERECHECK", 16));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::WriteLines(File("OFFICERECHECK", 16), saved);
+    if (c.codes && c.codes->isEmpty()) {
+      ASSERT_TRUE(QFile::remove(File("OFFICERECHECK", 16)));
+    } else if (c.codes) {
+      fixtures::WriteLines(File("OFFICERECHECK", 16), *c.codes);
+    }
+    window_.reset();
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PROFILE LOADED"));
+    LoadLine(0);
+    EXPECT_TRUE(Window().Check1->isChecked());
+    ASSERT_TRUE(Continue());
+    EXPECT_EQ(Column(Window().ListView2[0]), (Strings{"CLASS", "OFFICE", "REST"}));
+    EXPECT_EQ(Column(Window().ListView2[0], RoomRange::PercentSelectedColumn), c.percents);
+    EXPECT_EQ(CheckedLines(Window().ListView2[0]), c.checked);
+    if (std::string(c.name) == "SavedCodes") {
+      EXPECT_EQ(randomrooms::GroupPercentTotal[0], 30);
+      // The how-many Continue narrows to the offices and checks the saved
+      // rooms again.
+      Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("ROOMS SELECTED FROM PROFILE"));
+      Window().Command2_Click();
+      EXPECT_EQ(Results(), (Strings{"202", "B01"}));
+      EXPECT_EQ(CheckedLines(Window().ListView1), (Strings{"202", "B01"}));
+    }
+    EXPECT_TRUE(randomrooms::ProfileCodesFile.isEmpty());
+  }
+}
+
 // ---- Remove.
 
 class RemoveProfileTest : public ProfileTest {
@@ -363,9 +462,9 @@ class RemoveProfileTest : public ProfileTest {
 };
 
 TEST_F(RemoveProfileTest, DeletesExactlyTheProfilesFilesAndLines) {
-  WriteProfile("NORTH", Q({"NORTH"}));
+  WriteProfile("NORTH", Q({"NORTH"}), {{16, Q({"OFF"})}});
   WriteProfile("NORTHWING", Q({"NORTH WING"}));
-  WriteProfile("AB", Q({"A,B"}));
+  WriteProfile("AB", Q({"A,B"}), {{16, Q({"OFF"})}});
   Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("REMOVE PROFILE?"));
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PROFILE REMOVED"));
   Remove({{"ab.rnd.cfg", "A"}, {"ab.rnd.cfg", "B"}, {"north.rnd.cfg", "NORTH"}, {"northwing.rnd.cfg", "NORTH WING"}},
@@ -374,7 +473,7 @@ TEST_F(RemoveProfileTest, DeletesExactlyTheProfilesFilesAndLines) {
   EXPECT_EQ(Ui().MessageBoxes()[0].defaultButton, ui::Answer::No);
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, "Profile B has been removed.");
   EXPECT_EQ(left_, (Strings{"NORTH", "NORTH WING"}));
-  EXPECT_EQ(ProfileFiles().size(), 34);
+  EXPECT_EQ(ProfileFiles().size(), 35);
   EXPECT_TRUE(files::ListFolder(ProgramFolder(), QStringLiteral("AB.rnd*")).isEmpty());
 
   Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("REMOVE PROFILE?"));
@@ -382,6 +481,7 @@ TEST_F(RemoveProfileTest, DeletesExactlyTheProfilesFilesAndLines) {
   Remove({{"north.rnd.cfg", "NORTH"}, {"northwing.rnd.cfg", "NORTH WING"}}, 0);
   EXPECT_EQ(left_, (Strings{"NORTH WING"}));
   EXPECT_EQ(ProfileFiles().size(), 17);
+  EXPECT_FALSE(QFile::exists(File("NORTH", 16)));
 }
 
 TEST_F(RemoveProfileTest, NoAnswerRemovesNothing) {

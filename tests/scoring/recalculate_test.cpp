@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTreeWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "audits/audits_page.h"
 #include "database/building_db.h"
@@ -337,6 +339,52 @@ TEST_F(RecalculateTest, WithoutTheAlternativeEditionNothingIsPurged) {
   Recalculate(false);
   EXPECT_EQ(AuditScore(Db(), 3).toDouble(), 0.0);
   EXPECT_EQ(Db().OpenQuery("SELECT * FROM [Room Info] WHERE [Room Number] = '103'").count(), 1);
+}
+
+// ---- A link planted at the log's name (the data folder is shared) is
+// replaced or deleted itself; the file it points at is never written.
+
+TEST_F(RecalculateTest, ALinkAtTheLogsNameIsNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    bool all;
+    std::vector<const char*> titles;  // the messages, answered Yes or OK
+    bool logStays;
+  };
+  // In this order on one building: the first run mends both audits.
+  const Case cases[] = {
+      {"ChangesLogged", true, {"2 CHANGES CAN BE MADE", "2 CHANGES MADE", "LOG CREATED"}, true},
+      {"AllCorrect", true, {"NO CHANGES MADE"}, false},
+      {"OneAudit", false, {}, false},
+  };
+  StartOn(TwoWrongAudits);
+  const QString victim = TempRoot() + "someone else's file";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile f(victim);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("not the program's\r\n");
+    }
+    QFile::remove(LogPath());
+    ASSERT_TRUE(QFile::link(victim, LogPath()));
+    if (!c.all) SelectListRow("101", "2024-05-01", "09:00 am");
+    for (const char* title : c.titles)
+      Ui().ExpectMsgBox(QString(title).contains("CAN BE") ? ui::Answer::Yes : ui::Answer::OK, QString(title));
+    Recalculate(c.all);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("not the program's\r\n"));
+    const QFileInfo log(LogPath());
+    EXPECT_FALSE(log.isSymLink());
+    EXPECT_EQ(log.exists(), c.logStays);
+    if (c.logStays) {
+      EXPECT_TRUE(LogBytes().startsWith("101 2024-05-01 09:00 am OVERALL SCORE CHANGED FROM 80 TO 90\r\n"))
+          << LogBytes().toStdString();
+    }
+    EXPECT_EQ(AuditScore(Db(), 1).toDouble(), 90.0);
+    Ui().ClearCalls();
+  }
 }
 
 // ---- Failures: everything of the run undone, no log, no open transaction.

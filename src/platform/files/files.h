@@ -85,7 +85,13 @@ QStringList ListMatching(const QString& pathPattern, EntryKind kind = EntryKind:
 // leaves the old file as it was. The rename replaces the name itself, so a
 // symbolic link planted at the target's name is replaced by the new file and
 // whatever it pointed at is never written. A replaced regular file keeps its
-// permissions; a new file gets the usual ones (the umask applies).
+// permissions; a new file gets the usual ones (0666 less the umask).
+//
+// The temporary file is named ".~" + the target's name + "." + six letters
+// or digits. A write cut off before its rename (the process killed) leaves
+// it behind; the next write of the same target removes such files once they
+// are older than ten minutes. Younger ones are left alone: on a shared
+// folder another program may be writing the same file at that moment.
 
 class ReplacingFile {
  public:
@@ -121,6 +127,16 @@ class ReplacingFile {
 // The whole file in one call, as ReplacingFile does it.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// The start of every temporary file's name (".~").
+QString TemporaryPrefix();
+// The age, in seconds, from which a temporary file counts as left behind.
+inline constexpr int kStaleTemporarySeconds = 10 * 60;
+// Removes the temporary files of the target `path` (".~NAME.XXXXXX" beside
+// it) that are plain files last written more than kStaleTemporarySeconds
+// ago; ReplacingFile::Open calls it. The number removed; failures are passed
+// over.
+int RemoveStaleTemporaries(const QString& path);
+
 // ---------------------------------------------------------------------------
 // Marks
 //
@@ -142,8 +158,10 @@ void PassMark(const QString& mark);
 // Copies the file from to the file to. The target's folder is resolved like
 // every path; when a file of that name (in any case) exists already it is
 // replaced only with overwrite set, and keeps its own name. The copy is
-// written beside the target and renamed over it, so a failed copy never
-// leaves a half-written target. Copying a file onto itself succeeds.
+// written beside the target and renamed over it (ReplacingFile), so a failed
+// copy never leaves a half-written target and a link planted at the target's
+// name is replaced, never written through. Copying a file onto itself
+// succeeds.
 bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error = nullptr);
 
 // Deletes one file (never a folder). A missing file is a failure.

@@ -3,7 +3,6 @@
 #include "platform/files/files.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -222,29 +221,20 @@ bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* e
     SetError(error, source + ": " + in.errorString());
     return false;
   }
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
-    SetError(error, target + ": " + out.errorString());
-    return false;
-  }
+  // Written beside the target and renamed over it, so a link planted at the
+  // target's name is replaced, never written through.
+  ReplacingFile out(target);
+  if (!out.Open(error)) return false;
   constexpr qint64 kChunk = 1 << 20;
   while (!in.atEnd()) {
     const QByteArray chunk = in.read(kChunk);
     if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
       SetError(error, source + ": " + in.errorString());
-      out.cancelWriting();
       return false;
     }
-    if (out.write(chunk) != chunk.size()) {
-      SetError(error, target + ": " + out.errorString());
-      out.cancelWriting();
-      return false;
-    }
+    if (!out.Write(chunk, error)) return false;
   }
-  if (!out.commit()) {
-    SetError(error, target + ": " + out.errorString());
-    return false;
-  }
+  if (!out.Commit(error)) return false;
   // A new file gets the permissions of its source, as a copy does.
   if (!targetExists) ::chmod(Native(target).constData(), sourceStat.st_mode & 07777);
   return true;

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace files {
@@ -24,15 +26,66 @@ bool Fail(QString* error, const QString& path, int err) {
   return false;
 }
 
+constexpr int kTailLength = 6;
+
 // Six letters and digits, as a temporary name's tail.
 QString RandomTail() {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   QString tail;
-  for (int i = 0; i < 6; ++i) tail += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
+  for (int i = 0; i < kTailLength; ++i) tail += QLatin1Char(kChars[QRandomGenerator::global()->bounded(62)]);
   return tail;
 }
 
+// The folder part of a path, with its "/"; empty for a bare name.
+QString FolderOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// True when `entry` is the name of a temporary file of the target `name`:
+// ".~" + name + "." + six letters or digits.
+bool IsTemporaryOf(const QString& entry, const QString& name) {
+  const QString prefix = TemporaryPrefix() + name + QLatin1Char('.');
+  if (entry.size() != prefix.size() + kTailLength || !entry.startsWith(prefix)) return false;
+  for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+    const QChar c = entry.at(i);
+    if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+          (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+QString TemporaryPrefix() { return QStringLiteral(".~"); }
+
+int RemoveStaleTemporaries(const QString& path) {
+  const QString folder = FolderOf(path);
+  const QString name = NameOf(path);
+  if (name.isEmpty()) return 0;
+  DIR* dir = ::opendir(Native(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+  if (!dir) return 0;
+  QStringList stale;
+  const std::time_t limit = std::time(nullptr) - kStaleTemporarySeconds;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QString entryName = QFile::decodeName(entry->d_name);
+    if (!IsTemporaryOf(entryName, name)) continue;
+    // Only plain files, never what a link points at; one written to within
+    // the last minutes may belong to a write that is still going on.
+    struct stat st;
+    if (::lstat(Native(folder + entryName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_mtime < limit) stale << entryName;
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const QString& entryName : stale) {
+    if (::unlink(Native(folder + entryName).constData()) == 0) ++removed;
+  }
+  return removed;
+}
 
 ReplacingFile::ReplacingFile(QString path) : path_(std::move(path)) {}
 
@@ -40,10 +93,13 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::Open(QString* error) {
   Discard();
+  // What a write of this file that was cut off left behind goes first.
+  RemoveStaleTemporaries(path_);
   // O_EXCL and O_NOFOLLOW: the temporary file is always a new file of our own,
   // never something another user put there under the same name.
+  const QString stem = FolderOf(path_) + TemporaryPrefix() + NameOf(path_) + QLatin1Char('.');
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString candidate = path_ + QLatin1Char('.') + RandomTail();
+    const QString candidate = stem + RandomTail();
     const int fd =
         ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {

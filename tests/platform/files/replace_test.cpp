@@ -4,11 +4,21 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include "file_tree.h"
 #include "platform/files/files.h"
 
 namespace {
+
+// Sets a file's (or a link's own) times to `minutes` minutes ago.
+void AgeBy(const QString& path, int minutes) {
+  const timeval times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
+  ASSERT_EQ(::lutimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
 
 mode_t ModeOf(const QString& path) {
   struct stat st;
@@ -75,6 +85,79 @@ TEST(ReplaceFile, TargetThatCannotBeReplacedIsReportedAndLeavesNoTrace) {
   error.clear();
   EXPECT_FALSE(files::ReplaceFile(tree.path("no such folder/x.cfg"), "text\r\n", &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// What a write cut off before its rename left beside its target goes with
+// the next write of that target once it is older than ten minutes; nothing
+// else in the folder is touched.
+TEST(ReplaceFile, StaleTemporariesOfTheTargetGoWithItsNextWrite) {
+  struct Entry {
+    const char* name;
+    int minutesOld;
+    bool link;  // a link to "other.cfg", else a plain file
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".~list.cfg.a1B2c3", 11, false, true},     // left by a killed write
+      {".~list.cfg.XXXXXX", 60, false, true},     // mkstemp's letters too
+      {".~list.cfg.Young1", 9, false, false},     // another program's write, going on
+      {".~list.cfg.Linked", 30, true, false},     // never what is not a plain file
+      {".~list.cfg.toolong7", 30, false, false},  // not a temporary name
+      {"list.cfg.a1B2c3", 30, false, false},
+      {".~other.cfg.a1B2c3", 30, false, false},   // another target's
+      {".~List.cfg.a1B2c3", 30, false, false},
+  };
+  FileTree tree;
+  tree.makeFile("list.cfg", "earlier\r\n");
+  tree.makeFile("other.cfg", "other\r\n");
+  for (const Entry& e : entries) {
+    if (e.link) {
+      ASSERT_TRUE(QFile::link(tree.path("other.cfg"), tree.path(e.name)));
+    } else {
+      tree.makeFile(e.name, "half");
+    }
+    AgeBy(tree.path(e.name), e.minutesOld);
+  }
+  // A stale one beside another target stays until that target is written.
+  ASSERT_TRUE(files::ReplaceFile(tree.path("list.cfg"), "new\r\n"));
+  EXPECT_EQ(tree.read("list.cfg"), QByteArray("new\r\n"));
+  EXPECT_EQ(tree.read("other.cfg"), QByteArray("other\r\n"));
+  for (const Entry& e : entries) {
+    EXPECT_EQ(QFileInfo(tree.path(e.name)).exists() || QFileInfo(tree.path(e.name)).isSymLink(), !e.removed)
+        << e.name;
+  }
+  ASSERT_TRUE(files::ReplaceFile(tree.path("other.cfg"), "x\r\n"));
+  EXPECT_FALSE(tree.exists(".~other.cfg.a1B2c3"));
+}
+
+// Every writer of the files layer replaces a link planted at its target's
+// name and never writes through it.
+TEST(ReplaceFile, EveryWriterReplacesALinkAtTheTarget) {
+  struct Writer {
+    const char* name;
+    bool (*write)(const QString& target, const QString& source);
+  };
+  const Writer writers[] = {
+      {"ReplaceFile", [](const QString& target, const QString&) { return files::ReplaceFile(target, "new\r\n"); }},
+      {"ReplacingFile",
+       [](const QString& target, const QString&) {
+         files::ReplacingFile file(target);
+         return file.Open() && file.Write("ne") && file.Write("w\r\n") && file.Commit();
+       }},
+      {"CopyFile", [](const QString& target, const QString& source) { return files::CopyFile(source, target, true); }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    FileTree tree;
+    tree.makeFile("source.cfg", "new\r\n");
+    tree.makeFile("victim.cfg", "not the program's\r\n");
+    ASSERT_TRUE(QFile::link(tree.path("victim.cfg"), tree.path("list.cfg")));
+    EXPECT_TRUE(w.write(tree.path("list.cfg"), tree.path("source.cfg")));
+    EXPECT_EQ(tree.read("victim.cfg"), QByteArray("not the program's\r\n"));
+    EXPECT_FALSE(QFileInfo(tree.path("list.cfg")).isSymLink());
+    EXPECT_EQ(tree.read("list.cfg"), QByteArray("new\r\n"));
+    EXPECT_EQ(tree.entries(""), (QStringList{"list.cfg", "source.cfg", "victim.cfg"}));
+  }
 }
 
 }  // namespace
