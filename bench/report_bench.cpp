@@ -178,7 +178,7 @@ void LayoutPdf(benchmark::State& state) {
   for (auto _ : state) {
     const report::Document doc = report::LayOutReport(p.tpl, data, formulas, QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
     g_pages = doc.pageCount();
-    if (!report::WritePdf(doc, pdf)) state.SkipWithError("the PDF could not be written");
+    if (report::WritePdf(doc, pdf) != report::RenderResult::Done) state.SkipWithError("the PDF could not be written");
   }
   state.counters["pages"] = g_pages;
 }

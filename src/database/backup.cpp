@@ -20,11 +20,6 @@ namespace {
 
 const QString kDontAsk = QStringLiteral("DONTASK");
 
-// Thrown inside the backup with the reason it failed.
-struct BackupFailure {
-  QString reason;
-};
-
 // Reads "Customer Name" and "Building Name" of the first "Building Info" row;
 // a null field or a failure leaves that part empty.
 void ReadNames(dao::Database& db, QString& customer, QString& building) {
@@ -40,9 +35,9 @@ void ReadNames(dao::Database& db, QString& customer, QString& building) {
   }
 }
 
-// Writes the zip archive `archive` with one entry `entryName` holding the file
-// `content`.
-void WriteArchive(const QString& archive, const QString& entryName, const QString& content) {
+}  // namespace
+
+void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content) {
   int error = 0;
   zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!zip) {
@@ -53,21 +48,25 @@ void WriteArchive(const QString& archive, const QString& entryName, const QStrin
     throw BackupFailure{reason};
   }
   zip_source_t* source = zip_source_file(zip, content.toUtf8().constData(), 0, -1);
-  if (!source || zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+  const zip_int64_t index =
+      source ? zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+  // Deflate's fastest level: a database compresses almost as well at it as at
+  // the default level, in a fraction of the time.
+  if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0) {
     const QString reason = QString::fromUtf8(zip_strerror(zip));
-    if (source) zip_source_free(source);
+    if (source && index < 0) zip_source_free(source);
     zip_discard(zip);
     throw BackupFailure{reason};
   }
-  // The archive is written when it is closed.
+  // The archive is written at the close; the windows keep painting meanwhile.
+  zip_register_progress_callback_with_state(
+      zip, 0.001, [](zip_t*, double, void*) { ui::KeepPainting(); }, nullptr, nullptr);
   if (zip_close(zip) != 0) {
     const QString reason = QString::fromUtf8(zip_strerror(zip));
     zip_discard(zip);
     throw BackupFailure{reason};
   }
 }
-
-}  // namespace
 
 QString BackupArchiveName(const QString& customer, const QString& building, const QDate& date, const QTime& time,
                           bool beforeRecalculate) {
@@ -152,7 +151,7 @@ bool BackupCurrentDatabase() {
       }
       db->Close();
       db.reset();
-      WriteArchive(files::ResolvePath(archivePath), QFileInfo(resolved).fileName(), snapshot);
+      WriteBackupArchive(files::ResolvePath(archivePath), QFileInfo(resolved).fileName(), snapshot);
     }
     ui::DoEvents();
 

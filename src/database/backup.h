@@ -32,4 +32,14 @@ QString BackupArchiveName(const QString& customer, const QString& building, cons
 // meanwhile.
 bool BackupCurrentDatabase();
 
+// Thrown by WriteBackupArchive with the reason it failed.
+struct BackupFailure {
+  QString reason;
+};
+
+// Writes the zip archive `archive` (replaced when it exists) with one entry
+// `entryName` holding the file `content`, deflated at the fastest level. The
+// windows keep painting while it is written. Throws BackupFailure.
+void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content);
+
 }  // namespace database

@@ -301,6 +301,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   while (audits.HasCurrent()) {
     if (visited) visited(++n);
     lock.Renew();
+    ui::KeepPainting();
     headerWritten_ = false;
     room_ = audits.Get("Room Number").toString();
     date_ = audits.Get("Date").toString();

@@ -8,6 +8,7 @@
 #include "common/shared_helpers.h"
 #include "import/import_source.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/ui.h"
 
 namespace importer {
 
@@ -22,6 +23,7 @@ void WalkSource(SourceTable* table, Row&& row) {
     while (!table->IsEOF()) {
       common::PassOverFailure([&] { row(*table); });
       table->MoveNext();
+      ui::KeepPainting();
     }
   } catch (const dao::Error&) {
   }

@@ -57,6 +57,7 @@ void DeleteIn(dao::Database& db, const QString& head, const dao::Variants& value
     for (size_t i = at; i < values.size() && chunk.size() < static_cast<size_t>(kChunk); ++i) chunk.push_back(values[i]);
     while (chunk.size() < static_cast<size_t>(kChunk)) chunk.push_back(chunk.back());
     db.Execute(sql, chunk);
+    ui::KeepPainting();
   }
 }
 

@@ -271,6 +271,7 @@ database::TransactionEnd Run::Work() {
   while (audits.HasCurrent()) {
     Apply(RescoreAudit(tables_));
     audits.MoveNext();
+    ui::KeepPainting();
   }
   log_.Close();
   ui::SetMousePointer(ui::Pointer::Default);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <zip.h>
+
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
@@ -171,6 +173,47 @@ TEST_F(BackupTest, TheArchiveOpensWithUnzipAndHoldsADatabaseThatOpens) {
   info->MoveFirst();
   EXPECT_EQ(info->Get("Customer Name").toString(), "ACME");
   EXPECT_EQ(info->Get("Building Name").toString(), "Main");
+}
+
+// The size of the one entry of `archive` as stored, after checking it is deflated.
+qint64 StoredSize(const QString& archive) {
+  zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_RDONLY, nullptr);
+  if (!zip) return -1;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const bool ok = zip_stat_index(zip, 0, 0, &st) == 0 && st.comp_method == ZIP_CM_DEFLATE;
+  zip_close(zip);
+  return ok ? static_cast<qint64>(st.comp_size) : -1;
+}
+
+// The file deflated by libzip itself at `level` (0: libzip's default).
+QString PlainArchive(const QString& archive, const QString& file, int level) {
+  zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+  zip_source_t* source = zip_source_file(zip, file.toUtf8().constData(), 0, -1);
+  const zip_int64_t index = zip_file_add(zip, "ZNT_SAMPLE.MDB", source, ZIP_FL_OVERWRITE);
+  if (level > 0) zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(level));
+  zip_close(zip);
+  return archive;
+}
+
+TEST_F(BackupTest, TheArchiveIsDeflatedAtTheFastestLevelWhileTheWindowsKeepPainting) {
+  const QString file = DataFolder() + "ZNT_SAMPLE.MDB";
+  const QString ours = TempRoot() + "ours.zip";
+  database::WriteBackupArchive(ours, "ZNT_SAMPLE.MDB", file);
+  EXPECT_GT(Ui().KeepPaintingCount(), 0);
+  const qint64 fastest = StoredSize(PlainArchive(TempRoot() + "level1.zip", file, 1));
+  const qint64 usual = StoredSize(PlainArchive(TempRoot() + "default.zip", file, 0));
+  ASSERT_GT(fastest, 0);
+  ASSERT_NE(fastest, usual);  // the building tells the levels apart
+  EXPECT_EQ(StoredSize(ours), fastest);
+
+  // The backup itself writes it so.
+  const int painted = Ui().KeepPaintingCount();
+  SetNames("ACME", "Main");
+  mainwindow::FormMessage = "DONTASK";
+  ASSERT_FALSE(Backup().has_value());
+  EXPECT_GT(Ui().KeepPaintingCount(), painted);
+  EXPECT_GT(StoredSize(ZipFolder() + "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <map>
 
@@ -173,7 +175,13 @@ TEST_P(WindowRunTest, TheMenuItemRunsTheReportInTheReportWindowAtTheChosenZoom) 
   report::ReportWindow* window = Form().CrystalReport1.LastWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->Zoom(), c.zoom);
+  // The chosen zoom, lowered only where the screen is too narrow to show a
+  // page's whole width at it (the window is then as wide as the screen allows).
+  EXPECT_LE(window->Zoom(), c.zoom);
+  EXPECT_LE(window->pageView->width(), window->scrollArea->viewport()->width());
+  if (window->Zoom() < c.zoom) {
+    EXPECT_GE(window->frameGeometry().width(), window->screen()->availableGeometry().width() * 95 / 100 - 1);
+  }
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());  // reopened while the window stays
   const QStringList lines = PageLines(window->document(), 0);
   EXPECT_TRUE(lines.contains(QString::fromUtf8(c.expected))) << lines.join(QLatin1Char('\n')).toStdString();

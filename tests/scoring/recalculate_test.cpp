@@ -116,6 +116,18 @@ TEST_F(RecalculateTest, ConsistentScoresAreAllCorrectAndLeaveNoLog) {
   EXPECT_EQ(Ui().PointerChanges().back(), ui::Pointer::Default);
 }
 
+TEST_F(RecalculateTest, TheWindowsKeepPaintingAfterEveryAuditWithoutTakingInput) {
+  StartOnSample();
+  int hourglass = 0;
+  Ui().SetKeepPaintingHook([&](bool modalInput) {
+    EXPECT_FALSE(modalInput);
+    if (Ui().MousePointer() == ui::Pointer::Hourglass) ++hourglass;
+  });
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
+  Recalculate(true);
+  EXPECT_GE(hourglass, 4);  // the sample building's four audits, under the busy pointer
+}
+
 TEST_F(RecalculateTest, AChangedScoreIsOfferedAndMadeOnYes) {
   StartOnSample();
   SetScore(2, 50.0);

@@ -299,6 +299,15 @@ void ScriptedInteraction::DoEvents() {
   }
 }
 
+void ScriptedInteraction::KeepPainting(bool modalInput) {
+  ++keepPainting_;
+  if (modalInput) ++keepPaintingWithInput_;
+  if (keepPaintingHook_) {
+    const std::function<void(bool)> hook = keepPaintingHook_;
+    hook(modalInput);
+  }
+}
+
 void ScriptedInteraction::SetDate(const QDate& date) { date_ = date; }
 
 void ScriptedInteraction::SetTime(const QTime& time) {

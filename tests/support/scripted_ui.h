@@ -110,6 +110,13 @@ class ScriptedInteraction : public ui::Interaction {
   void SetDoEventsHook(std::function<void()> hook) { doEventsHook_ = std::move(hook); }
   // Whether DoEvents also runs the Qt event queue (off by default).
   void SetProcessQtEvents(bool on) { processQtEvents_ = on; }
+  // Calls of ui::KeepPainting (long work letting the windows repaint), and of
+  // the form with a modal progress window's input among them.
+  int KeepPaintingCount() const { return keepPainting_; }
+  int KeepPaintingWithInputCount() const { return keepPaintingWithInput_; }
+  // Runs at each of those calls, with whether modal input is taken; the Qt
+  // event queue is not run.
+  void SetKeepPaintingHook(std::function<void(bool modalInput)> hook) { keepPaintingHook_ = std::move(hook); }
 
   // ---- The fake clock. It starts at 2024-03-15 10:30:00.
   void SetDate(const QDate& date);
@@ -135,6 +142,7 @@ class ScriptedInteraction : public ui::Interaction {
   ui::Pointer MousePointer() const override { return pointer_; }
   void Beep() override { ++beeps_; }
   void DoEvents() override;
+  void KeepPainting(bool modalInput) override;
   double Timer() override { return seconds_; }
   QDate Today() override { return date_; }
   QDateTime Now() override;
@@ -164,6 +172,9 @@ class ScriptedInteraction : public ui::Interaction {
   double doEventsStep_ = 0;
   std::function<void()> doEventsHook_;
   bool processQtEvents_ = false;
+  int keepPainting_ = 0;
+  int keepPaintingWithInput_ = 0;
+  std::function<void(bool)> keepPaintingHook_;
 
   QDate date_;
   double seconds_ = 0;

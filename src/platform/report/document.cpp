@@ -2,10 +2,15 @@
 #include "platform/report/document.h"
 
 #include <QFont>
+#include <QIODevice>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+
+#include <memory>
+
+#include "platform/files/files.h"
 
 namespace report {
 
@@ -39,30 +44,82 @@ void PaintPage(QPainter& painter, const Document& doc, int page) {
   painter.restore();
 }
 
-bool RenderDocument(const Document& doc, QPagedPaintDevice& device) {
+RenderResult RenderDocument(const Document& doc, QPagedPaintDevice& device, const ProgressFn& progress) {
   QPainter painter;
-  if (!painter.begin(&device)) return false;
-  const double scale = device.logicalDpiX() / 1440.0;
-  for (int i = 0; i < doc.pageCount(); ++i) {
-    if (i > 0 && !device.newPage()) return false;
+  if (!painter.begin(&device)) return RenderResult::Failed;
+  const int pages = doc.pageCount();
+  for (int i = 0; i < pages; ++i) {
+    if (progress && !progress(i, pages)) {
+      painter.end();
+      return RenderResult::Cancelled;
+    }
+    if (i > 0 && !device.newPage()) return RenderResult::Failed;
     painter.save();
-    painter.scale(scale, device.logicalDpiY() / 1440.0);
+    painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
     PaintPage(painter, doc, i);
     painter.restore();
   }
-  (void)scale;
-  return painter.end();
+  return painter.end() ? RenderResult::Done : RenderResult::Failed;
 }
 
-bool WritePdf(const Document& doc, const QString& path) {
-  QPdfWriter writer(path);
-  writer.setResolution(1200);
-  writer.setCreator(QStringLiteral("DA Vedir"));
-  writer.setTitle(doc.title);
-  QPageLayout layout = doc.layout;
-  layout.setMargins(QMarginsF());
-  writer.setPageLayout(layout);
-  return RenderDocument(doc, writer);
+namespace {
+
+// The PDF writer's output: the temporary file of a files::ReplacingFile, in
+// blocks, since the writer hands over many small pieces.
+class ReplacingDevice : public QIODevice {
+ public:
+  explicit ReplacingDevice(files::ReplacingFile& file) : file_(file) {}
+  bool Flush() {
+    if (failed_) return false;
+    if (!buffer_.isEmpty() && !file_.Write(buffer_, &error_)) failed_ = true;
+    buffer_.clear();
+    return !failed_;
+  }
+  bool failed() const { return failed_; }
+  const QString& error() const { return error_; }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (failed_) return -1;
+    buffer_.append(data, size);
+    if (buffer_.size() >= BlockSize && !Flush()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr qsizetype BlockSize = 1 << 20;
+  files::ReplacingFile& file_;
+  QByteArray buffer_;
+  QString error_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+RenderResult WritePdf(const Document& doc, const QString& path, const ProgressFn& progress, QString* error) {
+  files::ReplacingFile file(path);
+  if (!file.Open(error)) return RenderResult::Failed;
+  ReplacingDevice device(file);
+  device.open(QIODevice::WriteOnly);
+  RenderResult result;
+  {
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("DA Vedir"));
+    writer.setTitle(doc.title);
+    QPageLayout layout = doc.layout;
+    layout.setMargins(QMarginsF());
+    writer.setPageLayout(layout);
+    result = RenderDocument(doc, writer, progress);
+  }
+  if (result != RenderResult::Done) return result;  // the temporary file goes with `file`
+  if (!device.Flush()) {
+    if (error) *error = device.error();
+    return RenderResult::Failed;
+  }
+  return file.Commit(error) ? RenderResult::Done : RenderResult::Failed;
 }
 
 }  // namespace report

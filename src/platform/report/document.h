@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -16,6 +17,11 @@ namespace report {
 // Every report is drawn in this family, which the font package installs, so a
 // page looks the same on every machine and the PDF carries the font.
 inline constexpr const char* ReportFontFamily = "DejaVu Sans";
+
+// How far a long step of a job has come: `done` of `total` (0 when the total
+// is not known yet). Called often; false stops the step. An empty function is
+// never called.
+using ProgressFn = std::function<bool(long long done, long long total)>;
 
 struct PageItem {
   enum class Kind { Text, Line };
@@ -44,12 +50,18 @@ QFont ItemFont(int size, bool bold);
 // Paints one page with the painter's unit being one twip (the caller scales).
 void PaintPage(QPainter& painter, const Document& doc, int page);
 
-// Paints every page on a paged device (a printer or a PDF writer) whose page
-// layout is set already. False when the device cannot be painted on.
-bool RenderDocument(const Document& doc, QPagedPaintDevice& device);
+enum class RenderResult { Done, Failed, Cancelled };
 
-// Writes the report to a PDF file, fonts embedded. False when the file cannot
-// be written.
-bool WritePdf(const Document& doc, const QString& path);
+// Paints every page on a paged device (a printer or a PDF writer) whose page
+// layout is set already; `progress` hears of each page and may stop the run.
+// Failed when the device cannot be painted on.
+RenderResult RenderDocument(const Document& doc, QPagedPaintDevice& device, const ProgressFn& progress = {});
+
+// Writes the report to a PDF file, fonts embedded, titled with the document's
+// title. The file is written under a temporary name beside the target and
+// renamed into place only when it is complete: a failed or cancelled run
+// leaves no partial file, and a file of that name stays as it was. `error`
+// gets the reason of a failure.
+RenderResult WritePdf(const Document& doc, const QString& path, const ProgressFn& progress = {}, QString* error = nullptr);
 
 }  // namespace report

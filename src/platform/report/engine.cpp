@@ -321,6 +321,8 @@ int BandLevel(const Band& b) { return b.kind == BandKind::GroupHeader || b.kind 
 
 }  // namespace
 
+QString CancelledText() { return QStringLiteral("The report was cancelled."); }
+
 // ---- planning ---------------------------------------------------------------
 
 void PlanTemplate(Template& tpl, std::vector<QPair<QString, QString>>* columns, std::vector<TotalSpec>* totals) {
@@ -372,7 +374,8 @@ void PlanTemplate(Template& tpl, std::vector<QPair<QString, QString>>* columns, 
 // ---- data phase -------------------------------------------------------------
 
 ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString, QString>>& columns,
-                           const std::vector<TotalSpec>& totals, const JobInput& input, const NamedFormulas& formulas) {
+                           const std::vector<TotalSpec>& totals, const JobInput& input, const NamedFormulas& formulas,
+                           const ProgressFn& progress) {
   // Both selection formulas are read before any file is opened.
   const SelectionFormula selection = ParseSelection(input.selection);
   const SelectionFormula second = ParseSelection(input.secondSelection);
@@ -491,7 +494,9 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
     std::vector<ReportData::Cell> read(static_cast<size_t>(queryColumns));
     std::vector<std::string> last(static_cast<size_t>(queryColumns));
     std::vector<int> lastIndex(static_cast<size_t>(queryColumns), -1);
+    long long fetched = 0;
     db->ForEachRow(sql, params, [&](const dao::QueryRow& row) {
+      if (progress && (++fetched & 255) == 0 && !progress(fetched, 0)) throw JobError(JobCancelled, CancelledText());
       for (int c = 0; c < queryColumns; ++c) {
         ReportData::Cell& cell = read[static_cast<size_t>(c)];
         cell.kind = ReportData::Cell::Kind::Null;
@@ -584,34 +589,54 @@ constexpr double Margin = 720;  // half an inch
 
 class Layout {
  public:
-  Layout(const Template& tpl, const ReportData& data, const NamedFormulas& formulas, const QDateTime& printed)
-      : tpl_(tpl), data_(data), formulas_(formulas), printed_(printed) {}
+  Layout(const Template& tpl, const ReportData& data, const NamedFormulas& formulas, const QDateTime& printed,
+         const ProgressFn& progress)
+      : tpl_(tpl), data_(data), formulas_(formulas), printed_(printed), progress_(progress) {}
 
   Document Run() {
     doc_.layout = QPageLayout(QPageSize(tpl_.a4 ? QPageSize::A4 : QPageSize::Letter),
                               tpl_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    doc_.title = QFileInfo(tpl_.path).completeBaseName();
     pageSize_ = doc_.pageSize();
     const int n = data_.rowCount();
     level_.assign(4, 0);
+    open_.assign(4, false);
     row_ = n > 0 ? 0 : -1;
     NewPage(true);
     EmitAll(BandKind::ReportHeader, 0);
+    // The report's title is the first text its header prints.
+    for (const PageItem& item : doc_.pages.front())
+      if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty()) {
+        doc_.title = item.text.simplified();
+        break;
+      }
+    if (doc_.title.isEmpty()) doc_.title = QFileInfo(tpl_.path).completeBaseName();
     EmitAll(BandKind::PageHeader, 0);
     bodyTop_ = y_;
     const int groups = data_.groupCount;
     for (int r = 0; r < n; ++r) {
+      if (progress_ && !progress_(r, n)) throw JobError(JobCancelled, CancelledText());
       row_ = r;
       for (int level = 1; level <= groups; ++level) {
         const auto& spans = data_.spans[static_cast<size_t>(level)];
         while (spans[static_cast<size_t>(level_[level])].end <= r) ++level_[level];
       }
-      // Headers of every group that starts on this row, outermost first.
+      // Headers of every group that starts on this row, outermost first; they
+      // go to the next page together with the band that follows them.
+      int first = 0;
+      for (int level = groups; level >= 1; --level)
+        if (StartsHere(level, r)) first = level;
+      if (first > 0) KeepWithNext(first, r);
       for (int level = 1; level <= groups; ++level)
-        if (data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].begin == r) EmitAll(BandKind::GroupHeader, level);
+        if (StartsHere(level, r)) {
+          EmitAll(BandKind::GroupHeader, level);
+          open_[static_cast<size_t>(level)] = true;
+        }
       EmitAll(BandKind::Detail, 0);
       for (int level = groups; level >= 1; --level)
-        if (data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].end == r + 1) EmitAll(BandKind::GroupFooter, level);
+        if (data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].end == r + 1) {
+          EmitAll(BandKind::GroupFooter, level);
+          open_[static_cast<size_t>(level)] = false;
+        }
     }
     EmitAll(BandKind::ReportFooter, 0);
     FinishPage();
@@ -772,7 +797,7 @@ class Layout {
     auto& page = doc_.pages.back();
     for (Placed& p : items) {
       p.item.rect.translate(0, y_);
-      if (NeedsPages(*p.element)) deferred_.push_back({doc_.pageCount() - 1, page.size(), p.element});
+      if (p.element && NeedsPages(*p.element)) deferred_.push_back({doc_.pageCount() - 1, page.size(), p.element});
       page.push_back(std::move(p.item));
     }
   }
@@ -801,6 +826,85 @@ class Layout {
     EmitAll(BandKind::PageFooter, 0, false);
   }
 
+  bool StartsHere(int level, int row) const {
+    return data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].begin == row;
+  }
+
+  double BandsHeight(BandKind kind, int group) const {
+    double total = 0;
+    for (const Band& b : tpl_.bands)
+      if (b.kind == kind && (group == 0 || b.group == group) && !b.hide) {
+        double h = 0;
+        Measure(b, &h);
+        total += h;
+      }
+    return total;
+  }
+
+  // Before the headers of the groups that start on `row` (from level `first`
+  // in): when they and the band after them do not fit on the page, the page
+  // ends before them, so that no header stands alone at a page's foot.
+  void KeepWithNext(int first, int row) {
+    if (y_ <= bodyTop_) return;
+    double needed = 0;
+    for (int level = first; level <= data_.groupCount; ++level) needed += BandsHeight(BandKind::GroupHeader, level);
+    if (needed <= 0) return;
+    double next = BandsHeight(BandKind::Detail, 0);
+    // A report without detail lines follows a header with the innermost
+    // footer that ends on this row.
+    for (int level = data_.groupCount; level >= 1 && next <= 0; --level)
+      if (data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].end == row + 1)
+        next = BandsHeight(BandKind::GroupFooter, level);
+    if (y_ + needed + next > bottom_) BreakPage();
+  }
+
+  // Ends the page and starts the next, where the headers of the groups still
+  // open repeat with " (continued)".
+  void BreakPage() {
+    FinishPage();
+    NewPage(false);
+    for (int level = 1; level <= data_.groupCount; ++level)
+      if (open_[static_cast<size_t>(level)]) EmitContinued(level);
+    // The repeated headers belong to the page's top: the band that follows
+    // them is placed on this page whatever its height.
+    bodyTop_ = y_;
+  }
+
+  void EmitContinued(int level) {
+    for (const Band& b : tpl_.bands) {
+      if (b.kind != BandKind::GroupHeader || b.group != level || b.hide) continue;
+      double h = 0;
+      std::vector<Placed> items = Measure(b, &h);
+      // " (continued)" follows the text that ends furthest right, in its type.
+      const Placed* last = nullptr;
+      double end = 0;
+      for (const Placed& p : items) {
+        if (p.item.kind != PageItem::Kind::Text || p.item.text.isEmpty()) continue;
+        const QFontMetricsF fm(ItemFont(p.item.size, p.item.bold));
+        double right = p.item.rect.right();
+        if (p.item.align & Qt::AlignLeft || !(p.item.align & (Qt::AlignRight | Qt::AlignHCenter)))
+          right = std::min(right, p.item.rect.left() + fm.horizontalAdvance(p.item.text));
+        else if (p.item.align & Qt::AlignHCenter)
+          right = p.item.rect.center().x() + std::min(p.item.rect.width(), fm.horizontalAdvance(p.item.text)) / 2;
+        if (!last || right > end) {
+          last = &p;
+          end = right;
+        }
+      }
+      if (last) {
+        Placed more{last->item, nullptr};
+        more.item.text = QStringLiteral(" (continued)");
+        more.item.align = Qt::AlignLeft;
+        more.item.wrap = false;
+        const double width = QFontMetricsF(ItemFont(more.item.size, more.item.bold)).horizontalAdvance(more.item.text) + 20;
+        more.item.rect = QRectF(end, last->item.rect.top(), width, LineHeight(more.item.size, more.item.bold));
+        items.push_back(std::move(more));
+      }
+      Place(items);
+      y_ += h;
+    }
+  }
+
   void EmitAll(BandKind kind, int group, bool breaks = true) {
     for (const Band& b : tpl_.bands)
       if (b.kind == kind && (group == 0 || b.group == group) && !b.hide) Emit(b, breaks);
@@ -810,8 +914,7 @@ class Layout {
     double h = 0;
     std::vector<Placed> items = Measure(b, &h);
     if (breaks && y_ > bodyTop_ && (b.newPage || y_ + h > bottom_)) {
-      FinishPage();
-      NewPage(false);
+      BreakPage();
     }
     Place(items);
     y_ += h;
@@ -821,9 +924,11 @@ class Layout {
   const ReportData& data_;
   const NamedFormulas& formulas_;
   QDateTime printed_;
+  const ProgressFn& progress_;
   Document doc_;
   QSizeF pageSize_;
   std::vector<int> level_;  // current span per group level
+  std::vector<bool> open_;  // per level: its header printed, its footer not yet
   int row_ = -1;
   double y_ = 0;
   double bottom_ = 0;
@@ -834,18 +939,19 @@ class Layout {
 
 }  // namespace
 
-Document LayOutReport(const Template& tpl, const ReportData& data, const NamedFormulas& formulas, const QDateTime& printed) {
-  return Layout(tpl, data, formulas, printed).Run();
+Document LayOutReport(const Template& tpl, const ReportData& data, const NamedFormulas& formulas, const QDateTime& printed,
+                      const ProgressFn& progress) {
+  return Layout(tpl, data, formulas, printed, progress).Run();
 }
 
-Document BuildReport(const JobInput& input, const QDateTime& printed) {
+Document BuildReport(const JobInput& input, const QDateTime& printed, const ProgressFn& progress) {
   Template tpl = LoadTemplate(input.templateFile);
   std::vector<QPair<QString, QString>> columns;
   std::vector<TotalSpec> totals;
   PlanTemplate(tpl, &columns, &totals);
   const NamedFormulas formulas(input.formulas);
-  const ReportData data = FetchReportData(tpl, columns, totals, input, formulas);
-  return LayOutReport(tpl, data, formulas, printed);
+  const ReportData data = FetchReportData(tpl, columns, totals, input, formulas, progress);
+  return LayOutReport(tpl, data, formulas, printed, progress);
 }
 
 }  // namespace report

@@ -82,6 +82,10 @@ struct ReportData {
   std::vector<std::vector<dao::Variant>> totalValues;  // [total][span of its level]
 };
 
+// The text of a cancelled job: a ProgressFn (document.h) that gives false
+// stops the job with JobError JobCancelled.
+QString CancelledText();
+
 // The name under which the DATA TEMP file is attached; the template's "TEMP."
 // stands for it, since "temp" is SQLite's own name for its temporary tables.
 inline constexpr const char* TempAlias = "znt_report_temp";
@@ -95,13 +99,20 @@ void PlanTemplate(Template& tpl, std::vector<QPair<QString, QString>>* columns, 
 // every row and closes both files before it returns; then groups and totals.
 // Throws JobError.
 ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString, QString>>& columns,
-                           const std::vector<TotalSpec>& totals, const JobInput& input, const NamedFormulas& formulas);
+                           const std::vector<TotalSpec>& totals, const JobInput& input, const NamedFormulas& formulas,
+                           const ProgressFn& progress = {});
 
 // Lays the pages out. `printed` is the print date and time.
+//
+// A group's header repeats at the top of every page that continues the group,
+// followed by " (continued)"; a group header is never the last band of a page
+// (it moves to the next page with the band that follows it). The document's
+// title is the first text that the report header prints (the report's title),
+// else the template's name.
 Document LayOutReport(const Template& tpl, const ReportData& data, const NamedFormulas& formulas,
-                      const QDateTime& printed);
+                      const QDateTime& printed, const ProgressFn& progress = {});
 
 // All of a job; throws JobError.
-Document BuildReport(const JobInput& input, const QDateTime& printed);
+Document BuildReport(const JobInput& input, const QDateTime& printed, const ProgressFn& progress = {});
 
 }  // namespace report

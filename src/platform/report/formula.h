@@ -30,6 +30,7 @@ enum JobStatus : short {
   JobSelectionField = 5,
   JobNoPrinter = 6,
   JobOutputFailed = 7,
+  JobCancelled = 8,  // the user pressed Cancel on the progress window
 };
 
 class JobError : public std::runtime_error {

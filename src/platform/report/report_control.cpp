@@ -2,10 +2,12 @@
 #include "platform/report/report_control.h"
 
 #include <QPagedPaintDevice>
+#include <QPrinter>
 
 #include <stdexcept>
 
 #include "platform/report/printing.h"
+#include "platform/report/report_progress.h"
 #include "platform/ui/ui.h"
 
 namespace report {
@@ -70,34 +72,60 @@ JobInput ReportControl::Job() const {
 short ReportControl::PrintJob() {
   lastWindow_.clear();
   lastError_.clear();
+  QWidget* owner = OwnerWindow();
+  owner_ = owner;
   try {
     const bool toPrinter = destination_ == 1;
-    Document doc = BuildReport(Job(), ui::Now());
+    // The progress window stays while the data is read, the pages are laid
+    // out and printed; its Cancel ends the job with nothing shown or printed.
+    auto progress = std::make_unique<ReportProgress>(QStringLiteral("Report"), owner);
+    progress->SetPhase(QStringLiteral("Reading the report's data..."));
+    bool layingOut = false;
+    Document doc = BuildReport(Job(), ui::Now(), [&](long long done, long long total) {
+      if (total > 0 && !layingOut) {
+        layingOut = true;
+        progress->SetPhase(QStringLiteral("Laying out the report..."));
+      }
+      return progress->Step(done, total);
+    });
     if (toPrinter) {
       std::unique_ptr<QPagedPaintDevice> device = CurrentPrinting().OpenJob(doc.title, doc.layout);
       if (!device) throw JobError(JobNoPrinter, QStringLiteral("There is no printer to print the report on."));
-      if (!RenderDocument(doc, *device)) throw JobError(JobOutputFailed, QStringLiteral("The report could not be printed."));
+      progress->SetPhase(QStringLiteral("Printing..."));
+      const RenderResult result = RenderDocument(doc, *device, progress->Progress());
+      if (result == RenderResult::Cancelled) {
+        if (auto* printer = dynamic_cast<QPrinter*>(device.get())) printer->abort();
+        throw JobError(JobCancelled, CancelledText());
+      }
+      if (result != RenderResult::Done) throw JobError(JobOutputFailed, QStringLiteral("The report could not be printed."));
       return JobOk;
     }
+    progress.reset();
     auto* window = new ReportWindow(std::move(doc));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    // Opened at full size; the runner's zoom follows.
+    window->OpenAt(100, owner);
     lastWindow_ = window;
     return JobOk;
   } catch (const JobError& e) {
+    // Cancel is the user's own choice: nothing failed, nothing to report.
+    if (e.status() == JobCancelled) return JobOk;
     lastError_ = e.text();
     return e.status();
   }
 }
 
 void ReportControl::SetZoom(short percent) {
-  if (lastWindow_) lastWindow_->SetZoom(percent);
+  // The window shows a page's whole width at this zoom when the screen
+  // allows it, else at the zoom that does.
+  if (lastWindow_) lastWindow_->OpenAt(percent, owner_.data());
 }
 
 short WriteJobPdf(const JobInput& job, const QString& path, const QDateTime& printed, QString* error) {
   try {
     const Document doc = BuildReport(job, printed);
-    if (!WritePdf(doc, path)) throw JobError(JobOutputFailed, QStringLiteral("The file %1 cannot be written.").arg(path));
+    if (WritePdf(doc, path) != RenderResult::Done)
+      throw JobError(JobOutputFailed, QStringLiteral("The file %1 cannot be written.").arg(path));
     return JobOk;
   } catch (const JobError& e) {
     if (error) *error = e.text();

@@ -50,11 +50,15 @@ class ReportControl {
   JobInput Job() const;
 
   // ---- Operations.
-  // Runs the print job: 0 on success, otherwise a status from JobStatus with
-  // the text in LastErrorText().
+  // Runs the print job with a progress window whose Cancel stops it: 0 on
+  // success and after Cancel (nothing shown or printed then), otherwise a
+  // status from JobStatus with the text in LastErrorText(). The report window
+  // opens centred over the active window, showing a page's whole width.
   short PrintJob();
-  // Sets the zoom, in percent, of the report window that the last job opened;
-  // nothing when that job printed or failed, or its window is closed.
+  // Sets the zoom, in percent, of the report window that the last job opened
+  // (lower when the screen cannot show a page's whole width at it; the window
+  // is sized for it); nothing when that job printed or failed, or its window
+  // is closed.
   void SetZoom(short percent);
   QString LastErrorText() const { return lastError_; }
 
@@ -73,6 +77,7 @@ class ReportControl {
   QMap<int, QVariant> other_;
   QString lastError_;
   QPointer<ReportWindow> lastWindow_;
+  QPointer<QWidget> owner_;  // the window the last job's window opened over
 };
 
 // Runs a job into a PDF file: 0 on success, otherwise a status from JobStatus

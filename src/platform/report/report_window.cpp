@@ -2,19 +2,29 @@
 #include "platform/report/report_window.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QKeyEvent>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "platform/report/page_view_accessible.h"
 #include "platform/report/printing.h"
+#include "platform/report/report_progress.h"
 #include "platform/ui/ui.h"
 
 namespace report {
@@ -22,6 +32,12 @@ namespace report {
 namespace {
 
 constexpr int PageGap = 12;  // pixels around the page
+
+// The folder of the last PDF written in this run.
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
 
 }  // namespace
 
@@ -71,7 +87,16 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   previousButton->setToolTip(QStringLiteral("Previous page"));
   nextButton->setToolTip(QStringLiteral("Next page"));
   lastButton->setToolTip(QStringLiteral("Last page"));
-  pageLabel = new QLabel(this);
+  pageBox = new QSpinBox(this);
+  pageBox->setObjectName(QStringLiteral("PageBox"));
+  pageBox->setPrefix(QStringLiteral("Page "));
+  pageBox->setRange(doc_.pageCount() > 0 ? 1 : 0, std::max(doc_.pageCount(), 0));
+  pageBox->setSuffix(QStringLiteral(" of %1").arg(doc_.pageCount()));
+  pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  pageBox->setAlignment(Qt::AlignCenter);
+  // The page changes when the number is confirmed (Enter or leaving the box).
+  pageBox->setKeyboardTracking(false);
+  pageBox->setToolTip(QStringLiteral("Type a page number and press Enter"));
   zoomBox = new QComboBox(this);
   zoomBox->addItems({QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("Fit to width")});
   printButton = new QPushButton(QStringLiteral("Print..."), this);
@@ -85,7 +110,7 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   scrollArea->setWidget(pageView);
 
   auto* bar = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{firstButton, previousButton, pageLabel, nextButton, lastButton}) bar->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{firstButton, previousButton, static_cast<QWidget*>(pageBox), nextButton, lastButton}) bar->addWidget(w);
   bar->addSpacing(16);
   bar->addWidget(zoomBox);
   bar->addStretch(1);
@@ -104,13 +129,104 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   connect(printButton, &QPushButton::clicked, this, [this] { PrintReport(); });
   connect(exportButton, &QPushButton::clicked, this, [this] { ExportPdf(); });
   connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(pageBox, &QSpinBox::valueChanged, this, &ReportWindow::PageTyped);
+
+  // The page keys reach the window also where the page area would scroll.
+  scrollArea->installEventFilter(this);
+  scrollArea->viewport()->installEventFilter(this);
+  pageView->installEventFilter(this);
+  pageBox->installEventFilter(this);  // PageUp and PageDown turn one page, not ten
 
   resize(900, 700);
   zoomBox->setCurrentIndex(1);
   Refresh();
+  scrollArea->setFocus();
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow() {
+  // A long report holds hundreds of megabytes of pages; the allocator would
+  // keep them for the process once they are freed, so they are handed back.
+  std::vector<std::vector<PageItem>>().swap(doc_.pages);
+  malloc_trim(0);
+}
+
+double ReportWindow::PixelsPerTwipAt100() const {
+  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+  return dpi / 1440.0;
+}
+
+void ReportWindow::OpenAt(int percent, QWidget* over) {
+  percent = std::clamp(percent, 10, 400);
+  QScreen* screen = over ? over->screen() : this->screen();
+  const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+  // What the window needs besides the page: frame, margins, the scroll bar.
+  layout()->activate();
+  const int pageWidth = static_cast<int>(std::ceil(doc_.pageSize().width() * PixelsPerTwipAt100() * percent / 100.0));
+  const int extra = (width() - scrollArea->viewport()->width()) + scrollArea->verticalScrollBar()->sizeHint().width() +
+                    (frameGeometry().width() - width());
+  const int wanted = pageWidth + 2 * PageGap + extra;
+  const int widest = free.width() * 95 / 100;
+  const int width = std::max(std::min(wanted, widest), minimumSizeHint().width());
+  const int height = std::max(std::min(free.height() * 90 / 100, 1000), minimumSizeHint().height());
+  resize(width - (frameGeometry().width() - this->width()), height);
+  if (wanted > widest) {
+    // The screen is too narrow for the page at that zoom: the zoom that
+    // shows its whole width.
+    const int available = width - extra - 2 * PageGap;
+    SetZoom(std::max(10, static_cast<int>(std::floor(available * 100.0 / (doc_.pageSize().width() * PixelsPerTwipAt100())))));
+  } else {
+    SetZoom(percent);
+  }
+  CentreOver(this, over);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool ReportWindow::HandleKey(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ControlModifier && key == Qt::Key_P) {
+    PrintReport();
+    return true;
+  }
+  if (mods != Qt::NoModifier) return false;
+  switch (key) {
+    case Qt::Key_PageDown: ShowPage(page_ + 1); return true;
+    case Qt::Key_PageUp: ShowPage(page_ - 1); return true;
+    case Qt::Key_Home: ShowPage(0); return true;
+    case Qt::Key_End: ShowPage(PageCount() - 1); return true;
+    case Qt::Key_Escape: close(); return true;
+    default: return false;
+  }
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys that the focused control did not take (a button, the page box's
+  // Escape or Ctrl+P) come here.
+  if (!HandleKey(event)) QWidget::keyPressEvent(event);
+}
+
+void ReportWindow::PageTyped(int number) {
+  if (updating_) return;
+  ShowPage(number - 1);
+}
+
+QString ReportWindow::SuggestedPdfName(const QString& title) {
+  QString name = title.trimmed();
+  name.replace(QLatin1Char('/'), QLatin1Char('-'));
+  if (name.isEmpty()) name = QStringLiteral("Report");
+  return name + QStringLiteral(".pdf");
+}
+
+QString ReportWindow::LastPdfFolder() { return LastFolder(); }
+
+void ReportWindow::ForgetLastPdfFolder() { LastFolder().clear(); }
 
 void ReportWindow::ShowPage(int page) {
   page_ = std::clamp(page, 0, std::max(0, PageCount() - 1));
@@ -145,20 +261,19 @@ void ReportWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ReportWindow::Refresh() {
-  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-  const double perTwipAt100 = dpi / 1440.0;
+  const double perTwipAt100 = PixelsPerTwipAt100();
   if (fit_) {
     const double available = scrollArea->viewport()->width() - 2 * PageGap;
     const double pageWidth = doc_.pageSize().width() * perTwipAt100;
     zoom_ = std::clamp(static_cast<int>(std::floor(available / pageWidth * 100)), 10, 400);
   }
   pageView->SetPage(page_, perTwipAt100 * zoom_ / 100.0);
-  pageLabel->setText(QStringLiteral("Page %1 of %2").arg(PageCount() ? page_ + 1 : 0).arg(PageCount()));
   firstButton->setEnabled(page_ > 0);
   previousButton->setEnabled(page_ > 0);
   nextButton->setEnabled(page_ + 1 < PageCount());
   lastButton->setEnabled(page_ + 1 < PageCount());
   updating_ = true;
+  pageBox->setValue(PageCount() ? page_ + 1 : 0);
   zoomBox->setCurrentIndex(fit_ ? 3 : zoom_ == 75 ? 0 : zoom_ == 100 ? 1 : zoom_ == 125 ? 2 : -1);
   updating_ = false;
 }
@@ -171,20 +286,50 @@ bool ReportWindow::PrintReport() {
     return false;
   }
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  const bool ok = RenderDocument(doc_, *device);
+  RenderResult result;
+  {
+    ReportProgress progress(QStringLiteral("Print"), this);
+    progress.SetPhase(QStringLiteral("Printing..."));
+    result = RenderDocument(doc_, *device, progress.Progress());
+  }
+  if (result == RenderResult::Cancelled)
+    if (auto* printer = dynamic_cast<QPrinter*>(device.get())) printer->abort();
   device.reset();
   ui::SetMousePointer(ui::Pointer::Default);
-  if (!ok)
+  if (result == RenderResult::Failed)
     ui::MsgBox(QStringLiteral("The report could not be printed."), ui::Buttons::OK, ui::Icon::Critical,
                QStringLiteral("CANNOT PRINT"));
-  return ok;
+  return result == RenderResult::Done;
 }
 
 bool ReportWindow::ExportPdf() {
-  const QString path = ui::SaveFileDialog(QStringLiteral("Export PDF"), QString(), QStringLiteral("PDF files (*.pdf)|*.pdf"),
-                                          doc_.title + QStringLiteral(".pdf"));
+  QString folder = LastFolder();
+  if (folder.isEmpty()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  }
+  const QString path = ui::SaveFileDialog(QStringLiteral("Export PDF"), folder, QStringLiteral("PDF files (*.pdf)|*.pdf"),
+                                          SuggestedPdfName(doc_.title));
   if (path.isEmpty()) return false;
-  if (WritePdf(doc_, path)) return true;
+  LastFolder() = QFileInfo(path).absolutePath() + QLatin1Char('/');
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  QString error;
+  RenderResult result;
+  {
+    ReportProgress progress(QStringLiteral("Export PDF"), this);
+    progress.SetPhase(QStringLiteral("Writing the PDF file..."));
+    result = WritePdf(doc_, path, progress.Progress(), &error);
+  }
+  ui::SetMousePointer(ui::Pointer::Default);
+  switch (result) {
+    case RenderResult::Done:
+      ui::MsgBox(QStringLiteral("The report has been saved to ") + path + QStringLiteral("."), ui::Buttons::OK,
+                 ui::Icon::Information, QStringLiteral("REPORT SAVED"));
+      return true;
+    case RenderResult::Cancelled: return false;
+    case RenderResult::Failed: break;
+  }
   ui::MsgBox(QStringLiteral("The file %1 cannot be written.").arg(path), ui::Buttons::OK, ui::Icon::Critical,
              QStringLiteral("CANNOT EXPORT"));
   return false;

@@ -7,9 +7,9 @@
 #include "platform/report/document.h"
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 
 namespace report {
 
@@ -20,7 +20,14 @@ class ReportWindow : public QWidget {
 
  public:
   explicit ReportWindow(Document doc, QWidget* parent = nullptr);
+  // Frees the report's pages and hands the freed memory back to the system.
   ~ReportWindow() override;
+
+  // Sizes the window so that a page's whole width shows at `percent` (within
+  // the screen's free area; when the screen is too narrow the zoom goes down
+  // until the width shows), centres it over `over` (else over the screen) and
+  // shows it.
+  void OpenAt(int percent, QWidget* over);
 
   const Document& document() const { return doc_; }
   int PageCount() const { return doc_.pageCount(); }
@@ -34,19 +41,33 @@ class ReportWindow : public QWidget {
   void FitToWidth();
   bool FitsToWidth() const { return fit_; }
 
-  // "Print...": the report on the printer of the printer seam; a message when
-  // there is none. True when it was printed.
+  // "Print..." (Ctrl+P): the report on the printer of the printer seam, with a
+  // progress window whose Cancel stops it; a message when there is no
+  // printer. True when it was printed.
   bool PrintReport();
-  // "Export PDF...": asks for a file through the interaction seam and writes
-  // the report there. True when a file was written.
+  // "Export PDF...": asks for a file through the interaction seam (named after
+  // the report's title, in the folder last used for a PDF, else the user's
+  // documents folder) and writes the report there with a progress window;
+  // Cancel leaves no file. "REPORT SAVED" says where it went. True when a
+  // file was written.
   bool ExportPdf();
 
-  // Controls, for the tests and the keyboard.
+  // The name the save dialog suggests for a report titled `title`: the title
+  // with each "/" made "-", and ".pdf".
+  static QString SuggestedPdfName(const QString& title);
+  // The folder last used for a PDF in this run ("" when none); forgetting it
+  // makes the next export start in the documents folder.
+  static QString LastPdfFolder();
+  static void ForgetLastPdfFolder();
+
+  // Controls, for the tests and the keyboard. Keys: PageUp and PageDown turn
+  // the page, Home and End go to the first and last page, Ctrl+P prints and
+  // Escape closes the window.
   QPushButton* firstButton = nullptr;
   QPushButton* previousButton = nullptr;
   QPushButton* nextButton = nullptr;
   QPushButton* lastButton = nullptr;
-  QLabel* pageLabel = nullptr;
+  QSpinBox* pageBox = nullptr;  // "Page n of m"; a number typed there goes to that page
   QComboBox* zoomBox = nullptr;
   QPushButton* printButton = nullptr;
   QPushButton* exportButton = nullptr;
@@ -56,10 +77,15 @@ class ReportWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Refresh();
   void ZoomChosen(int index);
+  void PageTyped(int number);
+  bool HandleKey(QKeyEvent* event);
+  double PixelsPerTwipAt100() const;
 
   Document doc_;
   int page_ = 0;

@@ -291,6 +291,19 @@ void QtInteraction::DoEvents() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtInteraction::KeepPainting(bool modalInput) {
+  // A look at the clock costs little; events run every 50 ms at most, well
+  // inside the fifth of a second after which a window looks frozen.
+  constexpr qint64 IntervalMs = 50;
+  if (sincePainted_.isValid() && sincePainted_.elapsed() < IntervalMs) return;
+  if (QCoreApplication::instance() != nullptr) {
+    // Input stays queued (not dropped) and reaches the windows when the work
+    // has ended; a modal progress window's Cancel is the one input taken.
+    QCoreApplication::processEvents(modalInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  }
+  sincePainted_.start();
+}
+
 double QtInteraction::Timer() { return SecondsSinceMidnight(QTime::currentTime()); }
 
 QDate QtInteraction::Today() { return QDate::currentDate(); }

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTime>
 
 #include <memory>
@@ -77,6 +78,7 @@ class QtInteraction : public Interaction {
   Pointer MousePointer() const override { return pointer_; }
   void Beep() override;
   void DoEvents() override;
+  void KeepPainting(bool modalInput) override;
   double Timer() override;
   QDate Today() override;
   QDateTime Now() override;
@@ -86,6 +88,7 @@ class QtInteraction : public Interaction {
                         const QString& filter, const QString& fileName);
 
   Pointer pointer_ = Pointer::Default;
+  QElapsedTimer sincePainted_;  // since KeepPainting last let events run
 };
 
 }  // namespace ui

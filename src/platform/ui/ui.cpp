@@ -23,6 +23,8 @@ std::unique_ptr<Interaction>& Installed() {
 
 Interaction::~Interaction() = default;
 
+void Interaction::KeepPainting(bool) {}
+
 Answer FirstButton(Buttons buttons) {
   switch (buttons) {
     case Buttons::OK:
@@ -168,6 +170,8 @@ void SetMousePointer(Pointer pointer) { CurrentInteraction().SetMousePointer(poi
 Pointer MousePointer() { return CurrentInteraction().MousePointer(); }
 void Beep() { CurrentInteraction().Beep(); }
 void DoEvents() { CurrentInteraction().DoEvents(); }
+void KeepPainting() { CurrentInteraction().KeepPainting(false); }
+void KeepPaintingWithModalInput() { CurrentInteraction().KeepPainting(true); }
 
 double Timer() { return CurrentInteraction().Timer(); }
 QDate Today() { return CurrentInteraction().Today(); }

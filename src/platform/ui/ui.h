@@ -106,6 +106,12 @@ class Interaction {
   virtual void Beep() = 0;
   // Lets pending window events run.
   virtual void DoEvents() = 0;
+  // Called often by long work (every row or step): lets the windows repaint
+  // while user input waits until the work is done. With `modalInput` the
+  // input of the work's own modal window (a progress window with Cancel) is
+  // taken too; other windows take none while a modal window is shown. Does
+  // nothing unless overridden.
+  virtual void KeepPainting(bool modalInput);
 
   // Time of day in seconds since midnight, with fractions.
   virtual double Timer() = 0;
@@ -139,6 +145,13 @@ void SetMousePointer(Pointer pointer);
 Pointer MousePointer();
 void Beep();
 void DoEvents();
+// Long work calls this every row or step; the program's interaction lets the
+// windows repaint at least five times a second, without user input
+// (QEventLoop::ExcludeUserInputEvents), so the busy window never looks frozen.
+void KeepPainting();
+// The same for work that shows a modal progress window with Cancel: that
+// window takes its input (Cancel) too.
+void KeepPaintingWithModalInput();
 
 double Timer();
 QDate Today();

@@ -158,7 +158,7 @@ TEST_F(JobTest, TempDataFileJoinedToTheAuditsAndBothFilesLetGo) {
   EXPECT_FALSE(QFileInfo::exists(temp));
 
   const QString pdf = ProgramFolder() + "window.pdf";
-  ASSERT_TRUE(report::WritePdf(c.LastWindow()->document(), pdf));
+  ASSERT_EQ(report::WritePdf(c.LastWindow()->document(), pdf), report::RenderResult::Done);
   const QStringList lines = Lines(PdfText(pdf));
   const QStringList expected = {"101 2024-03-04 00002 FLOOR DIRTY, FLOOR STAINED", "102 2024-03-04 00010 SUPPLIES LOW",
                                 "Failed prompts: 2"};

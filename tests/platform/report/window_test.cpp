@@ -1,12 +1,23 @@
 // The report window and the printer seam.
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
 
+#include <cstdlib>
+#include <memory>
+
+#include "platform/report/report_progress.h"
 #include "report_fixture.h"
 #include "support/large_building.h"
 
@@ -40,14 +51,15 @@ TEST_F(WindowTest, ZoomAndPageNavigation) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->isModal());
   ASSERT_GE(w->PageCount(), 3);
+  w->SetZoom(100);
   EXPECT_EQ(w->Zoom(), 100);
   const QSize at100 = w->pageView->size();
 
-  c.SetZoom(75);
+  w->SetZoom(75);
   EXPECT_EQ(w->Zoom(), 75);
   EXPECT_EQ(w->zoomBox->currentText(), "75%");
   EXPECT_LT(w->pageView->width(), at100.width());
-  c.SetZoom(125);
+  w->SetZoom(125);
   EXPECT_EQ(w->zoomBox->currentText(), "125%");
   const QSize at125 = w->pageView->size();
   // The page grows with the zoom (the gap around it stays).
@@ -62,11 +74,11 @@ TEST_F(WindowTest, ZoomAndPageNavigation) {
   EXPECT_EQ(w->Zoom(), 100);
 
   const int pages = w->PageCount();
-  EXPECT_EQ(w->pageLabel->text(), QString("Page 1 of %1").arg(pages));
+  EXPECT_EQ(w->pageBox->text(), QString("Page 1 of %1").arg(pages));
   EXPECT_FALSE(w->previousButton->isEnabled());
   w->nextButton->click();
   EXPECT_EQ(w->CurrentPage(), 1);
-  EXPECT_EQ(w->pageLabel->text(), QString("Page 2 of %1").arg(pages));
+  EXPECT_EQ(w->pageBox->text(), QString("Page 2 of %1").arg(pages));
   w->lastButton->click();
   EXPECT_EQ(w->CurrentPage(), pages - 1);
   EXPECT_FALSE(w->nextButton->isEnabled());
@@ -87,6 +99,7 @@ TEST_F(WindowTest, GrabShowsToolbarAboveThePaper) {
   ReportWindow* w = c.LastWindow();
   ASSERT_NE(w, nullptr);
   w->resize(900, 700);
+  w->SetZoom(100);  // the rule below the heading a pixel thick
   const QImage image = w->grab().toImage();
   ASSERT_EQ(image.size(), QSize(900, 700));
   // The toolbar stands above the page area, the buttons in one row.
@@ -118,8 +131,13 @@ TEST_F(WindowTest, PrintAndExportFromTheWindow) {
 
   const QString exported = TempRoot() + "export.pdf";
   Ui().ExpectSaveFile(exported, QStringLiteral("Export PDF"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("REPORT SAVED"));
   w->exportButton->click();
   EXPECT_TRUE(Lines(PdfText(exported)).contains("Average: 86.00"));
+  const auto saved = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(saved.text, "The report has been saved to " + exported + ".");
+  EXPECT_EQ(saved.icon, ui::Icon::Information);
+  EXPECT_EQ(saved.buttons, ui::Buttons::OK);
   Ui().ExpectSaveFile("", QStringLiteral("Export PDF"));  // cancelled
   EXPECT_FALSE(w->ExportPdf());
 
@@ -142,8 +160,9 @@ TEST_F(WindowTest, ZoomReachesOnlyTheWindowOfTheLastJob) {
   ASSERT_EQ(c.PrintJob(), 0);
   QPointer<ReportWindow> second = c.LastWindow();
   ASSERT_NE(first, second);
+  const int firstZoom = first->Zoom();
   c.SetZoom(75);
-  EXPECT_EQ(first->Zoom(), 100);
+  EXPECT_EQ(first->Zoom(), firstZoom);
   EXPECT_EQ(second->Zoom(), 75);
   EXPECT_TRUE(first->isVisible());  // several windows stay open
 
@@ -154,7 +173,7 @@ TEST_F(WindowTest, ZoomReachesOnlyTheWindowOfTheLastJob) {
   c.SetSelectionFormula("{Audit Main.Nothing} = 1");
   EXPECT_NE(c.PrintJob(), 0);
   c.SetZoom(125);
-  EXPECT_EQ(first->Zoom(), 100);
+  EXPECT_EQ(first->Zoom(), firstZoom);
   EXPECT_EQ(second->Zoom(), 75);
   first->close();
   second->close();
@@ -168,6 +187,179 @@ TEST_F(WindowTest, DestinationOneWritesThroughThePrinterSeam) {
   EXPECT_EQ(c.LastWindow(), nullptr);
   EXPECT_EQ(seam_->jobs(), 1);
   EXPECT_TRUE(Lines(PdfText(printed_)).contains("Page 1 of 1"));
+}
+
+void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+// Presses Cancel on the progress window shown, at the n-th step that takes its input.
+void CancelAtStep(testsupport::ScriptedInteraction& ui, int n) {
+  auto steps = std::make_shared<int>(0);
+  ui.SetKeepPaintingHook([steps, n](bool modalInput) {
+    if (!modalInput || ++*steps != n) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<report::ReportProgress*>(w); progress && progress->isVisible())
+        progress->cancelButton->click();
+  });
+}
+
+TEST_F(WindowTest, OpensCentredShowingAPageWholeWidth) {
+  ReportControl c;
+  ReportWindow* w = OpenListing(c);  // a landscape page
+  ASSERT_NE(w, nullptr);
+  auto wholeWidth = [&] {
+    return w->pageView->width() <= w->scrollArea->viewport()->width() && w->scrollArea->horizontalScrollBar()->maximum() == 0;
+  };
+  EXPECT_TRUE(wholeWidth()) << w->pageView->width() << " in " << w->scrollArea->viewport()->width();
+  // Centred over the screen here (no main window): across when it fits, else
+  // from the screen's left edge.
+  const QRect free = w->screen()->availableGeometry();
+  const QRect frame = w->frameGeometry();
+  if (frame.width() <= free.width()) {
+    EXPECT_LE(std::abs(frame.center().x() - free.center().x()), 2);
+  } else {
+    EXPECT_EQ(frame.left(), free.left());
+  }
+  EXPECT_LE(std::abs(frame.center().y() - free.center().y()), 2);
+  EXPECT_LE(frame.height(), free.height());
+  // The runner's zoom: as large as still shows the whole width.
+  c.SetZoom(125);
+  EXPECT_TRUE(wholeWidth());
+  EXPECT_LE(w->Zoom(), 125);
+  c.SetZoom(10);
+  EXPECT_EQ(w->Zoom(), 10);
+  EXPECT_TRUE(wholeWidth());
+  w->close();
+}
+
+TEST_F(WindowTest, KeysTurnPagesPrintAndClose) {
+  ReportControl c;
+  ReportWindow* w = OpenListing(c);
+  ASSERT_NE(w, nullptr);
+  const int last = w->PageCount() - 1;
+  ASSERT_GE(last, 2);
+  QWidget* area = w->scrollArea;
+  Press(area, Qt::Key_PageDown);
+  EXPECT_EQ(w->CurrentPage(), 1);
+  Press(w->scrollArea->viewport(), Qt::Key_PageDown);
+  EXPECT_EQ(w->CurrentPage(), 2);
+  Press(area, Qt::Key_PageUp);
+  EXPECT_EQ(w->CurrentPage(), 1);
+  Press(area, Qt::Key_End);
+  EXPECT_EQ(w->CurrentPage(), last);
+  EXPECT_EQ(w->pageBox->text(), QString("Page %1 of %1").arg(last + 1));
+  Press(w->nextButton, Qt::Key_Home);  // from any control
+  EXPECT_EQ(w->CurrentPage(), 0);
+  Press(w->pageBox, Qt::Key_PageDown);  // one page, also in the page box
+  EXPECT_EQ(w->CurrentPage(), 1);
+
+  // A number typed into the page box goes to that page.
+  w->pageBox->setFocus();
+  w->pageBox->selectAll();
+  Press(w->pageBox, Qt::Key_3, Qt::NoModifier, "3");
+  Press(w->pageBox, Qt::Key_Return);
+  EXPECT_EQ(w->CurrentPage(), 2);
+  EXPECT_EQ(w->pageBox->text(), QString("Page 3 of %1").arg(last + 1));
+
+  EXPECT_EQ(seam_->jobs(), 0);
+  Press(w->zoomBox, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(seam_->jobs(), 1);
+  EXPECT_TRUE(w->isVisible());
+  Press(area, Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(WindowTest, CancelDuringThePdfExportLeavesNoFileAndTheOldOneAsItWas) {
+  ReportControl c;
+  ReportWindow* w = OpenListing(c);
+  ASSERT_NE(w, nullptr);
+  const QString folder = TempRoot() + "pdfs/";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString target = folder + "listing.pdf";
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the older file");
+  }
+  CancelAtStep(Ui(), 2);
+  Ui().ExpectSaveFile(target, "Export PDF");
+  EXPECT_FALSE(w->ExportPdf());
+  EXPECT_GE(Ui().KeepPaintingWithInputCount(), 2);
+  QFile old(target);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the older file");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"listing.pdf"});  // no partial file
+  EXPECT_TRUE(Ui().MessageBoxes().empty());  // nothing saved, nothing failed
+  EXPECT_EQ(w->findChild<report::ReportProgress*>(), nullptr);
+
+  // Without Cancel the same export is written and said.
+  Ui().SetKeepPaintingHook({});
+  Ui().ExpectSaveFile(folder + "new.pdf", "Export PDF");
+  Ui().ExpectMsgBox(ui::Answer::OK, "REPORT SAVED");
+  EXPECT_TRUE(w->ExportPdf());
+  EXPECT_EQ(PdfPages(folder + "new.pdf").size(), w->PageCount());
+  w->close();
+}
+
+TEST_F(WindowTest, CancelWhileTheJobRunsShowsAndPrintsNothing) {
+  bench::LargeBuildingShape shape;
+  shape.rooms = 6;
+  shape.auditsPerRoom = 20;
+  shape.scoresPerAudit = 1;
+  shape.commentsPerAudit = 0;
+  building_ = DataFolder() + "ZNT_MANY.MDB";
+  bench::WriteLargeBuilding(building_, shape);
+  for (int destination : {0, 1}) {
+    SCOPED_TRACE(destination);
+    ReportControl c;
+    Prepare(c, Template("audit_pages.rpt"), destination);
+    CancelAtStep(Ui(), 3);
+    EXPECT_EQ(c.PrintJob(), 0);
+    EXPECT_EQ(c.LastWindow(), nullptr);
+    EXPECT_EQ(c.LastErrorText(), "");
+    EXPECT_EQ(seam_->jobs(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      EXPECT_EQ(qobject_cast<report::ReportProgress*>(w), nullptr);
+      if (w->isVisible()) {
+        EXPECT_EQ(qobject_cast<ReportWindow*>(w), nullptr);
+      }
+    }
+  }
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+TEST_F(WindowTest, TheSaveDialogSuggestsTheTitleInTheDocumentsFolderThenTheLastFolder) {
+  ReportWindow::ForgetLastPdfFolder();
+  ReportControl c;
+  Prepare(c, Template("audits_by_room.rpt"), 0);
+  c.SetFormula(0, "ShowTitle= 'Audits / rooms'");
+  ASSERT_EQ(c.PrintJob(), 0);
+  ReportWindow* w = c.LastWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "Audits / rooms");
+
+  Ui().ExpectSaveFile("", "Export PDF");
+  EXPECT_FALSE(w->ExportPdf());
+  const auto first = Ui().Last(testsupport::UiCallKind::SaveFile);
+  EXPECT_EQ(first.fileName, "Audits - rooms.pdf");
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+  EXPECT_EQ(first.folder, documents + "/");
+
+  const QString folder = TempRoot() + "reports/";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Ui().ExpectSaveFile(folder + "mine.pdf", "Export PDF");
+  Ui().ExpectMsgBox(ui::Answer::OK, "REPORT SAVED");
+  EXPECT_TRUE(w->ExportPdf());
+  Ui().ExpectSaveFile("", "Export PDF");
+  EXPECT_FALSE(w->ExportPdf());
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::SaveFile).folder, folder);
+  ReportWindow::ForgetLastPdfFolder();
+  w->close();
 }
 
 TEST(PrinterSeamTest, NoDefaultPrinterGivesAnEmptyName) {

@@ -1,0 +1,140 @@
+// The memory of a large report: a listing of every prompt score of the large
+// building (2,000,000 rows, some 40,000 pages) run to a report window, which
+// is then closed.
+//
+//   ReportWindow_Large  the print job to a new report window, and its closing
+//
+// Before the run the program notes its resident size (after Qt, the fonts and
+// a small report are loaded, as in a program that has shown its windows);
+// after the window has closed it must be at most twice that: the pages of the
+// report are freed and handed back to the system. The benchmark fails when it
+// is not, and prints both sizes and the largest size reached. A smaller
+// building for quick runs: ZNT_BENCH_ROOMS=500.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/report/report_control.h"
+#include "platform/report/report_window.h"
+#include "support/large_building.h"
+#include "support/program_setup.h"
+#include "support/quiet_interaction.h"
+#include "support/runner/ratio_reporter.h"
+
+namespace {
+
+const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
+
+// Resident and peak resident size in bytes, from /proc.
+long long StatusKiB(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+  return 0;
+}
+long long Resident() { return StatusKiB("VmRSS:") * 1024; }
+long long Peak() { return StatusKiB("VmHWM:") * 1024; }
+
+QString WriteTemplate(const QString& name, const char* text) {
+  const QString file = bench::ScratchFolder(QStringLiteral("report_memory")) + name;
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the template");
+  f.write(text);
+  return file;
+}
+
+const char* kScores =
+    "PAGE portrait letter\n"
+    "FROM [Audits- Score] INNER JOIN [Audit Main] ON [Audit Main].[Audit_ID] = [Audits- Score].[Audit_ID]\n"
+    "ORDER [Audits- Score].[Prompt]\n"
+    "GROUP 1 [Audit Main].[Room Number]\n"
+    "GROUP 2 [Audit Main].[Audit_ID]\n"
+    "BAND REPORTHEADER\n"
+    "TEXT 0 0 10800 \"Prompt Scores\" CENTER BOLD SIZE 14\n"
+    "BAND PAGEHEADER\n"
+    "FIELD 7200 0 3600 PRINTDATE RIGHT\n"
+    "TEXT 0 300 1300 \"Date\" BOLD\n"
+    "TEXT 1300 300 1100 \"Time\" BOLD\n"
+    "TEXT 2400 300 1200 \"Auditor\" BOLD\n"
+    "TEXT 3600 300 1100 \"Score\" RIGHT BOLD\n"
+    "TEXT 5000 300 900 \"Prompt\" BOLD\n"
+    "TEXT 8900 300 900 \"Score\" RIGHT BOLD\n"
+    "LINE 0 560 10800\n"
+    "BAND GROUPHEADER 1\n"
+    "FIELD 0 100 1300 {Audit Main.Room Number} BOLD\n"
+    "BAND GROUPHEADER 2\n"
+    "FIELD 0 50 1300 {Audit Main.Date}\n"
+    "FIELD 1300 50 1100 {Audit Main.Time}\n"
+    "FIELD 2400 50 1200 {Audit Main.AuditorID}\n"
+    "FIELD 3600 50 1100 {Audit Main.Score} RIGHT FORMAT \"0.00\"\n"
+    "BAND DETAIL\n"
+    "FIELD 5000 0 900 {Audits- Score.Prompt}\n"
+    "FIELD 8900 0 900 {Audits- Score.Score} RIGHT FORMAT \"0\"\n"
+    "BAND PAGEFOOTER\n"
+    "TEXT 7200 0 3600 \"Page {PAGE} of {PAGES}\" RIGHT\n";
+
+const char* kSmall =
+    "PAGE portrait letter\n"
+    "FROM [Room Info]\n"
+    "WHERE [Room Info].[Room Number] < '0003'\n"
+    "BAND REPORTHEADER\n"
+    "TEXT 0 0 10800 \"Rooms\" CENTER BOLD SIZE 14\n"
+    "BAND DETAIL\n"
+    "FIELD 0 0 1500 {Room Info.Room Number}\n"
+    "BAND PAGEFOOTER\n"
+    "TEXT 0 0 10800 \"Page {PAGE} of {PAGES}\" CENTER\n";
+
+long long g_before = 0, g_after = 0, g_peak = 0;
+int g_pages = 0;
+
+// Runs a job to a report window, paints its page once and closes it.
+int RunAndClose(report::ReportControl& control, const QString& templateFile) {
+  control.SetTemplateFile(templateFile);
+  control.SetDestination(0);
+  if (control.PrintJob() != 0 || !control.LastWindow()) throw std::runtime_error(control.LastErrorText().toStdString());
+  report::ReportWindow* window = control.LastWindow();
+  const int pages = window->PageCount();
+  window->grab();
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return pages;
+}
+
+void ReportWindow_Large(benchmark::State& state) {
+  report::ReportControl control;
+  control.SetDataFile(0, bench::CachedLargeBuilding(Shape()));
+  RunAndClose(control, WriteTemplate(QStringLiteral("small.rpt"), kSmall));
+  const QString scores = WriteTemplate(QStringLiteral("scores.rpt"), kScores);
+  g_before = Resident();
+  for (auto _ : state) g_pages = RunAndClose(control, scores);
+  g_after = Resident();
+  g_peak = Peak();
+  state.counters["pages"] = g_pages;
+  state.counters["resident_before_MB"] = static_cast<double>(g_before) / 1e6;
+  state.counters["resident_after_MB"] = static_cast<double>(g_after) / 1e6;
+  if (g_after > 2 * g_before) state.SkipWithError("the resident size after the report window closed is more than twice that before it");
+}
+
+BENCHMARK(ReportWindow_Large)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBenchmarks(
+      argc, argv, bench::Application::Widgets, {},
+      [] {
+        ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
+        std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape())));
+      },
+      [](const bench::RatioReporter&) {
+        std::printf("resident: %.0f MB before the report, %.0f MB at most during it, %.0f MB after its window closed "
+                    "(%.2fx; target 2.0: %s), %d pages\n",
+                    g_before / 1e6, g_peak / 1e6, g_after / 1e6, g_before ? double(g_after) / double(g_before) : 0.0,
+                    g_after <= 2 * g_before ? "met" : "MISSED", g_pages);
+      });
+}
