@@ -176,11 +176,17 @@ TEST_F(PalmRetrieveAuditsTest, EscOnTheResultsThenSpaceStartsNoSecondTransfer) {
   });
   bool shown = false;
   Ui().OnModal("PalmSavedAudits", [&shown](QWidget& window) {
-    QTimer::singleShot(0, &window, [&window, &shown] {
-      shown = window.isVisible();
+    // Esc pressed in the window once it is shown and active.
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, &window, [&window, &shown, &user] {
+      if (QApplication::activeWindow() != &window || !window.isVisible()) return;
+      shown = true;
+      user.stop();
       QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &window, &esc);
+      QApplication::sendEvent(window.focusWidget() != nullptr ? window.focusWidget() : &window, &esc);
     });
+    user.start();
     return ui::QtInteraction().ShowModal(&window);
   });
   Form().Palm->Command8_Click();

@@ -292,7 +292,7 @@ TEST_F(SchemesTest, TheFocusReturnsToTheRefusedNameBoxWhenTheRealBoxCloses) {
   w->Text1[1]->setText("  ");
   const auto [focus, title] = WithRealMessageBox(*w, [&] { EXPECT_FALSE(w->SkinButton3_Click()); });
   EXPECT_EQ(title, "CANNOT SAVE");
-  EXPECT_EQ(focus, w->Text1[1]);
+  EXPECT_EQ(focus, w->Text1[1]) << (focus ? focus->objectName().toStdString() + " " + focus->metaObject()->className() : "none");
   EXPECT_EQ(w->Text1[0]->text(), "NEW");
   EXPECT_EQ(CountAll("Scheme Names"), 2);
 }

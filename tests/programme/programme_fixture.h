@@ -125,7 +125,9 @@ class ProgrammeTest : public testsupport::ZntTest {
     QTimer closer;
     closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&title] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      // Closed once it has taken the activation, as a box the user answers.
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr && QApplication::activeWindow() == box) {
         title = box->windowTitle();
         box->defaultButton()->click();
       }
