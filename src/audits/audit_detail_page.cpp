@@ -31,6 +31,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
+#include "mainwindow/list_headings.h"
 
 namespace audits {
 
@@ -57,6 +58,7 @@ void SetColumnWidths(QTreeWidget* list, std::initializer_list<int> widths) {
     list->setColumnHidden(column, width == 0);
     ++column;
   }
+  mainwindow::WidenToHeadings(list);
 }
 
 }  // namespace
@@ -122,7 +124,8 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
 
   NewLabel(page, QStringLiteral("Label_OverallComment"), QStringLiteral("Overall Comment"), 240, 4320, 3000, 255);
   // Editable only in administrator mode, where it also gets its border.
-  Text7 = Named(new QPlainTextEdit(page), QStringLiteral("Text7"));
+  // The field holds 255 characters: typing and pasting stop there.
+  Text7 = Named(new common::TextArea(OverallCommentLimit, page), QStringLiteral("Text7"));
   Text7->setEnabled(false);
   Text7->setFrameShape(QFrame::NoFrame);
   Place(Text7, 240, 4590, 6975, 600);
@@ -437,7 +440,7 @@ bool AuditDetailPage::eventFilter(QObject* watched, QEvent* event) {
       Text7_KeyPress(key);
       if (key == 0) return true;
       if (key != typed.at(0).unicode()) {
-        Text7->insertPlainText(QString(QChar(key)));
+        Text7->InsertTyped(QString(QChar(key)));
         return true;
       }
     }

@@ -9,6 +9,7 @@
 
 #include "audits/list_sorting.h"
 #include "audits/prompt_panels.h"
+#include "common/text_area.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/page_layout.h"
 #include "platform/dao/dao.h"
@@ -112,7 +113,9 @@ class AuditDetailPage : public mainwindow::PageFrame {
   mainwindow::ControlArray<QLabel> Label11;        // (0) high, (1) target, (2) low
   QProgressBar* ProgressBar2 = nullptr;            // the reading's gauge
   QPlainTextEdit* Text8 = nullptr;                 // the paragraph
-  QPlainTextEdit* Text7 = nullptr;                 // the overall comment
+  common::TextArea* Text7 = nullptr;               // the overall comment
+  // The length of the audit's "Comment" field.
+  static constexpr int OverallCommentLimit = 255;
   mainwindow::PushButton* Command20 = nullptr;     // "Update"
   QTreeWidget* ListView4 = nullptr;                // questions
 

@@ -29,6 +29,7 @@
 #include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
 #include "common/entry_box.h"
+#include "mainwindow/list_headings.h"
 
 namespace audits {
 
@@ -116,6 +117,7 @@ AuditsPage::AuditsPage(QWidget* parent)
                            QStringLiteral("SF 4"), QStringLiteral("Score")});
   const int widths[] = {1305, 1305, 1020, 810, 810, 810, 810, 900};
   for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, mainwindow::Px(widths[c]));
+  mainwindow::WidenToHeadings(ListView1);
   // Rows stand in the order they are added until a heading is clicked.
   SortOnHeadingClicks(*ListView1, ListView1Sort);
   Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);

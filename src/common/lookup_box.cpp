@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/shared_helpers.h"
@@ -248,8 +249,20 @@ void New_SelectionBox_Database::MakeColumns(const QString& first, int firstWidth
   }
   ListView1->setHeaderItem(header);
   widthsTwips_ = {firstWidth, two ? secondWidth : 0};
-  ListView1->setColumnWidth(0, Px(firstWidth));
-  if (two) ListView1->setColumnWidth(1, Px(secondWidth));
+  // The widths follow the fields' sizes, which leave the heading of a short
+  // code ("Comment Code") cut at this platform's font: the first column
+  // widens to its heading, and the second gives up what it takes as far as
+  // its own heading allows.
+  int shownFirst = Px(firstWidth);
+  int shownSecond = Px(secondWidth);
+  const int firstHeading = ListView1->header()->sectionSizeHint(0);
+  if (two && shownFirst < firstHeading) {
+    const int secondHeading = ListView1->header()->sectionSizeHint(1);
+    shownSecond = std::max(shownSecond - (firstHeading - shownFirst), std::min(shownSecond, secondHeading));
+    shownFirst = firstHeading;
+  }
+  ListView1->setColumnWidth(0, shownFirst);
+  if (two) ListView1->setColumnWidth(1, shownSecond);
 }
 
 void New_SelectionBox_Database::SortList() {

@@ -6,8 +6,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QImage>
@@ -21,11 +23,14 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
+#include <QSet>
 #include <QSvgGenerator>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "graphs/chart_controls_accessible.h"
@@ -42,23 +47,61 @@ namespace {
 constexpr int kPictureWidth = 1200;
 constexpr int kPictureHeight = 800;
 
-// A category axis needs distinct texts: a repeated label gets invisible
-// zero-width spaces so that each point keeps its own place.
+// A category axis needs distinct texts: a repeated label gets an invisible
+// mark of its own (its position written in zero-width characters) so that
+// each point keeps its own place.
 QStringList DistinctCategories(const std::vector<QString>& labels) {
   QStringList categories;
+  QSet<QString> taken;
   for (const QString& label : labels) {
     QString text = label;
-    while (categories.contains(text)) text += QChar(0x200B);
+    if (taken.contains(text)) {
+      for (qsizetype k = categories.size(); k > 0; k /= 2) text += QChar(k % 2 != 0 ? 0x200C : 0x200B);
+      while (taken.contains(text)) text += QChar(0x200B);
+    }
+    taken.insert(text);
     categories << text;
   }
   return categories;
 }
+
+// The room along the category axis that labels are planned for: the plot
+// area of the page's chart, the narrowest place a chart is shown in.
+constexpr int kCategoryRoom = 460;
 
 void HideLegendMarker(QChart* chart, QAbstractSeries* series) {
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
 }
 
 }  // namespace
+
+CategoryLabels ReadableCategoryLabels(const std::vector<QString>& labels, const QFont& font, int room) {
+  CategoryLabels plan;
+  const QFontMetrics metrics(font);
+  const int n = static_cast<int>(labels.size());
+  std::vector<QString> shown = labels;
+  if (n > 0) {
+    const int share = room / n;
+    int widest = 0;
+    for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
+    if (widest + 4 > share) {
+      plan.angle = -90;
+      // Upright labels need a line's height each.
+      const int line = metrics.height() + 2;
+      plan.step = std::max(1, (n * line + room - 1) / room);
+      for (int i = 0; i < n; ++i) {
+        QString& text = shown[static_cast<std::size_t>(i)];
+        if (i % plan.step != 0) {
+          text.clear();
+        } else if (text.size() > MaxUprightLabel) {
+          text = text.left(MaxUprightLabel - 3).trimmed() + QStringLiteral("...");
+        }
+      }
+    }
+  }
+  plan.texts = DistinctCategories(shown);
+  return plan;
+}
 
 // ---- ChartControl
 
@@ -202,13 +245,26 @@ void ChartControl::ShowFullScreen() {
 }
 
 void ChartControl::Print() {
+  // Without a printer the print dialog would offer nothing to print on: say
+  // so, as the report window does.
+  const auto noPrinter = [] {
+    ui::MsgBox(QStringLiteral("There is no printer to print the graph on."), ui::Buttons::OK, ui::Icon::Critical,
+               QStringLiteral("CANNOT PRINT"));
+  };
   report::Printing& printing = report::CurrentPrinting();
+  if (printing.CurrentPrinterName().isEmpty()) {
+    noPrinter();
+    return;
+  }
   if (!printing.PrintSetup(this->window())) return;
   const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                            QPageLayout::Millimeter);
   std::unique_ptr<QPagedPaintDevice> device = printing.OpenJob(title_.isEmpty() ? QStringLiteral("Graph") : title_,
                                                                layout);
-  if (!device) return;
+  if (!device) {
+    noPrinter();
+    return;
+  }
   QPainter painter;
   if (!painter.begin(device.get())) return;
   PaintChart(painter, QRectF(0, 0, device->width(), device->height()));
@@ -259,11 +315,13 @@ QChart* GraphControl::BuildChart() const {
   auto* chart = new QChart;
   ApplyTitles(chart);
   const int n = PointCount();
-  const QStringList categories = DistinctCategories(labels_);
   const bool sideways = style_ == kStyleSideLine;
 
   auto* categoryAxis = new QBarCategoryAxis;
-  categoryAxis->append(categories);
+  // Along a sideways axis every label lies flat on its own line.
+  const CategoryLabels plan = ReadableCategoryLabels(labels_, categoryAxis->labelsFont(), kCategoryRoom);
+  categoryAxis->append(plan.texts);
+  if (!sideways) categoryAxis->setLabelsAngle(plan.angle);
   categoryAxis->setTitleText(categoryAxis_);
   auto* valueAxis = new QValueAxis;
   valueAxis->setTitleText(valueAxis_);
@@ -314,6 +372,23 @@ QChart* GraphControl::BuildChart() const {
   data->attachAxis(categoryAxis);
   data->attachAxis(valueAxis);
   HideLegendMarker(chart, data);
+  // A point's whole label shows under the pointer, whatever its axis shows.
+  const std::vector<QString> labels = labels_;
+  const auto showLabel = [labels](int index, bool on) {
+    if (!on || index < 0 || index >= static_cast<int>(labels.size())) {
+      QToolTip::hideText();
+      return;
+    }
+    QToolTip::showText(QCursor::pos(), labels[static_cast<std::size_t>(index)]);
+  };
+  if (auto* bars = qobject_cast<QAbstractBarSeries*>(data)) {
+    QObject::connect(bars, &QAbstractBarSeries::hovered, chart,
+                     [showLabel](bool on, int index, QBarSet*) { showLabel(index, on); });
+  } else if (auto* points = qobject_cast<QXYSeries*>(data)) {
+    QObject::connect(points, &QXYSeries::hovered, chart, [showLabel](const QPointF& point, bool on) {
+      showLabel(static_cast<int>(std::lround(point.x())), on);
+    });
+  }
 
   if (referenceShown_) {
     auto* line = new QLineSeries;

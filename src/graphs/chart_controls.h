@@ -10,6 +10,7 @@
 // can read a graph back without looking at pixels.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QChart;
+class QFont;
 class QChartView;
 class QPainter;
 
@@ -38,6 +40,22 @@ enum PlotStyle : int {
   kStyleSideLine = 18,
   kStyleLine = 21,
 };
+
+// The texts a category axis shows for point labels, and their angle, so that
+// they stay readable however many points there are along `room` pixels: while
+// each label fits its point's share of the room the labels stand as given;
+// otherwise they stand upright (angle -90), those longer than MaxUprightLabel
+// characters shortened with "...", and when even upright labels would overlap
+// only every `step`-th point is labelled. Every text is distinct, as the axis
+// needs (an unlabelled point gets an invisible one). The whole label of each
+// point shows as its tooltip.
+struct CategoryLabels {
+  QStringList texts;
+  int angle = 0;
+  int step = 1;
+};
+inline constexpr int MaxUprightLabel = 18;
+CategoryLabels ReadableCategoryLabels(const std::vector<QString>& labels, const QFont& font, int room);
 
 class ChartControl : public QWidget {
   Q_OBJECT

@@ -93,6 +93,16 @@ double SetupNumber(int index) {
 
 }  // namespace
 
+namespace {
+
+// The top of "Full Screen", "Print" and "Export" for a window height: a
+// little above the foot of the page frame (whose height is the window's less
+// 1185). At the window height less 1515 they ran over the frame's foot and
+// were half hidden.
+int ActionButtonsTop(int formHeight) { return formHeight - 1185 - 375 - 120; }
+
+}  // namespace
+
 GraphsPage::GraphsPage(QWidget* parent)
     : PageFrame(parent, QStringLiteral("Graph_Frame"), QStringLiteral("Create Graphs")),
       formHeight_(Audit_Main::MinimumHeight) {
@@ -101,12 +111,14 @@ GraphsPage::GraphsPage(QWidget* parent)
 
   Combo5 = Named(new QComboBox(page), QStringLiteral("Combo5"));
   Place(Combo5, 240, 960, 2655, 315);
-  NewLabel(page, QStringLiteral("Label_TrendBy"), QStringLiteral("Audit trend by"), 3000, 990, 1200, 255);
+  // "Audit trend by" stands above its list, which needs the row's room to
+  // show "Lowest Performing Prompts" whole.
+  NewLabel(page, QStringLiteral("Label_TrendBy"), QStringLiteral("Audit trend by"), 3000, 705, 1500, 255);
   Combo1 = Named(new QComboBox(page), QStringLiteral("Combo1"));
-  Place(Combo1, 4200, 960, 2100, 315);
+  Place(Combo1, 3000, 960, 2880, 315);
   Combo2 = Named(new QComboBox(page), QStringLiteral("Combo2"));
   Combo2->setToolTip(QStringLiteral("Graph style"));
-  Place(Combo2, 6420, 960, 1335, 315);
+  Place(Combo2, 6000, 960, 1695, 315);
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(); });
   connect(Combo5, &QComboBox::currentIndexChanged, this, [this] { Combo5_Click(); });
@@ -173,7 +185,7 @@ GraphsPage::GraphsPage(QWidget* parent)
   // The longest label of the group: in the small font, so it is not cut by the
   // box beside it.
   QLabel* acceptable =
-      NewLabel(Frame5, QStringLiteral("Label_Acceptable"), QStringLiteral("Acceptable score"), 6060, 750, 1395, 255);
+      NewLabel(Frame5, QStringLiteral("Label_Acceptable"), QStringLiteral("Acceptable score"), 6060, 750, 1410, 255);
   QFont small(QStringLiteral("Arial"));
   small.setPointSizeF(8.25);
   acceptable->setFont(small);
@@ -209,7 +221,7 @@ GraphsPage::GraphsPage(QWidget* parent)
   const QString buttons[] = {QStringLiteral("Full Screen"), QStringLiteral("Print"), QStringLiteral("Export")};
   for (int i = 0; i < 3; ++i) {
     auto* button = NewButton(page, QStringLiteral("XPButton1"), buttons[i], true, 240 + i * 1560,
-                             Audit_Main::MinimumHeight - 1515, 1455, 375);
+                             ActionButtonsTop(Audit_Main::MinimumHeight), 1455, 375);
     XPButton1.Add(QStringLiteral("XPButton1"), i, button);
     connect(button, &PushButton::Click, this, [this, i] { XPButton1_Click(i); });
     button->hide();
@@ -226,7 +238,7 @@ void GraphsPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
   Pegoa1->SetChartHeight(formHeight - 3345);
   Pepcoa1->SetChartHeight(formHeight - 3345);
-  for (PushButton* button : XPButton1.Items()) mainwindow::SetTopTwips(button, formHeight - 1515);
+  for (PushButton* button : XPButton1.Items()) mainwindow::SetTopTwips(button, ActionButtonsTop(formHeight));
 }
 
 // ---- The lists and buttons

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -45,6 +47,44 @@ QLabel* NewCentredLabel(QWidget* parent, const QString& name, const QString& tex
   return label;
 }
 
+// The picture beside "please hotsync the palm": a handheld on its cradle with
+// the two arrows of a synchronisation, drawn here rather than read from a
+// file.
+QPixmap HotSyncPicture(const QSize& size) {
+  QPixmap picture(size);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double h = size.height();
+  const double w = h * 0.5;
+  const QRectF body((size.width() - w) / 2 - h * 0.35, h * 0.04, w, h * 0.8);
+  // The cradle, the handheld and its screen.
+  painter.setPen(QPen(QColor(70, 70, 70), 1.5));
+  painter.setBrush(QColor(150, 150, 150));
+  painter.drawRoundedRect(QRectF(body.left() - w * 0.15, h * 0.78, w * 1.3, h * 0.18), 4, 4);
+  painter.setBrush(QColor(60, 70, 90));
+  painter.drawRoundedRect(body, w * 0.15, w * 0.15);
+  painter.setBrush(QColor(170, 200, 160));
+  painter.drawRect(QRectF(body.left() + w * 0.14, body.top() + h * 0.08, w * 0.72, h * 0.42));
+  painter.setBrush(QColor(200, 200, 200));
+  for (int i = 0; i < 3; ++i)
+    painter.drawEllipse(QPointF(body.left() + w * (0.25 + 0.25 * i), body.top() + h * 0.64), w * 0.08, w * 0.08);
+  // Two arrows between the handheld and the computer: the synchronisation.
+  const double x0 = body.right() + h * 0.12;
+  const double x1 = x0 + h * 0.5;
+  painter.setPen(QPen(QColor(0, 128, 0), h * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  for (const double y : {h * 0.32, h * 0.56}) {
+    const bool right = y < h * 0.4;
+    const double tip = right ? x1 : x0;
+    const double tail = right ? x0 : x1;
+    const double back = right ? -h * 0.12 : h * 0.12;
+    painter.drawLine(QPointF(tail, y), QPointF(tip, y));
+    painter.drawLine(QPointF(tip, y), QPointF(tip + back, y - h * 0.1));
+    painter.drawLine(QPointF(tip, y), QPointF(tip + back, y + h * 0.1));
+  }
+  return picture;
+}
+
 }  // namespace
 
 LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
@@ -64,6 +104,7 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
   Label2 = NewCentredLabel(Frame2, QStringLiteral("Label2"), QStringLiteral("please hotsync the palm"), 480, 300);
   Label7 = NewCentredLabel(Frame2, QStringLiteral("Label7"), QString(), 900, 300);
   Image1 = NewCentredLabel(Frame2, QStringLiteral("Image1"), QString(), 1320, 900);
+  Image1->setPixmap(HotSyncPicture(QSize(mainwindow::Px(1800), mainwindow::Px(900))));
 
   Frame3 = NewFrame(this, "Frame3");
   Label3 = NewCentredLabel(Frame3, QStringLiteral("Label3"), QStringLiteral("sending data to palm"), 480, 300);

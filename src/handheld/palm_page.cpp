@@ -12,6 +12,7 @@
 #include "handheld/how_to_install_program.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
+#include "mainwindow/list_headings.h"
 
 namespace handheld {
 
@@ -19,8 +20,13 @@ namespace {
 
 const QString kSchemeIndex = QStringLiteral("PrimaryKey");
 const QString kUserIndex = QStringLiteral("PalmUserID");
-// The user and activity lists end this far above the window's bottom edge.
-constexpr int kListBottomTwips = 5655;
+// The explanation, the send row and the lists below it stand this much lower
+// than drawn, so that the explanation's third line keeps clear of the row.
+constexpr int kBelowExplanation = 120;
+// The user and activity lists start here and end this far above the window's
+// bottom edge.
+constexpr int kListTopTwips = 2400 + kBelowExplanation;
+constexpr int kListBottomTwips = 5655 + kBelowExplanation;
 
 }  // namespace
 
@@ -43,25 +49,33 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
   QFont small = Label9->font();
   small.setPointSize(8);
   Label9->setFont(small);
-  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 1680, 600, 255);
+  NewLabel(page, QStringLiteral("Label_SendMode"), QStringLiteral("Send"), 240, 1680 + kBelowExplanation, 600, 255);
   Combo4 = Named(new QComboBox(page), QStringLiteral("Combo4"));
-  Place(Combo4, 900, 1650, 2280, 315);
-  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 1680, 720, 255);
+  Place(Combo4, 900, 1650 + kBelowExplanation, 2280, 315);
+  Label19 = NewLabel(page, QStringLiteral("Label19"), QStringLiteral("Scheme"), 3360, 1680 + kBelowExplanation, 720, 255);
   Combo3 = Named(new QComboBox(page), QStringLiteral("Combo3"));
-  Place(Combo3, 4140, 1650, 4395, 315);
+  Place(Combo3, 4140, 1650 + kBelowExplanation, 4395, 315);
   Command8 = NewButton(page, QStringLiteral("Command8"), QStringLiteral("Retrieve data from palm"), true, 3360,
-                       1590, 2520, 450);
+                       1590 + kBelowExplanation, 2520, 450);
   Command7 = NewButton(page, QStringLiteral("Command7"), QStringLiteral("Send database to palm"), true, 6000,
-                       1590, 2520, 450);
-  Label8 = NewLabel(page, QStringLiteral("Label8"), QStringLiteral("Select a Palm User ID"), 240, 2130, 2400, 255);
+                       1590 + kBelowExplanation, 2520, 450);
+  Label8 = NewLabel(page, QStringLiteral("Label8"), QStringLiteral("Select a Palm User ID"), 240,
+                    2130 + kBelowExplanation, 2400, 255);
   List1 = Named(new QListWidget(page), QStringLiteral("List1"));
   List1->setSortingEnabled(true);
-  Place(List1, 240, 2400, 2400, Audit_Main::MinimumHeight - kListBottomTwips);
-  Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880, 2130, 5655, 255);
+  Place(List1, 240, kListTopTwips, 2400, Audit_Main::MinimumHeight - kListBottomTwips);
+  Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880,
+                     2130 + kBelowExplanation, 5655, 255);
   ListView2 = NewListView(page, QStringLiteral("ListView2"),
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
-  Place(ListView2, 2880, 2400, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
+  Place(ListView2, 2880, kListTopTwips, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
+  // Counter, date and time take what they need; the activity takes the rest.
+  ListView2->setColumnWidth(0, mainwindow::Px(900));
+  ListView2->setColumnWidth(1, mainwindow::Px(1200));
+  ListView2->setColumnWidth(2, mainwindow::Px(1200));
+  mainwindow::WidenToHeadings(ListView2);
+  ListView2->header()->setStretchLastSection(true);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);
   List5->hide();

@@ -59,6 +59,7 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
 
   SkinButton1 = mainwindow::NewButton(this, QStringLiteral("SkinButton1"), QStringLiteral("Finished"), true, 4695,
                                       3375, 1440, 495);
+  SkinButton1->SetDisplayAsDefault(true);
   connect(SkinButton1, &controls::XPButton::Click, this, [this] { SkinButton1_Click(); });
 
   Form_Load();
@@ -103,6 +104,16 @@ void PalmSavedAudits::Form_Activate() { ShowInFront(ListView1); }
 void PalmSavedAudits::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Form_Activate();
+}
+
+void PalmSavedAudits::keyPressEvent(QKeyEvent* event) {
+  const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+                     (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+  if (enter && SkinButton1->Caption() == QLatin1String("Finished")) {
+    SkinButton1_Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void PalmSavedAudits::ListView1_ColumnClick(int column) {

@@ -75,6 +75,9 @@ class PalmSavedAudits : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Enter presses "Finished", the window's default button, while the list is
+  // in front (a log box discards every typed key, Enter among them).
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -180,7 +180,13 @@ void PalmPage::Command8_Click() {
   }
   if (SavedAuditsWindowLoaded()) {
     PalmSavedAudits& results = SavedAuditsWindow();
-    if (results.ListView1->topLevelItemCount() > 0) ui::ShowModal(&results);
+    if (results.ListView1->topLevelItemCount() > 0) {
+      ui::ShowModal(&results);
+      // The focus goes to the user list rather than back to the retrieve
+      // button, so that a Space pressed after closing the results starts no
+      // second transfer.
+      List1->setFocus();
+    }
     DiscardSavedAuditsWindow();
   }
   ShowAuditsNotMerged();

@@ -378,12 +378,15 @@ void Audit_Main::Form_Resize() {
   if (h < MinimumHeight) h = MinimumHeight;
   SetFormSize(FixedWidth, h);
 
-  // Every page but the UMPC Audit page follows the height.
+  // Every page follows the height. The UMPC Audit page too: at its own
+  // height its frame ran past the window's bottom edge and over the foot
+  // label.
   Audits->Resize(h);
   AuditDetail->Resize(h);
   Palm->Resize(h);
   Graphs->Resize(h);
   Setup->Resize(h);
+  Umpc->ResizeFrame(h);
   SkinLabel1->setText(QStringLiteral("DA Vedir  \u00A9 2009"));
   SetTopTwips(SkinLabel1, h - 975);
 

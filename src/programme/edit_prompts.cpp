@@ -34,6 +34,7 @@
 #include "programme/prompt_actions.h"
 #include "programme/select_comments_attach.h"
 #include "mainwindow/page_layout.h"
+#include "mainwindow/list_headings.h"
 
 namespace programme {
 
@@ -174,6 +175,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   ListView1->setColumnWidth(0, Px(800));
   ListView1->setColumnWidth(1, Px(3000));
   ListView1->setColumnWidth(2, Px(800));
+  mainwindow::WidenToHeadings(ListView1);
   Place(ListView1, 120, 480, 4935, 5295);
 
   SkinLabel6 = label("SkinLabel6", "", 240, 5880, 4815);

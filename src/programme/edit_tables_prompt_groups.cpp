@@ -50,6 +50,10 @@ dao::Recordset& SeekGroup(const QString& code) {
   return groups;
 }
 
+// The two columns of the preferred answer and its scores, in twips.
+constexpr int ScoreColumnLeft = 1680;
+constexpr int ScoreColumnWidth = 1440;
+
 }  // namespace
 
 EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(parent) {
@@ -131,12 +135,15 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
   Option1[1] = new QRadioButton(QStringLiteral("No"), Frame3);
   for (int i = 0; i < 2; ++i) {
     Option1[i]->setObjectName(QStringLiteral("Option1"));
-    Place(Option1[i], 1800 + i * 1320, 1290, 900, 315);
-    Label6[i] = label(Frame3, "Label6", "Score (optional)", 1800 + i * 1320, 1680, 1320);
+    // Each column as wide as its "Score (optional)" caption at the program's
+    // font, between the "Preferred Answer" caption and the Add button.
+    Place(Option1[i], ScoreColumnLeft + i * ScoreColumnWidth, 1290, 900, 315);
+    Label6[i] = label(Frame3, "Label6", "Score (optional)", ScoreColumnLeft + i * ScoreColumnWidth, 1680,
+                      ScoreColumnWidth);
   }
   Option1[0]->setChecked(true);
-  Text4 = box(Frame3, "Text4", 2, false, 1800, 1980, 615);
-  Text5 = box(Frame3, "Text5", 2, false, 3120, 1980, 615);
+  Text4 = box(Frame3, "Text4", 2, false, ScoreColumnLeft, 1980, 615);
+  Text5 = box(Frame3, "Text5", 2, false, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
   Command1 = button(Frame3, "Command1", "Add", 4560, 1920, 1080);
   Command2 = button(Frame3, "Command2", "Update", 4560, 1920, 1080);
   Command2->hide();

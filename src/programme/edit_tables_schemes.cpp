@@ -234,7 +234,9 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   SkinButton3 = push(client, QStringLiteral("SkinButton3"), "Update", 7860, 4680, 1020, 375);
   SkinButton2 = push(client, QStringLiteral("SkinButton2"), "New", 6720, 5160, 1020, 375);
   SkinButton2->hide();
-  SkinButton4 = push(client, QStringLiteral("SkinButton4"), "Palm map", 7860, 5160, 1020, 375);
+  // A little wider than the other buttons: "Palm map" needs it at this
+  // platform's font.
+  SkinButton4 = push(client, QStringLiteral("SkinButton4"), "Palm map", 7860, 5160, 1080, 375);
 
   SkinLabel6 = new QLabel(client);
   SkinLabel6->setObjectName(QStringLiteral("SkinLabel6"));
@@ -309,7 +311,7 @@ void EditTables_Schemes::Form_Activate() {
 }
 
 bool EditTables_Schemes::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  if (activation_.IsActivation(*event)) Form_Activate();
   return QDialog::event(event);
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "common/entry_box.h"
+#include "common/form_activation.h"
 #include "programme/editor_helpers.h"
 
 class QAction;
@@ -137,6 +138,8 @@ class EditTables_Schemes : public QDialog {
   void WriteSchemePrompts(const QString& number, const QString& roomType);
 
   bool activated_ = false;
+  // Tells activations from the return of a message box.
+  common::FormActivation activation_;
   bool sorted_ = false;
   int sortColumn_ = 0;
 };

@@ -104,6 +104,10 @@ void CannotSave(const QString& text) {
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
 }
 
+// The two columns of the preferred answer and its scores, in twips.
+constexpr int ScoreColumnLeft = 1680;
+constexpr int ScoreColumnWidth = 1440;
+
 }  // namespace
 
 EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(parent) {
@@ -179,12 +183,15 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
   Option1[1] = new QRadioButton(QStringLiteral("No"), Frame3);
   for (int i = 0; i < 2; ++i) {
     Option1[i]->setObjectName(QStringLiteral("Option1"));
-    Place(Option1[i], 1800 + i * 1320, 1290, 900, 315);
-    Label6[i] = label(Frame3, "Label6", "Score (optional)", 1800 + i * 1320, 1680, 1320);
+    // Each column as wide as its "Score (optional)" caption at the program's
+    // font, between the "Preferred Answer" caption and the Add button.
+    Place(Option1[i], ScoreColumnLeft + i * ScoreColumnWidth, 1290, 900, 315);
+    Label6[i] = label(Frame3, "Label6", "Score (optional)", ScoreColumnLeft + i * ScoreColumnWidth, 1680,
+                      ScoreColumnWidth);
   }
   Option1[0]->setChecked(true);
-  Text4 = box(Frame3, "Text4", 2, 1800, 1980, 615);
-  Text5 = box(Frame3, "Text5", 2, 3120, 1980, 615);
+  Text4 = box(Frame3, "Text4", 2, ScoreColumnLeft, 1980, 615);
+  Text5 = box(Frame3, "Text5", 2, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
   Command3 = button(Frame3, "Command3", "Groups", 4560, 1320, 1080);
   Command1 = button(Frame3, "Command1", "Add", 4560, 1920, 1080);
   Command2 = button(Frame3, "Command2", "Update", 4560, 1920, 1080);
@@ -314,7 +321,7 @@ void EditTables_PromptActions::Form_Activate() {
 }
 
 bool EditTables_PromptActions::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && !closed_) Form_Activate();
+  if (activation_.IsActivation(*event) && !closed_) Form_Activate();
   return QDialog::event(event);
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "common/entry_box.h"
+#include "common/form_activation.h"
 #include "mainwindow/main_state.h"
 #include "programme/question_list.h"
 
@@ -133,6 +134,8 @@ class EditTables_PromptActions : public QDialog {
   QString code_;
   QString type_;
   bool closed_ = false;
+  // Tells activations from the return of a message box.
+  common::FormActivation activation_;
   // The text and value of each reading box as loaded.
   std::array<std::optional<std::pair<QString, double>>, 3> loadedReadings_{};
 };

@@ -161,7 +161,7 @@ void RoomRange::BuildAreaPage() {
   Frame5 = Named(new QGroupBox(Frame3), QStringLiteral("Frame5"));
   Place(Frame5, 120, 4500, 3615, 1335);
   Check1 = Named(new QCheckBox(QStringLiteral("Only audit areas not audited since"), Frame5), QStringLiteral("Check1"));
-  Place(Check1, 120, 240, 3375, 300);
+  Place(Check1, 120, 240, 3435, 300);
   Text2 = mainwindow::NewTextBox(Frame5, QStringLiteral("Text2"), 120, 660, 2415, 315);
   Command5 = Named(new QPushButton(QStringLiteral("..."), Frame5), QStringLiteral("Command5"));
   Place(Command5, 2640, 660, 375, 315);

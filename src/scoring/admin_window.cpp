@@ -104,7 +104,8 @@ AdminWindow::AdminWindow(QWidget* parent) : QDialog(parent) {
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   PaintConsoleBox(Text1, 9);
-  PlaceTwips(Text1, 0, 2535, 9255, 360);
+  // 345 high rather than 360, which ran one pixel past the window's bottom.
+  PlaceTwips(Text1, 0, 2535, 9255, 345);
   Text1->installEventFilter(this);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -122,6 +122,9 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   Frame3 = frame("Frame3", QStringLiteral("Room Type"), 3000, 840, 2040, 735);
   Text1[kRoomType] = box(Frame3, kRoomType, 120, 300, 1455);
   Command3 = LookupButton(Frame3, QStringLiteral("Command3"), style());
+  // The room type's frame is narrower than the others: its button moves in
+  // so that it lies inside the frame.
+  Place(Command3, 1605, 285, 375, 345);
 
   for (int n = 0; n < 4; ++n) {
     const int left = n % 2 == 0 ? 120 : 2640;
@@ -463,7 +466,7 @@ void EditTables_Rooms::SkinButton4_Click() {
   // 7.
   ui::MsgBox(QStringLiteral("Room ") + room + QStringLiteral(" has been deleted with ") + QString::number(deleted) +
                  QStringLiteral(" audits."),
-             ui::Buttons::OK, ui::Icon::None, QString());
+             ui::Buttons::OK, ui::Icon::None, QStringLiteral("DA Vedir"));  // the program's title
   // 8.
   Blank_Fields_Room_Info();
   if (!next.isEmpty()) {

@@ -3,8 +3,12 @@
 // and the paragraph saved under the audit and prompt it was typed for.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <optional>
@@ -111,6 +115,45 @@ TEST_F(AuditTextsTest, UpdateStoresTheCommentUpperCasedAndTrimmed) {
     EXPECT_EQ(Detail().Text7->toPlainText().toStdString(), c.shown);
   }
   EXPECT_EQ(StoredComment(3), std::string("GOOD "));
+}
+
+// The box stops typing and pasting at the field's 255 characters, so
+// "Update" is never refused for a comment too long; a loaded text is shown
+// whole.
+TEST_F(AuditTextsTest, TheOverallCommentTakesTypingAndPastingUpToItsField) {
+  ShowRoom("101");
+  QPlainTextEdit* box = Detail().Text7;
+  box->setEnabled(true);  // as the start-up in administrator mode leaves it
+  const auto type = [box](const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &key);
+    }
+  };
+  const QString loaded(300, QLatin1Char('L'));
+  box->setPlainText(loaded);
+  EXPECT_EQ(box->toPlainText(), loaded);
+  type("ab");
+  EXPECT_EQ(box->toPlainText(), loaded);
+
+  box->setPlainText(QString(250, QLatin1Char('A')));
+  box->moveCursor(QTextCursor::End);
+  type("bc");  // upper-cased by the window
+  type("D");   // typed as it is
+  EXPECT_EQ(box->toPlainText(), QString(250, QLatin1Char('A')) + "BCD");
+  QApplication::clipboard()->setText("efghij");
+  box->paste();
+  EXPECT_EQ(box->toPlainText(), QString(250, QLatin1Char('A')) + "BCDef");
+  type("xY");
+  EXPECT_EQ(box->toPlainText().size(), 255);
+  // Over a selection there is room again.
+  box->selectAll();
+  type("new");
+  EXPECT_EQ(box->toPlainText(), "NEW");
+
+  box->setPlainText(QString(255, QLatin1Char('Z')));
+  Detail().Command20_Click();
+  EXPECT_EQ(StoredComment(1), std::string(255, 'Z'));
 }
 
 TEST_F(AuditTextsTest, UpdateWithNoAuditShownWritesNothing) {

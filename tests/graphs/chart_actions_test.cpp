@@ -3,12 +3,16 @@
 // building.
 #include <gtest/gtest.h>
 
+#include <QBarCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
+#include <QSet>
 #include <QFile>
 #include <QImage>
 #include <QSvgRenderer>
 
 #include <memory>
+#include <vector>
 
 #include "graphs_fixture.h"
 #include "platform/report/printing.h"
@@ -79,11 +83,17 @@ TEST_F(ChartActionsTest, PrintGoesToThePrinterAsAPdfFile) {
   EXPECT_EQ(Head(out, 4), "%PDF");
 }
 
-TEST_F(ChartActionsTest, PrintWithoutAPrinterPrintsNothing) {
+TEST_F(ChartActionsTest, PrintWithoutAPrinterSaysSoAndPrintsNothing) {
   const QString out = TempRoot() + "printed.pdf";
   report::SetPrinting(std::make_unique<report::PdfPrinting>(out, QString()));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT PRINT"));
   Page().XPButton1_Click(1);
   EXPECT_FALSE(QFile::exists(out));
+  ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, "There is no printer to print the graph on.");
+  EXPECT_EQ(box.icon, ui::Icon::Critical);
+  EXPECT_EQ(box.buttons, ui::Buttons::OK);
 }
 
 TEST_F(ChartActionsTest, FullScreenShowsTheChartThroughTheSeam) {
@@ -115,6 +125,71 @@ TEST_F(ChartActionsTest, AGrabShowsTheChartLaidOut) {
   ASSERT_NE(Graph().DrawnChart(), nullptr);
   EXPECT_EQ(Graph().DrawnChart()->title(), "Audits by Audit Cycle");
   Form().hide();
+}
+
+// ---- Category labels that stay readable with many points.
+
+TEST(CategoryLabels, FewLabelsStandAsGivenManyTurnUprightShortenedAndThinned) {
+  const QFont font(QStringLiteral("DejaVu Sans"), 8);
+  const auto labels = [](int n, const QString& stem) {
+    std::vector<QString> out;
+    for (int i = 0; i < n; ++i) out.push_back(stem + QString::number(i));
+    return out;
+  };
+  // Few short labels: as they are.
+  graphs::CategoryLabels plan = graphs::ReadableCategoryLabels(labels(4, "Jan "), font, 460);
+  EXPECT_EQ(plan.angle, 0);
+  EXPECT_EQ(plan.texts, QStringList({"Jan 0", "Jan 1", "Jan 2", "Jan 3"}));
+
+  // Many long ones: upright, each shortened, every point still labelled.
+  plan = graphs::ReadableCategoryLabels(labels(20, "Facilities management "), font, 460);
+  EXPECT_EQ(plan.angle, -90);
+  EXPECT_EQ(plan.step, 1);
+  ASSERT_EQ(plan.texts.size(), 20);
+  for (QString text : plan.texts) {
+    // Shortened alike, they are told apart by invisible marks.
+    text.remove(QChar(0x200B)).remove(QChar(0x200C));
+    EXPECT_LE(text.size(), graphs::MaxUprightLabel);
+    EXPECT_TRUE(text.endsWith("...")) << text.toStdString();
+  }
+
+  // More points than upright lines fit: every step-th labelled, all distinct.
+  plan = graphs::ReadableCategoryLabels(labels(500, "R"), font, 460);
+  EXPECT_EQ(plan.angle, -90);
+  EXPECT_GT(plan.step, 1);
+  const int line = QFontMetrics(font).height() + 2;
+  EXPECT_LE((500 + plan.step - 1) / plan.step * line, 460 + line);
+  EXPECT_EQ(QSet<QString>(plan.texts.begin(), plan.texts.end()).size(), 500);
+  EXPECT_EQ(plan.texts[0], "R0");
+  EXPECT_EQ(plan.texts[plan.step], "R" + QString::number(plan.step));
+  EXPECT_TRUE(plan.texts[1].remove(QChar(0x200B)).remove(QChar(0x200C)).isEmpty());
+}
+
+TEST_F(GraphsTest, AGraphOfManyRoomTypesLabelsItsAxisReadably) {
+  for (int i = 0; i < 60; ++i) {
+    const QByteArray type = "RT" + QByteArray::number(i);
+    const QByteArray room = QByteArray::number(1000 + i);
+    Code(0, type.constData());
+    Room(room.constData(), type.constData());
+    Audit(i + 1, room.constData(), "2024-01-02", 50 + i % 40);
+  }
+  Page().Combo2->setCurrentIndex(0);
+  ASSERT_TRUE(Draw(1));
+  ASSERT_NE(Graph().DrawnChart(), nullptr);
+  const auto axes = Graph().DrawnChart()->axes(Qt::Horizontal);
+  ASSERT_FALSE(axes.isEmpty());
+  auto* axis = qobject_cast<QBarCategoryAxis*>(axes.first());
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->labelsAngle(), -90);
+  EXPECT_GE(axis->count(), 50);
+  int labelled = 0;
+  for (QString text : axis->categories()) {
+    text.remove(QChar(0x200B)).remove(QChar(0x200C));
+    if (text.isEmpty()) continue;
+    ++labelled;
+    EXPECT_LE(text.size(), graphs::MaxUprightLabel);
+  }
+  EXPECT_GE(labelled, 20);
 }
 
 // ---- The sample building, every entry in every style.

@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSet>
 
 #include "database/building_db.h"
 #include "handheld/load_palm.h"
@@ -69,6 +72,22 @@ TEST_F(LoadPalmTest, ARetrieveAsksForTheNineFilesForItsUser) {
   }
   EXPECT_EQ(names, QStringList({"KX_MAIN.MDB", "KX_AREAD.MDB", "KX_AUANS.MDB", "KX_AUSCRE.MDB", "KX_AUPCMT.MDB",
                                 "KX_PARA.MDB", "KX_BLDG.MDB", "KX_ALLBLDG.MDB", "KX_ROOMS.MDB"}));
+}
+
+// The waiting frame shows a picture of a synchronisation beside its words:
+// its box is drawn, not left empty.
+TEST_F(LoadPalmTest, TheWaitingFrameShowsItsPicture) {
+  Activate(QStringLiteral("RETRIEVE"));
+  ASSERT_EQ(ShownFrame(), window_->Frame2);
+  const QPixmap picture = window_->Image1->pixmap();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_LE(picture.height(), window_->Image1->height());
+  EXPECT_LE(picture.width(), window_->Image1->width());
+  const QImage grab = window_->Image1->grab().toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < grab.height(); y += 2)
+    for (int x = 0; x < grab.width(); x += 2) colours.insert(grab.pixel(x, y));
+  EXPECT_GT(colours.size(), 4);
 }
 
 TEST_F(LoadPalmTest, ASecondActivationStartsNothingAgain) {

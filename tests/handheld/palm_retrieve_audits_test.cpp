@@ -4,12 +4,17 @@
 // activity rows and the results window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include "platform/ui/qt_interaction.h"
 
 #include "fixtures/handheld_results.h"
 #include "fixtures/started_program.h"
@@ -196,6 +201,59 @@ TEST_F(PalmRetrieveAuditsTest, ABuildingNotMergedIsToldAfterTheResultsWindowHasC
             "They are still on the handheld. Mend the cause and retrieve again before the next send to this "
             "handheld, which would erase them.");
   EXPECT_EQ(calls[static_cast<size_t>(box)].icon, ui::Icon::Exclamation);
+}
+
+// The results window shown for real and closed with Esc: the focus is then
+// on the user list, so the Space pressed next starts no second transfer.
+TEST_F(PalmRetrieveAuditsTest, EscOnTheResultsThenSpaceStartsNoSecondTransfer) {
+  LoadHandheld();
+  ASSERT_EQ(Tool({"audit", kUser, "01", "101", "JDOE", "S:00001=9"}), 0) << toolError_;
+  Form().show();
+  Form().activateWindow();
+  ASSERT_TRUE(Form().ShowPalmPageForTransfer());
+  QApplication::processEvents();
+  Form().Palm->Command8->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), Form().Palm->Command8);
+
+  int transfers = 0;
+  Ui().OnModal("LoadPalm", [this, &transfers](QWidget& window) {
+    ++transfers;
+    auto& w = static_cast<handheld::LoadPalm&>(window);
+    w.Form_Activate();
+    handsync::Synchronise(ProgramFolder(), kUser);
+    w.SatFormsControl->CheckTransfer();
+    return 0;
+  });
+  bool shown = false;
+  Ui().OnModal("PalmSavedAudits", [&shown](QWidget& window) {
+    // Esc pressed in the window once it is shown and active.
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, &window, [&window, &shown, &user] {
+      if (QApplication::activeWindow() != &window || !window.isVisible()) return;
+      shown = true;
+      user.stop();
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(window.focusWidget() != nullptr ? window.focusWidget() : &window, &esc);
+    });
+    user.start();
+    return ui::QtInteraction().ShowModal(&window);
+  });
+  Form().Palm->Command8_Click();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(transfers, 1);
+
+  // The window manager gives the main window back its activation.
+  Form().activateWindow();
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus, Form().Palm->List1);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(focus, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(focus, &release);
+  EXPECT_EQ(transfers, 1);
 }
 
 }  // namespace

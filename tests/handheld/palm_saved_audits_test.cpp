@@ -128,6 +128,28 @@ TEST_F(SavedAuditsTest, ADoubleClickAfterSortingShowsThatDatabasesLogAndBackRetu
   EXPECT_FALSE(Window().isVisible());
 }
 
+TEST_F(SavedAuditsTest, EnterOnTheListPressesFinishedAndALogBoxKeepsIt) {
+  Fill();
+  Window().show();
+  EXPECT_TRUE(Window().SkinButton1->DisplayAsDefault());
+  Select("SAMPLE");
+  Window().ListView1_DblClick();
+  ASSERT_EQ(InFront(), Window().Text1[2]);
+  // Enter in a log box is discarded like every typed key: the log stays.
+  QKeyEvent enterInLog(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(Window().Text1[2], &enterInLog);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_EQ(Window().SkinButton1->Caption(), "Back");
+
+  Window().SkinButton1_Click();
+  ASSERT_EQ(InFront(), Window().ListView1);
+  // The list passes Enter on to the window, which presses "Finished".
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(Window().ListView1, &enter);
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_EQ(Window().result(), QDialog::Accepted);
+}
+
 TEST_F(SavedAuditsTest, ADoubleClickWithoutSelectionBringsNoBoxForward) {
   Fill();
   Window().show();

@@ -554,8 +554,8 @@ class ResizeTest : public AuditMainTest {
     EXPECT_EQ(w->FormHeight(), h);
     EXPECT_EQ(w->FormWidth(), Audit_Main::FixedWidth);
     for (QWidget* page : w->PageFrames()) {
-      const int expected = page == w->Umpc ? Px(8295) : Px(h - 1185);
-      EXPECT_EQ(page->height(), expected) << page->objectName().toStdString() << " at " << h;
+      // The UMPC Audit page too: at its own height it ran past the window.
+      EXPECT_EQ(page->height(), Px(h - 1185)) << page->objectName().toStdString() << " at " << h;
     }
     EXPECT_EQ(w->Audits->ListView1->height(), Px(h - 3945)) << h;
     EXPECT_EQ(w->Audits->Label17->y(), Px(h - 1485)) << h;
@@ -564,9 +564,15 @@ class ResizeTest : public AuditMainTest {
     EXPECT_EQ(w->Graphs->Pepcoa1->height(), Px(h - 9135 + 5790)) << h;
     EXPECT_EQ(w->SkinLabel1->y(), Px(h - 975)) << h;
     EXPECT_TRUE(w->SkinLabel1->text().contains("2009"));
-    EXPECT_EQ(w->Palm->List1->height(), Px(h - 5655)) << h;
-    EXPECT_EQ(w->Palm->ListView2->height(), Px(h - 5655)) << h;
-    for (PushButton* b : w->Graphs->XPButton1.Items()) EXPECT_EQ(b->y(), Px(h - 1515)) << h;
+    // The Palm page's lists start 120 twips lower than drawn, below the
+    // explanation, and keep their foot.
+    EXPECT_EQ(w->Palm->List1->height(), Px(h - 5775)) << h;
+    EXPECT_EQ(w->Palm->ListView2->height(), Px(h - 5775)) << h;
+    // The graph buttons stand inside the page frame's foot.
+    for (PushButton* b : w->Graphs->XPButton1.Items()) {
+      EXPECT_EQ(b->y(), Px(h - 1680)) << h;
+      EXPECT_LE(b->geometry().bottom(), w->Graphs->height()) << h;
+    }
     // Everything the layout moves stays inside the client area.
     EXPECT_LT(w->SkinLabel1->geometry().bottom(), Px(h - Audit_Main::NonClientHeight));
     EXPECT_LE(w->Audits->geometry().bottom(), w->SkinLabel1->y());

@@ -284,6 +284,19 @@ TEST_F(SchemesTest, TheSaveRefusesAnEmptyNumberOrDescription) {
   EXPECT_EQ(CountAll("Scheme Names"), 2);
 }
 
+// A real message box closes and the window becomes active again: the focus
+// stays in the name box that the save refused, where the next typing goes.
+TEST_F(SchemesTest, TheFocusReturnsToTheRefusedNameBoxWhenTheRealBoxCloses) {
+  auto w = Open();
+  w->Text1[0]->setText("NEW");
+  w->Text1[1]->setText("  ");
+  const auto [focus, title] = WithRealMessageBox(*w, [&] { EXPECT_FALSE(w->SkinButton3_Click()); });
+  EXPECT_EQ(title, "CANNOT SAVE");
+  EXPECT_EQ(focus, w->Text1[1]) << (focus ? focus->objectName().toStdString() + " " + focus->metaObject()->className() : "none");
+  EXPECT_EQ(w->Text1[0]->text(), "NEW");
+  EXPECT_EQ(CountAll("Scheme Names"), 2);
+}
+
 TEST_F(SchemesTest, ANewNumberKeepsTheSlotsOfTheSchemeBeforeAndTheSaveCopiesThem) {
   auto w = Open();
   w->GetScheme("STD");

@@ -5,14 +5,23 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "database/building_db.h"
 #include "fixtures/program_folder.h"
 #include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/qt_interaction.h"
 #include "support/znt_test.h"
 
 namespace programmetest {
@@ -101,6 +110,35 @@ class ProgrammeTest : public testsupport::ZntTest {
       prompts.Set("Type", QStringLiteral("S"));
       prompts.Update();
     }
+  }
+
+  // Runs `save` with the program's real message boxes, each closed with its
+  // default button as soon as it shows; then gives `window` back the
+  // activation, as the window manager does when the box has gone. Returns
+  // the widget that has the focus afterwards and the title of the last box.
+  static std::pair<QWidget*, QString> WithRealMessageBox(QWidget& window, const std::function<void()>& save) {
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    QString title;
+    std::unique_ptr<ui::Interaction> scripted = ui::SetInteraction(std::make_unique<ui::QtInteraction>());
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&title] {
+      // Closed once it has taken the activation, as a box the user answers.
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr && QApplication::activeWindow() == box) {
+        title = box->windowTitle();
+        box->defaultButton()->click();
+      }
+    });
+    closer.start();
+    save();
+    closer.stop();
+    ui::SetInteraction(std::move(scripted));
+    window.activateWindow();
+    QApplication::processEvents();
+    return {QApplication::focusWidget(), title};
   }
 };
 

@@ -504,6 +504,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"MinusBlankPoint", {"- .", "2", "3"}, "Please enter a number.", 0, "18|21|24"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A real message box closes and the window becomes active again: the focus
+// stays in the box that the save refused, where the user corrects it.
+TEST_F(PromptActionsTest, TheFocusReturnsToTheRefusedReadingBoxWhenTheRealBoxCloses) {
+  for (const ReadingCase& c : {ReadingCase{"HighestEmpty", {"1", "2", " "}, "Please enter a value.", 2, ""},
+                               ReadingCase{"MiddleNoNumber", {"1", "x", "3"}, "Please enter a number.", 1, ""}}) {
+    SCOPED_TRACE(c.name);
+    auto w = Open("00020", "R");
+    for (int i = 0; i < 3; ++i) w->Text1[i]->setText(c.boxes[i]);
+    const auto [focus, title] = WithRealMessageBox(*w, [&] { EXPECT_FALSE(w->SkinButton3_Click()); });
+    EXPECT_EQ(title, "CANNOT SAVE");
+    EXPECT_EQ(focus, w->Text1[c.focus]);
+    // A window of the program closing in front of it still activates it.
+    w->Text1[c.focus]->setFocus();
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    other.hide();
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[0]);
+  }
+}
+
 TEST_F(PromptActionsTest, AReadingPromptWithoutARowGetsOne) {
   SetPrompts({"00040"});
   auto w = Open("00040", "R");

@@ -431,7 +431,7 @@ TEST_P(DeleteRoom, AsksByItsAuditsAndDeletesThemWithEveryDetailRow) {
   w->Text1[1]->setText(" " + QString(c.room).toLower() + " ");
   Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE ROOM?");
   if (c.audits > 0) Ui().ExpectMsgBox(ui::Answer::Yes, "CONFIRM DELETE?");
-  Ui().ExpectMsgBox(ui::Answer::OK, "");
+  Ui().ExpectMsgBox(ui::Answer::OK, "DA Vedir");
   w->SkinButton4_Click();
 
   const auto boxes = Ui().MessageBoxes();
@@ -449,6 +449,8 @@ TEST_P(DeleteRoom, AsksByItsAuditsAndDeletesThemWithEveryDetailRow) {
   EXPECT_EQ(boxes.back().text, QStringLiteral("Room %1 has been deleted with %2 audits.").arg(c.room).arg(c.audits));
   EXPECT_EQ(boxes.back().icon, ui::Icon::None);
   EXPECT_EQ(boxes.back().buttons, ui::Buttons::OK);
+  // Titled with the program's title, not the executable's name.
+  EXPECT_EQ(boxes.back().title, QStringLiteral("DA Vedir"));
 
   EXPECT_EQ(RoomRow(c.room), "");
   EXPECT_EQ(Rows("SELECT count(*) FROM [Audit Main] WHERE [Room Number] = ?", {dao::Variant(c.room)}),

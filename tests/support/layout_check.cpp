@@ -1,0 +1,207 @@
+#include "support/layout_check.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/xp_button.h"
+
+namespace testsupport {
+
+namespace {
+
+// A caption as it is drawn: "&&" shows "&", a single "&" marks the access key
+// and is not drawn.
+QString Shown(const QString& caption) {
+  QString out;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
+int Widest(const QFontMetrics& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
+QString Fault(const QWidget& w, const QString& caption, const char* what, int needs, int has) {
+  return QStringLiteral("%1: %2 \"%3\" needs %4 px, has %5")
+      .arg(ControlPath(w), QString::fromLatin1(what), caption)
+      .arg(needs)
+      .arg(has);
+}
+
+// Widgets that belong to a Qt control's own make-up (a list's viewport and
+// scroll bars, a combo box's parts), not to the program's layout.
+bool PartOfAControl(const QWidget& w) {
+  for (const QWidget* p = w.parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(p) != nullptr || qobject_cast<const QComboBox*>(p) != nullptr ||
+        qobject_cast<const QTabBar*>(p) != nullptr)
+      return true;
+  }
+  return w.objectName().startsWith(QLatin1String("qt_"));
+}
+
+void CheckCaption(const QWidget& w, QStringList& faults) {
+  if (const auto* label = qobject_cast<const QLabel*>(&w)) {
+    if (label->text().isEmpty() || !label->pixmap().isNull()) return;
+    const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const QString text = label->buddy() != nullptr ? Shown(label->text()) : label->text();
+    const QFontMetrics metrics(label->font());
+    if (label->wordWrap()) {
+      const int needs = label->heightForWidth(label->width());
+      if (needs > label->height()) faults << Fault(w, text, "wrapped caption height", needs, label->height());
+      return;
+    }
+    int width = 0;
+    int height = 0;
+    if (rich) {
+      QTextDocument doc;
+      doc.setDefaultFont(label->font());
+      doc.setDocumentMargin(0);
+      doc.setHtml(text);
+      width = static_cast<int>(std::ceil(doc.idealWidth()));
+      height = static_cast<int>(std::ceil(doc.size().height()));
+    } else {
+      width = Widest(metrics, text);
+      height = metrics.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1);
+    }
+    if (width > area.width()) faults << Fault(w, text, "caption", width, area.width());
+    // A line may lose its leading (the space below the descent) but no more.
+    if (height - metrics.leading() - 1 > area.height())
+      faults << Fault(w, text, "caption height", height, area.height());
+    return;
+  }
+  if (const auto* button = qobject_cast<const controls::XPButton*>(&w)) {
+    if (button->Caption().isEmpty()) return;
+    QFont font = button->Font();
+    if (button->ButtonType() == 5) font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QString text = Shown(button->Caption());
+    // The face's border takes two pixels on either side.
+    const int width = metrics.horizontalAdvance(text) + 4;
+    if (width > button->width()) faults << Fault(w, text, "caption", width, button->width());
+    if (metrics.height() > button->height()) faults << Fault(w, text, "caption height", metrics.height(), button->height());
+    return;
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) {
+    if (button->text().isEmpty()) return;
+    const QString text = Shown(button->text());
+    const QFontMetrics metrics(button->font());
+    int width = metrics.horizontalAdvance(text);
+    if (qobject_cast<const QCheckBox*>(button) != nullptr) {
+      width += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+               button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    } else if (qobject_cast<const QRadioButton*>(button) != nullptr) {
+      width += button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+               button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    } else {
+      // A push button's frame and margin on either side.
+      width += 2 * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 2 + 2);
+    }
+    if (width > button->width()) faults << Fault(w, text, "caption", width, button->width());
+    if (metrics.height() > button->height())
+      faults << Fault(w, text, "caption height", metrics.height(), button->height());
+    return;
+  }
+  if (const auto* group = qobject_cast<const QGroupBox*>(&w)) {
+    if (group->title().isEmpty()) return;
+    const QString text = Shown(group->title());
+    const int width = QFontMetrics(group->font()).horizontalAdvance(text) + 8;
+    if (width > group->width()) faults << Fault(w, text, "title", width, group->width());
+    return;
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(&w)) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    const QFontMetrics metrics(combo->font());
+    for (int i = 0; i < combo->count(); ++i) {
+      const QString text = combo->itemText(i);
+      const int width = metrics.horizontalAdvance(text);
+      if (width > room) faults << Fault(w, text, "entry", width, room);
+    }
+    return;
+  }
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(&w)) {
+    for (const QHeaderView* header : w.findChildren<const QHeaderView*>()) {
+      if (header->parentWidget() != view || header->isHidden() || header->orientation() != Qt::Horizontal) continue;
+      const QAbstractItemModel* model = header->model();
+      if (model == nullptr) continue;
+      for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0) continue;
+        const QString text = model->headerData(section, Qt::Horizontal).toString();
+        if (text.isEmpty()) continue;
+        const int needs = header->sectionSizeHint(section);
+        if (needs > header->sectionSize(section))
+          faults << Fault(w, text, "column heading", needs, header->sectionSize(section));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+QString ControlPath(const QWidget& control) {
+  QStringList names;
+  for (const QWidget* w = &control; w != nullptr; w = w->parentWidget()) {
+    names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    if (w->isWindow()) break;
+  }
+  return names.join(QLatin1Char('/'));
+}
+
+QStringList LayoutFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QStringList faults;
+  QList<const QWidget*> controls{&window};
+  for (const QWidget* w : window.findChildren<const QWidget*>()) {
+    if (w->window() == &window) controls << w;
+  }
+  for (const QWidget* w : controls) {
+    if (!w->isVisibleTo(&window) && w != &window) continue;
+    if (PartOfAControl(*w)) continue;
+    if (excepted && excepted(*w)) continue;
+    CheckCaption(*w, faults);
+    if (w->isWindow()) continue;
+    const QWidget* parent = w->parentWidget();
+    if (!parent->rect().contains(w->geometry())) {
+      const QRect g = w->geometry();
+      faults << QStringLiteral("%1: lies outside its parent (%2,%3 %4x%5 in %6x%7)")
+                    .arg(ControlPath(*w))
+                    .arg(g.x())
+                    .arg(g.y())
+                    .arg(g.width())
+                    .arg(g.height())
+                    .arg(parent->width())
+                    .arg(parent->height());
+    }
+  }
+  return faults;
+}
+
+}  // namespace testsupport
