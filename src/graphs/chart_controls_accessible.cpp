@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "platform/ui/accessible_factory.h"
+
 #include "graphs/chart_controls.h"
 
 namespace graphs {
@@ -33,23 +35,9 @@ class ChartAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  // The factory is asked with each class name from the object's own up to
-  // QObject: answer at the common base of the graph and the pie.
-  if (className != QLatin1String(ChartControl::staticMetaObject.className())) return nullptr;
-  auto* chart = qobject_cast<ChartControl*>(object);
-  return chart ? new ChartAccessible(chart) : nullptr;
-}
-
 }  // namespace
 
-void InstallChartAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallChartAccessibility() { ui::InstallAccessibleFactory<ChartControl, ChartAccessible>(); }
 
 void AnnounceChartTitle(ChartControl* chart) {
   QAccessibleEvent event(chart, QAccessible::NameChanged);

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "platform/ui/accessible_factory.h"
+
 #include <algorithm>
 
 #include "platform/report/report_window.h"
@@ -66,21 +68,9 @@ class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInte
   QVariant minimumStepSize() const override { return 1; }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className != QLatin1String(PageView::staticMetaObject.className())) return nullptr;
-  auto* view = qobject_cast<PageView*>(object);
-  return view ? new PageViewAccessible(view) : nullptr;
-}
-
 }  // namespace
 
-void InstallPageViewAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallPageViewAccessibility() { ui::InstallAccessibleFactory<PageView, PageViewAccessible>(); }
 
 void AnnouncePageShown(PageView* view) {
   const ReportWindow* window = WindowOf(view);
