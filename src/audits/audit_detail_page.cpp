@@ -184,7 +184,7 @@ void AuditDetailPage::LoadInspectionDetail() {
   query.date = row->text(1);
   query.time = row->text(2);
   query.showAllPrompts = !Option3[0]->isChecked();
-  query.acceptableText = form->Setup->Text9[1]->text();
+  query.acceptableText = mainwindow::ScoreLimitText(1);
   query.appaScale = mainwindow::AppaScoring == mainwindow::FlagOn;
   AuditDetail detail;
   try {
@@ -370,7 +370,7 @@ void AuditDetailPage::Command14_Click() {
   // 2. A prompt comment goes only on a failing prompt.
   if (category == kPromptCommentCategory) {
     const QTreeWidgetItem* row = FirstSelected(ListView3);
-    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(form->Setup->Text9[1]->text()),
+    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
                                      mainwindow::AppaScoring == mainwindow::FlagOn)) {
       ui::MsgBox(QStringLiteral("To add a 'prompt comment', the selected item must have a score greater than zero, "
                                 "and that score must not be passing."),
@@ -515,7 +515,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   // 4. to 6. in one transaction.
   try {
     StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
-                     runtime::LeadingNumber(form->Setup->Text9[1]->text()),
+                     runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
                      mainwindow::AppaScoring == mainwindow::FlagOn);
   } catch (const dao::Error& error) {
     tables::ReportRefusedSave(error);

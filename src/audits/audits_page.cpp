@@ -174,7 +174,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   query.kind = kind;
   query.boxText = text;
   query.sortField = sortField;
-  query.thresholdText = form ? form->Setup->Text9[4]->text() : QString();
+  query.thresholdText = mainwindow::ScoreLimitText(4);
   query.appaScale = mainwindow::AppaScoring == mainwindow::FlagOn;
   // A failing database ends the walk; the rows found stay listed.
   AddRows(FindAudits(query).rows);
@@ -484,7 +484,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
   dao::Variant auditId;
   try {
     dao::Recordset& audit = *database::TblAuditMain;
-    if (audit.Index() != QLatin1String("PrimaryKey")) audit.SetIndex(QStringLiteral("PrimaryKey"));
+    audit.UseIndex(QStringLiteral("PrimaryKey"));
     audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
     if (audit.NoMatch()) return;
     auditId = audit.Get("Audit_ID");
@@ -504,7 +504,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
     database::RunInOneTransaction([&] {
       DeleteAuditDetailRows(auditId.toLong(), SharedAuditDetailCursors());
       dao::Recordset& audit = *database::TblAuditMain;
-      if (audit.Index() != QLatin1String("PrimaryKey")) audit.SetIndex(QStringLiteral("PrimaryKey"));
+      audit.UseIndex(QStringLiteral("PrimaryKey"));
       audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
       if (!audit.NoMatch() && audit.Get("Audit_ID") == auditId) audit.Delete();
     });

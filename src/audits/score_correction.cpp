@@ -24,15 +24,6 @@ namespace {
 
 const QString kEquals = QStringLiteral("=");
 
-dao::Recordset& Open(const std::unique_ptr<dao::Recordset>& cursor) {
-  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-  return *cursor;
-}
-
-void UseIndex(dao::Recordset& rs, const QString& index) {
-  if (rs.Index() != index) rs.SetIndex(index);
-}
-
 void CancelPending(dao::Recordset& rs) {
   try {
     if (rs.EditMode()) rs.CancelUpdate();
@@ -42,8 +33,8 @@ void CancelPending(dao::Recordset& rs) {
 }
 
 void ReplaceScoreRow(long long auditId, const QString& prompt, int newScore) {
-  dao::Recordset& rs = Open(database::TblAuditsScore);
-  UseIndex(rs, QStringLiteral("PrimaryKey"));
+  dao::Recordset& rs = database::Cursor(database::TblAuditsScore);
+  rs.UseIndex(QStringLiteral("PrimaryKey"));
   const dao::Variant audit(auditId);
   rs.Seek(kEquals, {audit, dao::Variant(prompt)});
   if (!rs.NoMatch() && rs.Get("Audit_ID") == audit && rs.Get("Prompt").toString() == prompt) rs.Delete();
@@ -62,8 +53,8 @@ void ReplaceScoreRow(long long auditId, const QString& prompt, int newScore) {
 }
 
 void DeletePromptComments(long long auditId, const QString& prompt) {
-  dao::Recordset& rs = Open(database::TblAuditsPromptComment);
-  UseIndex(rs, QStringLiteral("AuditIDPrompt"));
+  dao::Recordset& rs = database::Cursor(database::TblAuditsPromptComment);
+  rs.UseIndex(QStringLiteral("AuditIDPrompt"));
   const dao::Variant audit(auditId);
   rs.Seek(kEquals, {audit, dao::Variant(prompt)});
   if (rs.NoMatch()) return;

@@ -145,8 +145,7 @@ void New_SelectionBox_Database::Form_Activate() {
   if (!queryMode) {
     std::unique_ptr<dao::Recordset> table;
     IgnoringErrors([&] {
-      if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-      table = database::BuildingDb->OpenTable(source);
+      table = database::BuildingDatabase().OpenTable(source);
       fieldCount = table->FieldCount();
     });
     IgnoringErrors([&] {
@@ -172,8 +171,7 @@ void New_SelectionBox_Database::Form_Activate() {
     dao::QueryResult result;
     bool ran = false;
     IgnoringErrors([&] {
-      if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-      result = database::BuildingDb->OpenQuery(source, LookupParameters);
+      result = database::BuildingDatabase().OpenQuery(source, LookupParameters);
       fieldCount = static_cast<int>(result.fieldNames.size());
       ran = true;
     });

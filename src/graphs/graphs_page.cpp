@@ -86,10 +86,7 @@ void EnableOtherPages(bool enabled) {
   }
 }
 
-double SetupNumber(int index) {
-  Audit_Main* form = Form();
-  return form ? runtime::LeadingNumber(form->Setup->Text9[index]->text()) : 0;
-}
+double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
 
 }  // namespace
 
@@ -762,8 +759,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   FillPoints(counted.averages, labels, true);
   QString word = QStringLiteral("Room Type");
   if (graphUseSF >= 1 && graphUseSF <= 4) {
-    Audit_Main* form = Form();
-    word = form ? form->Setup->Text2[graphUseSF - 1]->text() : QString();
+    word = mainwindow::SortFieldName(graphUseSF);
   }
   GraphTitle = QStringLiteral("Audits by ") + word;
   GraphSubtitle.clear();

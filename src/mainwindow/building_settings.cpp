@@ -28,10 +28,7 @@ namespace {
 
 using common::TrimBlanks;
 
-dao::Recordset& Info() {
-  if (!database::TblBuildingInfo) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-  return *database::TblBuildingInfo;
-}
+dao::Recordset& Info() { return database::Cursor(database::TblBuildingInfo); }
 
 // A field's value as a box shows it: numbers with "." as the decimal point.
 // A Null value is refused, so the box keeps what it was given before.
@@ -187,8 +184,8 @@ void LoadBuildingSettings() {
   common::PassOverFailure([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
-      if (editItems[i] != nullptr) editItems[i]->setText(form->Setup->Text2[i]->text());
-      form->Audits->Option1[i]->setToolTip(form->Setup->Text2[i]->text());
+      if (editItems[i] != nullptr) editItems[i]->setText(SortFieldName(i + 1));
+      form->Audits->Option1[i]->setToolTip(SortFieldName(i + 1));
     }
     for (QRadioButton* option : form->Audits->Option1.Items()) {
       if (option->isChecked()) {

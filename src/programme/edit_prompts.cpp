@@ -578,8 +578,7 @@ void EditPrompts::DEL_PRMPT_Click() {
   try {
     database::RunInOneTransaction([&] {
       for (const char* table : kResultTables) {
-        if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-        std::unique_ptr<dao::Recordset> results = database::BuildingDb->OpenTable(QString::fromLatin1(table));
+        std::unique_ptr<dao::Recordset> results = database::BuildingDatabase().OpenTable(QString::fromLatin1(table));
         DeletePromptRows(*results, code);
         results->Close();
       }

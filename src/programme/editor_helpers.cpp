@@ -8,9 +8,4 @@ QString EngineText(const dao::Error& error) {
   return text;
 }
 
-dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor) {
-  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-  return *cursor;
-}
-
 }  // namespace programme

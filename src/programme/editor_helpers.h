@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "database/building_db.h"
 #include "platform/dao/dao.h"
 
 namespace programme {
@@ -15,7 +16,7 @@ QString EngineText(const dao::Error& error);
 
 // The shared cursor, or a "closed" failure while the building database is not
 // open.
-dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor);
+using database::Cursor;
 
 // Runs one step of a handler that goes on past a failing step.
 template <class F>

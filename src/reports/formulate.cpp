@@ -66,16 +66,7 @@ QString Br(const char* name) { return database::SqlName(QString::fromUtf8(name))
 
 QString FlagLine(const QString& caption, QChar flag) { return caption.leftJustified(kLineWidth, QLatin1Char(' '), true) + flag; }
 
-QString SortFieldCaption(int n) {
-  auto* form = mainwindow::MainForm();
-  if (form == nullptr || form->Setup == nullptr || !form->Setup->Text2.Has(n - 1)) return {};
-  return form->Setup->Text2[n - 1]->text();
-}
-
-dao::Database& Db() {
-  if (!database::BuildingDb) throw dao::Error(3420, QStringLiteral("No building database is open."));
-  return *database::BuildingDb;
-}
+dao::Database& Db() { return database::BuildingDatabase(database::ClosedText::NoneOpen); }
 
 // The engine's text without its closing full stop.
 QString EngineText(const std::exception& e) {
@@ -199,7 +190,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
 void Formulate::Form_Load() {
   List1->clear();
   for (int k = 0; k < FormulateFields; ++k) {
-    const QString caption = k >= FieldSortField1 && k < FieldPrompt ? SortFieldCaption(k - FieldSortField1 + 1)
+    const QString caption = k >= FieldSortField1 && k < FieldPrompt ? mainwindow::SortFieldName(k - FieldSortField1 + 1)
                                                                        : QString::fromUtf8(kSources[k].caption);
     List1->addItem(FlagLine(caption, QLatin1Char('0')));
   }

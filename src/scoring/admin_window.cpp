@@ -67,16 +67,16 @@ QString WithoutFullStop(const QString& text) {
 
 // Deletes every row of the table through its shared cursor, from the first
 // row on. A row that cannot be deleted throws.
-void EmptyTable(dao::Recordset* table) {
-  if (!table) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is closed."));
+void EmptyTable(dao::Recordset* cursor) {
+  dao::Recordset& table = database::Cursor(cursor, database::ClosedText::Closed);
   try {
-    table->MoveFirst();
+    table.MoveFirst();
   } catch (const dao::Error& e) {
     if (e.number() != dao::ErrNoCurrentRecord) throw;  // an empty table
   }
-  while (!table->IsEOF()) {
-    table->Delete();
-    table->MoveNext();
+  while (!table.IsEOF()) {
+    table.Delete();
+    table.MoveNext();
   }
 }
 

@@ -175,9 +175,8 @@ void EditTables_Rooms::Form_Load() {
   PassOver([&] { common::ApplyFormBackColor(this); });
   // The building's names of the sort fields, from the Setup page.
   PassOver([&] {
-    mainwindow::Audit_Main* main = mainwindow::MainForm();
-    if (main == nullptr || main->Setup == nullptr) return;
-    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(main->Setup->Text2[n]->text());
+    if (mainwindow::MainForm() == nullptr) return;
+    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(mainwindow::SortFieldName(n + 1));
   });
   ui::SetMousePointer(ui::Pointer::Default);
 }

@@ -74,7 +74,6 @@ int UpperKey(int key) {
   return upper.size() == 1 ? upper.at(0).unicode() : key;
 }
 
-dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor) { return programme::Cursor(cursor); }
 
 void StoreRow(dao::Recordset& table, const std::function<void()>& write) {
   if (table.NoMatch()) {

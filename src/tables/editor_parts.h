@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "database/building_db.h"
 #include "mainwindow/page_layout.h"
 #include "platform/dao/dao.h"
 #include "programme/add_prompt_help.h"
@@ -76,7 +77,7 @@ int UpperKey(int key);
 
 // The shared cursor, or a "closed" failure while the building database is not
 // open.
-dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor);
+using database::Cursor;
 
 // The arrows of an editor: seeks `code` on "PrimaryKey" and moves to the next
 // row (`forward`) or the previous one; a code not found, or a move off either
