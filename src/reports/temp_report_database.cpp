@@ -13,13 +13,13 @@
 
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/report_setup.h"
 #include "reports/report_state.h"
 
@@ -275,7 +275,7 @@ long long CountRows(dao::Database& db, const char* table) {
 // there and the next one runs.
 void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& detail, Progress& progress) {
   const double acceptable = runtime::LeadingNumber(mainwindow::ScoreLimitText(1));
-  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const bool appa = program::AppaScoring != program::FlagOff;
 
   progress.SetTotal(CountRows(source, "Audit Main") + CountRows(source, "Audits- Score") +
                     CountRows(source, "Audits- Paragraph"));
@@ -427,8 +427,8 @@ bool BuildTempReportDatabase(ReportSetup* window) {
   Progress progress(window);
   progress.Show();
 
-  const QString target = mainwindow::ProgramFolder + QLatin1String(TempReportDatabaseFile);
-  QString failure = MakeFreshCopy(mainwindow::ProgramFolder + QLatin1String(ReportTemplateFile), target);
+  const QString target = program::ProgramFolder + QLatin1String(TempReportDatabaseFile);
+  QString failure = MakeFreshCopy(program::ProgramFolder + QLatin1String(ReportTemplateFile), target);
   if (failure.isEmpty()) ui::DoEvents();
 
   std::shared_ptr<dao::Database> temp;

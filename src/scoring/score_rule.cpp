@@ -9,9 +9,9 @@
 
 #include "audits/audit_detail_rows.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/runtime/numbers.h"
+#include "program/main_state.h"
 #include "scoring/main_window_inputs.h"
 
 namespace scoring {
@@ -80,7 +80,7 @@ struct TallyEntry {
 
 RescoreResult RescoreAudit(const ScoreTables& t) {
   dao::Recordset& audit = *t.auditMain;
-  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const bool appa = program::AppaScoring != program::FlagOff;
   const QChar point = UserDecimalPoint();
   auto number = [point](double v) { return runtime::NumberText(v, point); };
 
