@@ -13,6 +13,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -112,11 +113,11 @@ void StorePromptScore(long long auditId, const QString& prompt, int newScore, do
 
 bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
   bool rescored = false;
-  common::PassOverFailure([&] { rescored = scoring::RecalculateAuditScores(false, true, false); });
+  kit::PassOverFailure([&] { rescored = scoring::RecalculateAuditScores(false, true, false); });
   AuditsPage& page = *form.Audits;
-  common::PassOverFailure(
+  kit::PassOverFailure(
       [&] { page.Label1->setText(GetSearchDescription(page.Text1->text(), QString(), QString())); });
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     if (form.LastSearchMode == QLatin1String("ROOM")) {
       QString room = page.Text1->text();
       page.GetInspectionData_byRoom(room);

@@ -23,6 +23,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -241,7 +242,7 @@ void GraphsPage::Resize(int formHeight) {
 // ---- The lists and buttons
 
 void GraphsPage::Combo1_Click() {
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     ResetGraphRange();
     Pegoa1->SetChartVisible(false);
     Pepcoa1->SetChartVisible(false);
@@ -296,7 +297,7 @@ void GraphsPage::XPButton1_Click(int index) {
 
 void GraphsPage::XPButton3_Click() {
   reports::ShowFormulate();
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     if (reports::UseExtendedSelection) {
       Check1->setEnabled(true);
       Check1->setChecked(true);
@@ -669,7 +670,7 @@ bool GraphsPage::GRAPHDoYearMonth() {
     Frame8->hide();
     ui::MsgBox(QStringLiteral("Days in audit cycle must be at least 1 day."), ui::Buttons::OK, ui::Icon::Exclamation,
                QStringLiteral("ENTER VALID NUMBER"));
-    common::PassOverFailure([this] { Text11->setFocus(); });
+    kit::PassOverFailure([this] { Text11->setFocus(); });
     EndBuilding();
     return false;
   }

@@ -14,14 +14,4 @@ namespace programme {
 // open.
 using database::Cursor;
 
-// Runs one step of a handler that goes on past a failing step.
-template <class F>
-void PassOver(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-    // The step is skipped; the next one runs.
-  }
-}
-
 }  // namespace programme

@@ -28,6 +28,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -42,7 +43,7 @@
 
 namespace randomrooms {
 
-using common::PassOverFailure;
+using kit::PassOverFailure;
 using program::FormMessage;
 using kit::Named;
 using kit::Place;
