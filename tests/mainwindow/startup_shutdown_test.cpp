@@ -19,10 +19,10 @@
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/runtime/units.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 
 namespace {
 
