@@ -224,7 +224,7 @@ TEST_F(BackupTest, TheWindowsKeepPaintingWhileTheDatabaseIsCopiedUnderTheBusyPoi
     EXPECT_FALSE(modalInput);
     if (Archives(ZipFolder()).isEmpty() && Ui().MousePointer() == ui::Pointer::Hourglass) ++whileCopying;
   });
-  mainwindow::FormMessage = "DONTASK";
+  program::FormMessage = "DONTASK";
   ASSERT_FALSE(Backup().has_value());
   Ui().SetKeepPaintingHook({});
   EXPECT_GT(whileCopying, 0);

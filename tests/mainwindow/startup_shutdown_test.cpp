@@ -135,7 +135,7 @@ TEST_F(MainWindowPictureTest, TheAuditDetailOptionButtonsStandOnThePagesColour) 
   Form().TabStrip1->SelectTab(2);
   QApplication::processEvents();
   const QImage shot = Form().grab().toImage();
-  const QColor page = runtime::ColorFromBgr(mainwindow::CommonBackColor);
+  const QColor page = runtime::ColorFromBgr(program::CommonBackColor);
   for (QRadioButton* option : Form().AuditDetail->Option3.Items()) {
     SCOPED_TRACE(option->text().toStdString());
     ASSERT_TRUE(option->isVisible());

@@ -84,7 +84,7 @@ bool OverlapIntended(const QWidget& first, const QWidget& second) {
   const QString secondName = second.objectName();
   // A tab strip's tabs stand on the top edge of the frames it switches
   // (TabStrip1 on the main window's pages, TabStrip4 on the Setup sub-pages).
-  if (qobject_cast<const mainwindow::TabStrip*>(&first) != nullptr && qobject_cast<const QFrame*>(&second) != nullptr &&
+  if (qobject_cast<const kit::TabStrip*>(&first) != nullptr && qobject_cast<const QFrame*>(&second) != nullptr &&
       second.geometry().contains(first.geometry()) && first.y() - second.y() <= first.height())
     return true;
   // The prompt-actions window's blank panel covers the list buttons that a
