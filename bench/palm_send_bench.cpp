@@ -21,7 +21,8 @@
 #include "handheld/handheld_files.h"
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
+#include "lib/handheld_files.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
@@ -32,7 +33,6 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
-#include "lib/handheld_files.h"
 
 namespace {
 

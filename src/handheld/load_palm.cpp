@@ -15,8 +15,8 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/palm_retrieve.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/retrieve/palm_retrieve.h"
+#include "handheld/send/prepare_tables.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/page_layout.h"

@@ -24,7 +24,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/palm_page.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/page_layout.h"

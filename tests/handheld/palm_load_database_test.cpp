@@ -10,8 +10,8 @@
 
 #include "common/text_sort_item.h"
 #include "database/building_db.h"
-#include "handheld/palm_load_database.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/palm_load_database.h"
+#include "handheld/send/prepare_tables.h"
 #include "mainwindow/main_state.h"
 #include "send_fixture.h"
 #include "support/znt_test.h"

@@ -1,4 +1,4 @@
-#include "handheld/palm_load_database.h"
+#include "handheld/send/palm_load_database.h"
 
 #include <QAction>
 #include <QCursor>
@@ -12,7 +12,7 @@
 #include "common/shared_helpers.h"
 #include "common/text_sort_item.h"
 #include "database/building_db.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_state.h"
 #include "mainwindow/page_layout.h"

@@ -1,18 +1,18 @@
-#include "handheld/audit_acceptance.h"
+#include "handheld/retrieve/audit_acceptance.h"
 
 #include <vector>
 
 #include "audits/audit_detail_rows.h"
 #include "common/shared_helpers.h"
-#include "handheld/handheld_rows.h"
 #include "database/building_db.h"
-#include "handheld/audit_details.h"
-#include "handheld/audit_scores.h"
-#include "handheld/first_audit_save.h"
-#include "handheld/merge_cache.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/retrieve_run.h"
-#include "handheld/room_changes.h"
+#include "handheld/handheld_rows.h"
+#include "handheld/retrieve/audit_details.h"
+#include "handheld/retrieve/audit_scores.h"
+#include "handheld/retrieve/first_audit_save.h"
+#include "handheld/retrieve/merge_cache.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/retrieve_run.h"
+#include "handheld/retrieve/room_changes.h"
 #include "mainwindow/main_state.h"
 #include "platform/runtime/datetime.h"
 

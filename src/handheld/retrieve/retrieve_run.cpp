@@ -1,4 +1,4 @@
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/retrieve_run.h"
 
 #include <QFileInfo>
 #include <QTreeWidgetItem>
@@ -10,8 +10,8 @@
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/handheld_files.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/room_changes.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/room_changes.h"
 #include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
