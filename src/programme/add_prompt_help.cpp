@@ -127,13 +127,13 @@ void AddPromptHelp::showEvent(QShowEvent* event) {
 }
 
 void AddPromptHelp::SkinButton3_Click() {
-  // 1. This window never clears a help text.
+  // This window never clears a help text.
   const QString help = common::TrimBlanks(Text1->StoredText());
   if (help.isEmpty()) {
     accept();
     return;
   }
-  // 2.
+  // The prompt's "Help" field takes the text.
   const QString code = PromptToEdit;
   try {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
@@ -160,7 +160,6 @@ void AddPromptHelp::SkinButton3_Click() {
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
     return;
   }
-  // 3.
   accept();
 }
 

@@ -139,7 +139,7 @@ bool ReadHandheldTables(RetrieveRun& run) {
   return true;
 }
 
-// Step 3 of a building: its row of the building table.
+// The building's row of the handheld's building table: its scheme and score ceiling.
 void FindBuildingRow(RetrieveRun& run) {
   const HandheldRows& buildings = run.Table(RetrieveBuildings);
   for (int i = 0; i < buildings.Count(); ++i) {
