@@ -18,26 +18,27 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
-mainwindow::Flag NewQuestionMark = mainwindow::FlagOff;
+program::Flag NewQuestionMark = program::FlagOff;
 
-void ResetPromptActionsState() { NewQuestionMark = mainwindow::FlagOff; }
+void ResetPromptActionsState() { NewQuestionMark = program::FlagOff; }
 
 namespace {
 
 using common::TrimBlanks;
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 const QString kUnload = QStringLiteral("**UNLOAD**");
 
@@ -46,7 +47,7 @@ const QString kUnload = QStringLiteral("**UNLOAD**");
 // itself stays as it is.
 class ReadingRules : public QValidator {
  public:
-  explicit ReadingRules(common::EntryBox* box) : QValidator(box), box_(box), before_(box->text()) {
+  explicit ReadingRules(kit::EntryBox* box) : QValidator(box), box_(box), before_(box->text()) {
     connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
   }
 
@@ -73,7 +74,7 @@ class ReadingRules : public QValidator {
   }
 
  private:
-  common::EntryBox* box_;
+  kit::EntryBox* box_;
   QString before_;
 };
 
@@ -128,7 +129,7 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
     return l;
   };
   auto box = [](QWidget* parent, const char* name, int limit, int left, int top, int width) {
-    auto* b = new common::EntryBox(limit, false, false, parent);
+    auto* b = new kit::EntryBox(limit, false, false, parent);
     b->setObjectName(QString::fromLatin1(name));
     Place(b, left, top, width, 315);
     return b;
@@ -174,7 +175,7 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
   // The boxes of one question.
   Frame3 = frame("Frame3", "Add a new question to this prompt", 3480, 2640);
   Label4 = label(Frame3, "Label4", "Question to ask", 120, 240, 3000);
-  Text2 = new HelpTextBox(255, Frame3);
+  Text2 = new kit::HelpTextBox(255, Frame3);
   Text2->setObjectName(QStringLiteral("Text2"));
   Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Place(Text2, 120, 480, 5520, 735);
@@ -234,9 +235,9 @@ EditTables_PromptActions::~EditTables_PromptActions() = default;
 
 void EditTables_PromptActions::Form_Load() {
   // The prompt and its type from the messages.
-  mainwindow::ListBusyFlag.clear();
-  code_ = common::NormalizeKey(mainwindow::FormMessage);
-  type_ = common::NormalizeKey(mainwindow::FormMessage2);
+  program::ListBusyFlag.clear();
+  code_ = common::NormalizeKey(program::FormMessage);
+  type_ = common::NormalizeKey(program::FormMessage2);
   // The prompt's name; an unknown prompt closes the window.
   bool found = false;
   PassOver([&] {
@@ -249,7 +250,7 @@ void EditTables_PromptActions::Form_Load() {
   });
   if (!found) {
     ui::SetMousePointer(ui::Pointer::Default);
-    mainwindow::FormMessage = kUnload;
+    program::FormMessage = kUnload;
   }
   // A prompt that "Prompts" does not hold has no actions to show.
   if (found && type_ == QLatin1String("R")) {
@@ -312,8 +313,8 @@ void EditTables_PromptActions::Form_Activate() {
   } else if (type_ == QLatin1String("P")) {
     Text3->setFocus();
   }
-  if (mainwindow::FormMessage == kUnload) {
-    mainwindow::FormMessage.clear();
+  if (program::FormMessage == kUnload) {
+    program::FormMessage.clear();
     closed_ = true;
     PassOver([&] { reject(); });
   }
@@ -325,7 +326,7 @@ bool EditTables_PromptActions::event(QEvent* event) {
 }
 
 void EditTables_PromptActions::done(int result) {
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
   QDialog::done(result);
 }
 
@@ -363,7 +364,7 @@ void EditTables_PromptActions::Command1_Click() {
   }
   // The new question goes to the end of the list.
   const QuestionList::State before = questions_->Snapshot();
-  mainwindow::ListBusyFlag = QStringLiteral("NONO");
+  program::ListBusyFlag = QStringLiteral("NONO");
   QuestionRow row;
   row.question = question;
   row.asked = true;
@@ -380,7 +381,7 @@ void EditTables_PromptActions::Command1_Click() {
   // The boxes are emptied for the next question.
   Text2->clear();
   Text3->clear();
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
   Text2->setFocus();
 }
 
@@ -389,12 +390,12 @@ void EditTables_PromptActions::Command2_Click() { questions_->Update(); }
 void EditTables_PromptActions::Command3_Click() {
   using common::LookupRequest;
   // The selection box lists the question groups.
-  const QString kept = mainwindow::FormMessage;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  const QString kept = program::FormMessage;
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = QStringLiteral("Question Groups- Describe");
   LookupRequest[9] = QStringLiteral("Group Code");
   LookupRequest[10] = QStringLiteral("Description");
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
                      LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
                      LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
@@ -407,7 +408,7 @@ void EditTables_PromptActions::Command3_Click() {
   common::ShowSelectionBox();
   ui::DoEvents();
   repaint();
-  mainwindow::FormMessage = kept;
+  program::FormMessage = kept;
   // No group chosen: the list stays.
   const QString answer = LookupRequest[2];
   if (answer.isEmpty()) return;
@@ -438,7 +439,7 @@ void EditTables_PromptActions::Command3_Click() {
 void EditTables_PromptActions::SkinButton1_Click() { reject(); }
 
 void EditTables_PromptActions::SkinButton2_Click() {
-  NewQuestionMark = mainwindow::FlagOn;
+  NewQuestionMark = program::FlagOn;
   Text2->clear();
   Text3->clear();
   Text2->setFocus();
@@ -470,7 +471,7 @@ bool EditTables_PromptActions::SkinButton3_Click() { return Save() == Stored::Ye
 
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
   // Every range box needs a value.
-  for (common::EntryBox* box : Text1) {
+  for (kit::EntryBox* box : Text1) {
     if (TrimBlanks(box->text()).isEmpty()) {
       Refuse(QStringLiteral("Please enter a value."), box);
       return Stored::Refused;
@@ -517,7 +518,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
     }
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                QStringLiteral("."));
     return Stored::Failed;
   }
@@ -555,7 +556,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveHeader() {
     }
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                QStringLiteral("."));
     return Stored::Failed;
   }
@@ -579,7 +580,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveQuestions() {
   } catch (const dao::Error& e) {
     questions_->Restore(before);
     CannotSave(QStringLiteral("The questions of prompt ") + code + QStringLiteral(" could not be saved: ") +
-               EngineText(e) + QStringLiteral("."));
+               kit::EngineText(e) + QStringLiteral("."));
     return Stored::Failed;
   }
   return Stored::Yes;
@@ -623,7 +624,7 @@ void ShowPromptActions() {
   // does not hold closes it there, before it is seen.
   window.Form_Activate();
   if (!window.Closed()) ui::ShowModal(&window);
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
 }
 
 }  // namespace programme

@@ -10,9 +10,9 @@
 #include "handheld/retrieve/palm_saved_audits.h"
 #include "handheld/send/palm_load_database.h"
 #include "handheld/send/prepare_tables.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 #include "programme/programme_state.h"
 #include "randomrooms/random_state.h"
 #include "reports/report_selection.h"
@@ -32,8 +32,8 @@ void ResetModuleStates() {
   mainwindow::ResetVersionFormState();
   common::ResetLookupState();
   common::ResetSharedHelpersState();
-  mainwindow::ResetMainState();
-  mainwindow::ResetSwitchState();
+  program::ResetMainState();
+  program::ResetSwitchState();
   database::ResetBuildingDbState();
   database::ResetUpgradeState();
 }
