@@ -1,4 +1,3 @@
-#include "common/shared_helpers.h"
 #include "database/database_page.h"
 
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "handheld/palm_page.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -69,8 +69,8 @@ void ForgetBuildingSelections() {
 void RefreshPalmPage() {
   mainwindow::Audit_Main* form = mainwindow::MainForm();
   if (!form) return;
-  common::PassOverFailure([&] { form->Palm->ShowPalmActivity(); });
-  common::PassOverFailure([&] { form->Palm->LoadSchemeCombo(); });
+  kit::PassOverFailure([&] { form->Palm->ShowPalmActivity(); });
+  kit::PassOverFailure([&] { form->Palm->LoadSchemeCombo(); });
 }
 
 QString SelectedEntry(const QListWidget& list) {
@@ -176,7 +176,7 @@ void DatabasePage::List3_DblClick() { Command3_Click(); }
 
 void DatabasePage::XPButton2_Click() {
   QString path;
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     path = ui::OpenFileDialog(QStringLiteral("Select a path with at least one DA Vedir database"), DataFolder,
                               QStringLiteral("DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*"),
                               QString())
@@ -195,7 +195,7 @@ void DatabasePage::XPButton2_Click() {
   ApplyPendingEdits();
   DataFolder = path.left(slash + 1);
   CurrentDatabaseFile = path.mid(slash + 1);
-  common::PassOverFailure([&] { Text3->setText(DataFolder); });
+  kit::PassOverFailure([&] { Text3->setText(DataFolder); });
   OpenNewDatabaseFile();
   ui::DoEvents();
 }
@@ -203,7 +203,7 @@ void DatabasePage::XPButton2_Click() {
 void DatabasePage::Command4_Click() {
   const QString folder = PageFolder();
   int number = 1;
-  common::PassOverFailure([&] { number = DefaultNewBuildingNumber(folder); });
+  kit::PassOverFailure([&] { number = DefaultNewBuildingNumber(folder); });
   const QString answer =
       ui::InputBox(QStringLiteral("Enter a name or number for the new building."),
                    QStringLiteral("PLEASE ENTER A DATABASE IDENTIFIER"),
@@ -236,15 +236,15 @@ void DatabasePage::Command4_Click() {
     return;
   }
 
-  common::PassOverFailure([this] { RefreshDatabaseList(); });
+  kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ApplyPendingEdits();
   DataFolder = folder;
   ui::DoEvents();
   CurrentDatabaseFile = fileName.toUpper();
-  common::PassOverFailure([] { OpenBuildingDatabase(); });
+  kit::PassOverFailure([] { OpenBuildingDatabase(); });
   ForgetBuildingSelections();
   RefreshPalmPage();
-  common::PassOverFailure([this] { RefreshDatabaseList(); });
+  kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
                  QStringLiteral(" has been created and you are now logged into it."),
              ui::Buttons::OK, ui::Icon::Information, QStringLiteral("NEW DATABASE CREATED"));
@@ -295,7 +295,7 @@ void DatabasePage::DeleteCurrentDatabase() {
   }
   ui::DoEvents();
   ClearEntireScreen();
-  common::PassOverFailure([this] { RefreshDatabaseList(); });
+  kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::DoEvents();
 
   if (List3->count() > 0) {

@@ -24,6 +24,7 @@
 #include "database/recent_files.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
@@ -86,10 +87,10 @@ void Audit_Main::OpenNewDatabaseFile() {
     MainWindowDisabled closed;
     SwitchDatabaseFile();
   }
-  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
-  common::PassOverFailure([] { reports::ClearReportRanges(); });
-  common::PassOverFailure([this] { Palm->ShowPalmActivity(); });
-  common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
+  kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  kit::PassOverFailure([] { reports::ClearReportRanges(); });
+  kit::PassOverFailure([this] { Palm->ShowPalmActivity(); });
+  kit::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
 }
 
 void Audit_Main::ForgetBuildingSelections() {
@@ -97,26 +98,26 @@ void Audit_Main::ForgetBuildingSelections() {
   // The extended-selection window unloads itself on this word instead of
   // hiding.
   program::FormMessage = QStringLiteral("UNLOADING");
-  common::PassOverFailure([] { reports::UnloadFormulate(); });
+  kit::PassOverFailure([] { reports::UnloadFormulate(); });
   program::FormMessage = word;
-  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
-  common::PassOverFailure([] { reports::ClearReportRanges(); });
+  kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  kit::PassOverFailure([] { reports::ClearReportRanges(); });
 }
 
 void Audit_Main::SwitchDatabaseFile() {
-  common::PassOverFailure([] { database::CloseBuildingDatabase(); });
-  common::PassOverFailure([this] { ClearEntireScreen(); });
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([] { database::CloseBuildingDatabase(); });
+  kit::PassOverFailure([this] { ClearEntireScreen(); });
+  kit::PassOverFailure([this] {
     TabStrip3->SelectTab(1);
     TabStrip4->SelectTab(1);
   });
-  common::PassOverFailure([this] { repaint(); });
+  kit::PassOverFailure([this] { repaint(); });
   // The extended-selection window unloads itself on this word instead of
   // hiding.
   program::FormMessage = QStringLiteral("UNLOADING");
-  common::PassOverFailure([] { reports::UnloadFormulate(); });
+  kit::PassOverFailure([] { reports::UnloadFormulate(); });
   program::FormMessage.clear();
-  common::PassOverFailure([] { database::OpenBuildingDatabase(); });
+  kit::PassOverFailure([] { database::OpenBuildingDatabase(); });
 }
 
 void Audit_Main::EnableInput(bool enabled) {
