@@ -20,8 +20,8 @@
 
 #include "database/building_db.h"
 #include "database/schema.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/retrieve_run.h"
 #include "lib/handheld_files.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"

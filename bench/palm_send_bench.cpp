@@ -21,7 +21,7 @@
 #include "handheld/handheld_files.h"
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "lib/handheld_files.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"

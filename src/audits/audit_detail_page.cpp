@@ -363,7 +363,7 @@ void AuditDetailPage::Command14_Click() {
   if (!audit) return;
   const QString prompt = form->SelectedPromptCode;
 
-  // 1. The category: the only one, or the user's choice.
+  // The category: the only one, or the user's choice.
   QString category;
   if (std::optional<QString> only = OnlyCommentCategory()) {
     category = *only;
@@ -373,7 +373,7 @@ void AuditDetailPage::Command14_Click() {
     if (category.isEmpty()) return;
   }
 
-  // 2. A prompt comment goes only on a failing prompt.
+  // A prompt comment goes only on a failing prompt.
   if (category == kPromptCommentCategory) {
     const QTreeWidgetItem* row = FirstSelected(ListView3);
     if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
@@ -385,17 +385,17 @@ void AuditDetailPage::Command14_Click() {
     }
   }
 
-  // 3. The comment, among those of the category.
+  // The comment, among those of the category.
   const QString code = PickCode(CommentPickerQuery(), {dao::Variant(category)}, QStringLiteral("Comments"),
                                 QStringLiteral("Comment Code"), QStringLiteral("DC Description"));
   if (code.isEmpty()) return;
 
-  // 4. A listed code is not added again, under whatever category.
+  // A listed code is not added again, under whatever category.
   for (int i = 0; i < ListView5->topLevelItemCount(); ++i) {
     if (ListView5->topLevelItem(i)->text(0) == code) return;
   }
 
-  // 5. to 7. The catalogue's comment replaces the same one of the category.
+  // The catalogue's comment replaces the same one of the category.
   std::optional<CatalogueComment> comment;
   try {
     comment = FindCatalogueComment(code);
@@ -406,7 +406,7 @@ void AuditDetailPage::Command14_Click() {
     return;
   }
 
-  // 8. and 9.
+  // The comment joins the list and is selected.
   ListView5->addTopLevelItem(new QTreeWidgetItem(QStringList{comment->code, comment->description, category}));
   SelectCommentInList(comment->code);
 }
@@ -483,7 +483,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   Audit_Main* form = mainwindow::MainForm();
   if (!form) return;
 
-  // 1. The new score text: the item's number, or the user's entry.
+  // The new score text: the item's number, or the user's entry.
   QString newText;
   if (index >= 0 && index <= 9) {
     newText = QString::number(index);
@@ -503,7 +503,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
     return;
   }
 
-  // 2. and 3. The prompt's row; the same score changes nothing.
+  // The prompt's row; the same score changes nothing.
   QTreeWidgetItem* row = nullptr;
   for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
     if (ListView3->topLevelItem(i)->text(0) == form->SelectedPromptCode) {
@@ -518,7 +518,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   const std::optional<long long> audit = ShownAudit();
   if (!audit || form->SelectedPromptCode.isEmpty()) return;
 
-  // 4. to 6. in one transaction.
+  // The score row and the prompt comments it ends, in one transaction.
   try {
     StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
                      runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
@@ -529,7 +529,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   }
   row->setText(3, newText);
 
-  // 7. The audit waits for its recalculation.
+  // The audit waits for its recalculation.
   form->ScoresEdited = program::FlagOn;
   const auto id = static_cast<std::int32_t>(*audit);
   if (std::find(form->ScoresEditedAudits.begin(), form->ScoresEditedAudits.end(), id) ==

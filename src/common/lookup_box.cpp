@@ -117,16 +117,16 @@ void New_SelectionBox_Database::Form_Activate() {
   if (filled_) return;
   filled_ = true;
 
-  // 1. Lists of dates show the newest first.
+  // Lists of dates show the newest first.
   sortColumn_ = 0;
   sortOrder_ = LookupRequest[1].toLower().contains(QLatin1String("[date]")) ? Qt::DescendingOrder : Qt::AscendingOrder;
 
-  // 2.
+  // The window is drawn before the rows are read.
   update();
   ui::SetMousePointer(ui::Pointer::Hourglass);
   ui::DoEvents();
 
-  // 3. and 4. The source, its columns and its rows.
+  // The source, its columns and its rows.
   const int W = ListWidthTwips;
   const QString& source = LookupRequest[1];
   const bool queryMode = !LookupRequest[8].isEmpty();
@@ -206,13 +206,13 @@ void New_SelectionBox_Database::Form_Activate() {
   }
   SortList();
 
-  // 5. A request never leaks into the next one.
+  // A request never leaks into the next one.
   LookupRequest[8].clear();
   LookupRequest[9].clear();
   LookupRequest[10].clear();
   LookupParameters.clear();
 
-  // 6.
+  // The list from its top, the request's text in the search box and its caption as the title.
   ListView1->scrollToTop();
   ui::SetMousePointer(ui::Pointer::Default);
   {

@@ -451,7 +451,7 @@ SheetMaker SetSheetMaker(SheetMaker maker) {
 void CreateCorrectiveAction_Excel() {
   auto* form = mainwindow::MainForm();
 
-  // 1. The filter and options window, in spreadsheet mode.
+  // The filter and options window, in spreadsheet mode.
   static const std::array<std::array<const char*, 3>, 4> kParameters{{
       {"Start Date", "Audit Main", "Date"},
       {"End Date", "Audit Main", "Date"},
@@ -468,10 +468,10 @@ void CreateCorrectiveAction_Excel() {
   if (form != nullptr) form->activateWindow();
   if (program::FormMessage != QStringLiteral("UPDATE")) return;
 
-  // 2. The options as the window saved them.
+  // The options as the window saved them.
   const reports::ExcelExportOptions options = reports::ReadExcelExportOptions();
 
-  // 3. The export's own cursor for a room's other audits.
+  // The export's own cursor for a room's other audits.
   if (!database::BuildingDb) return;
   std::unique_ptr<dao::Recordset> auditMain2;
   try {
@@ -481,10 +481,10 @@ void CreateCorrectiveAction_Excel() {
   }
   program::FormMessage.clear();
 
-  // 4. The filter.
+  // The filter.
   const CorrectiveActionFilter filter = ReadCorrectiveActionFilter();
 
-  // 5. The file.
+  // The file.
   QString path;
   for (;;) {
     path = ui::SaveFileDialog(QStringLiteral("Please select a file name and location"), QString(),
@@ -501,7 +501,7 @@ void CreateCorrectiveAction_Excel() {
     }
   }
 
-  // 6. The workbook.
+  // The workbook.
   std::unique_ptr<Sheet> sheet = MakeSheet(path);
   if (!sheet) {
     ui::MsgBox(QStringLiteral("Unable to create excel document.  Please make sure you have Microsoft Excel installed "
@@ -510,7 +510,7 @@ void CreateCorrectiveAction_Excel() {
     return;
   }
 
-  // 7. The count of audits: the whole of the progress bar.
+  // The count of audits: the whole of the progress bar.
   long long total = 0;
   try {
     total = database::TblAuditMain->RecordCount();
@@ -518,17 +518,17 @@ void CreateCorrectiveAction_Excel() {
   }
   ui::DoEvents();
 
-  // 8. The progress window.
+  // The progress window.
   auto progress = std::make_unique<common::StatForm>();
   progress->ProgressBar1->setValue(0);
   progress->Label1->setText(QStringLiteral("Creating Excel Document"));
   progress->ShowInFront();
 
-  // 9. Title and heading rows.
+  // Title and heading rows.
   WriteCorrectiveActionHeadings(*sheet, options, WorksheetName(program::CurrentDatabaseName),
                                 program::CustomerName, program::BuildingName);
 
-  // 10. The audit rows.
+  // The audit rows.
   CorrectiveActionCursors cursors{database::BuildingDb.get(), database::TblAuditMain.get(),
                                   database::TblRoomInfo.get(),   database::TblPrompts.get(),
                                   database::TblComments.get(),   auditMain2.get()};
@@ -548,7 +548,7 @@ void CreateCorrectiveAction_Excel() {
     readFailed = true;
   }
 
-  // 11. Finish.
+  // Finish: the workbook is saved when every row was read and fits.
   bool saved = false;
   if (!rows.tooManyRows && !readFailed) {
     sheet->AutoFitColumns();

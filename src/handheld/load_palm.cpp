@@ -15,8 +15,8 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/palm_retrieve.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/retrieve/palm_retrieve.h"
+#include "handheld/send/prepare_tables.h"
 #include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"

@@ -117,10 +117,10 @@ void LoadBuildingSettings() {
   Audit_Main* form = MainForm();
   if (form != nullptr) InstallSetupPageKeys(*form);
 
-  // 1.
+  // The building's one row of "Building Info".
   kit::PassOverFailure([] { Info().MoveFirst(); });
 
-  // 2. The names and the caption follow the row whatever it holds, so a
+  // The names and the caption follow the row whatever it holds, so a
   // building without a name never shows the previous building's.
   kit::PassOverFailure([&] {
     const QString building = TrimmedField(QStringLiteral("Building Name"));
@@ -136,19 +136,19 @@ void LoadBuildingSettings() {
     return;
   }
 
-  // 3. The score boxes.
+  // The score boxes.
   const char* scoreFields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
   for (int i = 0; i < 4; ++i) kit::PassOverFailure([&] { form->Setup->Text9[i]->clear(); });
   for (int i = 0; i < 4; ++i) kit::PassOverFailure([&] { form->Setup->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
 
-  // 4. The room score box.
+  // The room score box.
   kit::PassOverFailure([&] {
     form->Setup->Text9[4]->clear();
     const dao::Variant v = Info().Get(QStringLiteral("QC Low Room Score"));
     if (!v.isNull()) form->Setup->Text9[4]->setText(runtime::FormatNumber(v.toDouble(), QStringLiteral("0.00")));
   });
 
-  // 5. The default room score, and the graphs' copy of the room score.
+  // The default room score, and the graphs' copy of the room score.
   kit::PassOverFailure([&] {
     const double high = runtime::LeadingNumber(form->Setup->Text9[2]->text());
     QString fallback = QStringLiteral("88.00");
@@ -161,27 +161,27 @@ void LoadBuildingSettings() {
     form->Graphs->Text12->setText(form->Setup->Text9[4]->text());
   });
 
-  // 6. The address.
+  // The address.
   kit::PassOverFailure([&] {
     form->Setup->Text4->clear();
     form->Setup->Text4->setPlainText(BoxText(Info().Get(QStringLiteral("Address"))));
   });
 
-  // 7. The custom version header: each field on its own, so that a save never
+  // The custom version header: each field on its own, so that a save never
   // erases one of them because the other is empty.
   kit::PassOverFailure([&] { form->Setup->Text13[0]->clear(); });
   kit::PassOverFailure([&] { form->Setup->Text13[1]->clear(); });
   kit::PassOverFailure([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
   kit::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
-  // 8. Names and sort-field names; a Null field leaves its box empty.
+  // Names and sort-field names; a Null field leaves its box empty.
   kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
   kit::PassOverFailure([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
   for (int i = 0; i < 4; ++i) {
     kit::PassOverFailure([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
   }
 
-  // 9. The sort-field names elsewhere on the window.
+  // The sort-field names elsewhere on the window.
   kit::PassOverFailure([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
@@ -196,7 +196,7 @@ void LoadBuildingSettings() {
     }
   });
 
-  // 10.
+  // The Reports menu follows the building's templates.
   kit::PassOverFailure([] { reports::BuildReportMenus(); });
 }
 
@@ -204,7 +204,7 @@ void SaveBuildingSettings() {
   Audit_Main* form = MainForm();
   if (form == nullptr) return;
 
-  // 1.
+  // The row is edited in place.
   kit::PassOverFailure([] { Info().MoveFirst(); });
   kit::PassOverFailure([] { Info().Edit(); });
   ui::SetMousePointer(ui::Pointer::Hourglass);
@@ -220,7 +220,7 @@ void SaveBuildingSettings() {
     kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
   };
 
-  // 2.
+  // Names and sort-field names, trimmed.
   setText("Building Name", form->Setup->Text10[0]->text());
   setText("Customer Name", form->Setup->Text10[1]->text());
   setText("Sort Field 1 Desc", form->Setup->Text2[0]->text());
@@ -228,24 +228,24 @@ void SaveBuildingSettings() {
   setText("Sort Field 3 Desc", form->Setup->Text2[2]->text());
   setText("Sort Field 4 Desc", form->Setup->Text2[3]->text());
 
-  // 3.
+  // The score limits and the room score as numbers.
   setNumber("QC Ceiling", form->Setup->Text9[3]->text());
   setNumber("QC Low Score", form->Setup->Text9[0]->text());
   setNumber("QC Acceptable Score", form->Setup->Text9[1]->text());
   setNumber("QC High Score", form->Setup->Text9[2]->text());
   setNumber("QC Low Room Score", form->Setup->Text9[4]->text());
 
-  // 4.
+  // The custom version header; an empty field is stored as Null.
   setOptional("Usage_CompanyName", form->Setup->Text13[0]->text());
   setOptional("Usage_DatabaseVersion", form->Setup->Text13[1]->text());
 
-  // 5. An empty address is kept as one blank.
+  // An empty address is kept as one blank.
   kit::PassOverFailure([&] {
     const QString address = TrimBlanks(form->Setup->Text4->toPlainText());
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 
-  // 6.
+  // The row is stored, and the page reads it back.
   kit::PassOverFailure([] { Info().Update(); });
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Default);

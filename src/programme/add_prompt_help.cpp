@@ -66,13 +66,13 @@ void AddPromptHelp::showEvent(QShowEvent* event) {
 }
 
 void AddPromptHelp::SkinButton3_Click() {
-  // 1. This window never clears a help text.
+  // This window never clears a help text.
   const QString help = common::TrimBlanks(Text1->StoredText());
   if (help.isEmpty()) {
     accept();
     return;
   }
-  // 2.
+  // The prompt's "Help" field takes the text.
   const QString code = PromptToEdit;
   try {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
@@ -97,7 +97,6 @@ void AddPromptHelp::SkinButton3_Click() {
     kit::ReportRefusedSave(QStringLiteral("The prompt ") + code, e);
     return;
   }
-  // 3.
   accept();
 }
 

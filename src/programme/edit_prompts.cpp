@@ -235,9 +235,8 @@ void EditPrompts::Form_Load() {
 }
 
 void EditPrompts::FillPromptListBox() {
-  // 1.
   ListView1->clear();
-  // 2. In the order of the cursor's current index: the editor sets none here.
+  // Every prompt in the order of the cursor's current index: the editor sets none here.
   kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.MoveFirst();
@@ -251,10 +250,9 @@ void EditPrompts::FillPromptListBox() {
   });
   // Rows added after a column click fall into that column's order.
   if (sorted_) SortList();
-  // 3.
+  // The row last chosen is selected again, or the first row.
   if (CurrentRowIndex == 0) CurrentRowIndex = 1;
   SelectRow(std::min<int>(CurrentRowIndex, ListView1->topLevelItemCount()));
-  // 4.
   SkinLabel6->setText(QString::number(ListView1->topLevelItemCount()) + QStringLiteral(" prompts total."));
 }
 
@@ -270,15 +268,13 @@ void EditPrompts::SelectRow(int position) {
 
 void EditPrompts::ReadItems_P() {
   const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
-  // 1.
+  // The chosen row's position, 1-based (0 for none), and its values in the boxes.
   CurrentRowIndex = selected.isEmpty() ? 0 : ListView1->indexOfTopLevelItem(selected.first()) + 1;
-  // 2.
   if (!selected.isEmpty()) {
     Text1->setText(selected.first()->text(0));
     Text2->setText(selected.first()->text(1));
     Text3->setText(selected.first()->text(2));
   }
-  // 3.
   Label2->clear();
   TypeDescriptionLookup();
 }
@@ -421,13 +417,13 @@ void EditPrompts::Command5_Click() {
 void EditPrompts::SkinButton1_Click() { reject(); }
 
 void EditPrompts::SkinButton2_Click() {
-  // 1.
+  // A new prompt starts with empty boxes.
   NewPromptMode = program::FlagOn;
   Text1->clear();
   Text2->clear();
   Text3->clear();
   Label2->clear();
-  // 2. The highest code plus one; past "99999" the lowest free code.
+  // Its code: the highest code plus one; past "99999" the lowest free code.
   bool allTaken = false;
   kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
@@ -442,14 +438,13 @@ void EditPrompts::SkinButton2_Click() {
     allTaken = free.isEmpty();
     Text1->setText(free);
   });
-  // 3. An empty table.
+  // An empty table starts at "00001".
   if (Text1->text().isEmpty() && !allTaken) Text1->setText(QStringLiteral("00001"));
-  // 4.
   Text2->setFocus();
 }
 
 bool EditPrompts::SkinButton3_Click() {
-  // 1. to 3.
+  // The code, name and type must be filled in.
   const auto missing = [](QLineEdit* box, const char* text, const char* title) {
     ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Warning, QString::fromLatin1(title));
     box->setFocus();
@@ -466,7 +461,7 @@ bool EditPrompts::SkinButton3_Click() {
     missing(Text3, "Please enter a prompt type.", "NO TYPE");
     return false;
   }
-  // 4. to 6. The row of the code when it exists, a new row otherwise.
+  // The row of the code when it exists, a new row otherwise.
   const QString code = common::NormalizeKey(Text1->text());
   try {
     dao::Recordset& prompts = Cursor(TblPrompts);
@@ -485,16 +480,15 @@ bool EditPrompts::SkinButton3_Click() {
     kit::ReportRefusedSave(QStringLiteral("The prompt ") + code, e);
     return false;
   }
-  // 7.
   FillPromptListBox();
   ui::SetMousePointer(ui::Pointer::Default);
-  // 8.
+  // After a new prompt's save the next new one is started.
   if (NewPromptMode) SkinButton2_Click();
   return true;
 }
 
 void EditPrompts::SkinButton4_Click() {
-  // 1.
+  // Only question, reading and paragraph prompts have actions.
   if (!IsActionType(TrimBlanks(Text3->text()))) {
     ui::MsgBox(QStringLiteral("You can only modify prompt actions for Question/Answer, Record Reading, and Paragraph "
                               "prompt types."),
@@ -502,12 +496,12 @@ void EditPrompts::SkinButton4_Click() {
     Text3->setFocus();
     return;
   }
-  // 2. Taken before the save, which may start a new prompt; the actions window
+  // Taken before the save, which may start a new prompt; the actions window
   // opens whether or not the save wrote a row.
   const QString code = TrimBlanks(Text1->text());
   const QString type = TrimBlanks(Text3->text());
   SkinButton3_Click();
-  // 3.
+  // The actions window reads the prompt and its type from the messages.
   program::FormMessage = code;
   program::FormMessage2 = type;
   ShowPromptActions();
@@ -532,7 +526,7 @@ void EditPrompts::ADDPRMPT_Click() { SkinButton2_Click(); }
 void EditPrompts::EXT_Click() { reject(); }
 
 void EditPrompts::DEL_PRMPT_Click() {
-  // 1.
+  // Only a stored prompt is deleted.
   const QString code = common::NormalizeKey(Text1->text());
   bool found = false;
   kit::PassOverFailure([&] {
@@ -542,7 +536,7 @@ void EditPrompts::DEL_PRMPT_Click() {
     found = !prompts.NoMatch();
   });
   if (!found) return;
-  // 2. and 3.
+  // Asked twice; No is the default.
   const QString title = QStringLiteral("DELETE PROMPT?");
   if (ui::MsgBox(QStringLiteral("Delete prompt ") + code + QStringLiteral("?"), ui::Buttons::YesNo, ui::Icon::Question,
                  title, ui::Answer::No) != ui::Answer::Yes) {
@@ -571,7 +565,6 @@ void EditPrompts::DEL_PRMPT_Click() {
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
     return;
   }
-  // 7.
   FillPromptListBox();
   SkinButton2_Click();
 }

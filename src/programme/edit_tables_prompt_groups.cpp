@@ -185,20 +185,20 @@ void EditTables_PromptGroups::Form_Load() {
 }
 
 void EditTables_PromptGroups::LoadGroup() {
-  // 1.
+  // The boxes and the list are emptied first.
   Text1[1]->clear();
   Text2->clear();
   Text4->clear();
   Text5->clear();
   questions_->Clear();
-  // 2.
+  // Seek the group of the code.
   const QString code = TrimBlanks(Text1[0]->text());
   bool found = false;
   kit::PassOverFailure([&] {
     dao::Recordset& groups = SeekGroup(code);
     if (groups.NoMatch()) return;
     found = true;
-    // 3. The description is shown whole, whatever the box's typing limit.
+    // The description is shown whole, whatever the box's typing limit.
     Text1[1]->setText(groups.Get("Description").toString());
   });
   if (!found) {
@@ -269,7 +269,7 @@ void EditTables_PromptGroups::Command2_Click() { questions_->Update(); }
 
 void EditTables_PromptGroups::Command4_Click() {
   using common::LookupRequest;
-  // 1.
+  // The selection box lists the question groups.
   program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = kDescribe;
   LookupRequest[9] = QStringLiteral("Group Code");
@@ -283,13 +283,12 @@ void EditTables_PromptGroups::Command4_Click() {
   LookupRequest[4] = QStringLiteral("5400");
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
   LookupRequest[6] = QStringLiteral("10");
-  // 2.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
   repaint();
   program::FormMessage.clear();
-  // 3. The answer is shown whole, whatever the box's typing limit.
+  // The answer is shown whole, whatever the box's typing limit.
   const QString answer = LookupRequest[2];
   if (answer.isEmpty()) return;
   Text1[0]->setText(answer);
@@ -307,7 +306,7 @@ void EditTables_PromptGroups::SkinButton2_Click() {
 }
 
 bool EditTables_PromptGroups::SkinButton3_Click() {
-  // 1. and 2.
+  // A group needs its code and its description.
   const QString code = Code();
   if (code.isEmpty()) {
     Message(QStringLiteral("Please enter a group code."), "CANNOT SAVE");
@@ -320,10 +319,10 @@ bool EditTables_PromptGroups::SkinButton3_Click() {
     Text1[1]->setFocus();
     return false;
   }
-  // 3.
+  // The edited row goes into the list first.
   const QuestionList::State before = questions_->Snapshot();
   questions_->Update();
-  // 4. to 6. The header, the removal of the old questions and the list come
+  // The header, the removal of the old questions and the list come
   // in one transaction: a failure half-way keeps the group as it was.
   try {
     const std::vector<QuestionRow> rows = questions_->Rows();
@@ -341,7 +340,7 @@ bool EditTables_PromptGroups::SkinButton3_Click() {
     kit::ReportRefusedSave(QStringLiteral("The question group ") + code, e);
     return false;
   }
-  // 7.
+  // After a new question's save the next new one is started.
   if (NewGroupQuestionMark) SkinButton2_Click();
   return true;
 }
@@ -363,19 +362,18 @@ void EditTables_PromptGroups::OPT_ADDNEWGROUP_Click() {
 }
 
 void EditTables_PromptGroups::OPT_DELETEGROUP_Click() {
-  // 1.
+  // A group code is needed.
   const QString code = Code();
   if (code.isEmpty()) {
     Message(QStringLiteral("Please enter a group code."), "CANNOT SAVE");
     Text1[0]->setFocus();
     return;
   }
-  // 2.
   if (ui::MsgBox(QStringLiteral("Delete Question group ") + code + QStringLiteral("?"), ui::Buttons::YesNo,
                  ui::Icon::None, QStringLiteral("DELETE GROUP?"), ui::Answer::No) != ui::Answer::Yes) {
     return;
   }
-  // 3. and 4. The header and the questions go together, the questions also
+  // The header and the questions go together, the questions also
   // when the header is missing.
   try {
     database::RunInOneTransaction([&] {
@@ -390,7 +388,7 @@ void EditTables_PromptGroups::OPT_DELETEGROUP_Click() {
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
     return;
   }
-  // 5.
+  // The window is emptied for a new group.
   OPT_ADDNEWGROUP_Click();
 }
 

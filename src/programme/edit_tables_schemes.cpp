@@ -278,7 +278,6 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
 }
 
 void EditTables_Schemes::Form_Load() {
-  // 1.
   kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
@@ -286,7 +285,7 @@ void EditTables_Schemes::Form_Load() {
 }
 
 void EditTables_Schemes::Form_Activate() {
-  // 2.
+  // The first activation shows the first scheme with the first room type.
   if (!activated_) {
     activated_ = true;
     QString first;
@@ -299,7 +298,7 @@ void EditTables_Schemes::Form_Activate() {
     if (!first.isNull()) GetScheme(first);
     Command2_Click(1);
   }
-  // 3.
+  // Every activation repaints the colour and puts the focus on the scheme number.
   kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   Text1[0]->setFocus();
 }
@@ -310,9 +309,8 @@ bool EditTables_Schemes::event(QEvent* event) {
 }
 
 void EditTables_Schemes::GetScheme(const QString& number) {
-  // 1.
   ListView1->clear();
-  // 2.
+  // Seek the scheme.
   bool found = false;
   kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
@@ -320,7 +318,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
     schemes.Seek(QStringLiteral("="), {dao::Variant(number)});
     found = !schemes.NoMatch();
   });
-  // 3.
+  // An unknown number leaves a new scheme to fill in.
   if (!found) {
     Text1[1]->clear();
     Text1[2]->clear();
@@ -328,7 +326,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
     Text1[1]->setFocus();
     return;
   }
-  // 4.
+  // The stored scheme: number, name, score slots and their texts.
   dao::Recordset& schemes = *TblSchemeNames;
   QString buttons = QStringLiteral("10");
   kit::PassOverFailure([&] {
@@ -344,29 +342,27 @@ void EditTables_Schemes::GetScheme(const QString& number) {
     const dao::Variant show = schemes.Get("Show510Prompts");
     if (!show.isNull()) buttons = ValueText(show);
   });
-  // 5.
+  // The scheme's button count, set without toggling it.
   program::FormMessage = QStringLiteral("LOADING");
   Command5->setText(buttons);
   Command5_Click();
   program::FormMessage.clear();
-  // 6.
+  // Without a room type the prompt list waits for one.
   const QString roomType = TrimBlanks(Text1[2]->text());
   if (roomType.isEmpty()) {
     Text1[2]->setFocus();
     return;
   }
-  // 7.
   FillForScheme(number, roomType);
 }
 
 void EditTables_Schemes::GetPromptsALL() {
-  // 1.
+  // Every prompt, unticked, with the weight 5.
   ListView1->clear();
   kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.MoveFirst();
     while (!prompts.IsEOF()) {
-      // 2.
       auto* row = new PromptRow(ListView1);
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
       row->setCheckState(kNumber, Qt::Unchecked);
@@ -385,12 +381,11 @@ void EditTables_Schemes::GetPromptsALL() {
   });
   // Rows added after a column click fall into that column's order.
   if (sorted_) SortList();
-  // 3.
   SkinLabel6->setText(QString::number(ListView1->topLevelItemCount()) + QStringLiteral(" prompts total."));
 }
 
 void EditTables_Schemes::FillForScheme(const QString& number, const QString& roomType) {
-  // 2.
+  // Tick the scheme's prompts for the room type with their weights; with Check1 the others leave the list.
   GetPromptsALL();
   int i = 0;
   while (i < ListView1->topLevelItemCount()) {
@@ -417,7 +412,6 @@ void EditTables_Schemes::FillForScheme(const QString& number, const QString& roo
     }
     ++i;
   }
-  // 3.
   WriteCounts();
   Command3->show();
 }
@@ -432,25 +426,23 @@ void EditTables_Schemes::WriteCounts() {
 }
 
 void EditTables_Schemes::Command5_Click() {
-  // 1.
+  // A click toggles between 10 and 5 buttons; a scheme being loaded has set the text itself.
   if (program::FormMessage != QLatin1String("LOADING")) {
     Command5->setText(Command5->text() == QLatin1String("10") ? QStringLiteral("5") : QStringLiteral("10"));
   }
-  // 2.
   ScoreChoiceCount = runtime::ToInt16(runtime::LeadingNumber(Command5->text())).value_or(0);
-  // 3.
+  // Five buttons use every second slot.
   const bool five = Command5->text() == QLatin1String("5");
   for (int i = 0; i < 10; ++i) {
     const bool on = !five || i % 2 == 0;
     Text3[i]->setEnabled(on);
     Text2[i]->setEnabled(on);
   }
-  // 4.
   Text1[0]->setFocus();
 }
 
 bool EditTables_Schemes::SkinButton3_Click() {
-  // 1. and 2.
+  // A scheme needs its number and its name.
   const QString number = TrimBlanks(Text1[0]->text());
   if (number.isEmpty()) {
     CannotSave(QStringLiteral("Please enter a scheme number."));
@@ -479,7 +471,7 @@ bool EditTables_Schemes::SkinButton3_Click() {
     texts[i] = TrimBlanks(Text2[i]->text()).isEmpty() ? QStringLiteral("-") : Text2[i]->text();
   }
   const QString roomType = TrimBlanks(Text1[2]->text());
-  // 3. to 8. The row and the room type's prompts are written together or not
+  // The row and the room type's prompts are written together or not
   // at all.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   try {
@@ -507,7 +499,6 @@ bool EditTables_Schemes::SkinButton3_Click() {
   for (int i = 0; i < 10; ++i) {
     if (texts[i] != Text2[i]->text()) Text2[i]->setText(texts[i]);
   }
-  // 9.
   WriteCounts();
   ui::SetMousePointer(ui::Pointer::Default);
   return true;
@@ -515,7 +506,7 @@ bool EditTables_Schemes::SkinButton3_Click() {
 
 void EditTables_Schemes::WriteSchemePrompts(const QString& number, const QString& roomType) {
   dao::Recordset& rows = Cursor(TblSchemePrompts);
-  // 1.
+  // The room type's old prompts go.
   rows.SetIndex(QStringLiteral("SchemeType"));
   rows.Seek(QStringLiteral("="), {dao::Variant(number), dao::Variant(roomType)});
   if (!rows.NoMatch()) {
@@ -525,7 +516,7 @@ void EditTables_Schemes::WriteSchemePrompts(const QString& number, const QString
       rows.MoveNext();
     }
   }
-  // 2. In the list's order, sorted or not.
+  // The ticked prompts come in the list's order, sorted or not.
   for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = ListView1->topLevelItem(i);
     if (!IsTicked(row)) continue;
@@ -547,7 +538,7 @@ void EditTables_Schemes::WriteSchemePrompts(const QString& number, const QString
 }
 
 void EditTables_Schemes::SkinButton2_Click() {
-  // 1. The slots, the button and the status line stay.
+  // The slots, the button and the status line stay.
   ListView1->clear();
   Text1[0]->clear();
   Text1[1]->clear();
@@ -568,13 +559,12 @@ void EditTables_Schemes::OPT_DELETE_Click() {
     ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("INVALID SCHEME"));
     Text1[0]->setFocus();
   };
-  // 1.
   const QString number = TrimBlanks(Text1[0]->text());
   if (number.isEmpty()) {
     invalid("Please enter a scheme number.");
     return;
   }
-  // 2.
+  // The scheme must exist.
   bool found = false;
   kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
@@ -586,12 +576,11 @@ void EditTables_Schemes::OPT_DELETE_Click() {
     invalid("Scheme does not exist.");
     return;
   }
-  // 3.
   if (ui::MsgBox(QStringLiteral("Delete scheme ") + number + QStringLiteral("?"), ui::Buttons::YesNo,
                  ui::Icon::Question, QStringLiteral("DELETE SCHEME?"), ui::Answer::No) != ui::Answer::Yes) {
     return;
   }
-  // 4. and 5. The row and its prompts of every room type go together; the
+  // The row and its prompts of every room type go together; the
   // audits made with the scheme stay.
   try {
     database::RunInOneTransaction([&] {
@@ -614,7 +603,7 @@ void EditTables_Schemes::OPT_DELETE_Click() {
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
     return;
   }
-  // 6.
+  // The window is emptied for the next scheme.
   SkinButton2_Click();
 }
 
@@ -627,14 +616,13 @@ void EditTables_Schemes::SkinButton4_Click() {
 }
 
 void EditTables_Schemes::Command13_Click(int index) {
-  // 1.
+  // The scheme after (index 0) or before (index 1) the one shown, wrapping round at either end.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString number;
   kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
     schemes.SetIndex(QStringLiteral("PrimaryKey"));
     schemes.Seek(QStringLiteral("="), {dao::Variant(TrimBlanks(Text1[0]->text()))});
-    // 2. and 3.
     bool past = true;
     if (!schemes.NoMatch()) {
       if (index == 0) {
@@ -652,12 +640,11 @@ void EditTables_Schemes::Command13_Click(int index) {
         schemes.MoveLast();
       }
     }
-    // 4.
+    // An empty table leaves the number empty.
     if (!schemes.IsEOF() && !schemes.IsBOF()) number = TrimBlanks(schemes.Get("Scheme Number").toString());
   });
   Text1[0]->setText(number);
   GetScheme(number);
-  // 5.
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -671,17 +658,16 @@ void EditTables_Schemes::Command4_Click() {
 }
 
 void EditTables_Schemes::Command2_Click(int index) {
-  // 1.
   if (TrimBlanks(Text1[0]->text()).isEmpty()) return;
   kit::PassOverFailure([&] {
     dao::Recordset& types = Cursor(TblRoomTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
     const QString roomType = TrimBlanks(Text1[2]->text());
     if (roomType.isEmpty()) {
-      // 2.
+      // No room type yet: the first one.
       types.MoveFirst();
     } else {
-      // 3.
+      // From the room type shown, the one before (index 0) or after (index 1), wrapping round.
       types.Seek(QStringLiteral("="), {dao::Variant(roomType)});
       if (types.NoMatch()) return;
       if (index == 0) {
@@ -692,15 +678,14 @@ void EditTables_Schemes::Command2_Click(int index) {
         if (types.IsEOF()) types.MoveFirst();
       }
     }
-    // 4.
     const dao::Variant code = types.Get("Room Type");
     if (code.isNull()) return;
-    // 5.
+    // Show the room type and the scheme's prompts for it.
     Text1[2]->setText(code.toString());
     Label4->setText(types.Get("Description").toString());
     GetScheme(TrimBlanks(Text1[0]->text()));
   });
-  // 6.
+  // Once the scheme has a name the focus goes to the room type.
   if (!TrimBlanks(Text1[1]->text()).isEmpty()) Text1[2]->setFocus();
 }
 
@@ -732,7 +717,7 @@ void EditTables_Schemes::Command3_Click() {
 }
 
 void EditTables_Schemes::Text1_KeyPress(int index, int& key) {
-  // 1.
+  // The number and room type boxes take code keys only; the name is upper-cased.
   if (index != 1) {
     std::int16_t k = static_cast<std::int16_t>(key);
     if (!common::FilterCodeKey(k)) {
@@ -745,7 +730,7 @@ void EditTables_Schemes::Text1_KeyPress(int index, int& key) {
     if (upper.size() == 1) key = upper.at(0).unicode();
   }
   if (key != 13) return;
-  // 2.
+  // Enter: the number loads its scheme, the name saves, the room type loads its prompts.
   key = 0;
   if (index == 0) {
     const QString number = TrimBlanks(Text1[0]->text());
@@ -803,19 +788,17 @@ QTreeWidgetItem* EditTables_Schemes::FirstSelectedRow() const {
 }
 
 void EditTables_Schemes::ListView1_RightMouseUp(const QPoint& globalPos) {
-  // 1.
   QTreeWidgetItem* row = FirstSelectedRow();
   if (row == nullptr) return;
-  // 2.
+  // Only prompts of type Q and S have a weight menu.
   const QString type = row->text(kType);
   if (type != QLatin1String("Q") && type != QLatin1String("S")) return;
-  // 3.
   if (!IsTicked(row)) {
     ui::MsgBox(QStringLiteral("This prompt is not selected as part of the scheme."), ui::Buttons::OK,
                ui::Icon::Exclamation, QStringLiteral("CANNOT MODIFY VALUE"));
     return;
   }
-  // 4.
+  // The menu ticks the whole-number weight the row shows.
   const double whole = std::floor(runtime::LeadingNumber(row->text(kWeight)));
   for (int i = 1; i <= 9; ++i) SelVal[i]->setChecked(whole == i);
   IMPVAL->popup(globalPos);
@@ -826,10 +809,9 @@ void EditTables_Schemes::SelVal_Click(int index) {
   if (row == nullptr) return;
   std::optional<qint16> weight;
   if (index >= 1 && index <= 9) {
-    // 5.
     weight = static_cast<qint16>(index);
   } else if (index == kOther) {
-    // 6.
+    // Other: asked until the weight fits 0 to 32767; an empty or negative answer changes nothing.
     for (;;) {
       const QString answer = TrimBlanks(ui::InputBox(QStringLiteral("Enter a weight for this item."),
                                                      QStringLiteral("ENTER WEIGHT"), QStringLiteral("0")));
@@ -852,7 +834,6 @@ void EditTables_Schemes::SelVal_Click(int index) {
       break;
     }
   }
-  // 7.
   if (weight) row->setText(kWeight, QString::number(*weight));
 }
 

@@ -234,11 +234,11 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
 EditTables_PromptActions::~EditTables_PromptActions() = default;
 
 void EditTables_PromptActions::Form_Load() {
-  // 1.
+  // The prompt and its type from the messages.
   program::ListBusyFlag.clear();
   code_ = common::NormalizeKey(program::FormMessage);
   type_ = common::NormalizeKey(program::FormMessage2);
-  // 2. and 3.
+  // The prompt's name; an unknown prompt closes the window.
   bool found = false;
   kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
@@ -252,7 +252,7 @@ void EditTables_PromptActions::Form_Load() {
     ui::SetMousePointer(ui::Pointer::Default);
     program::FormMessage = kUnload;
   }
-  // 4. A prompt that "Prompts" does not hold has no actions to show.
+  // A prompt that "Prompts" does not hold has no actions to show.
   if (found && type_ == QLatin1String("R")) {
     kit::PassOverFailure([&] {
       dao::Recordset& readings = Cursor(database::TblPromptReadings);
@@ -283,9 +283,8 @@ void EditTables_PromptActions::Form_Load() {
       if (!paragraphs.NoMatch()) Text3->setText(TrimBlanks(paragraphs.Get("Paragraph Header").toString()));
     });
   }
-  // 5.
   LayOut();
-  // 6. The skin steps have no skin to apply here.
+  // The skin steps have no skin to apply here.
   kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
@@ -355,7 +354,7 @@ void EditTables_PromptActions::Text3_KeyPress(int& key) {
 }
 
 void EditTables_PromptActions::Command1_Click() {
-  // 1.
+  // A question needs its text.
   const QString question = TrimBlanks(Text2->StoredText());
   if (question.isEmpty()) {
     ui::MsgBox(QStringLiteral("Please type a question."), ui::Buttons::OK, ui::Icon::Exclamation,
@@ -363,7 +362,7 @@ void EditTables_PromptActions::Command1_Click() {
     Text2->setFocus();
     return;
   }
-  // 2.
+  // The new question goes to the end of the list.
   const QuestionList::State before = questions_->Snapshot();
   program::ListBusyFlag = QStringLiteral("NONO");
   QuestionRow row;
@@ -373,13 +372,13 @@ void EditTables_PromptActions::Command1_Click() {
   row.scoreYes = ScoreFromText(Text4->text());
   row.scoreNo = ScoreFromText(Text5->text());
   questions_->Append(row);
-  // 3. The whole list is stored at once. When the store fails, the list and
+  // The whole list is stored at once. When the store fails, the list and
   // the boxes stay as they were before the Add.
   if (Save() == Stored::Failed) {
     questions_->Restore(before);
     return;
   }
-  // 4.
+  // The boxes are emptied for the next question.
   Text2->clear();
   Text3->clear();
   program::ListBusyFlag.clear();
@@ -390,7 +389,7 @@ void EditTables_PromptActions::Command2_Click() { questions_->Update(); }
 
 void EditTables_PromptActions::Command3_Click() {
   using common::LookupRequest;
-  // 1.
+  // The selection box lists the question groups.
   const QString kept = program::FormMessage;
   program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = QStringLiteral("Question Groups- Describe");
@@ -405,16 +404,15 @@ void EditTables_PromptActions::Command3_Click() {
   LookupRequest[4] = QStringLiteral("5400");
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
   LookupRequest[6] = QStringLiteral("10");
-  // 2.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
   repaint();
   program::FormMessage = kept;
-  // 3.
+  // No group chosen: the list stays.
   const QString answer = LookupRequest[2];
   if (answer.isEmpty()) return;
-  // 4.
+  // The chosen group's questions replace the list.
   questions_->Clear();
   bool found = false;
   kit::PassOverFailure([&] {
@@ -424,7 +422,7 @@ void EditTables_PromptActions::Command3_Click() {
     found = !groups.NoMatch();
   });
   if (found) {
-    // 5. Every copied question is asked.
+    // Every copied question is asked.
     ListBusy busy;
     kit::PassOverFailure([&] {
       std::vector<QuestionRow> rows = ReadQuestions(Cursor(database::TblQuestionGroups),
@@ -472,7 +470,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::Save() {
 bool EditTables_PromptActions::SkinButton3_Click() { return Save() == Stored::Yes; }
 
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
-  // 1.
+  // Every range box needs a value.
   for (kit::EntryBox* box : Text1) {
     if (TrimBlanks(box->text()).isEmpty()) {
       Refuse(QStringLiteral("Please enter a value."), box);
@@ -494,7 +492,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
     }
     values[i] = *value;
   }
-  // 2. and 3.
+  // The prompt's row of readings, added or changed.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   const QString code = StoredCode(code_);
   try {
@@ -517,13 +515,12 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
 }
 
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveHeader() {
-  // 1.
   const QString header = TrimBlanks(Text3->text());
   if (header.isEmpty()) {
     Refuse(QStringLiteral("Please enter a Paragraph Header."));
     return Stored::Refused;
   }
-  // 2. and 3.
+  // The prompt's row of the paragraph header, added or changed.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   const QString code = StoredCode(code_);
   try {
@@ -545,9 +542,9 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveHeader() {
 
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveQuestions() {
   const QuestionList::State before = questions_->Snapshot();
-  // 1.
+  // The edited row goes into the list first.
   questions_->Update();
-  // 2. and 3. The old rows go and the list comes in one transaction: a
+  // The old rows go and the list comes in one transaction: a
   // failure half-way keeps the questions that were stored.
   const QString code = StoredCode(code_);
   try {

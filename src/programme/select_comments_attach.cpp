@@ -63,9 +63,8 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
 }
 
 void SelectCommentsAttach::Form_Load() {
-  // 1.
   kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
-  // 2. Every comment, in code order.
+  // Every comment, in code order.
   ListView1->clear();
   kit::PassOverFailure([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
@@ -79,9 +78,9 @@ void SelectCommentsAttach::Form_Load() {
       comments.MoveNext();
     }
   });
-  // 3.
+  // Nothing marked yet.
   for (int i = 0; i < RowCount(); ++i) SetRowMarked(i, false);
-  // 4. The prompt's links; a link to a comment not listed is passed over.
+  // The prompt's links mark their comments; a link to a comment not listed is passed over.
   kit::PassOverFailure([&] {
     dao::Recordset& links = Cursor(database::TblCommentsPrompts);
     links.SetIndex(QStringLiteral("Prompt"));
@@ -128,7 +127,7 @@ void SelectCommentsAttach::SkinButton3_Click() {
   const QString code = PromptToEdit;
   try {
     database::RunInOneTransaction([&] {
-      // 1. Every link of the prompt goes.
+      // Every link of the prompt goes.
       dao::Recordset& links = Cursor(database::TblCommentsPrompts);
       links.SetIndex(QStringLiteral("Prompt"));
       links.Seek(QStringLiteral("="), {dao::Variant(code)});
@@ -138,7 +137,7 @@ void SelectCommentsAttach::SkinButton3_Click() {
           links.MoveNext();
         }
       }
-      // 2. The marked rows, top to bottom.
+      // The marked rows become its links, top to bottom.
       for (int i = 0; i < RowCount(); ++i) {
         if (!RowMarked(i)) continue;
         links.AddNew();
@@ -157,7 +156,6 @@ void SelectCommentsAttach::SkinButton3_Click() {
     kit::ReportRefusedSave(QStringLiteral("The comments of prompt ") + code, e);
     return;
   }
-  // 3.
   accept();
 }
 

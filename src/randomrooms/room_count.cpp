@@ -24,7 +24,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/palm_page.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"

@@ -320,7 +320,7 @@ void RoomRange::FillGroupLines(QListWidget* list, bool letEventsRun) {
 
 void RoomRange::Command1_Click() {
   if (running_) return;
-  // 1. The since date.
+  // The since date.
   const bool dateRule = Check1->checkState() != Qt::Unchecked;
   HistoryRules rules;
   if (dateRule) {
@@ -334,7 +334,7 @@ void RoomRange::Command1_Click() {
     rules.dateRule = true;
     rules.sinceDate = *since;
   }
-  // 2. N and the pass mark.
+  // N and the pass mark.
   rules.failedRule = Check2->checkState() != Qt::Unchecked;
   if (rules.failedRule) {
     rules.lastFailed = WholeNumber(Text3->text());
@@ -342,7 +342,7 @@ void RoomRange::Command1_Click() {
   }
 
   running_ = true;
-  // 3. Preparation.
+  // Preparation: the list emptied and the progress frame shown.
   repaint();
   ui::SetMousePointer(ui::Pointer::Hourglass);
   ListView1->clear();
@@ -354,14 +354,14 @@ void RoomRange::Command1_Click() {
   Frame7->show();
   Frame7->raise();
 
-  // 4. The active groups and their checked codes.
+  // The active groups and their checked codes.
   std::array<QSet<QString>, GroupCount> checked;
   for (int n = 0; n < GroupCount; ++n) {
     ProgressBar2->setValue(20 * (n + 1));
     checked[static_cast<size_t>(n)] = CheckedCodes(ListView3[n]);
   }
 
-  // 5. The room filter.
+  // The room filter.
   ProgressBar2->setValue(0);
   Label5->setText(QStringLiteral("Applying Filters, please wait..."));
   std::vector<RoomLine> rooms;
@@ -405,7 +405,7 @@ void RoomRange::Command1_Click() {
     return runtime::CompareText(a.texts[0], b.texts[0]) < 0;
   });
 
-  // 6. The history rules.
+  // The history rules.
   ProgressBar2->setValue(0);
   Label5->setText(QStringLiteral("Filtering room list, please wait..."));
   if (ProfileRoomsKey.isEmpty() && rules.Active()) {
@@ -433,7 +433,7 @@ void RoomRange::Command1_Click() {
   ListView1->sortItems(RoomNumberColumn, Qt::AscendingOrder);
   resultSortOrder_ = Qt::AscendingOrder;
 
-  // 7. The percentage lists.
+  // The percentage lists.
   Label5->setText(QStringLiteral("Checking audit history, please wait..."));
   ProgressBar2->setValue(0);
   repaint();
@@ -452,7 +452,7 @@ void RoomRange::Command1_Click() {
   PercentPageGroup = 0;
   FillPercentLists();
 
-  // 8. The loaded profile's percentages.
+  // The loaded profile's percentages.
   FormMessage.clear();
   if (!ProfilePercentFile.isEmpty()) {
     RestoreProfilePercentages(*this);
@@ -460,7 +460,7 @@ void RoomRange::Command1_Click() {
     ProfileCodesFile.clear();
   }
 
-  // 9. The how-many page.
+  // The how-many page.
   running_ = false;
   ui::SetMousePointer(ui::Pointer::Default);
   Command1->setEnabled(true);

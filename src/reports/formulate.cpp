@@ -314,17 +314,16 @@ void Formulate::ChooseField(int k) {
     const QSignalBlocker quiet(List1);
     List1->setCurrentRow(k);
   }
-  // 1. "Recalculate Scores" only with the prompts.
+  // "Recalculate Scores" only with the prompts.
   Check2->setEnabled(k == FieldPrompt);
-  // 2.
   FillValueList(k);
-  // 3.
+  // The field's flag chooses its option.
   Option1[FieldFlag(k) == QLatin1Char('0') ? 0 : 1]->setChecked(true);
-  // 4. Newest dates first; the other lists ascending.
+  // Newest dates first; the other lists ascending.
   QTreeWidget* list = ListView1[k];
   SortList(list, list->property("SortKey").toInt(), k == FieldDate ? Qt::DescendingOrder : Qt::AscendingOrder);
   if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
-  // 5.
+  // Only the chosen field's list shows.
   for (QTreeWidget* other : ListView1.Items()) other->hide();
   list->show();
   list->raise();
@@ -466,16 +465,16 @@ void Formulate::Combo1_Click() {
   });
   if (found) {
     ui::SetMousePointer(ui::Pointer::Hourglass);
-    // 1. The flags, and no value checked.
+    // The flags, and no value checked.
     for (int k = 0; k < FormulateFields; ++k) {
       SetFieldFlag(k, flags[k]);
       QTreeWidget* list = ListView1[k];
       for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     }
-    // 2.
+    // The recalculation option.
     Check2->setChecked(option10 > 0);
     RescoreExtendedSelection = Check2->isChecked();
-    // 3. The saved values, each on the first item that shows it; values no
+    // The saved values, each on the first item that shows it; values no
     // longer listed are passed over.
     std::map<int, QStringList> saved;
     kit::PassOverFailure([&] {
@@ -495,7 +494,7 @@ void Formulate::Combo1_Click() {
         if (QTreeWidgetItem* item = first.value(value)) item->setCheckState(0, Qt::Checked);
       }
     }
-    // 4.
+    // A loaded template can be saved again.
     Command1->setEnabled(true);
   }
   ui::SetMousePointer(ui::Pointer::Default);
@@ -569,14 +568,14 @@ bool Formulate::SaveTemplate(const QString& name, bool isNew, int& code) {
 }
 
 void Formulate::Command1_Click() {
-  // 1.
+  // The settings need a name.
   const QString name = common::TrimBlanks(Combo1->currentText().left(kNameLength)).toUpper();
   if (name.isEmpty()) {
     ui::MsgBox(QStringLiteral("Please enter a name for these settings."), ui::Buttons::OK, ui::Icon::Exclamation, kSaveTitle);
     Combo1->setFocus();
     return;
   }
-  // 2. The template of that name, the first in code order.
+  // The template of that name, the first in code order.
   std::optional<int> existing;
   kit::PassOverFailure([&] {
     Db().ForEachRow(QStringLiteral("SELECT [Code], [Description] FROM [Saved Formulas- Describe] ORDER BY [Code], rowid"), {},
@@ -584,7 +583,7 @@ void Formulate::Command1_Click() {
                       if (!existing && row.Value(1).toString() == name) existing = static_cast<int>(row.Value(0).toLong());
                     });
   });
-  // 3. and 4.
+  // A new name asks to save, a known one to overwrite.
   if (!existing) {
     if (ui::MsgBox(QStringLiteral("Would you like to save these report settings for future use?"), ui::Buttons::YesNo,
                    ui::Icon::Question, QStringLiteral("SAVE SETTINGS?")) != ui::Answer::Yes)
@@ -596,11 +595,10 @@ void Formulate::Command1_Click() {
   }
   ui::SetMousePointer(ui::Pointer::Hourglass);
   int code = existing.value_or(0);
-  // 4. to 6. in one transaction.
+  // The template's row and its values, in one transaction.
   if (!SaveTemplate(name, !existing, code)) return;
-  // 7.
+  // A new template joins the list.
   if (!existing) AddTemplateEntry(MakeEntry(name, code));
-  // 8.
   ui::SetMousePointer(ui::Pointer::Default);
   ui::MsgBox(QStringLiteral("Report settings saved."), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("SAVED"));
 }

@@ -52,7 +52,7 @@ void BuildReportMenus() {
   auto* form = mainwindow::MainForm();
   if (form == nullptr) return;
 
-  // 1. The template names, upper case, in ascending order.
+  // The template names, upper case, in ascending order.
   QDir folder(program::ProgramFolder);
   QStringList names;
   for (const QString& name : folder.entryList({QStringLiteral("KXReport_*.rpt")}, QDir::Files)) {
@@ -60,13 +60,13 @@ void BuildReportMenus() {
   }
   std::sort(names.begin(), names.end());
 
-  // 2. No template: no Reports menu.
+  // No template: no Reports menu.
   if (names.isEmpty()) {
     Disable(form->RPT);
     return;
   }
 
-  // 3. One item for each report with a definition file.
+  // One item for each report with a definition file.
   int counters[4] = {0, 0, 0, 0};
   for (const QString& name : names) {
     const QString numberText = name.mid(9, name.size() - 9 - 4);
@@ -109,7 +109,7 @@ void BuildReportMenus() {
     item->setVisible(true);
   }
 
-  // 4. Menus without reports are disabled.
+  // Menus without reports are disabled.
   if (counters[0] == 0) Disable(form->TMPRUP);
   if (counters[1] == 0) Disable(form->TMPSUM);
   if (counters[2] == 0) Disable(form->TMPDTL);

@@ -125,7 +125,7 @@ void RunReport(std::int16_t number) {
   if (form == nullptr) return;
   report::ReportControl& engine = form->CrystalReport1;
 
-  // 1. The wait window.
+  // The wait window.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   auto prep = std::make_unique<ReportPrep>(form);
   prep->show();
@@ -133,11 +133,11 @@ void RunReport(std::int16_t number) {
   prep->setFocus();
   prep->repaint();
 
-  // 2. Empty the formula slots and the second text list.
+  // Empty the formula slots and the second text list.
   for (int i = 0; i < report::ReportControl::FormulaSlots; ++i) engine.SetFormula(i, QString());
   for (int i = 0; i < report::ReportControl::SecondListSlots; ++i) engine.SetSecondListSlot(i, QString());
 
-  // 3, 4. The selection formula and its description from the ranges.
+  // The selection formula and its description from the ranges.
   QString selection;
   QString description;
   QString notANumber;  // the first numeric range value that is no number
@@ -177,13 +177,13 @@ void RunReport(std::int16_t number) {
   }
 
   auto finish = [&] {
-    // 20. The wait window goes.
+    // The wait window goes.
     ui::DoEvents();
     prep.reset();
     ui::SetMousePointer(ui::Pointer::Default);
   };
 
-  // 5. Checks that stop the report; the extended selection does not use the
+  // Checks that stop the report; the extended selection does not use the
   // formula, so neither applies to it.
   if (!UseExtendedSelection) {
     if (!notANumber.isNull()) {
@@ -201,19 +201,19 @@ void RunReport(std::int16_t number) {
     }
   }
 
-  // 6. Drop the leading " and ".
+  // Drop the leading " and ".
   if (!selection.isEmpty()) {
     selection = selection.mid(5);
     description = QStringLiteral("Range selected:  ") + description.mid(5);
   }
 
-  // 7. The title's apostrophes become blanks.
+  // The title's apostrophes become blanks.
   ReportTitle.replace(QLatin1Char('\''), QLatin1Char(' '));
 
-  // 8. The engine reads the database file while the program holds it closed.
+  // The engine reads the database file while the program holds it closed.
   database::CloseBuildingDatabase();
 
-  // 9. The template and its variant.
+  // The template and its variant.
   Formulas formulas(engine);
   const QString base = program::ProgramFolder + ReportBaseName(number);
   engine.SetTemplateFile(base + QStringLiteral(".rpt"));
@@ -236,7 +236,7 @@ void RunReport(std::int16_t number) {
     if (QFile::exists(base + QStringLiteral("_appa.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_appa.rpt"));
   }
 
-  // 10. Fixed settings.
+  // Fixed settings.
   engine.SetSetting(8, QStringLiteral("ZN Technologies Inc."));
   engine.SetDestination(ReportDestination.trimmed().toInt());
   engine.SetSetting(4, 0);
@@ -245,13 +245,13 @@ void RunReport(std::int16_t number) {
   engine.SetSetting(67, 2);
   for (int id : {122, 118, 123, 124, 119, 125}) engine.SetSetting(id, true);
 
-  // 11. The custom footer.
+  // The custom footer.
   if (!program::ReportCustomFooter.isEmpty()) {
     formulas.Add(QStringLiteral("aaFooter= '") + FormulaText(program::ReportCustomFooter.trimmed()) +
                  QStringLiteral("'"));
   }
 
-  // 12. The score filter, when the report reads "Audit Main".
+  // The score filter, when the report reads "Audit Main".
   engine.SetSecondSelectionFormula(QString());
   if (program::IgnoreRoomsWithNoScore) {
     bool readsAuditMain = false;
@@ -266,7 +266,7 @@ void RunReport(std::int16_t number) {
     if (readsAuditMain) engine.SetSecondSelectionFormula(QStringLiteral("{Audit Main.Score} > 0"));
   }
 
-  // 13. Data file and selection.
+  // Data file and selection.
   const QString building = FormulaText(program::BuildingTitle);
   if (UseExtendedSelection) {
     engine.SetDataFile(0, program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
@@ -286,14 +286,14 @@ void RunReport(std::int16_t number) {
     }
   }
 
-  // 14. Reports 21 and 22: the quality mark and the high score.
+  // Reports 21 and 22: the quality mark and the high score.
   if (number == 21 || number == 22) {
     const double mark = LeadingNumber(ReportParameterGrid[3][4]);
     formulas.Add(QStringLiteral("SetHighQualMark=") + NumberText(mark > 0 ? mark : 1000));
     formulas.Add(QStringLiteral("SetHighScore=") + NumberText(LeadingNumber(ReportParameterGrid[4][4])));
   }
 
-  // 15 to 17. Title, copyright and sort-field name.
+  // Title, copyright and sort-field name.
   if (!ReportTitle.trimmed().isEmpty()) formulas.Add(QStringLiteral("ShowTitle= '") + ReportTitle + QStringLiteral("'"));
   formulas.Add(QStringLiteral("ShowCopyright= ' ") + FormulaText(QString::fromUtf16(kCopyrightNotice)) +
                QStringLiteral("'"));
@@ -301,7 +301,7 @@ void RunReport(std::int16_t number) {
     formulas.Add(QStringLiteral("ShowSortFieldName= ' ") + FormulaText(ReportSortFieldName) + QStringLiteral("'"));
   }
 
-  // 18. The print job, then the zoom of its window.
+  // The print job, then the zoom of its window.
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Hourglass);
   const short status = engine.PrintJob();
@@ -319,7 +319,7 @@ void RunReport(std::int16_t number) {
     ui::MsgBox(engine.LastErrorText(), ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("ERROR IN PRINT JOB"));
   }
 
-  // 19. Reopen the building database.
+  // Reopen the building database.
   ReportSortFieldName.clear();
   ui::SetMousePointer(ui::Pointer::Hourglass);
   database::OpenBuildingDatabase();

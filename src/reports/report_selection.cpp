@@ -58,14 +58,14 @@ void PrepareReportData(std::int16_t number) {
   const bool retain = form != nullptr && Checked(form->KX_SET_1);
   const bool dateFirst = form != nullptr && Checked(form->DFLT_DATE);
 
-  // 1. Without "Retain search formula" every report starts without ranges.
+  // Without "Retain search formula" every report starts without ranges.
   if (!retain) ClearReportRanges();
 
-  // 2. The definition file.
+  // The definition file.
   const Definition def = ReadDefinition(DefinitionPath(number));
   QString titleLine = def.header.title;
 
-  // 3. A title that is a sort-field token becomes the user's name for it.
+  // A title that is a sort-field token becomes the user's name for it.
   ReportSortFieldName.clear();
   bool sortFieldTitle = false;
   if (titleLine.contains(QStringLiteral("*SF"))) {
@@ -76,7 +76,7 @@ void PrepareReportData(std::int16_t number) {
     }
   }
 
-  // 4. Empty the field rows and the parameters.
+  // Empty the field rows and the parameters.
   for (auto& row : ReportFieldTable) {
     for (int c = 1; c < FieldColumns; ++c) row[c].clear();
   }
@@ -86,7 +86,7 @@ void PrepareReportData(std::int16_t number) {
   ReportFieldCount = 0;
   ReportParameterCount = 0;
 
-  // 5. The blocks: field rows and optional data.
+  // The blocks: field rows and optional data.
   bool hasDateField = false;
   for (const DefinitionBlock& b : def.blocks) {
     if (b.caption.startsWith(QLatin1Char('!'))) {
@@ -115,7 +115,7 @@ void PrepareReportData(std::int16_t number) {
     row[ColType] = b.typeWord;
   }
 
-  // 7. "Default to date field": the last "Date of Audit" row moves to row 1.
+  // "Default to date field": the last "Date of Audit" row moves to row 1.
   if (hasDateField && dateFirst) {
     int last = 0;
     for (int r = 1; r <= ReportFieldCount; ++r) {
@@ -128,7 +128,7 @@ void PrepareReportData(std::int16_t number) {
     }
   }
 
-  // 8. Heading; optional data first when the report asks for any.
+  // Heading; optional data first when the report asks for any.
   if (ReportParameterCount == 0) {
     ReportHeading += titleLine;
   } else {
@@ -140,7 +140,7 @@ void PrepareReportData(std::int16_t number) {
     if (program::FormMessage != QStringLiteral("UPDATE")) return;
   }
 
-  // 9. "Retain search formula": each field starts with the range last given
+  // "Retain search formula": each field starts with the range last given
   // for its table and field.
   if (retain) {
     for (int r = 1; r <= MaxFieldBlocks; ++r) {
@@ -159,14 +159,14 @@ void PrepareReportData(std::int16_t number) {
     }
   }
 
-  // 10. Reports 21 to 25: optional data 1 and 2 give the target row's range.
+  // Reports 21 to 25: optional data 1 and 2 give the target row's range.
   if (number >= 21 && number <= 25) {
     FieldRow& target = ReportFieldTable[number == 21 ? 1 : 2];
     if (!ReportParameterGrid[1][4].isEmpty()) target[ColStart] = ReportParameterGrid[1][4];
     if (!ReportParameterGrid[2][4].isEmpty()) target[ColEnd] = ReportParameterGrid[2][4];
   }
 
-  // 11. The setup window.
+  // The setup window.
   program::FormMessage.clear();
   ReportTitle.clear();
   CurrentReportNumber = number;
@@ -177,7 +177,7 @@ void PrepareReportData(std::int16_t number) {
   }
   CurrentReportNumber = 0;
 
-  // 12. Run when the window closed with a destination.
+  // Run when the window closed with a destination.
   if (!ReportDestination.isEmpty()) {
     if (ReportTitle.isEmpty() && sortFieldTitle) {
       ReportTitle = def.header.kind.trimmed() + QStringLiteral(" - ") + ReportSortFieldName;
@@ -185,7 +185,7 @@ void PrepareReportData(std::int16_t number) {
     RunReport(number);
   }
 
-  // 13. Without "Retain search formula" the extended selection serves one
+  // Without "Retain search formula" the extended selection serves one
   // report only.
   if (!retain) ClearExtendedSelection();
 }

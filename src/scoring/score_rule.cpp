@@ -91,7 +91,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   result.auditKey = roomNumber.toString() + QLatin1Char(' ') + audit.Get("Date").toString() + QLatin1Char(' ') +
                     audit.Get("Time").toString();
 
-  // 1. Room and scheme: both are sought; an audit missing either goes, with
+  // Room and scheme: both are sought; an audit missing either goes, with
   // its detail rows, so that a later audit given the same number starts clean.
   t.roomInfo->UseIndex(PrimaryKey());
   t.roomInfo->Seek(Equal(), {roomNumber});
@@ -116,7 +116,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   }
   const dao::Variant roomType = t.roomInfo->Get("Room Type");
 
-  // 2. Start.
+  // The old score, and the sums start empty.
   const double oldScore = audit.Get("Score").toDouble();
   std::int64_t weightsSum = 0;
   std::int64_t weightedSum = 0;
@@ -130,7 +130,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     return true;
   };
 
-  // 3. Scored prompts.
+  // Scored prompts.
   dao::Recordset& scores = *t.auditsScore;
   scores.UseIndex(AuditIdIndex());
   scores.Seek(Equal(), {auditId});
@@ -177,7 +177,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     scores.MoveNext();
   }
 
-  // 4. Question answers, tallied per prompt in the order of first appearance.
+  // Question answers, tallied per prompt in the order of first appearance.
   std::vector<TallyEntry> tally;
   std::unordered_map<QString, std::size_t> tallyOf;
   dao::Recordset& answers = *t.auditsAnswer;
@@ -210,7 +210,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     answers.MoveNext();
   }
 
-  // 5. Question prompts. A prompt already weighted by its score row (the
+  // Question prompts. A prompt already weighted by its score row (the
   // handheld writes one for every question prompt that earns points) counts
   // once, by that row.
   for (const TallyEntry& entry : tally) {
@@ -222,7 +222,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     weightedSum += average * weight;
   }
 
-  // 6. Overall score.
+  // Overall score.
   double newScore = static_cast<double>(weightedSum);
   if (weightedSum > 0 && weightsSum > 0) {
     newScore = runtime::RoundDecimals(static_cast<double>(weightedSum) / static_cast<double>(weightsSum), 2);
@@ -233,7 +233,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     }
   }
 
-  // 7. Store a changed score.
+  // Store a changed score.
   if (newScore != oldScore) {
     result.events.push_back({ScoreEventKind::OverallScoreChanged, QString::fromLatin1(kOverallScoreChanged),
                              QStringLiteral("FROM ") + number(oldScore) + QStringLiteral(" TO ") + number(newScore)});

@@ -238,7 +238,7 @@ void EditTables_PromptComments::showEvent(QShowEvent* event) {
 
 void EditTables_PromptComments::GetPRomptC() {
   const QString code = Code();
-  // 1. Without a stored comment the boxes keep what they show.
+  // Without a stored comment the boxes keep what they show.
   PassOverFailure([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
@@ -247,13 +247,12 @@ void EditTables_PromptComments::GetPRomptC() {
     Text1_1->setText(comments.Get("DC Description").toString());
     Text1_2->SetStoredText(comments.Get("PC Description").toString());
   });
-  // 2. and 3.
+  // The comment's prompts ticked in the prompt list.
   TickAll(ListView1, false);
   PassOverFailure([&] { TickLinks(ListView1, Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
-  // 4.
+  // The comment's categories ticked in the category list.
   TickAll(ListView2, false);
   PassOverFailure([&] { TickLinks(ListView2, Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
-  // 5.
   Text1_1->setFocus();
 }
 

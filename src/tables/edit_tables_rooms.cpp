@@ -325,7 +325,7 @@ void EditTables_Rooms::SkinButton2_Click() {
 }
 
 bool EditTables_Rooms::SkinButton3_Click() {
-  // 1.
+  // A room needs its number, name and type.
   const QString room = NormalizeKey(Text1[kRoomNumber]->text());
   const QString name = NormalizeKey(Text1[kRoomName]->text());
   const QString type = NormalizeKey(Text1[kRoomType]->text());
@@ -343,7 +343,7 @@ bool EditTables_Rooms::SkinButton3_Click() {
     return false;
   }
   try {
-    // 2.
+    // The room type must exist.
     dao::Recordset& types = Cursor(database::TblRoomTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
     types.Seek(QStringLiteral("="), {dao::Variant(type)});
@@ -352,7 +352,7 @@ bool EditTables_Rooms::SkinButton3_Click() {
       Text1[kRoomType]->setFocus();
       return false;
     }
-    // 3. to 6.
+    // The room's row, added or changed.
     dao::Recordset& rooms = Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
@@ -369,13 +369,13 @@ bool EditTables_Rooms::SkinButton3_Click() {
     ReportRefusedSave(e);
     return false;
   }
-  // 7.
+  // After a new room's save the next new one is started.
   if (RoomsNewEntryMode == program::FlagOn) SkinButton2_Click();
   return true;
 }
 
 void EditTables_Rooms::SkinButton4_Click() {
-  // 1.
+  // The room must exist.
   const QString room = NormalizeKey(Text1[kRoomNumber]->text());
   int audits = 0;
   try {
@@ -388,7 +388,7 @@ void EditTables_Rooms::SkinButton4_Click() {
       Text1[kRoomNumber]->setFocus();
       return;
     }
-    // 2.
+    // Count the room's audits.
     dao::Recordset& main = Cursor(database::TblAuditMain);
     main.SetIndex(QStringLiteral("Room"));
     main.Seek(QStringLiteral("="), {dao::Variant(room)});
@@ -402,7 +402,7 @@ void EditTables_Rooms::SkinButton4_Click() {
     ReportRefusedDelete(e);
     return;
   }
-  // 3.
+  // The question names the audits that go with the room.
   QString question;
   if (audits == 0) {
     question = QStringLiteral("You will loose any audits saved for this room/building.  Delete room ") + room +
@@ -421,7 +421,7 @@ void EditTables_Rooms::SkinButton4_Click() {
       ui::Answer::Yes) {
     return;
   }
-  // 4.
+  // Audits to delete are confirmed once more.
   if (audits >= 1 &&
       ui::MsgBox(QStringLiteral("PLEASE CONFIRM: Delete room ") + room + QStringLiteral(" and ") +
                      QString::number(audits) + QStringLiteral(" audits?"),
@@ -429,7 +429,7 @@ void EditTables_Rooms::SkinButton4_Click() {
                  ui::Answer::No) != ui::Answer::Yes) {
     return;
   }
-  // 5. and 6. All of it or nothing.
+  // The room and its audits go together: all of it or nothing.
   QString next;
   long long deleted = 0;
   try {
@@ -464,11 +464,10 @@ void EditTables_Rooms::SkinButton4_Click() {
     ReportRefusedDelete(e);
     return;
   }
-  // 7.
   ui::MsgBox(QStringLiteral("Room ") + room + QStringLiteral(" has been deleted with ") + QString::number(deleted) +
                  QStringLiteral(" audits."),
              ui::Buttons::OK, ui::Icon::None, QStringLiteral("DA Vedir"));  // the program's title
-  // 8.
+  // The next room is shown, when there is one.
   Blank_Fields_Room_Info();
   if (!next.isEmpty()) {
     Text1[kRoomNumber]->setText(next);

@@ -21,7 +21,7 @@
 #include "controls/xp_button.h"
 #include "controls/xp_button_accessible.h"
 #include "fixtures/started_program.h"
-#include "handheld/palm_saved_audits.h"
+#include "handheld/retrieve/palm_saved_audits.h"
 #include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"

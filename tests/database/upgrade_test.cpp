@@ -161,7 +161,7 @@ TEST_F(UpgradeTest, PlainUpgradeAddsOnlyTheNewerSteps) {
 
   With(path, [](dao::Database& db) {
     EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
-    // Steps 25 to 37.
+    // The newer steps: the comment categories, the prompt comment's category and the fields added since.
     EXPECT_EQ(Rows(db, "SELECT [Category], [Description] FROM [Comments- Category- Describe]"),
               (std::vector<dao::Variants>{{"PRMPT", "PROMPT COMMENTS"}}));
     EXPECT_EQ(Rows(db, "SELECT [Category], [Comment Code] FROM [Comments- Category]"),

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "handheld/handheld_writers_fixture.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "database/building_db.h"
 #include "handheld/handheld_rows.h"
 #include "handheld/handheld_writers_fixture.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 #include "lib/handheld_files.h"
 
 namespace {

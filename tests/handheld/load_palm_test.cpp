@@ -12,8 +12,8 @@
 
 #include "database/building_db.h"
 #include "handheld/load_palm.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
 #include "send_fixture.h"
 #include "support/znt_test.h"

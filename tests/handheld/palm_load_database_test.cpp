@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 
 #include "database/building_db.h"
-#include "handheld/palm_load_database.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/palm_load_database.h"
+#include "handheld/send/prepare_tables.h"
 #include "kit/text_sort_item.h"
 #include "program/main_state.h"
 #include "send_fixture.h"

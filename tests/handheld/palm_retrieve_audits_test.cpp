@@ -20,7 +20,7 @@
 #include "fixtures/started_program.h"
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
-#include "handheld/palm_saved_audits.h"
+#include "handheld/retrieve/palm_saved_audits.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"
 #include "send_fixture.h"

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 
 #include "controls/xp_button.h"
-#include "handheld/palm_saved_audits.h"
+#include "handheld/retrieve/palm_saved_audits.h"
 #include "kit/page_layout.h"
 #include "support/znt_test.h"
 

@@ -12,7 +12,7 @@
 
 #include "database/building_db.h"
 #include "handheld/load_palm.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
 #include "send_fixture.h"
 #include "support/znt_test.h"

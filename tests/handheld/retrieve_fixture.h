@@ -12,7 +12,7 @@
 #include "database/building_db.h"
 #include "fixtures/handheld_results.h"
 #include "fixtures/started_program.h"
-#include "handheld/palm_saved_audits.h"
+#include "handheld/retrieve/palm_saved_audits.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "program/main_state.h"

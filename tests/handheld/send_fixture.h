@@ -12,7 +12,7 @@
 #include "fixtures/program_folder.h"
 #include "handheld/handheld_files.h"
 #include "handheld/load_palm.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "platform/dao/dao.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"

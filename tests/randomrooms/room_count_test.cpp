@@ -7,7 +7,7 @@
 #include <set>
 
 #include "handheld/palm_page.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "room_range_fixture.h"
 
 namespace {

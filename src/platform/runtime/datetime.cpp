@@ -24,11 +24,6 @@ QString DateText(const QDate& date) {
       .arg(TwoDigits(date.month()), TwoDigits(date.day()));
 }
 
-QString MonthDayText(const QDate& date) {
-  if (!date.isValid()) return {};
-  return TwoDigits(date.month()) + QLatin1Char('-') + TwoDigits(date.day());
-}
-
 std::optional<QDate> DateFromText(const QString& text) {
   static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
   const auto m = form.match(text);
@@ -45,12 +40,6 @@ QString Time12Text(const QTime& time) {
 }
 
 QString Time12UpperText(const QTime& time) { return Time12Text(time).toUpper(); }
-
-QString Time12ShortText(const QTime& time) {
-  if (!time.isValid()) return {};
-  return QString::number(Hour12(time)) + QLatin1Char(':') + TwoDigits(time.minute()) +
-         (IsAfternoon(time) ? QStringLiteral(" pm") : QStringLiteral(" am"));
-}
 
 QString Time24Text(const QTime& time) {
   if (!time.isValid()) return {};

@@ -11,8 +11,6 @@ namespace runtime {
 
 // "YYYY-MM-DD" ("2010-01-20"); empty for an invalid date.
 QString DateText(const QDate& date);
-// "MM-DD" ("01-20"); empty for an invalid date.
-QString MonthDayText(const QDate& date);
 // A stored date "YYYY-MM-DD" read back; empty unless the text is exactly
 // that form and a real date.
 std::optional<QDate> DateFromText(const QString& text);
@@ -22,8 +20,6 @@ std::optional<QDate> DateFromText(const QString& text);
 QString Time12Text(const QTime& time);
 // The same with "AM"/"PM": "02:35 PM".
 QString Time12UpperText(const QTime& time);
-// Hour without a leading zero, lower case: "2:05 pm", "12:30 am".
-QString Time12ShortText(const QTime& time);
 // 24-hour clock: "14:35".
 QString Time24Text(const QTime& time);
 // 24-hour clock with seconds: "14:35:07".

@@ -270,12 +270,6 @@ std::optional<qint16> ToInt16(double value) {
   return static_cast<qint16>(r);
 }
 
-std::optional<qint32> ToInt32(double value) {
-  const double r = RoundHalfEven(value);
-  if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
-  return static_cast<qint32>(r);
-}
-
 double RoundDecimals(double value, int places, Halves halves) {
   if (!std::isfinite(value)) return value;
   if (places < 0) throw std::invalid_argument("negative number of decimals");

@@ -24,11 +24,10 @@ double LeadingNumber(const QString& text);
 // they are.
 double RoundHalfEven(double value);
 
-// The value converted to a 16-bit or 32-bit whole number with halves to the
-// even neighbour; empty when the rounded value lies outside the type's range
-// (the original's overflow) or the value is not a finite number.
+// The value converted to a 16-bit whole number with halves to the even
+// neighbour; empty when the rounded value lies outside the type's range (the
+// original's overflow) or the value is not a finite number.
 std::optional<qint16> ToInt16(double value);
-std::optional<qint32> ToInt32(double value);
 
 // How a decimal rounding treats an exact half.
 enum class Halves { AwayFromZero, ToEven };

@@ -6,22 +6,18 @@
 
 namespace {
 
-TEST(DateTexts, StoredAndShortForms) {
+TEST(DateTexts, StoredForm) {
   const struct {
     QDate date;
     const char* stored;
-    const char* monthDay;
   } cases[] = {
-      {QDate(2010, 1, 20), "2010-01-20", "01-20"},
-      {QDate(1999, 12, 31), "1999-12-31", "12-31"},
-      {QDate(2009, 2, 3), "2009-02-03", "02-03"},
-      {QDate(999, 7, 4), "0999-07-04", "07-04"},
-      {QDate(), "", ""},
+      {QDate(2010, 1, 20), "2010-01-20"},
+      {QDate(1999, 12, 31), "1999-12-31"},
+      {QDate(2009, 2, 3), "2009-02-03"},
+      {QDate(999, 7, 4), "0999-07-04"},
+      {QDate(), ""},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(runtime::DateText(c.date), QString::fromUtf8(c.stored)) << c.stored;
-    EXPECT_EQ(runtime::MonthDayText(c.date), QString::fromUtf8(c.monthDay)) << c.stored;
-  }
+  for (const auto& c : cases) EXPECT_EQ(runtime::DateText(c.date), QString::fromUtf8(c.stored)) << c.stored;
 }
 
 TEST(DateTexts, StoredFormReadBack) {
@@ -46,24 +42,22 @@ TEST(TimeTexts, EveryFormOfATime) {
     QTime time;
     const char* twelve;
     const char* twelveUpper;
-    const char* twelveShort;
     const char* twentyFour;
     const char* withSeconds;
     const char* compact;
   } cases[] = {
-      {QTime(14, 35, 7), "02:35 pm", "02:35 PM", "2:35 pm", "14:35", "14:35:07", "1435"},
-      {QTime(0, 5, 0), "12:05 am", "12:05 AM", "12:05 am", "00:05", "00:05:00", "0005"},
-      {QTime(12, 30, 59), "12:30 pm", "12:30 PM", "12:30 pm", "12:30", "12:30:59", "1230"},
-      {QTime(9, 5, 0), "09:05 am", "09:05 AM", "9:05 am", "09:05", "09:05:00", "0905"},
-      {QTime(11, 59, 0), "11:59 am", "11:59 AM", "11:59 am", "11:59", "11:59:00", "1159"},
-      {QTime(23, 0, 1), "11:00 pm", "11:00 PM", "11:00 pm", "23:00", "23:00:01", "2300"},
-      {QTime(), "", "", "", "", "", ""},
+      {QTime(14, 35, 7), "02:35 pm", "02:35 PM", "14:35", "14:35:07", "1435"},
+      {QTime(0, 5, 0), "12:05 am", "12:05 AM", "00:05", "00:05:00", "0005"},
+      {QTime(12, 30, 59), "12:30 pm", "12:30 PM", "12:30", "12:30:59", "1230"},
+      {QTime(9, 5, 0), "09:05 am", "09:05 AM", "09:05", "09:05:00", "0905"},
+      {QTime(11, 59, 0), "11:59 am", "11:59 AM", "11:59", "11:59:00", "1159"},
+      {QTime(23, 0, 1), "11:00 pm", "11:00 PM", "23:00", "23:00:01", "2300"},
+      {QTime(), "", "", "", "", ""},
   };
   for (const auto& c : cases) {
     const QString at = c.time.toString(QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(runtime::Time12Text(c.time), QString::fromUtf8(c.twelve)) << at.toStdString();
     EXPECT_EQ(runtime::Time12UpperText(c.time), QString::fromUtf8(c.twelveUpper)) << at.toStdString();
-    EXPECT_EQ(runtime::Time12ShortText(c.time), QString::fromUtf8(c.twelveShort)) << at.toStdString();
     EXPECT_EQ(runtime::Time24Text(c.time), QString::fromUtf8(c.twentyFour)) << at.toStdString();
     EXPECT_EQ(runtime::Time24SecondsText(c.time), QString::fromUtf8(c.withSeconds)) << at.toStdString();
     EXPECT_EQ(runtime::Time24CompactText(c.time), QString::fromUtf8(c.compact)) << at.toStdString();

@@ -103,23 +103,6 @@ TEST(WholeNumbers, SixteenBitConversionDetectsOverflow) {
   for (const auto& c : cases) EXPECT_EQ(runtime::ToInt16(c.value), c.expected) << c.value;
 }
 
-TEST(WholeNumbers, ThirtyTwoBitConversionDetectsOverflow) {
-  const struct {
-    double value;
-    std::optional<qint32> expected;
-  } cases[] = {
-      {2.5, 2},
-      {40000, 40000},
-      {2147483647.4, 2147483647},
-      {2147483647.5, std::nullopt},
-      {-2147483648.5, -2147483647 - 1},
-      {-2147483649.0, std::nullopt},
-      {1e10, std::nullopt},
-      {-kInf, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(runtime::ToInt32(c.value), c.expected) << c.value;
-}
-
 TEST(RoundDecimals, RoundsTheFifteenDigitText) {
   using runtime::Halves;
   const struct {

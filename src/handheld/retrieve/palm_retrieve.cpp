@@ -1,7 +1,7 @@
-#include "handheld/palm_retrieve.h"
+#include "handheld/retrieve/palm_retrieve.h"
 
 #include "handheld/load_palm.h"
-#include "handheld/retrieve_tables.h"
+#include "handheld/retrieve/retrieve_tables.h"
 #include "platform/sync/sync.h"
 
 namespace handheld {

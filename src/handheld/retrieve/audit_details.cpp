@@ -1,15 +1,15 @@
-#include "handheld/audit_details.h"
+#include "handheld/retrieve/audit_details.h"
 
 #include <QSet>
 #include <QString>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/audit_acceptance.h"
-#include "handheld/first_audit_save.h"
 #include "handheld/handheld_rows.h"
-#include "handheld/merge_cache.h"
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/audit_acceptance.h"
+#include "handheld/retrieve/first_audit_save.h"
+#include "handheld/retrieve/merge_cache.h"
+#include "handheld/retrieve/retrieve_run.h"
 #include "program/main_state.h"
 
 namespace handheld {

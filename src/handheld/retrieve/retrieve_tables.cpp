@@ -1,4 +1,4 @@
-#include "handheld/retrieve_tables.h"
+#include "handheld/retrieve/retrieve_tables.h"
 
 #include "handheld/handheld_files.h"
 #include "platform/runtime/numbers.h"

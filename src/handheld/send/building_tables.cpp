@@ -3,7 +3,7 @@
 #include "database/building_db.h"
 #include "handheld/handheld_files.h"
 #include "handheld/handheld_rows.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 
 namespace handheld {
 

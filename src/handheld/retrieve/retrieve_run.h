@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "handheld/retrieve_tables.h"
+#include "handheld/retrieve/retrieve_tables.h"
 #include "platform/dao/dao.h"
 
 namespace handheld {

@@ -2,8 +2,8 @@
 // The retrieve's part of the transfer window: the request for the handheld's
 // result tables. The merge run that follows the transfer is in retrieve_run.h,
 // the window of its results in palm_saved_audits.h.
-#include "handheld/palm_saved_audits.h"
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/retrieve_run.h"
 
 namespace handheld {
 

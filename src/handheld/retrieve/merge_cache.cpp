@@ -1,4 +1,4 @@
-#include "handheld/merge_cache.h"
+#include "handheld/retrieve/merge_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "database/building_db.h"
-#include "handheld/retrieve_run.h"
-#include "handheld/retrieve_tables.h"
+#include "handheld/retrieve/retrieve_run.h"
+#include "handheld/retrieve/retrieve_tables.h"
 #include "platform/runtime/numbers.h"
 
 namespace handheld {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "handheld/handheld_rows.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 #include "platform/runtime/text.h"
 
 namespace handheld {

@@ -1,13 +1,13 @@
-#include "handheld/first_audit_save.h"
+#include "handheld/retrieve/first_audit_save.h"
 
 #include <iterator>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/handheld_rows.h"
-#include "handheld/audit_acceptance.h"
-#include "handheld/merge_cache.h"
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/audit_acceptance.h"
+#include "handheld/retrieve/merge_cache.h"
+#include "handheld/retrieve/retrieve_run.h"
 #include "platform/runtime/numbers.h"
 
 namespace handheld {

@@ -1,4 +1,4 @@
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/retrieve_run.h"
 
 #include <QFileInfo>
 #include <QTreeWidgetItem>
@@ -10,8 +10,8 @@
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/handheld_files.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/room_changes.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/room_changes.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
@@ -139,7 +139,7 @@ bool ReadHandheldTables(RetrieveRun& run) {
   return true;
 }
 
-// Step 3 of a building: its row of the building table.
+// The building's row of the handheld's building table: its scheme and score ceiling.
 void FindBuildingRow(RetrieveRun& run) {
   const HandheldRows& buildings = run.Table(RetrieveBuildings);
   for (int i = 0; i < buildings.Count(); ++i) {

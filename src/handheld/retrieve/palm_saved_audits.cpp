@@ -1,4 +1,4 @@
-#include "handheld/palm_saved_audits.h"
+#include "handheld/retrieve/palm_saved_audits.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "handheld/palm_load_database.h"
+#include "handheld/send/palm_load_database.h"
 
 #include <QAction>
 #include <QCursor>
@@ -11,7 +11,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 #include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"

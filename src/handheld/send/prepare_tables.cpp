@@ -1,4 +1,4 @@
-#include "handheld/prepare_tables.h"
+#include "handheld/send/prepare_tables.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -13,7 +13,7 @@
 #include "handheld/handheld_files.h"
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 #include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"

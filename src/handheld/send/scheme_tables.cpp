@@ -2,7 +2,7 @@
 // building (ChooseSchemeSent), so the handheld never gets the row of one
 // scheme with the prompts of another.
 #include "handheld/handheld_rows.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 #include "platform/runtime/text.h"
 
 namespace handheld {

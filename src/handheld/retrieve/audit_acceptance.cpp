@@ -1,18 +1,18 @@
-#include "handheld/audit_acceptance.h"
+#include "handheld/retrieve/audit_acceptance.h"
 
 #include <vector>
 
 #include "audits/audit_detail_rows.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/audit_details.h"
-#include "handheld/audit_scores.h"
-#include "handheld/first_audit_save.h"
 #include "handheld/handheld_rows.h"
-#include "handheld/merge_cache.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/retrieve_run.h"
-#include "handheld/room_changes.h"
+#include "handheld/retrieve/audit_details.h"
+#include "handheld/retrieve/audit_scores.h"
+#include "handheld/retrieve/first_audit_save.h"
+#include "handheld/retrieve/merge_cache.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/retrieve_run.h"
+#include "handheld/retrieve/room_changes.h"
 #include "platform/runtime/datetime.h"
 #include "program/main_state.h"
 
@@ -129,7 +129,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
   const HandheldRows& audits = run.Table(RetrieveAudits);
   PendingAudit audit;
 
-  // 1. The audit's values in their stored forms.
+  // The audit's values in their stored forms.
   audit.roomNumber = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("ROOMNUM")));
   if (program::QuillEdition != program::FlagOff) audit.roomNumber = ApplyHandheldLetter(run, audit.roomNumber);
   const dao::Variant date = audits.Value(auditRow, QStringLiteral("DATE"));
@@ -159,7 +159,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
   audit.comment =
       comment.isNull() ? QStringLiteral(" ") : ControlCharactersAsBlanks(common::NormalizeKey(comment.toString()));
 
-  // 2. An audit of the same room, date and start time is there already.
+  // An audit of the same room, date and start time is there already.
   dao::Recordset& main = *database::TblAuditMain;
   main.UseIndex(QStringLiteral("PrimaryKey"));
   main.Seek(QStringLiteral("="),
@@ -169,7 +169,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
     return std::nullopt;
   }
 
-  // 3. The room must exist.
+  // The room must exist.
   dao::Recordset& rooms = *database::TblRoomInfo;
   rooms.UseIndex(QStringLiteral("PrimaryKey"));
   rooms.Seek(QStringLiteral("="), {dao::Variant(audit.roomNumber)});
@@ -179,11 +179,11 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
     return std::nullopt;
   }
 
-  // 4. The room type the audit is weighted with.
+  // The room type the audit is weighted with.
   if (program::FirstAuditSaveMode != program::FlagOff) audit.roomType = ApplyFirstAuditSaveCodes(run, audit);
   if (audit.roomType.isEmpty()) audit.roomType = rooms.Get("Room Type").toString();
 
-  // 5. Accepted: counted and logged before its rows are written.
+  // Accepted: counted and logged before its rows are written.
   ++run.total;
   ++run.building.savedCount;
   SavedAuditsWindow().AddToCount(run.building.resultsRow, PalmSavedAudits::ColSaved, 1);

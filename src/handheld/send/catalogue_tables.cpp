@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "handheld/handheld_rows.h"
-#include "handheld/table_writers.h"
+#include "handheld/send/table_writers.h"
 
 namespace handheld {
 

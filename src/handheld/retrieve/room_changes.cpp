@@ -1,12 +1,12 @@
-#include "handheld/room_changes.h"
+#include "handheld/retrieve/room_changes.h"
 
 #include <iterator>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/handheld_rows.h"
-#include "handheld/palm_saved_audits.h"
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/retrieve/retrieve_run.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 

@@ -1,14 +1,14 @@
-#include "handheld/audit_scores.h"
+#include "handheld/retrieve/audit_scores.h"
 
 #include <QHash>
 
 #include <cmath>
 
 #include "database/building_db.h"
-#include "handheld/audit_acceptance.h"
-#include "handheld/first_audit_save.h"
-#include "handheld/merge_cache.h"
-#include "handheld/retrieve_run.h"
+#include "handheld/retrieve/audit_acceptance.h"
+#include "handheld/retrieve/first_audit_save.h"
+#include "handheld/retrieve/merge_cache.h"
+#include "handheld/retrieve/retrieve_run.h"
 #include "platform/runtime/numbers.h"
 #include "program/main_state.h"
 
