@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "common/shared_helpers.h"
 #include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
@@ -95,6 +96,11 @@ void PalmPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
   mainwindow::SetHeightTwips(List1, formHeight - kListBottomTwips);
   mainwindow::SetHeightTwips(ListView2, formHeight - kListBottomTwips);
+}
+
+void PalmPage::BuildingOpened() {
+  common::PassOverFailure([this] { ShowPalmActivity(); });
+  common::PassOverFailure([this] { LoadSchemeCombo(); });
 }
 
 void PalmPage::LoadSchemeCombo() {

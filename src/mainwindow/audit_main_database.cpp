@@ -18,6 +18,7 @@
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "database/backup.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "database/load_database.h"
@@ -40,6 +41,30 @@ void Audit_Main::ConnectDatabaseCommands() {
   for (int i = 1; i <= 10; ++i) OnMenuClick(OPT_SWITCHTO[i], [this, i] { OPT_SWITCHTO_Click(i); });
   OnMenuClick(ZIPDATABASE, [this] { ZIPDATABASE_Click(); });
   OnMenuClick(DELETEDATABASE, [this] { DELETEDATABASE_Click(); });
+
+  database::BuildingAnnouncer& announcer = database::Announcer();
+  connect(&announcer, &database::BuildingAnnouncer::BuildingOpening, this, &Audit_Main::BuildingOpening);
+  connect(&announcer, &database::BuildingAnnouncer::BuildingOpened, this, &Audit_Main::BuildingOpened);
+  connect(&announcer, &database::BuildingAnnouncer::BuildingSwitched, this, &Audit_Main::BuildingSwitched);
+}
+
+// ---------------------------------------------------------------------------
+// The "building opened" announcements, passed on to the pages
+
+void Audit_Main::BuildingOpening(const QString& file) {
+  if (MainForm() != this) return;
+  Setup->Database->ChooseOpeningFile(file);
+}
+
+void Audit_Main::BuildingOpened(bool anotherPath) {
+  if (MainForm() != this) return;
+  Graphs->BuildingOpened(anotherPath);
+}
+
+void Audit_Main::BuildingSwitched() {
+  if (MainForm() != this) return;
+  ForgetBuildingSelections();
+  Palm->BuildingOpened();
 }
 
 // ---------------------------------------------------------------------------
@@ -88,8 +113,7 @@ void Audit_Main::OpenNewDatabaseFile() {
   }
   common::PassOverFailure([] { reports::ClearExtendedSelection(); });
   common::PassOverFailure([] { reports::ClearReportRanges(); });
-  common::PassOverFailure([this] { Palm->ShowPalmActivity(); });
-  common::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
+  Palm->BuildingOpened();
 }
 
 void Audit_Main::ForgetBuildingSelections() {
