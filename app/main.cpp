@@ -5,12 +5,12 @@
 #include <QFileInfo>
 
 #include "mainwindow/audit_main.h"
-#include "mainwindow/switches.h"
+#include "program/switches.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   mainwindow::Audit_Main window;
-  window.CommandLine = mainwindow::CommandLineText(app.arguments());
+  window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
   window.Form_Load();
   window.show();

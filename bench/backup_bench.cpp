@@ -22,8 +22,8 @@
 
 #include "database/backup.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
+#include "program/main_state.h"
 #include "support/large_building.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
@@ -46,7 +46,7 @@ void Backup_Program(benchmark::State& state) {
     state.PauseTiming();
     RemoveArchives();
     state.ResumeTiming();
-    mainwindow::FormMessage = QStringLiteral("DONTASK");
+    program::FormMessage = QStringLiteral("DONTASK");
     if (!database::BackupCurrentDatabase()) state.SkipWithError("the backup failed");
   }
   const QStringList archives = QDir(Folder() + QStringLiteral("winzip")).entryList({QStringLiteral("*.zip")}, QDir::Files);

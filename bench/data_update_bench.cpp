@@ -18,9 +18,9 @@
 
 #include "database/data_update.h"
 #include "database/upgrade.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
@@ -121,12 +121,12 @@ QString FreshCopy() {
 
 void BM_ApplyThroughTheLayer(benchmark::State& state) {
   bench::QuietInteraction* ui = Silent();
-  mainwindow::ProgramFolder = Folder();
+  program::ProgramFolder = Folder();
   WriteTemplate(Folder() + QStringLiteral("6c.mdb"));
   for (auto _ : state) {
     state.PauseTiming();
     const QString path = FreshCopy();
-    database::DataUpdateRequested = mainwindow::FlagOn;
+    database::DataUpdateRequested = program::FlagOn;
     auto db = dao::OpenDatabase(path, true);
     state.ResumeTiming();
     const bool applied = database::ApplyDataUpdate(*db, path, QStringLiteral("1.6.2"));

@@ -21,9 +21,9 @@
 
 #include "database/building_db.h"
 #include "database/schema.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "scoring/admin_window.h"
 #include "scoring/room_number.h"
 #include "support/large_building.h"

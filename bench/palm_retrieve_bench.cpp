@@ -25,9 +25,9 @@
 #include "lib/handheld_files.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
@@ -358,7 +358,7 @@ void Retrieve_Merge(benchmark::State& state) {
     RestoreBuilding();
     const long long before = AuditCount();
     database::OpenBuildingDatabase();
-    mainwindow::FormMessage2 = QStringLiteral("BENCH");
+    program::FormMessage2 = QStringLiteral("BENCH");
     state.ResumeTiming();
 
     const std::int32_t saved = handheld::RetrievePalmAudits();

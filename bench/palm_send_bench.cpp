@@ -22,17 +22,17 @@
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
 #include "handheld/prepare_tables.h"
+#include "lib/handheld_files.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
-#include "lib/handheld_files.h"
 
 namespace {
 
@@ -197,8 +197,8 @@ std::string FirstScheme() {
 void SetUpProgram() {
   if (g_form) return;
   g_quiet = bench::InstallInteraction(ui::Answer::Yes);
-  mainwindow::PalmCreatorId = QStringLiteral("TVL2");
-  mainwindow::PalmAuditStyle = 1;
+  program::PalmCreatorId = QStringLiteral("TVL2");
+  program::PalmAuditStyle = 1;
   g_form = new mainwindow::Audit_Main();
   bench::OpenAsCurrentBuilding(Folder(), kDatabase);
 }
@@ -218,8 +218,8 @@ void Send_Preparation(benchmark::State& state, bool random) {
     state.PauseTiming();
     handheld::ClearSendList();
     handheld::PalmDatabaseList[1] = {kDatabase, scheme};
-    mainwindow::FormMessage = random ? QStringLiteral("LOADRANDOMYES") : QStringLiteral("LOAD");
-    mainwindow::FormMessage2 = kUser;
+    program::FormMessage = random ? QStringLiteral("LOADRANDOMYES") : QStringLiteral("LOAD");
+    program::FormMessage2 = kUser;
     auto window = std::make_unique<handheld::LoadPalm>();
     window->Form_Load();
     state.ResumeTiming();
@@ -229,7 +229,7 @@ void Send_Preparation(benchmark::State& state, bool random) {
     state.PauseTiming();
     window->SatFormsControl->WithdrawQueue();
     window.reset();
-    if (mainwindow::FormMessage != QLatin1String("PREPARINGDATA")) state.SkipWithError("the send stopped");
+    if (program::FormMessage != QLatin1String("PREPARINGDATA")) state.SkipWithError("the send stopped");
     if (RowsOf(handheld::KxRoomsFile) != Shape().rooms) state.SkipWithError("rooms missing");
     state.counters["rooms"] = static_cast<double>(RowsOf(handheld::KxRoomsFile));
     state.ResumeTiming();

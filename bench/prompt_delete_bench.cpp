@@ -17,9 +17,9 @@
 
 #include "database/building_db.h"
 #include "database/schema.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "programme/edit_prompts.h"
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"

@@ -32,16 +32,16 @@
 #include <vector>
 
 #include "audits/audits_page.h"
+#include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "lib/sample_building.h"
-#include "audits/audits_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "scoring/recalculate.h"
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"

@@ -29,9 +29,9 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/report/engine.h"
 #include "platform/report/printing.h"
+#include "program/main_state.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -79,7 +79,7 @@ void StartProgram() {
 }
 
 QString Template(int number) {
-  return mainwindow::ProgramFolder + QStringLiteral("KXReport_%1.rpt").arg(number, 3, 10, QLatin1Char('0'));
+  return program::ProgramFolder + QStringLiteral("KXReport_%1.rpt").arg(number, 3, 10, QLatin1Char('0'));
 }
 
 void RunReport(benchmark::State& state, int number) {

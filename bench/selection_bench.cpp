@@ -31,12 +31,12 @@
 #include <vector>
 
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
-#include "reports/report_state.h"
 #include "reports/report_selection.h"
+#include "reports/report_state.h"
 #include "reports/selection_copy.h"
 #include "support/large_building.h"
 #include "support/quiet_interaction.h"
@@ -68,9 +68,9 @@ reports::Formulate& Window() {
   if (window != nullptr) return *window;
   ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
   const QFileInfo building(BuildingPath());
-  mainwindow::ProgramFolder = Scratch();
-  mainwindow::DataFolder = building.absolutePath() + QLatin1Char('/');
-  mainwindow::CurrentDatabaseFile = building.fileName();
+  program::ProgramFolder = Scratch();
+  program::DataFolder = building.absolutePath() + QLatin1Char('/');
+  program::CurrentDatabaseFile = building.fileName();
   OpenBuilding();
   window = &reports::FormulateWindow();
   window->Form_Activate();

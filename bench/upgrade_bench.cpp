@@ -27,9 +27,9 @@
 
 #include "database/schema.h"
 #include "database/upgrade.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "support/large_building.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
@@ -58,9 +58,9 @@ QString FreshCopy(const QString& name) { return bench::FreshCopy(OlderBuildingPa
 void PrepareUpgrade() {
   static const bench::QuietInteraction* installed = bench::InstallInteraction(ui::Answer::No);
   (void)installed;
-  mainwindow::UpdateAdministrator = mainwindow::FlagOn;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-  mainwindow::ProgramFolder = ScratchFolder();
+  program::UpdateAdministrator = program::FlagOn;
+  program::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  program::ProgramFolder = ScratchFolder();
   // The customer data update stays off: it is measured by its own benchmark.
   database::ResetUpgradeState();
 }

@@ -9,8 +9,8 @@
 
 #include "database/building_db.h"
 #include "database/schema.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "support/large_building.h"
 
 namespace bench {
@@ -35,10 +35,10 @@ QString FreshCopy(const QString& source, const QString& path, bool flush) {
 }
 
 void OpenAsCurrentBuilding(const QString& folder, const QString& file) {
-  mainwindow::ProgramFolder = folder;
-  mainwindow::DataFolder = folder;
-  mainwindow::CurrentDatabaseFile = file;
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  program::ProgramFolder = folder;
+  program::DataFolder = folder;
+  program::CurrentDatabaseFile = file;
+  program::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
   database::OpenBuildingDatabase();
   if (!database::BuildingDatabaseIsOpen())
     throw std::runtime_error("the building " + file.toStdString() + " did not open");

@@ -23,24 +23,24 @@
 #include "audits/score_correction.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
+#include "mainwindow/list_headings.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "tables/editor_parts.h"
-#include "mainwindow/list_headings.h"
 
 namespace audits {
 
 using mainwindow::Audit_Main;
-using mainwindow::Named;
-using mainwindow::NewButton;
-using mainwindow::NewLabel;
-using mainwindow::NewListView;
-using mainwindow::Place;
+using kit::Named;
+using kit::NewButton;
+using kit::NewLabel;
+using kit::NewListView;
+using kit::Place;
 
 namespace {
 
@@ -54,7 +54,7 @@ const QColor kBlue(0, 0, 255);
 void SetColumnWidths(QTreeWidget* list, std::initializer_list<int> widths) {
   int column = 0;
   for (int width : widths) {
-    list->setColumnWidth(column, mainwindow::Px(width));
+    list->setColumnWidth(column, kit::Px(width));
     list->setColumnHidden(column, width == 0);
     ++column;
   }
@@ -130,7 +130,7 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
   Text7->setFrameShape(QFrame::NoFrame);
   Place(Text7, 240, 4590, 6975, 600);
   Command20 = NewButton(page, QStringLiteral("Command20"), QStringLiteral("Update"), false, 7335, 4590, 1200, 375);
-  connect(Command20, &mainwindow::PushButton::Click, this, [this] { Command20_Click(); });
+  connect(Command20, &kit::PushButton::Click, this, [this] { Command20_Click(); });
   // Typed keys of both texts and the paragraph's loss of focus.
   Text7->installEventFilter(this);
   Text8->installEventFilter(this);
@@ -143,21 +143,21 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
 
   for (int i = 0; i < 2; ++i) connect(Option3[i], &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });
   connect(ListView3, &QTreeWidget::itemClicked, this, [this] { ListView3_Click(); });
-  connect(Command14, &mainwindow::PushButton::Click, this, [this] { Command14_Click(); });
-  connect(Command19, &mainwindow::PushButton::Click, this, [this] { Command19_Click(); });
+  connect(Command14, &kit::PushButton::Click, this, [this] { Command14_Click(); });
+  connect(Command19, &kit::PushButton::Click, this, [this] { Command19_Click(); });
   SortOnHeadingClicks(*ListView3, ListView3Sort);
   SortOnHeadingClicks(*ListView4, ListView4Sort);
 }
 
 void AuditDetailPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
-  mainwindow::SetHeightTwips(ListView4, formHeight - 7200);
+  kit::SetHeightTwips(ListView4, formHeight - 7200);
 }
 
 void AuditDetailPage::LoadInspectionDetail() {
   // A paragraph typed for the audit shown so far is saved under that audit.
   SavePendingParagraph();
-  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = mainwindow::FlagOff;
+  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = program::FlagOff;
   Text8->clear();
   CurrentAuditID->clear();
   Label22->clear();
@@ -185,7 +185,7 @@ void AuditDetailPage::LoadInspectionDetail() {
   query.time = row->text(2);
   query.showAllPrompts = !Option3[0]->isChecked();
   query.acceptableText = form->Setup->Text9[1]->text();
-  query.appaScale = mainwindow::AppaScoring == mainwindow::FlagOn;
+  query.appaScale = program::AppaScoring == program::FlagOn;
   AuditDetail detail;
   try {
     detail = ReadAuditDetail(query);
@@ -197,7 +197,7 @@ void AuditDetailPage::LoadInspectionDetail() {
 
   QList<QTreeWidgetItem*> items;
   for (const PromptListRow& prompt : detail.prompts) {
-    auto* item = new common::TextSortItem(QStringList{prompt.prompt, prompt.description, prompt.weight,
+    auto* item = new kit::TextSortItem(QStringList{prompt.prompt, prompt.description, prompt.weight,
                                                       prompt.score, prompt.type});
     ColourRow(*item, prompt.colour);
     items.append(item);
@@ -250,7 +250,7 @@ void AuditDetailPage::ListView3_Click() {
     if (form) form->SelectedPromptCode = row->text(0);
     type = row->text(4);
   }
-  if (form) form->ParagraphEdited = mainwindow::FlagOff;
+  if (form) form->ParagraphEdited = program::FlagOff;
   if (type.isEmpty() || !form) return;
 
   const std::optional<long long> audit = ShownAudit();
@@ -273,7 +273,7 @@ void AuditDetailPage::ShowQuestions(const dao::Variant& auditId, const QString& 
   common::PassOverFailure([&] {
     QList<QTreeWidgetItem*> items;
     for (const QuestionRow& q : ReadPromptQuestions(auditId, prompt)) {
-      auto* item = new common::TextSortItem(QStringList{q.question, q.answer, q.preferred, q.sequence, q.Result()});
+      auto* item = new kit::TextSortItem(QStringList{q.question, q.answer, q.preferred, q.sequence, q.Result()});
       // Only the question shows the result; the other cells keep the list's colour.
       item->setForeground(0, q.fails ? kRed : QColor(0, 0, 0));
       QFont font = item->font(0);
@@ -298,7 +298,7 @@ void AuditDetailPage::ShowComments(const dao::Variant& auditId, const QString& p
 
 void AuditDetailPage::ShowParagraph(const dao::Variant& auditId, const QString& prompt) {
   common::PassOverFailure([&] { Text8->setPlainText(ReadParagraph(auditId, prompt)); });
-  Text8->setEnabled(mainwindow::AdminMode == mainwindow::FlagOn);
+  Text8->setEnabled(program::AdminMode == program::FlagOn);
   Frame4[2]->show();
 }
 
@@ -329,7 +329,7 @@ void AuditDetailPage::ShowReading(const dao::Variant& auditId, const QString& pr
 QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& parameters, const QString& table,
                                   const QString& codeField, const QString& descriptionField) {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[1] = query;
   LookupRequest[2].clear();
   LookupRequest[5] = codeField + QStringLiteral(":");
@@ -344,7 +344,7 @@ QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& par
     form->raise();
     form->repaint();
   }
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   // A box that was not filled leaves nothing for the next request.
   common::LookupParameters.clear();
   return LookupRequest[2];
@@ -371,7 +371,7 @@ void AuditDetailPage::Command14_Click() {
   if (category == kPromptCommentCategory) {
     const QTreeWidgetItem* row = FirstSelected(ListView3);
     if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(form->Setup->Text9[1]->text()),
-                                     mainwindow::AppaScoring == mainwindow::FlagOn)) {
+                                     program::AppaScoring == program::FlagOn)) {
       ui::MsgBox(QStringLiteral("To add a 'prompt comment', the selected item must have a score greater than zero, "
                                 "and that score must not be passing."),
                  ui::Buttons::OK, ui::Icon::Information, QStringLiteral("CANNOT ASSIGN PROMPT COMMENT"));
@@ -396,7 +396,7 @@ void AuditDetailPage::Command14_Click() {
     if (!comment) return;
     ReplacePromptComment(*audit, prompt, comment->code, category);
   } catch (const dao::Error& error) {
-    tables::ReportRefusedSave(error);
+    kit::ReportRefusedSave(error);
     return;
   }
 
@@ -419,7 +419,7 @@ void AuditDetailPage::Command19_Click() {
     if (std::optional<CatalogueComment> comment = FindCatalogueComment(code))
       DeletePromptComment(*audit, form->SelectedPromptCode, comment->code, row->text(2));
   } catch (const dao::Error& error) {
-    tables::ReportRefusedDelete(error);
+    kit::ReportRefusedDelete(error);
     return;
   }
 
@@ -459,7 +459,7 @@ bool AuditDetailPage::eventFilter(QObject* watched, QEvent* event) {
 void AuditDetailPage::ListView3_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
   if (button != Qt::RightButton) return;
   Audit_Main* form = mainwindow::MainForm();
-  if (!form || mainwindow::AdminMode == mainwindow::FlagOff || ListView3->topLevelItemCount() == 0) return;
+  if (!form || program::AdminMode == program::FlagOff || ListView3->topLevelItemCount() == 0) return;
   const QTreeWidgetItem* row = FirstSelected(ListView3);
   if (!row) return;
   form->SelectedPromptCode = row->text(0);
@@ -516,15 +516,15 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   try {
     StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
                      runtime::LeadingNumber(form->Setup->Text9[1]->text()),
-                     mainwindow::AppaScoring == mainwindow::FlagOn);
+                     program::AppaScoring == program::FlagOn);
   } catch (const dao::Error& error) {
-    tables::ReportRefusedSave(error);
+    kit::ReportRefusedSave(error);
     return;
   }
   row->setText(3, newText);
 
   // 7. The audit waits for its recalculation.
-  form->ScoresEdited = mainwindow::FlagOn;
+  form->ScoresEdited = program::FlagOn;
   const auto id = static_cast<std::int32_t>(*audit);
   if (std::find(form->ScoresEditedAudits.begin(), form->ScoresEditedAudits.end(), id) ==
       form->ScoresEditedAudits.end())
@@ -539,7 +539,7 @@ void AuditDetailPage::Command20_Click() {
     try {
       StoreOverallComment(*audit, typed);
     } catch (const dao::Error& error) {
-      tables::ReportRefusedSave(error);
+      kit::ReportRefusedSave(error);
       return;
     }
   }
@@ -547,24 +547,24 @@ void AuditDetailPage::Command20_Click() {
 }
 
 void AuditDetailPage::Text8_KeyPress() {
-  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = mainwindow::FlagOn;
+  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = program::FlagOn;
 }
 
 void AuditDetailPage::Text8_LostFocus() { SavePendingParagraph(); }
 
 void AuditDetailPage::SavePendingParagraph() {
   Audit_Main* form = mainwindow::MainForm();
-  if (!form || form->ParagraphEdited == mainwindow::FlagOff) return;
+  if (!form || form->ParagraphEdited == program::FlagOff) return;
   const std::optional<long long> audit = ShownAudit();
   if (audit && !form->SelectedPromptCode.isEmpty()) {
     try {
       StoreParagraph(*audit, form->SelectedPromptCode, Text8->toPlainText());
     } catch (const dao::Error& error) {
-      tables::ReportRefusedSave(error);
+      kit::ReportRefusedSave(error);
       return;
     }
   }
-  form->ParagraphEdited = mainwindow::FlagOff;
+  form->ParagraphEdited = program::FlagOff;
 }
 
 void AuditDetailPage::SelectCommentInList(const QString& code) {

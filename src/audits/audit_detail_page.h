@@ -10,8 +10,8 @@
 #include "audits/list_sorting.h"
 #include "audits/prompt_panels.h"
 #include "common/text_area.h"
-#include "mainwindow/form_controls.h"
-#include "mainwindow/page_layout.h"
+#include "kit/form_controls.h"
+#include "kit/page_layout.h"
 #include "platform/dao/dao.h"
 
 class QEvent;
@@ -26,7 +26,7 @@ class QTreeWidgetItem;
 
 namespace audits {
 
-class AuditDetailPage : public mainwindow::PageFrame {
+class AuditDetailPage : public kit::PageFrame {
   Q_OBJECT
 
  public:
@@ -101,22 +101,22 @@ class AuditDetailPage : public mainwindow::PageFrame {
   void SavePendingParagraph();
 
   QLineEdit* CurrentAuditID = nullptr;             // hidden: the "Audit_ID" of the audit shown
-  mainwindow::ControlArray<QLabel> Label5;         // (4) the detail heading
-  mainwindow::ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
+  kit::ControlArray<QLabel> Label5;         // (4) the detail heading
+  kit::ControlArray<QRadioButton> Option3;  // (0) "Inspected prompts only", (1) "Show all prompts"
   QTreeWidget* ListView3 = nullptr;                // prompts
-  mainwindow::ControlArray<QGroupBox> Frame4;      // (0) "Comments", (1) "Reading", (2) "Paragraph"
+  kit::ControlArray<QGroupBox> Frame4;      // (0) "Comments", (1) "Reading", (2) "Paragraph"
   QTreeWidget* ListView5 = nullptr;                // the prompt's comments
   QLabel* Label23 = nullptr;                       // their count
-  mainwindow::PushButton* Command14 = nullptr;     // "add"
-  mainwindow::PushButton* Command19 = nullptr;     // "remove"
+  kit::PushButton* Command14 = nullptr;     // "add"
+  kit::PushButton* Command19 = nullptr;     // "remove"
   QLabel* Label22 = nullptr;                       // the reading line
-  mainwindow::ControlArray<QLabel> Label11;        // (0) high, (1) target, (2) low
+  kit::ControlArray<QLabel> Label11;        // (0) high, (1) target, (2) low
   QProgressBar* ProgressBar2 = nullptr;            // the reading's gauge
   QPlainTextEdit* Text8 = nullptr;                 // the paragraph
   common::TextArea* Text7 = nullptr;               // the overall comment
   // The length of the audit's "Comment" field.
   static constexpr int OverallCommentLimit = 255;
-  mainwindow::PushButton* Command20 = nullptr;     // "Update"
+  kit::PushButton* Command20 = nullptr;     // "Update"
   QTreeWidget* ListView4 = nullptr;                // questions
 
   // The sort settings of the prompt and question lists (heading clicks).

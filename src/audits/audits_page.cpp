@@ -16,29 +16,29 @@
 #include "audits/audit_detail_page.h"
 #include "audits/audit_detail_rows.h"
 #include "audits/row_colours.h"
-#include "common/text_sort_item.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
-#include "mainwindow/building_settings.h"
-#include "tables/editor_parts.h"
 #include "graphs/graphs_page.h"
+#include "kit/entry_box.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
+#include "mainwindow/building_settings.h"
+#include "mainwindow/list_headings.h"
 #include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
-#include "common/entry_box.h"
-#include "mainwindow/list_headings.h"
+#include "program/main_state.h"
+#include "tables/editor_parts.h"
 
 namespace audits {
 
 using mainwindow::Audit_Main;
-using mainwindow::Named;
-using mainwindow::NewButton;
-using mainwindow::NewLabel;
-using mainwindow::NewListView;
-using mainwindow::Place;
+using kit::Named;
+using kit::NewButton;
+using kit::NewLabel;
+using kit::NewListView;
+using kit::Place;
 
 namespace {
 
@@ -56,7 +56,7 @@ Audit_Main* Form() { return mainwindow::MainForm(); }
 // A search box: upper-cased as typed, at most `limit` characters typed or
 // pasted; a value the program puts in is shown whole.
 QLineEdit* NewSearchBox(QWidget* parent, const QString& name, int limit, int left, int width) {
-  auto* box = Named(new common::EntryBox(limit, true, false, parent), name);
+  auto* box = Named(new kit::EntryBox(limit, true, false, parent), name);
   Place(box, left, kRowTop, width, kRowHeight);
   return box;
 }
@@ -73,11 +73,11 @@ AuditsPage::AuditsPage(QWidget* parent)
     // Only the caption shows; the row under it needs the frame's whole height.
     frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0px; padding: 0px; }"
                                         " QGroupBox::title { subcontrol-origin: padding; left: 6px; top: 0px; }"));
-    mainwindow::SetWhite(frame);
+    kit::SetWhite(frame);
     Place(frame, 240, top, 8295, 495);
     return frame;
   };
-  auto makeArrows = [](QWidget* frame, const QString& name, mainwindow::ControlArray<mainwindow::PushButton>& arrows,
+  auto makeArrows = [](QWidget* frame, const QString& name, kit::ControlArray<kit::PushButton>& arrows,
                        int left) {
     // Index 0 is ">" (next), index 1 "<" (previous); "<" stands on the left.
     arrows.Add(name, 1, NewButton(frame, name, QStringLiteral("<"), true, left, kRowTop, 345, kRowHeight));
@@ -116,7 +116,7 @@ AuditsPage::AuditsPage(QWidget* parent)
                            QStringLiteral("SF 1"), QStringLiteral("SF 2"), QStringLiteral("SF 3"),
                            QStringLiteral("SF 4"), QStringLiteral("Score")});
   const int widths[] = {1305, 1305, 1020, 810, 810, 810, 810, 900};
-  for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, mainwindow::Px(widths[c]));
+  for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, kit::Px(widths[c]));
   mainwindow::WidenToHeadings(ListView1);
   // Rows stand in the order they are added until a heading is clicked.
   SortOnHeadingClicks(*ListView1, ListView1Sort);
@@ -129,15 +129,15 @@ AuditsPage::AuditsPage(QWidget* parent)
   // The removal pop-up opens on the release of the right button.
   ListView1->viewport()->installEventFilter(this);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
-  connect(Command1, &mainwindow::PushButton::Click, this, [this] { PickRoomToSearch(); });
-  connect(Command5, &mainwindow::PushButton::Click, this, [this] { PickDateToSearch(); });
-  connect(Command6, &mainwindow::PushButton::Click, this, [this] { PickSortFieldToSearch(); });
+  connect(Command1, &kit::PushButton::Click, this, [this] { PickRoomToSearch(); });
+  connect(Command5, &kit::PushButton::Click, this, [this] { PickDateToSearch(); });
+  connect(Command6, &kit::PushButton::Click, this, [this] { PickSortFieldToSearch(); });
   for (int i = 0; i < 2; ++i) {
-    connect(Command13[i], &mainwindow::PushButton::Click, this, [this, i] { Command13_Click(i); });
-    connect(Command13[i], &mainwindow::PushButton::MouseUp, this,
+    connect(Command13[i], &kit::PushButton::Click, this, [this, i] { Command13_Click(i); });
+    connect(Command13[i], &kit::PushButton::MouseUp, this,
             [this, i](int& button, int&, float&, float&) { Command13_MouseUp(i, button); });
-    connect(Command11[i], &mainwindow::PushButton::Click, this, [this, i] { Command11_Click(i); });
-    connect(Command12[i], &mainwindow::PushButton::Click, this, [this, i] { Command12_Click(i); });
+    connect(Command11[i], &kit::PushButton::Click, this, [this, i] { Command11_Click(i); });
+    connect(Command12[i], &kit::PushButton::Click, this, [this, i] { Command12_Click(i); });
   }
   for (int i = 0; i < 4; ++i) connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
   for (QLineEdit* box : {Text1, Text5, Text6}) box->installEventFilter(this);
@@ -145,8 +145,8 @@ AuditsPage::AuditsPage(QWidget* parent)
 
 void AuditsPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
-  mainwindow::SetHeightTwips(ListView1, formHeight - kListHeightLess);
-  mainwindow::SetTopTwips(Label17, formHeight - kCountLineLess);
+  kit::SetHeightTwips(ListView1, formHeight - kListHeightLess);
+  kit::SetTopTwips(Label17, formHeight - kCountLineLess);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,7 +175,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   query.boxText = text;
   query.sortField = sortField;
   query.thresholdText = form ? form->Setup->Text9[4]->text() : QString();
-  query.appaScale = mainwindow::AppaScoring == mainwindow::FlagOn;
+  query.appaScale = program::AppaScoring == program::FlagOn;
   // A failing database ends the walk; the rows found stay listed.
   AddRows(FindAudits(query).rows);
   ui::SetMousePointer(ui::Pointer::Default);
@@ -183,9 +183,9 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   if (form) form->LastSearchMode = mode;
 
   if (kind == SearchKind::Room && form) {
-    mainwindow::FormMessage = QStringLiteral("NONO");
-    form->Graphs->Combo2->setCurrentIndex(mainwindow::GraphStyleIndex);
-    mainwindow::FormMessage.clear();
+    program::FormMessage = QStringLiteral("NONO");
+    form->Graphs->Combo2->setCurrentIndex(program::GraphStyleIndex);
+    program::FormMessage.clear();
   }
 
   // An empty list has no first row and the detail page finds none selected;
@@ -206,7 +206,7 @@ void AuditsPage::AddRows(const std::vector<AuditListRow>& rows) {
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   for (const AuditListRow& row : rows) {
-    auto* item = new common::TextSortItem(QStringList{row.roomNumber, row.date, row.time, row.sortFields[0],
+    auto* item = new kit::TextSortItem(QStringList{row.roomNumber, row.date, row.time, row.sortFields[0],
                                                       row.sortFields[1], row.sortFields[2], row.sortFields[3],
                                                       row.scoreText});
     ColourRow(*item, row.colour);
@@ -294,13 +294,13 @@ QString AuditsPage::AskLookup() {
     form->raise();
     form->repaint();
   }
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   return LookupRequest[2];
 }
 
 void AuditsPage::PickRoomToSearch() {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = QStringLiteral("Room Info");
   LookupRequest[9] = QStringLiteral("Room Number");
   LookupRequest[10] = QStringLiteral("Room Name");
@@ -325,7 +325,7 @@ void AuditsPage::PickRoomToSearch() {
 
 void AuditsPage::PickDateToSearch() {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = QStringLiteral("Audit Main");
   LookupRequest[9] = QStringLiteral("Date");
   LookupRequest[10] = QStringLiteral("Time");
@@ -439,7 +439,7 @@ StepDirection DirectionOf(int index) { return index == 0 ? StepDirection::Next :
 
 void AuditsPage::Command13_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  const std::optional<QString> room = StepRoom(Text1->text(), DirectionOf(index), mainwindow::RoomSearchAuditMinimum);
+  const std::optional<QString> room = StepRoom(Text1->text(), DirectionOf(index), program::RoomSearchAuditMinimum);
   if (room) {
     ShowSearch(1, *room, GetSearchDescription(*room, {}, {}));
     QString text = Text1->text();
@@ -480,7 +480,7 @@ void AuditsPage::SearchAreas_Click(int index) {
   for (int i = 1; i <= 12; ++i)
     if (form->POPUP_SFR.Has(i)) form->POPUP_SFR[i]->setChecked(false);
   if (form->POPUP_SFR.Has(index)) form->POPUP_SFR[index]->setChecked(true);
-  mainwindow::RoomSearchAuditMinimum = static_cast<std::int16_t>(index == 12 ? 0 : index);
+  program::RoomSearchAuditMinimum = static_cast<std::int16_t>(index == 12 ? 0 : index);
 }
 
 }  // namespace audits
@@ -493,7 +493,7 @@ namespace audits {
 void AuditsPage::ListView1_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
   if (button != Qt::RightButton) return;
   Audit_Main* form = Form();
-  if (!form || mainwindow::AdminMode == mainwindow::FlagOff || ListView1->topLevelItemCount() == 0) return;
+  if (!form || program::AdminMode == program::FlagOff || ListView1->topLevelItemCount() == 0) return;
   form->POPUP_EditAudit->popup(globalPos);
 }
 
@@ -533,7 +533,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
       if (!audit.NoMatch() && audit.Get("Audit_ID") == auditId) audit.Delete();
     });
   } catch (const dao::Error& error) {
-    tables::ReportRefusedDelete(error);
+    kit::ReportRefusedDelete(error);
     return;
   }
 

@@ -8,8 +8,8 @@
 #include "audits/audit_list.h"
 #include "audits/list_sorting.h"
 #include "audits/search_steps.h"
-#include "mainwindow/form_controls.h"
-#include "mainwindow/page_layout.h"
+#include "kit/form_controls.h"
+#include "kit/page_layout.h"
 
 class QEvent;
 class QGroupBox;
@@ -20,7 +20,7 @@ class QTreeWidget;
 
 namespace audits {
 
-class AuditsPage : public mainwindow::PageFrame {
+class AuditsPage : public kit::PageFrame {
   Q_OBJECT
 
  public:
@@ -90,20 +90,20 @@ class AuditsPage : public mainwindow::PageFrame {
 
   QGroupBox* Frame1 = nullptr;  // "Room Number"; its background is the windows' common back colour
   QLineEdit* Text1 = nullptr;   // room number
-  mainwindow::PushButton* Command1 = nullptr;  // its lookup
+  kit::PushButton* Command1 = nullptr;  // its lookup
   QLabel* Label1 = nullptr;     // room name
-  mainwindow::ControlArray<mainwindow::PushButton> Command13;  // (0) ">", (1) "<"
+  kit::ControlArray<kit::PushButton> Command13;  // (0) ">", (1) "<"
   QGroupBox* Frame2 = nullptr;  // "Date"
   QLineEdit* Text5 = nullptr;   // date
-  mainwindow::PushButton* Command5 = nullptr;
+  kit::PushButton* Command5 = nullptr;
   QLabel* Label7 = nullptr;     // month of the date
-  mainwindow::ControlArray<mainwindow::PushButton> Command11;
+  kit::ControlArray<kit::PushButton> Command11;
   QGroupBox* Frame6 = nullptr;  // "Sort Field", captioned with the selected field's name
-  mainwindow::ControlArray<QRadioButton> Option1;  // (0) to (3): sort field 1 to 4
+  kit::ControlArray<QRadioButton> Option1;  // (0) to (3): sort field 1 to 4
   QLineEdit* Text6 = nullptr;        // sort-field value
-  mainwindow::PushButton* Command6 = nullptr;
+  kit::PushButton* Command6 = nullptr;
   QLabel* Label21 = nullptr;         // its description
-  mainwindow::ControlArray<mainwindow::PushButton> Command12;
+  kit::ControlArray<kit::PushButton> Command12;
   QTreeWidget* ListView1 = nullptr;  // the audit list
   QLabel* Label17 = nullptr;         // its count line
   ListSortSettings ListView1Sort;    // set by its heading clicks

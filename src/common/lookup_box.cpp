@@ -12,14 +12,14 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
-#include "common/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "mainwindow/page_layout.h"
+#include "program/main_state.h"
 
 namespace common {
 
@@ -37,10 +37,10 @@ bool g_nextHeaderSortDescending = false;
 constexpr int kNonClientHeight = 495;
 constexpr int kNonClientWidth = 120;
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
-using LookupItem = common::TextSortItem;
+using LookupItem = kit::TextSortItem;
 
 // A field value as the list shows it; numbers with "." as the decimal point.
 QString ValueText(const dao::Variant& v) {
@@ -138,7 +138,7 @@ void New_SelectionBox_Database::Form_Activate() {
   const int W = ListWidthTwips;
   const QString& source = LookupRequest[1];
   const bool queryMode = !LookupRequest[8].isEmpty();
-  const bool namedFields = mainwindow::FormMessage == QLatin1String("SQL_Defined");
+  const bool namedFields = program::FormMessage == QLatin1String("SQL_Defined");
   std::vector<dao::Variants> rows;
   int fieldCount = 0;
 
@@ -342,7 +342,7 @@ void New_SelectionBox_Database::Command1_Click() { reject(); }
 
 void New_SelectionBox_Database::Accept() {
   LookupRequest[2] = NormalizeKey(Text1->text());
-  mainwindow::FormMessage = NormalizeKey(HiddenText->text());
+  program::FormMessage = NormalizeKey(HiddenText->text());
   ui::DoEvents();
   accept();
 }

@@ -8,10 +8,10 @@
 #include <QWidget>
 
 #include "controls/xp_button.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace common {
 
@@ -34,11 +34,11 @@ QList<QWidget*> ControlsOf(QWidget* window) {
 
 void ApplyFormBackColor(QWidget* window) {
   if (window == nullptr) return;
-  const QColor color = runtime::ColorFromBgr(mainwindow::CommonBackColor);
+  const QColor color = runtime::ColorFromBgr(program::CommonBackColor);
   for (QWidget* control : ControlsOf(window)) {
     // The push buttons keep their back colour as a property of their own.
     if (auto* button = qobject_cast<controls::XPButton*>(control)) {
-      button->SetBackColor(mainwindow::CommonBackColor);
+      button->SetBackColor(program::CommonBackColor);
       continue;
     }
     QPalette palette = control->palette();
@@ -71,7 +71,7 @@ std::int16_t FilterCodeKey(std::int16_t& key) {
     if (upper.size() == 1) key = static_cast<std::int16_t>(upper.at(0).unicode());
   }
   const bool keep = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == '-' || key == 13 || key == 8;
-  return keep ? mainwindow::FlagOn : mainwindow::FlagOff;
+  return keep ? program::FlagOn : program::FlagOff;
 }
 
 void ClearToolTips(QWidget* window) {

@@ -7,12 +7,12 @@
 
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace database {
 
@@ -85,9 +85,9 @@ QString BackupArchiveName(const QString& customer, const QString& building, cons
 }
 
 bool BackupCurrentDatabase() {
-  using mainwindow::CurrentDatabaseFile;
-  using mainwindow::DataFolder;
-  using mainwindow::FormMessage;
+  using program::CurrentDatabaseFile;
+  using program::DataFolder;
+  using program::FormMessage;
 
   const bool dontAsk = FormMessage == kDontAsk;
   const QString databasePath = DataFolder + CurrentDatabaseFile;

@@ -9,11 +9,11 @@
 #include "database/upgrade.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/main_window_disabled.h"
-#include "mainwindow/settings_files.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
+#include "program/settings_files.h"
 
 namespace database {
 
@@ -191,7 +191,7 @@ OpenFailure AttemptOpen() {
     TblAdbInfo->MoveFirst();
     // A table without a row carries no version, which is lower than any.
     OpenDatabaseVersion = TblAdbInfo->HasCurrent() ? TblAdbInfo->Get(QStringLiteral("Version")).toString() : QString();
-    if (OpenDatabaseVersion < mainwindow::RequiredDatabaseVersion) {
+    if (OpenDatabaseVersion < program::RequiredDatabaseVersion) {
       failure.kind = OpenFailure::VersionTooLow;
       return failure;
     }
@@ -222,7 +222,7 @@ QString CauseOf(const OpenFailure& failure) {
   switch (failure.kind) {
     case OpenFailure::VersionTooLow:
       return QStringLiteral("its version ") + OpenDatabaseVersion + QStringLiteral(" is still lower than ") +
-             mainwindow::RequiredDatabaseVersion;
+             program::RequiredDatabaseVersion;
     case OpenFailure::MissingTable:
       return QStringLiteral("the table '") + failure.text + QStringLiteral("' is missing");
     case OpenFailure::NotBuilding:
@@ -239,9 +239,9 @@ QString CauseOf(const OpenFailure& failure) {
 }  // namespace
 
 void OpenBuildingDatabase() {
-  using mainwindow::CurrentDatabaseFile;
-  using mainwindow::DataFolder;
-  using mainwindow::FormMessage;
+  using program::CurrentDatabaseFile;
+  using program::DataFolder;
+  using program::FormMessage;
 
   // A folder taken from a volume's root ends in two separators once a page
   // adds its own.
@@ -257,7 +257,7 @@ void OpenBuildingDatabase() {
 
   mainwindow::Audit_Main* form = mainwindow::MainForm();
   if (OpenExtendedSelectionCopy) {
-    OpenDatabasePath = mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB");
+    OpenDatabasePath = program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB");
   } else {
     OpenDatabasePath = DataFolder + CurrentDatabaseFile;
     emit Announcer().BuildingOpening(CurrentDatabaseFile);
@@ -272,9 +272,9 @@ void OpenBuildingDatabase() {
     if (failure.kind == OpenFailure::None) {
       // A program folder that cannot take ZNT.INI would lose the choice at
       // the next start; it is reported as what it is.
-      if (!mainwindow::WriteZntIni(mainwindow::ProgramFolder, DataFolder, CurrentDatabaseFile)) {
+      if (!program::WriteZntIni(program::ProgramFolder, DataFolder, CurrentDatabaseFile)) {
         CloseBuildingDatabase();
-        CannotBegin(QStringLiteral("The file ") + mainwindow::ProgramFolder +
+        CannotBegin(QStringLiteral("The file ") + program::ProgramFolder +
                     QStringLiteral("ZNT.INI cannot be written.  Please make sure the program folder is writable."));
       }
       try {
@@ -317,7 +317,7 @@ void OpenBuildingDatabase() {
     CloseBuildingDatabase();
     if (upgrade == UpgradeResult::InUse) {
       CannotBegin(QStringLiteral("The database (version ") + OpenDatabaseVersion +
-                  QStringLiteral(") requires an update (to version ") + mainwindow::RequiredDatabaseVersion +
+                  QStringLiteral(") requires an update (to version ") + program::RequiredDatabaseVersion +
                   QStringLiteral("), however it is open by another user.  Please have all DA Vedir users log off and "
                                  "try again."));
     }

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "database/upgrade.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
 #include "platform/files/files.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 
 namespace database {
 
@@ -51,7 +51,7 @@ const std::vector<CatalogueTable>& CatalogueTables() {
   return tables;
 }
 
-bool Flagged(mainwindow::Flag flag) { return flag != mainwindow::FlagOff; }
+bool Flagged(program::Flag flag) { return flag != program::FlagOff; }
 
 bool BelowDataUpdateVersion(const QString& version) {
   return runtime::CompareBinary(version, QString::fromLatin1(DataUpdateVersion)) < 0;
@@ -146,7 +146,7 @@ class DataUpdate {
 };
 
 void DataUpdate::OpenTemplate() {
-  const QString path = mainwindow::ProgramFolder + QStringLiteral("6c.mdb");
+  const QString path = program::ProgramFolder + QStringLiteral("6c.mdb");
   Doing(QStringLiteral("opening the template ") + path, [&] {
     template_ = dao::OpenDatabase(path);
     for (const CatalogueTable& t : CatalogueTables()) sources_.push_back(template_->OpenTable(QString::fromUtf8(t.name)));
@@ -362,17 +362,17 @@ void OfferDataUpdate(const QString& openPath, const QString& startVersion) {
     // The question is titled with the switch that grants the update.
     yes = ui::MsgBox(QStringLiteral("A database DATA update is required, would you like to perform it now?"),
                      ui::Buttons::YesNo, ui::Icon::Question,
-                     mainwindow::SwitchWordTitle(mainwindow::CurrentSwitchWords.customerAdmin),
+                     program::SwitchWordTitle(program::CurrentSwitchWords.customerAdmin),
                      ui::Answer::No) == ui::Answer::Yes;
   }
   if (!yes) {
     // No later database of the run is asked or updated.
-    DataUpdateRequested = mainwindow::FlagOff;
+    DataUpdateRequested = program::FlagOff;
     return;
   }
 
-  DataUpdateAccepted = mainwindow::FlagOn;
-  const QString folder = mainwindow::ProgramFolder;
+  DataUpdateAccepted = program::FlagOn;
+  const QString folder = program::ProgramFolder;
   if (!files::CopyFile(folder + QStringLiteral("6c.upd"), folder + QStringLiteral("6c.mdb"), true)) {
     ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("Cannot create Brevant VRA template database.  Please update DA Vedir from the maker's "
@@ -383,7 +383,7 @@ void OfferDataUpdate(const QString& openPath, const QString& startVersion) {
 }
 
 bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& startVersion) {
-  const bool wanted = BelowDataUpdateVersion(startVersion) || Flagged(mainwindow::ForceDataUpdate);
+  const bool wanted = BelowDataUpdateVersion(startVersion) || Flagged(program::ForceDataUpdate);
   if (!wanted || IsTemplate(db.path()) || !Flagged(DataUpdateRequested)) return false;
 
   DataUpdate update(db, db.path() + QStringLiteral(".6c.log"));
@@ -419,7 +419,7 @@ bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& star
   // The update is kept: its log replaces the older one. Should the rename
   // fail, the older log stays and the new file is dropped.
   update.log().PutInPlace();
-  DataUpdateApplied = mainwindow::FlagOn;
+  DataUpdateApplied = program::FlagOn;
   return true;
 }
 

@@ -9,25 +9,25 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/file_system_lists.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/file_system_lists.h"
+#include "program/main_state.h"
 
 namespace database {
 
-using mainwindow::CurrentDatabaseFile;
-using mainwindow::DataFolder;
-using mainwindow::FormMessage;
-using mainwindow::Named;
-using mainwindow::NewButton;
-using mainwindow::NewLabel;
-using mainwindow::NewTextBox;
-using mainwindow::Place;
-using mainwindow::PushButton;
+using program::CurrentDatabaseFile;
+using program::DataFolder;
+using program::FormMessage;
+using kit::Named;
+using kit::NewButton;
+using kit::NewLabel;
+using kit::NewTextBox;
+using kit::Place;
+using kit::PushButton;
 
 namespace {
 
@@ -37,7 +37,7 @@ bool IsInside(const QString& path, const QString& root) {
 }
 
 // The volume of the drive list that holds `path`: the longest root it lies in.
-QString VolumeOf(const mainwindow::DriveListBox& drives, const QString& path) {
+QString VolumeOf(const program::DriveListBox& drives, const QString& path) {
   QString best;
   for (int i = 0; i < drives.count(); ++i) {
     const QString root = drives.itemText(i);
@@ -78,9 +78,9 @@ DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame3"));
   mainwindow::PlaceSetupSubPage(this);
   Text3 = NewTextBox(this, QStringLiteral("Text3"), 120, 600, 7860, 315);
-  Drive1 = Named(new mainwindow::DriveListBox(this), QStringLiteral("Drive1"));
+  Drive1 = Named(new program::DriveListBox(this), QStringLiteral("Drive1"));
   Place(Drive1, 120, 1020, 3000, 315);
-  Dir1 = Named(new mainwindow::DirListBox(this), QStringLiteral("Dir1"));
+  Dir1 = Named(new program::DirListBox(this), QStringLiteral("Dir1"));
   Place(Dir1, 120, 1440, 3000, 2175);
   NewLabel(this, QStringLiteral("Label_CurrentDatabase"), QStringLiteral("Current Database:"), 3300, 1050, 3300, 255);
   List3 = Named(new QListWidget(this), QStringLiteral("List3"));
@@ -91,8 +91,8 @@ DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
   Command4 = Named(new QPushButton(QStringLiteral("New"), this), QStringLiteral("Command4"));
   Place(Command4, 6720, 2250, 1260, 375);
 
-  connect(Drive1, &mainwindow::DriveListBox::Change, this, [this] { Drive1_Change(); });
-  connect(Dir1, &mainwindow::DirListBox::Change, this, [this] { Dir1_Change(); });
+  connect(Drive1, &program::DriveListBox::Change, this, [this] { Drive1_Change(); });
+  connect(Dir1, &program::DirListBox::Change, this, [this] { Dir1_Change(); });
   connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
   connect(Command3, &PushButton::Click, this, [this] { Command3_Click(); });
   connect(List3, &QListWidget::itemDoubleClicked, this, [this] { List3_DblClick(); });

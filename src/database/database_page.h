@@ -7,16 +7,16 @@
 
 #include <QFrame>
 
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace mainwindow {
+namespace program {
 class DirListBox;
 class DriveListBox;
-}  // namespace mainwindow
+}  // namespace program
 
 namespace database {
 
@@ -58,11 +58,11 @@ class DatabasePage : public QFrame {
   void DeleteCurrentDatabase();
 
   QLineEdit* Text3 = nullptr;                   // the folder browsed
-  mainwindow::DriveListBox* Drive1 = nullptr;
-  mainwindow::DirListBox* Dir1 = nullptr;
+  program::DriveListBox* Drive1 = nullptr;
+  program::DirListBox* Dir1 = nullptr;
   QListWidget* List3 = nullptr;                 // building databases of the folder, sorted
-  mainwindow::PushButton* Command3 = nullptr;   // "Open"
-  mainwindow::PushButton* XPButton2 = nullptr;  // "Browse"
+  kit::PushButton* Command3 = nullptr;   // "Open"
+  kit::PushButton* XPButton2 = nullptr;  // "Browse"
   QPushButton* Command4 = nullptr;              // "New"
 };
 

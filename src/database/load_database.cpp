@@ -7,18 +7,18 @@
 #include "common/shared_helpers.h"
 #include "database/database_page.h"
 #include "database/recent_files.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "mainwindow/page_layout.h"
+#include "program/main_state.h"
 
 namespace database {
 
 namespace {
 
-using mainwindow::Px;
+using kit::Px;
 
 const QString kJustDeleted = QStringLiteral("JUSTDELETED");
 
@@ -48,7 +48,7 @@ Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
 void Load_Database::Form_Load() {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   List1->clear();
-  for (const QString& name : files::ListMatching(mainwindow::DataFolder + QStringLiteral("ZNT_*.mdb"))) {
+  for (const QString& name : files::ListMatching(program::DataFolder + QStringLiteral("ZNT_*.mdb"))) {
     // ZNT_MAIN.MDB is listed as MAIN.
     List1->addItem(name.mid(4, name.size() - 8));
   }
@@ -60,12 +60,12 @@ void Load_Database::Form_Load() {
 void Load_Database::Form_Activate() {
   if (done_) return;
   if (List1->count() > 0) {
-    if (List1->count() == 1 && mainwindow::FormMessage == kJustDeleted) {
+    if (List1->count() == 1 && program::FormMessage == kJustDeleted) {
       Choose(QStringLiteral("ZNT_") + List1->item(0)->text() + QStringLiteral(".MDB"));
     }
     return;
   }
-  const QString& folder = mainwindow::DataFolder;
+  const QString& folder = program::DataFolder;
   if (files::FileExists(folder + QStringLiteral("ZNTORIG.MDB"))) {
     CopyTemplateDatabase(folder + QStringLiteral("ZNTORIG.MDB"), folder + QStringLiteral("ZNT_STARTUP.MDB"));
     Choose(QStringLiteral("ZNT_STARTUP.MDB"));
@@ -90,11 +90,11 @@ void Load_Database::SkinButton1_Click() {
 void Load_Database::List1_DblClick() { SkinButton1_Click(); }
 
 void Load_Database::Form_Unload() {
-  if (!mainwindow::FormMessage.isEmpty()) UpdateRecentFileList(mainwindow::FormMessage);
+  if (!program::FormMessage.isEmpty()) UpdateRecentFileList(program::FormMessage);
 }
 
 void Load_Database::reject() {
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   done_ = true;
   QDialog::reject();
 }
@@ -105,7 +105,7 @@ bool Load_Database::event(QEvent* event) {
 }
 
 void Load_Database::Choose(const QString& fileName) {
-  mainwindow::FormMessage = fileName;
+  program::FormMessage = fileName;
   done_ = true;
   accept();
 }
@@ -119,7 +119,7 @@ void ShowLoadDatabase() {
   if (!window.Done()) ui::ShowModal(&window);
   // A window that went away without a choice hands back nothing, never the
   // mode word it was given.
-  if (!window.Done() && mainwindow::FormMessage == kJustDeleted) mainwindow::FormMessage.clear();
+  if (!window.Done() && program::FormMessage == kJustDeleted) program::FormMessage.clear();
   window.Form_Unload();
 }
 

@@ -3,7 +3,7 @@
 // shown modally by the open routine when no database is named or the named one
 // is missing, and by the Database menu's "Change current database".
 //
-// It takes its mode from mainwindow::FormMessage ("" or "JUSTDELETED") and
+// It takes its mode from program::FormMessage ("" or "JUSTDELETED") and
 // leaves its answer there: a file name of the data folder such as
 // "ZNT_MAIN.MDB" or "ZNT_STARTUP.MDB", or "" when nothing was chosen.
 #include <QDialog>

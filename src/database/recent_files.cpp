@@ -3,9 +3,9 @@
 #include <QAction>
 
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/runtime/settings_file.h"
+#include "program/main_state.h"
 
 namespace database {
 
@@ -54,7 +54,7 @@ void UpdateRecentFileList(QString& fileName) {
   if (form) ResetRecentMenu(*form);
 
   fileName = fileName.trimmed().toUpper();
-  const QString& folder = mainwindow::DataFolder;
+  const QString& folder = program::DataFolder;
 
   // The old entries, read before the file is replaced.
   const QStringList old = ReadRecentFileList(folder, kMostLines);

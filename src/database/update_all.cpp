@@ -8,9 +8,9 @@
 #include "database/data_update.h"
 #include "database/update_status.h"
 #include "database/upgrade.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace database {
 
@@ -32,7 +32,7 @@ class DataUpdateRequestEnds {
   DataUpdateRequestEnds() = default;
   DataUpdateRequestEnds(const DataUpdateRequestEnds&) = delete;
   DataUpdateRequestEnds& operator=(const DataUpdateRequestEnds&) = delete;
-  ~DataUpdateRequestEnds() { DataUpdateRequested = mainwindow::FlagOff; }
+  ~DataUpdateRequestEnds() { DataUpdateRequested = program::FlagOff; }
 };
 
 // The files that a run left out, by cause.
@@ -53,7 +53,7 @@ void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, Lef
     ui::SetMousePointer(ui::Pointer::Hourglass);
     BringToFront(status);
 
-    const QString path = mainwindow::DataFolder + name;
+    const QString path = program::DataFolder + name;
     switch (UpgradeDatabase(path, force)) {
       case UpgradeResult::Changed:
         ++UpdatedDatabaseCount;
@@ -80,7 +80,7 @@ void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, Lef
 }  // namespace
 
 void UpdateAllDatabases(bool force) {
-  using mainwindow::DataFolder;
+  using program::DataFolder;
   UpdatedDatabaseCount = 0;
   CloseBuildingDatabase();
 

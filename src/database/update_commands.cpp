@@ -3,9 +3,9 @@
 #include "database/building_db.h"
 #include "database/upgrade.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/main_window_disabled.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace database {
 
@@ -22,7 +22,7 @@ void ApplyPendingEdits() {
 
 void OPTUPDATEDB_Click() {
   const ui::Answer answer =
-      ui::MsgBox(QStringLiteral("Would you like to update all databases in ") + mainwindow::DataFolder +
+      ui::MsgBox(QStringLiteral("Would you like to update all databases in ") + program::DataFolder +
                      QStringLiteral(" ?"),
                  ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("PERFORM UPDATE?"), ui::Answer::No);
   if (answer != ui::Answer::Yes) return;
@@ -39,9 +39,9 @@ void ADMIN_Updatedatabase_Click(int index) {
   CloseBuildingDatabase();
   ui::DoEvents();
   // The run clears the request when it ends.
-  DataUpdateRequested = mainwindow::FlagOn;
+  DataUpdateRequested = program::FlagOn;
   UpdateAllDatabases(true);
-  if (DataUpdateApplied != mainwindow::FlagOff && UpdatedDatabaseCount > 0) {
+  if (DataUpdateApplied != program::FlagOff && UpdatedDatabaseCount > 0) {
     ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("A Brevant Data Update has been applied, DA Vedir will now close."), ui::Buttons::OK,
                ui::Icon::Information, QStringLiteral("(6C) DATA UPDATE APPLIED"));

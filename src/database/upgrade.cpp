@@ -21,25 +21,25 @@
 #include <vector>
 
 #include "database/data_update.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace database {
 
-mainwindow::Flag DataUpdateRequested = mainwindow::FlagOff;
-mainwindow::Flag DataUpdateAccepted = mainwindow::FlagOff;
-mainwindow::Flag DataUpdateApplied = mainwindow::FlagOff;
+program::Flag DataUpdateRequested = program::FlagOff;
+program::Flag DataUpdateAccepted = program::FlagOff;
+program::Flag DataUpdateApplied = program::FlagOff;
 
 void ResetUpgradeState() {
   UpdatedDatabaseCount = 0;
   DataUpdateAppliedByLastUpgrade = false;
-  DataUpdateRequested = mainwindow::FlagOff;
-  DataUpdateAccepted = mainwindow::FlagOff;
-  DataUpdateApplied = mainwindow::FlagOff;
+  DataUpdateRequested = program::FlagOff;
+  DataUpdateAccepted = program::FlagOff;
+  DataUpdateApplied = program::FlagOff;
 }
 
 namespace {
@@ -75,7 +75,7 @@ bool VersionLower(const QString& version, const QString& required) {
   return runtime::CompareBinary(version, required) < 0;
 }
 
-QString Required() { return mainwindow::RequiredDatabaseVersion; }
+QString Required() { return program::RequiredDatabaseVersion; }
 
 // Moves to the first row; an empty table (which the engine refuses to move in)
 // simply has none.
@@ -358,7 +358,7 @@ void Upgrader::RebuildSchemeNames() {
           // A value the field cannot hold leaves it empty.
         }
       }
-      const bool customer = mainwindow::CustomerEdition != mainwindow::FlagOff;
+      const bool customer = program::CustomerEdition != program::FlagOff;
       for (int k = 0; k <= 9; ++k) {
         QString scoreText;
         if (customer) {
@@ -663,7 +663,7 @@ bool IsInUse(int number) {
 UpgradeResult UpgradeDatabase(const QString& path, bool force) {
   DataUpdateAppliedByLastUpgrade = false;
   // Only an administrator's program may change the structure of a database.
-  if (mainwindow::UpdateAdministrator == mainwindow::FlagOff) {
+  if (program::UpdateAdministrator == program::FlagOff) {
     ui::SetMousePointer(ui::Pointer::Default);
     ui::DoEvents();
     ui::MsgBox(QStringLiteral("The database ") + path +

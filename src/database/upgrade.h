@@ -4,7 +4,7 @@
 // (UpdateAllDatabases).
 #include <QString>
 
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 
 namespace database {
 
@@ -32,9 +32,9 @@ extern int UpdatedDatabaseCount;
 // Run-wide flags of the customer data update (-1 for true). The administrator's
 // update of the data folder sets DataUpdateRequested; DataUpdateAccepted and
 // DataUpdateApplied stay set until the program ends once they are set.
-extern mainwindow::Flag DataUpdateRequested;
-extern mainwindow::Flag DataUpdateAccepted;
-extern mainwindow::Flag DataUpdateApplied;
+extern program::Flag DataUpdateRequested;
+extern program::Flag DataUpdateAccepted;
+extern program::Flag DataUpdateApplied;
 
 // Puts the flags and the count above back to their start values.
 void ResetUpgradeState();

@@ -34,7 +34,7 @@
 #include <memory>
 
 #include "graphs/chart_controls_accessible.h"
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
 
@@ -118,7 +118,7 @@ ChartControl::ChartControl(QWidget* parent, const QString& name) : QWidget(paren
 
 void ChartControl::SetChartVisible(bool shown) { setVisible(shown); }
 
-void ChartControl::SetChartHeight(int twips) { mainwindow::SetHeightTwips(this, std::max(twips, 0)); }
+void ChartControl::SetChartHeight(int twips) { kit::SetHeightTwips(this, std::max(twips, 0)); }
 
 void ChartControl::SetPointCount(int n) {
   n = std::max(n, 0);

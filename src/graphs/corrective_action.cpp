@@ -18,13 +18,13 @@
 #include "database/building_db.h"
 #include "graphs/walk_lock.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_state.h"
 
@@ -466,11 +466,11 @@ void CreateCorrectiveAction_Excel() {
     for (int a = 1; a <= 3; ++a) reports::ReportParameterGrid[i][a] = QString::fromLatin1(kParameters[i - 1][a - 1]);
   }
   reports::ReportParameterCount = 4;
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   reports::ExcelExportMode = true;
   reports::ShowReportDataSetup();
   if (form != nullptr) form->activateWindow();
-  if (mainwindow::FormMessage != QStringLiteral("UPDATE")) return;
+  if (program::FormMessage != QStringLiteral("UPDATE")) return;
 
   // 2. The options as the window saved them.
   const reports::ExcelExportOptions options = reports::ReadExcelExportOptions();
@@ -483,7 +483,7 @@ void CreateCorrectiveAction_Excel() {
   } catch (const dao::Error&) {
     return;
   }
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
 
   // 4. The filter.
   const CorrectiveActionFilter filter = ReadCorrectiveActionFilter();
@@ -529,8 +529,8 @@ void CreateCorrectiveAction_Excel() {
   progress->ShowInFront();
 
   // 9. Title and heading rows.
-  WriteCorrectiveActionHeadings(*sheet, options, WorksheetName(mainwindow::CurrentDatabaseName),
-                                mainwindow::CustomerName, mainwindow::BuildingName);
+  WriteCorrectiveActionHeadings(*sheet, options, WorksheetName(program::CurrentDatabaseName),
+                                program::CustomerName, program::BuildingName);
 
   // 10. The audit rows.
   CorrectiveActionCursors cursors{database::BuildingDb.get(), database::TblAuditMain.get(),

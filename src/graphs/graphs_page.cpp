@@ -24,11 +24,11 @@
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -36,12 +36,12 @@
 namespace graphs {
 
 using mainwindow::Audit_Main;
-using mainwindow::Named;
-using mainwindow::NewButton;
-using mainwindow::NewLabel;
-using mainwindow::NewTextBox;
-using mainwindow::Place;
-using mainwindow::PushButton;
+using kit::Named;
+using kit::NewButton;
+using kit::NewLabel;
+using kit::NewTextBox;
+using kit::Place;
+using kit::PushButton;
 
 namespace {
 
@@ -227,7 +227,7 @@ GraphsPage::GraphsPage(QWidget* parent)
     button->hide();
   }
 
-  ListView6 = mainwindow::NewListView(page, QStringLiteral("ListView6"),
+  ListView6 = kit::NewListView(page, QStringLiteral("ListView6"),
                                       {QStringLiteral("prompt"), QStringLiteral("description"),
                                        QStringLiteral("howmanytimesfailed")});
   ListView6->hide();
@@ -246,7 +246,7 @@ void GraphsPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
   Pegoa1->SetChartHeight(formHeight - 3345);
   Pepcoa1->SetChartHeight(formHeight - 3345);
-  for (PushButton* button : XPButton1.Items()) mainwindow::SetTopTwips(button, ActionButtonsTop(formHeight));
+  for (PushButton* button : XPButton1.Items()) kit::SetTopTwips(button, ActionButtonsTop(formHeight));
 }
 
 // ---- The lists and buttons
@@ -263,7 +263,7 @@ void GraphsPage::Combo1_Click() {
 }
 
 void GraphsPage::Combo2_Click() {
-  mainwindow::GraphStyleIndex = static_cast<std::int16_t>(Combo2->currentIndex());
+  program::GraphStyleIndex = static_cast<std::int16_t>(Combo2->currentIndex());
   // Both controls hold the same points: a shown graph changes style at once.
   if (!Pegoa1->isHidden() || !Pepcoa1->isHidden()) DrawGraph(Combo2->currentIndex());
 }
@@ -301,7 +301,7 @@ void GraphsPage::XPButton1_Click(int index) {
   if (index < 0 || index > 2) return;
   ChartControl* chart = Combo2->currentIndex() == 4 ? static_cast<ChartControl*>(Pepcoa1)
                                                     : static_cast<ChartControl*>(Pegoa1);
-  chart->ExportFolder = mainwindow::DataFolder;
+  chart->ExportFolder = program::DataFolder;
   chart->RunChartAction(kActions[index]);
 }
 
@@ -327,9 +327,9 @@ bool GraphsPage::RecordInGraphRange() {
 }
 
 void GraphsPage::SwitchGraphRangeField(int index) {
-  if (!mainwindow::FormMessage.isEmpty()) return;
+  if (!program::FormMessage.isEmpty()) return;
   if (index < 0 || index >= kRangeFields) return;
-  mainwindow::FormMessage = QStringLiteral("DONTRUNTWICE");
+  program::FormMessage = QStringLiteral("DONTRUNTWICE");
   if (GraphRangeField >= 0 && GraphRangeField < kRangeFields) {
     GraphRange& shown = GraphRanges[static_cast<std::size_t>(GraphRangeField)];
     shown.start = common::TrimBlanks(MainText1[0]->text());
@@ -339,7 +339,7 @@ void GraphsPage::SwitchGraphRangeField(int index) {
   MainText1[0]->setText(GraphRanges[static_cast<std::size_t>(index)].start);
   MainText1[1]->setText(GraphRanges[static_cast<std::size_t>(index)].end);
   GraphRangeField = static_cast<std::int16_t>(index);
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
 }
 
 void GraphsPage::ResetGraphRange() {
@@ -364,7 +364,7 @@ void GraphsPage::Command18_Click(int index) {
   if (index < 0 || index > 1) return;
   QString start = common::TrimBlanks(MainText1[index]->text());
   if (start.isEmpty()) start = common::TrimBlanks(MainText1[1 - index]->text());
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + GraphLookupField + QStringLiteral("] FROM [") +
                      GraphLookupTable + QStringLiteral("] GROUP BY [") + GraphLookupField + QStringLiteral("]");
   LookupRequest[2] = start;
@@ -377,7 +377,7 @@ void GraphsPage::Command18_Click(int index) {
   common::ShowSelectionBox();
   ui::DoEvents();
   if (Audit_Main* form = Form()) form->raise();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
   if (!LookupRequest[2].isEmpty()) MainText1[index]->setText(LookupRequest[2]);
 }

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "graphs/graph_counts.h"
-#include "mainwindow/form_controls.h"
-#include "mainwindow/page_layout.h"
+#include "kit/form_controls.h"
+#include "kit/page_layout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,7 +28,7 @@ namespace graphs {
 class GraphControl;
 class PieControl;
 
-class GraphsPage : public mainwindow::PageFrame {
+class GraphsPage : public kit::PageFrame {
   Q_OBJECT
 
  public:
@@ -101,28 +101,28 @@ class GraphsPage : public mainwindow::PageFrame {
   QComboBox* Combo5 = nullptr;                  // data selection
   QComboBox* Combo1 = nullptr;                  // "Audit trend by"
   QComboBox* Combo2 = nullptr;                  // graph style
-  mainwindow::PushButton* Command15 = nullptr;  // "Setup"
+  kit::PushButton* Command15 = nullptr;  // "Setup"
   QGroupBox* Frame5 = nullptr;                  // "Graph Setup"
   QFrame* Frame9 = nullptr;                     // the formula choice
-  mainwindow::PushButton* XPButton3 = nullptr;  // "Formulate"
+  kit::PushButton* XPButton3 = nullptr;  // "Formulate"
   QCheckBox* Check1 = nullptr;                  // "Use formula"
   QGroupBox* Frame7 = nullptr;                  // "Select Field"
-  mainwindow::ControlArray<QRadioButton> GraphOption1;  // (0) "Date" .. (7) "Auditor"
+  kit::ControlArray<QRadioButton> GraphOption1;  // (0) "Date" .. (7) "Auditor"
   QGroupBox* Panel3D2 = nullptr;                // "Select Range"
-  mainwindow::ControlArray<QLineEdit> MainText1;  // (0) Start, (1) End
-  mainwindow::ControlArray<mainwindow::PushButton> Command18;  // their lookups
-  mainwindow::PushButton* Command17 = nullptr;  // "Same as Start"
-  mainwindow::PushButton* Command16 = nullptr;  // "Reset"
+  kit::ControlArray<QLineEdit> MainText1;  // (0) Start, (1) End
+  kit::ControlArray<kit::PushButton> Command18;  // their lookups
+  kit::PushButton* Command17 = nullptr;  // "Same as Start"
+  kit::PushButton* Command16 = nullptr;  // "Reset"
   QLineEdit* Text11 = nullptr;                  // "Days in cycle"
   QLineEdit* Text12 = nullptr;                  // "Acceptable score" (%)
   QLineEdit* TitleText = nullptr;               // "Graph Header"
-  mainwindow::PushButton* Command9 = nullptr;   // "Graph"
+  kit::PushButton* Command9 = nullptr;   // "Graph"
   QFrame* Frame8 = nullptr;                     // the progress strip
   QLabel* GrLabel = nullptr;
   QProgressBar* ProgressBar3 = nullptr;
   GraphControl* Pegoa1 = nullptr;               // the graph
   PieControl* Pepcoa1 = nullptr;                // the pie chart
-  mainwindow::ControlArray<mainwindow::PushButton> XPButton1;  // (0) "Full Screen", (1) "Print", (2) "Export"
+  kit::ControlArray<kit::PushButton> XPButton1;  // (0) "Full Screen", (1) "Print", (2) "Export"
   QTreeWidget* ListView6 = nullptr;             // the ranked prompts of the last prompts graph (hidden)
 
  protected:

@@ -8,9 +8,9 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/handheld_rows.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -63,7 +63,7 @@ bool AppendPalmActivity(const QString& text) {
   const QString time = ActivityTime(ui::Now().time());
   NewRow row(*activity);
   row.Set("Counter", dao::Variant(counter));
-  row.Set("PalmUserID", dao::Variant(mainwindow::FormMessage2));
+  row.Set("PalmUserID", dao::Variant(program::FormMessage2));
   row.Set("Date", dao::Variant(date));
   row.Set("Time", dao::Variant(time));
   row.Set("ActionTaken", dao::Variant(text));

@@ -4,17 +4,17 @@
 
 #include "audits/audit_detail_rows.h"
 #include "common/shared_helpers.h"
-#include "handheld/handheld_rows.h"
 #include "database/building_db.h"
 #include "handheld/audit_details.h"
 #include "handheld/audit_scores.h"
 #include "handheld/first_audit_save.h"
+#include "handheld/handheld_rows.h"
 #include "handheld/merge_cache.h"
 #include "handheld/palm_saved_audits.h"
 #include "handheld/retrieve_run.h"
 #include "handheld/room_changes.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/datetime.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -38,7 +38,7 @@ void Skip(RetrieveRun& run, const QString& line, const QString& reason) {
   PalmSavedAudits& window = SavedAuditsWindow();
   window.AddToCount(run.building.resultsRow, PalmSavedAudits::ColSkipped, 1);
   window.AppendLog(run.building.resultsRow, line);
-  mainwindow::PalmSkipReason = reason;
+  program::PalmSkipReason = reason;
   run.building.skipNote = QStringLiteral(", ") + reason;
 }
 
@@ -131,7 +131,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
 
   // 1. The audit's values in their stored forms.
   audit.roomNumber = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("ROOMNUM")));
-  if (mainwindow::QuillEdition != mainwindow::FlagOff) audit.roomNumber = ApplyHandheldLetter(run, audit.roomNumber);
+  if (program::QuillEdition != program::FlagOff) audit.roomNumber = ApplyHandheldLetter(run, audit.roomNumber);
   const dao::Variant date = audits.Value(auditRow, QStringLiteral("DATE"));
   const dao::Variant time = audits.Value(auditRow, QStringLiteral("TIME"));
   const dao::Variant timeEnd = audits.Value(auditRow, QStringLiteral("TIME_END"));
@@ -180,7 +180,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
   }
 
   // 4. The room type the audit is weighted with.
-  if (mainwindow::FirstAuditSaveMode != mainwindow::FlagOff) audit.roomType = ApplyFirstAuditSaveCodes(run, audit);
+  if (program::FirstAuditSaveMode != program::FlagOff) audit.roomType = ApplyFirstAuditSaveCodes(run, audit);
   if (audit.roomType.isEmpty()) audit.roomType = rooms.Get("Room Type").toString();
 
   // 5. Accepted: counted and logged before its rows are written.
@@ -229,7 +229,7 @@ void MergePalmAudit(RetrieveRun& run, int auditRow) {
   StoreAuditReadings(run, *audit);
   StoreDirectScores(run, *audit, scoring);
 
-  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const bool appa = program::AppaScoring != program::FlagOff;
   const double ceiling = NeedsScoreCeiling(scoring.totals, appa) ? MergeScoreCeiling(run) : 0;
   const double score = ComputeAuditScore(scoring.totals, ceiling, appa);
   WriteAuditMainRow(run, *audit, run.building.schemeNumber, score);

@@ -5,12 +5,12 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/handheld_rows.h"
 #include "handheld/audit_acceptance.h"
 #include "handheld/first_audit_save.h"
+#include "handheld/handheld_rows.h"
 #include "handheld/merge_cache.h"
 #include "handheld/retrieve_run.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -69,8 +69,8 @@ void StoreAuditPromptComments(RetrieveRun& run, const PendingAudit& audit) {
   const HandheldRows& comments = run.Table(RetrievePromptComments);
   const HandheldRows& scores = run.Table(RetrieveScores);
   const AuditDetailRows& rows = DetailRowsOf(run, audit.handheldNumber);
-  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
-  const bool roomCodes = mainwindow::FirstAuditSaveMode != mainwindow::FlagOff;
+  const bool appa = program::AppaScoring != program::FlagOff;
+  const bool roomCodes = program::FirstAuditSaveMode != program::FlagOff;
   dao::Recordset& stored = *database::TblAuditsPromptComment;
   const int commentSize = TextFieldSize(stored, "Prompt Comment");
 

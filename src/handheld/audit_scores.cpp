@@ -9,8 +9,8 @@
 #include "handheld/first_audit_save.h"
 #include "handheld/merge_cache.h"
 #include "handheld/retrieve_run.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/numbers.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -87,7 +87,7 @@ void StoreQuestionPromptScores(RetrieveRun& run, const PendingAudit& audit, Audi
 void StoreDirectScores(RetrieveRun& run, const PendingAudit& audit, AuditScoring& scoring) {
   const HandheldRows& scores = run.Table(RetrieveScores);
   BuildingMergeCache& cache = MergeCache(run);
-  const bool roomCodes = mainwindow::FirstAuditSaveMode != mainwindow::FlagOff;
+  const bool roomCodes = program::FirstAuditSaveMode != program::FlagOff;
   const QString promptColumn = QStringLiteral("PROMPT");
   const QString scoreColumn = QStringLiteral("SCORE");
 

@@ -1,8 +1,8 @@
 #include "handheld/handheld_files.h"
 
-#include "mainwindow/main_state.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -37,7 +37,7 @@ const QStringList& AllHandheldFiles() {
 }
 
 QString HandheldFilePath(const QString& file) {
-  return mainwindow::ProgramFolder + QLatin1String(HandheldSubfolder) + file;
+  return program::ProgramFolder + QLatin1String(HandheldSubfolder) + file;
 }
 
 HandheldTable::HandheldTable(const QString& file) : file_(file) {
@@ -130,7 +130,7 @@ void ClearHandheldTable(HandheldTable& table) {
 }
 
 bool QueueHandheldFile(handsync::Control& control, const QString& file) {
-  return control.QueueInstall(HandheldFilePath(file), mainwindow::PalmCreatorId,
+  return control.QueueInstall(HandheldFilePath(file), program::PalmCreatorId,
                               QString::fromUtf8(HandheldLibraryName), 0, 1, 1);
 }
 

@@ -14,17 +14,17 @@
 
 #include "common/shared_helpers.h"
 #include "handheld/activity_log.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
-using mainwindow::Place;
-using mainwindow::Px;
+using kit::Place;
+using kit::Px;
 
 namespace {
 
@@ -123,12 +123,12 @@ HowToInstallProgram::HowToInstallProgram(QWidget* parent) : QDialog(parent) {
   const int tops[] = {300, 1020, 2040};
   for (int i = 0; i < 3; ++i) {
     Label1.Add(QStringLiteral("Label1"), i,
-               mainwindow::NewLabel(this, QString(), QStringLiteral("Step %1:").arg(i + 1), 240, tops[i], 900, 300));
+               kit::NewLabel(this, QString(), QStringLiteral("Step %1:").arg(i + 1), 240, tops[i], 900, 300));
     QFont bold = Label1[i]->font();
     bold.setBold(true);
     Label1[i]->setFont(bold);
     // Steps 2 and 3 leave room for their pictures.
-    QLabel* text = mainwindow::NewLabel(this, QString(), steps[i], 1200, tops[i], i == 0 ? 5460 : 3300, 600);
+    QLabel* text = kit::NewLabel(this, QString(), steps[i], 1200, tops[i], i == 0 ? 5460 : 3300, 600);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2.Add(QStringLiteral("Label2"), i, text);
@@ -136,25 +136,25 @@ HowToInstallProgram::HowToInstallProgram(QWidget* parent) : QDialog(parent) {
   Image1.Add(QStringLiteral("Image1"), 0, NewPicture(this, DropDownPicture(), 4740, 840, 1920, 840));
   Image1.Add(QStringLiteral("Image1"), 1, NewPicture(this, InstallButtonPicture(), 4740, 1860, 1920, 840));
 
-  Command2 = mainwindow::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("Command2"));
+  Command2 = kit::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("Command2"));
   Place(Command2, 3840, 3240, 1320, 420);
   Command2->setAutoDefault(false);
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  Command1 = mainwindow::Named(new QPushButton(QStringLiteral("Next"), this), QStringLiteral("Command1"));
+  Command1 = kit::Named(new QPushButton(QStringLiteral("Next"), this), QStringLiteral("Command1"));
   Place(Command1, 5340, 3240, 1320, 420);
   Command1->setAutoDefault(false);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-  Frame1 = mainwindow::Named(new QFrame(this), QStringLiteral("Frame1"));
+  Frame1 = kit::Named(new QFrame(this), QStringLiteral("Frame1"));
   Frame1->setFrameShape(QFrame::NoFrame);
   Frame1->setAutoFillBackground(true);
   Place(Frame1, 0, 0, kWidthTwips, kHeightTwips);
   QFont large;
   large.setPointSizeF(12);
   large.setBold(true);
-  QLabel* hotSync = mainwindow::NewLabel(Frame1, QString(), QStringLiteral("please hotsync the palm"), 240, 480,
+  QLabel* hotSync = kit::NewLabel(Frame1, QString(), QStringLiteral("please hotsync the palm"), 240, 480,
                                          kWidthTwips - 480, 420);
-  QLabel* installing = mainwindow::NewLabel(Frame1, QString(), QStringLiteral("installing DA Vedir program to the palm"),
+  QLabel* installing = kit::NewLabel(Frame1, QString(), QStringLiteral("installing DA Vedir program to the palm"),
                                             240, 480, kWidthTwips - 480, 420);
   for (QLabel* label : {hotSync, installing}) {
     label->setAlignment(Qt::AlignCenter);
@@ -180,7 +180,7 @@ void HowToInstallProgram::Form_Load() {
     move(screen->availableGeometry().center() - rect().center());
   }
   common::ApplyFormBackColor(this);
-  SyncControl->SetProgramFolder(mainwindow::ProgramFolder);
+  SyncControl->SetProgramFolder(program::ProgramFolder);
 }
 
 void HowToInstallProgram::Command1_Click() {
@@ -199,7 +199,7 @@ void HowToInstallProgram::Command1_Click() {
   // The installer by its whole path, in its own folder as its working folder;
   // this program's current folder stays as it is. A start that fails leaves
   // the wizard waiting for the installer until the user cancels.
-  const QString folder = mainwindow::ProgramFolder + kInstallFolder;
+  const QString folder = program::ProgramFolder + kInstallFolder;
   files::StartProgram(folder + kInstaller, {QStringLiteral("install.ini"), QStringLiteral("-instprc"),
                                             QStringLiteral("-noprcwait")},
                       folder);
@@ -210,7 +210,7 @@ void HowToInstallProgram::Command1_Click() {
   // once is heard too.
   hotSyncStarted_ = false;
   hotSyncFinished_ = false;
-  SyncControl->SetProgramFolder(mainwindow::ProgramFolder);
+  SyncControl->SetProgramFolder(program::ProgramFolder);
   SyncControl->SetEnabled(true);
   Frame1->show();
   Frame1->raise();

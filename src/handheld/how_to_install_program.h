@@ -15,7 +15,7 @@
 // noticed all the same.
 #include <QDialog>
 
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 
 class QFrame;
 class QLabel;
@@ -57,12 +57,12 @@ class HowToInstallProgram : public QDialog {
   // True while a run of "Next" is in progress.
   bool Running() const { return running_; }
 
-  mainwindow::ControlArray<QLabel> Label1;  // (0) to (2): "Step 1:" to "Step 3:"
+  kit::ControlArray<QLabel> Label1;  // (0) to (2): "Step 1:" to "Step 3:"
   // (0) to (2): the steps; on Frame1, (3) "please hotsync the palm" and (4)
   // "installing DA Vedir program to the palm" (hidden at first).
-  mainwindow::ControlArray<QLabel> Label2;
+  kit::ControlArray<QLabel> Label2;
   // (0) and (1): pictures of steps 2 and 3; (2) on Frame1: the handheld.
-  mainwindow::ControlArray<QLabel> Image1;
+  kit::ControlArray<QLabel> Image1;
   QPushButton* Command2 = nullptr;  // "Cancel"
   QPushButton* Command1 = nullptr;  // "Next"
   QFrame* Frame1 = nullptr;         // hidden at first; covers the wizard when shown

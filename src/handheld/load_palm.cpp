@@ -17,18 +17,18 @@
 #include "database/building_db.h"
 #include "handheld/palm_retrieve.h"
 #include "handheld/prepare_tables.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
-using mainwindow::FormMessage;
-using mainwindow::FormMessage2;
-using mainwindow::Place;
+using program::FormMessage;
+using program::FormMessage2;
+using kit::Place;
 
 namespace {
 
@@ -42,7 +42,7 @@ QGroupBox* NewFrame(QWidget* parent, const char* name) {
 }
 
 QLabel* NewCentredLabel(QWidget* parent, const QString& name, const QString& text, int top, int height) {
-  QLabel* label = mainwindow::NewLabel(parent, name, text, 120, top, 4020, height);
+  QLabel* label = kit::NewLabel(parent, name, text, 120, top, 4020, height);
   label->setAlignment(Qt::AlignCenter);
   return label;
 }
@@ -94,7 +94,7 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
 
   Frame1 = NewFrame(this, "Frame1");
   Label1 = NewCentredLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("preparing data, please wait"), 480, 300);
-  ProgressBar1 = mainwindow::Named(new QProgressBar(Frame1), QStringLiteral("ProgressBar1"));
+  ProgressBar1 = kit::Named(new QProgressBar(Frame1), QStringLiteral("ProgressBar1"));
   ProgressBar1->setTextVisible(false);
   Place(ProgressBar1, 360, 1080, 3540, 300);
   Label6 = NewCentredLabel(Frame1, QStringLiteral("Label6"), QStringLiteral("0%"), 1560, 300);
@@ -104,7 +104,7 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
   Label2 = NewCentredLabel(Frame2, QStringLiteral("Label2"), QStringLiteral("please hotsync the palm"), 480, 300);
   Label7 = NewCentredLabel(Frame2, QStringLiteral("Label7"), QString(), 900, 300);
   Image1 = NewCentredLabel(Frame2, QStringLiteral("Image1"), QString(), 1320, 900);
-  Image1->setPixmap(HotSyncPicture(QSize(mainwindow::Px(1800), mainwindow::Px(900))));
+  Image1->setPixmap(HotSyncPicture(QSize(kit::Px(1800), kit::Px(900))));
 
   Frame3 = NewFrame(this, "Frame3");
   Label3 = NewCentredLabel(Frame3, QStringLiteral("Label3"), QStringLiteral("sending data to palm"), 480, 300);
@@ -114,13 +114,13 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
   Frame4 = NewFrame(this, "Frame4");
   Label5 = NewCentredLabel(Frame4, QStringLiteral("Label5"), QStringLiteral("- complete -"), 1020, 300);
 
-  SkinButton1 = mainwindow::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("SkinButton1"));
+  SkinButton1 = kit::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("SkinButton1"));
   Place(SkinButton1, 1470, 2520, 1440, 390);
   SkinButton1->setAutoDefault(false);
   SkinButton1->hide();
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
 
-  ListView1 = mainwindow::NewListView(this, QStringLiteral("ListView1"),
+  ListView1 = kit::NewListView(this, QStringLiteral("ListView1"),
                                       {QStringLiteral("sortcode"), QStringLiteral("catcode"), QStringLiteral("desc/code")});
   ListView1->hide();
 
@@ -138,8 +138,8 @@ LoadPalm::~LoadPalm() = default;
 
 void LoadPalm::Form_Load() {
   activated_ = false;
-  setFixedSize(mainwindow::Px(4380), mainwindow::Px(3315));
-  const QString picture = files::ResolvePath(mainwindow::ProgramFolder + QStringLiteral("SPINBALL.GIF"));
+  setFixedSize(kit::Px(4380), kit::Px(3315));
+  const QString picture = files::ResolvePath(program::ProgramFolder + QStringLiteral("SPINBALL.GIF"));
   if (files::FileExists(picture)) {
     spinner_ = new QMovie(picture, QByteArray(), this);
     if (spinner_->isValid()) {
@@ -149,7 +149,7 @@ void LoadPalm::Form_Load() {
   }
   common::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
-  SatFormsControl->SetProgramFolder(mainwindow::ProgramFolder);
+  SatFormsControl->SetProgramFolder(program::ProgramFolder);
   SatFormsControl->SetTargetUser(FormMessage2);
   SatFormsControl->SetEnabled(true);
 }

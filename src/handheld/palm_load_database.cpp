@@ -10,16 +10,16 @@
 #include <QTreeWidget>
 
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "handheld/prepare_tables.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -34,10 +34,10 @@ constexpr int kBuildingColumn = 0;
 constexpr int kSchemeColumn = 2;
 constexpr int kDatabaseColumn = 3;
 
-QString SettingsPath() { return files::ResolvePath(mainwindow::DataFolder + kSettingsFile); }
+QString SettingsPath() { return files::ResolvePath(program::DataFolder + kSettingsFile); }
 
 bool IsCurrentDatabase(const QString& file) {
-  return file.compare(mainwindow::CurrentDatabaseFile, Qt::CaseInsensitive) == 0;
+  return file.compare(program::CurrentDatabaseFile, Qt::CaseInsensitive) == 0;
 }
 
 QString TextOf(const dao::Variant& value) { return value.isNull() ? QString() : value.toString(); }
@@ -77,7 +77,7 @@ BuildingRow ReadCurrentDatabase() {
 BuildingRow ReadOtherDatabase(const QString& file) {
   BuildingRow row;
   try {
-    auto db = dao::OpenDatabase(mainwindow::DataFolder + file, false, true);
+    auto db = dao::OpenDatabase(program::DataFolder + file, false, true);
     try {
       auto schemes = db->OpenTable(QStringLiteral("Scheme Names"));
       schemes->MoveFirst();
@@ -113,7 +113,7 @@ bool ReadSchemes(const QString& file, QStringList& schemes) {
       }
       return true;
     }
-    auto db = dao::OpenDatabase(mainwindow::DataFolder + file, false, true);
+    auto db = dao::OpenDatabase(program::DataFolder + file, false, true);
     auto table = db->OpenTable(QStringLiteral("Scheme Names"));
     if (table->RecordCount() > 0) {
       for (table->MoveFirst(); !table->IsEOF(); table->MoveNext()) {
@@ -136,30 +136,30 @@ Palm_Load_Database::Palm_Load_Database(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);
 
-  Frame1 = mainwindow::Named(new QFrame(this), QStringLiteral("Frame1"));
+  Frame1 = kit::Named(new QFrame(this), QStringLiteral("Frame1"));
   Frame1->setFrameShape(QFrame::NoFrame);
-  mainwindow::Place(Frame1, 0, 0, 6900, 5115);
-  List1 = mainwindow::NewListView(Frame1, QStringLiteral("List1"),
+  kit::Place(Frame1, 0, 0, 6900, 5115);
+  List1 = kit::NewListView(Frame1, QStringLiteral("List1"),
                                   {QStringLiteral("Building Name"), QStringLiteral("Customer Name"),
                                    QStringLiteral("Scheme"), QStringLiteral("Database")});
-  mainwindow::Place(List1, 120, 120, 6615, 3780);
+  kit::Place(List1, 120, 120, 6615, 3780);
   List1->setRootIsDecorated(false);
   List1->setSortingEnabled(false);
-  List1->setColumnWidth(0, mainwindow::Px(2700));
-  List1->setColumnWidth(1, mainwindow::Px(2500));
-  List1->setColumnWidth(2, mainwindow::Px(1000));
+  List1->setColumnWidth(0, kit::Px(2700));
+  List1->setColumnWidth(1, kit::Px(2500));
+  List1->setColumnWidth(2, kit::Px(1000));
   List1->setColumnHidden(kDatabaseColumn, true);
   List1->header()->setSectionsClickable(true);
   connect(List1->header(), &QHeaderView::sectionClicked, this, [this](int column) { List1_ColumnClick(column); });
   List1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(List1, &QWidget::customContextMenuRequested, this, [this] { List1_MouseUp(Qt::RightButton); });
 
-  SkinButton1 = mainwindow::Named(new QPushButton(QStringLiteral("Send"), Frame1), QStringLiteral("SkinButton1"));
-  SkinButton3 = mainwindow::Named(new QPushButton(QStringLiteral("Cancel"), Frame1), QStringLiteral("SkinButton3"));
-  SkinButton2 = mainwindow::Named(new QPushButton(QStringLiteral("All"), Frame1), QStringLiteral("SkinButton2"));
-  mainwindow::Place(SkinButton1, 120, 4080, 1200, 375);
-  mainwindow::Place(SkinButton3, 1440, 4080, 1200, 375);
-  mainwindow::Place(SkinButton2, 2760, 4080, 1200, 375);
+  SkinButton1 = kit::Named(new QPushButton(QStringLiteral("Send"), Frame1), QStringLiteral("SkinButton1"));
+  SkinButton3 = kit::Named(new QPushButton(QStringLiteral("Cancel"), Frame1), QStringLiteral("SkinButton3"));
+  SkinButton2 = kit::Named(new QPushButton(QStringLiteral("All"), Frame1), QStringLiteral("SkinButton2"));
+  kit::Place(SkinButton1, 120, 4080, 1200, 375);
+  kit::Place(SkinButton3, 1440, 4080, 1200, 375);
+  kit::Place(SkinButton2, 2760, 4080, 1200, 375);
   for (QPushButton* b : {SkinButton1, SkinButton3, SkinButton2}) {
     b->setAutoDefault(false);
     b->hide();
@@ -186,7 +186,7 @@ QAction* Palm_Load_Database::SchemeEntry(int index) {
 }
 
 void Palm_Load_Database::Form_Load() {
-  setFixedSize(mainwindow::Px(6900), mainwindow::Px(5115));
+  setFixedSize(kit::Px(6900), kit::Px(5115));
   common::ApplyFormBackColor(this);
 }
 
@@ -208,10 +208,10 @@ void Palm_Load_Database::Form_Activate() {
 
 void Palm_Load_Database::FillList() {
   List1->clear();
-  for (const QString& file : files::ListMatching(mainwindow::DataFolder + QStringLiteral("ZNT_*.mdb"))) {
+  for (const QString& file : files::ListMatching(program::DataFolder + QStringLiteral("ZNT_*.mdb"))) {
     const BuildingRow row = IsCurrentDatabase(file) ? ReadCurrentDatabase() : ReadOtherDatabase(file);
     if (row.schemeNumber.isEmpty()) continue;
-    auto* item = new common::TextSortItem(List1);
+    auto* item = new kit::TextSortItem(List1);
     item->setText(0, row.buildingName);
     item->setText(1, row.customerName);
     item->setText(kSchemeColumn, row.schemeNumber);

@@ -7,13 +7,13 @@
 #include <QTreeWidget>
 
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/list_headings.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -32,11 +32,11 @@ constexpr int kListBottomTwips = 5655 + kBelowExplanation;
 }  // namespace
 
 using mainwindow::Audit_Main;
-using mainwindow::Named;
-using mainwindow::NewButton;
-using mainwindow::NewLabel;
-using mainwindow::NewListView;
-using mainwindow::Place;
+using kit::Named;
+using kit::NewButton;
+using kit::NewLabel;
+using kit::NewListView;
+using kit::Place;
 
 PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Frame"), QStringLiteral("Palm Pilot")) {
   QWidget* page = this;
@@ -72,17 +72,17 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                            QStringLiteral("Activity")});
   Place(ListView2, 2880, kListTopTwips, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
   // Counter, date and time take what they need; the activity takes the rest.
-  ListView2->setColumnWidth(0, mainwindow::Px(900));
-  ListView2->setColumnWidth(1, mainwindow::Px(1200));
-  ListView2->setColumnWidth(2, mainwindow::Px(1200));
+  ListView2->setColumnWidth(0, kit::Px(900));
+  ListView2->setColumnWidth(1, kit::Px(1200));
+  ListView2->setColumnWidth(2, kit::Px(1200));
   mainwindow::WidenToHeadings(ListView2);
   ListView2->header()->setStretchLastSection(true);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);
   List5->hide();
 
-  connect(Command7, &mainwindow::PushButton::Click, this, [this] { Command7_Click(); });
-  connect(Command8, &mainwindow::PushButton::Click, this, [this] { Command8_Click(); });
+  connect(Command7, &kit::PushButton::Click, this, [this] { Command7_Click(); });
+  connect(Command8, &kit::PushButton::Click, this, [this] { Command8_Click(); });
   connect(Combo3, &QComboBox::activated, this, [this](int) { Combo3_Click(); });
   connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
   // A user chosen with the arrow keys shows that user's activity too.
@@ -94,8 +94,8 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
 
 void PalmPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
-  mainwindow::SetHeightTwips(List1, formHeight - kListBottomTwips);
-  mainwindow::SetHeightTwips(ListView2, formHeight - kListBottomTwips);
+  kit::SetHeightTwips(List1, formHeight - kListBottomTwips);
+  kit::SetHeightTwips(ListView2, formHeight - kListBottomTwips);
 }
 
 void PalmPage::BuildingOpened() {
@@ -128,13 +128,13 @@ void PalmPage::LoadSchemeCombo() {
   }
   int chosen = -1;
   for (int i = 0; i < list->count(); ++i) {
-    if (list->itemText(i).left(8).trimmed() == mainwindow::SelectedSchemeNumber) {
+    if (list->itemText(i).left(8).trimmed() == program::SelectedSchemeNumber) {
       chosen = i;
       break;
     }
   }
   if (chosen < 0 && list->count() > 0) {
-    mainwindow::SelectedSchemeNumber = list->itemText(0).left(8).trimmed();
+    program::SelectedSchemeNumber = list->itemText(0).left(8).trimmed();
     chosen = 0;
   }
   list->setCurrentIndex(chosen);
@@ -143,7 +143,7 @@ void PalmPage::LoadSchemeCombo() {
 
 void PalmPage::Combo3_Click() {
   if (Combo3->currentIndex() < 0) return;
-  mainwindow::SelectedSchemeNumber = Combo3->currentText().left(8).trimmed();
+  program::SelectedSchemeNumber = Combo3->currentText().left(8).trimmed();
 }
 
 void PalmPage::ShowPalmActivity() {
@@ -158,7 +158,7 @@ void PalmPage::ShowPalmActivity() {
     activity->Seek(QStringLiteral("="), {dao::Variant(user)});
     if (activity->NoMatch()) return;
     while (!activity->IsEOF() && activity->Get(kUserIndex).toString() == user) {
-      auto* row = new common::TextSortItem(ListView2);
+      auto* row = new kit::TextSortItem(ListView2);
       row->setText(0, activity->Get(QStringLiteral("Counter")).toString());
       row->setText(1, activity->Get(QStringLiteral("Date")).toString());
       row->setText(2, activity->Get(QStringLiteral("Time")).toString());
@@ -183,13 +183,13 @@ void PalmPage::CLEARPALMACTITIVY_Click(int index) {
 }
 
 void PalmPage::PREPARE_PALM_LOAD_PROG_Click() {
-  mainwindow::FormMessage2 = SelectedPalmUser();
+  program::FormMessage2 = SelectedPalmUser();
   ShowHowToInstallProgram();
   if (QWidget* form = mainwindow::MainForm()) {
     form->raise();
     form->activateWindow();
   }
-  mainwindow::FormMessage2.clear();
+  program::FormMessage2.clear();
   ShowPalmActivity();
 }
 

@@ -2,7 +2,7 @@
 // The Palm Pilot page of the main window: the send mode and scheme, the
 // retrieve and send buttons, the handheld users and the selected user's
 // recent activity. Its lists follow the open building database.
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ class QTreeWidget;
 
 namespace handheld {
 
-class PalmPage : public mainwindow::PageFrame {
+class PalmPage : public kit::PageFrame {
   Q_OBJECT
 
  public:
@@ -83,8 +83,8 @@ class PalmPage : public mainwindow::PageFrame {
   QComboBox* Combo4 = nullptr;                // send mode
   QLabel* Label19 = nullptr;                  // "Scheme"
   QComboBox* Combo3 = nullptr;                // schemes
-  mainwindow::PushButton* Command8 = nullptr;  // "Retrieve data from palm"
-  mainwindow::PushButton* Command7 = nullptr;  // "Send database to palm"
+  kit::PushButton* Command8 = nullptr;  // "Retrieve data from palm"
+  kit::PushButton* Command7 = nullptr;  // "Send database to palm"
   QLabel* Label8 = nullptr;                   // "Select a Palm User ID"
   QListWidget* List1 = nullptr;               // handheld users, sorted
   QLabel* Label12 = nullptr;                  // "Recent Activity for ..."

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 
 namespace handheld {
 
@@ -36,17 +36,17 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
   // A fixed dialog border without minimise or maximise button.
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  Frame1 = mainwindow::Named(new QFrame(this), QStringLiteral("Frame1"));
+  Frame1 = kit::Named(new QFrame(this), QStringLiteral("Frame1"));
   Frame1->setFrameShape(QFrame::NoFrame);
-  mainwindow::Place(Frame1, kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
+  kit::Place(Frame1, kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
 
-  ListView1 = mainwindow::NewListView(Frame1, QStringLiteral("ListView1"),
+  ListView1 = kit::NewListView(Frame1, QStringLiteral("ListView1"),
                                       {QStringLiteral("Database"), QStringLiteral("Saved"), QStringLiteral("Skipped"),
                                        QStringLiteral("TextBox")});
-  mainwindow::Place(ListView1, 0, 0, kAreaWidth, kAreaHeight);
-  ListView1->setColumnWidth(ColDatabase, mainwindow::Px(3135));
-  ListView1->setColumnWidth(ColSaved, mainwindow::Px(1320));
-  ListView1->setColumnWidth(ColSkipped, mainwindow::Px(1320));
+  kit::Place(ListView1, 0, 0, kAreaWidth, kAreaHeight);
+  ListView1->setColumnWidth(ColDatabase, kit::Px(3135));
+  ListView1->setColumnWidth(ColSaved, kit::Px(1320));
+  ListView1->setColumnWidth(ColSkipped, kit::Px(1320));
   ListView1->setColumnWidth(ColTextBox, 0);
   ListView1->header()->setSectionsClickable(true);
   ListView1->header()->setSortIndicatorShown(false);
@@ -57,7 +57,7 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
   Text1.assign(1, nullptr);
   for (int box = 1; box <= kFixedBoxes; ++box) LogBox(box);
 
-  SkinButton1 = mainwindow::NewButton(this, QStringLiteral("SkinButton1"), QStringLiteral("Finished"), true, 4695,
+  SkinButton1 = kit::NewButton(this, QStringLiteral("SkinButton1"), QStringLiteral("Finished"), true, 4695,
                                       3375, 1440, 495);
   SkinButton1->SetDisplayAsDefault(true);
   connect(SkinButton1, &controls::XPButton::Click, this, [this] { SkinButton1_Click(); });
@@ -67,7 +67,7 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
 
 void PalmSavedAudits::Form_Load() {
   sortFlag_ = 0;
-  setFixedSize(mainwindow::Px(6360), mainwindow::Px(4710));
+  setFixedSize(kit::Px(6360), kit::Px(4710));
   common::ApplyFormBackColor(this);
 }
 
@@ -75,12 +75,12 @@ QPlainTextEdit* PalmSavedAudits::LogBox(int box) {
   if (box < 1) return nullptr;
   while (static_cast<int>(Text1.size()) <= box) {
     const int index = static_cast<int>(Text1.size());
-    auto* text = mainwindow::Named(new QPlainTextEdit(Frame1), QStringLiteral("Text1_%1").arg(index));
+    auto* text = kit::Named(new QPlainTextEdit(Frame1), QStringLiteral("Text1_%1").arg(index));
     text->setFont(QFont(QStringLiteral("Arial"), 9));
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setUndoRedoEnabled(false);
-    mainwindow::Place(text, 0, 0, kAreaWidth, kAreaHeight);
+    kit::Place(text, 0, 0, kAreaWidth, kAreaHeight);
     text->installEventFilter(this);
     text->hide();
     Text1.push_back(text);
@@ -180,7 +180,7 @@ int PalmSavedAudits::ResultsRow(const QString& name) {
     if (item->text(ColDatabase) == name) return item->text(ColTextBox).toInt();
   }
   const int box = ListView1->topLevelItemCount() + 1;
-  auto* item = new common::TextSortItem(
+  auto* item = new kit::TextSortItem(
       QStringList{name, QStringLiteral("0"), QStringLiteral("0"), QString::number(box)});
   ListView1->addTopLevelItem(item);
   LogBox(box);

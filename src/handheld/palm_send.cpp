@@ -13,14 +13,14 @@
 #include "handheld/palm_retrieve.h"
 #include "handheld/prepare_tables.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "randomrooms/room_range.h"
 
 namespace handheld {
 
-using mainwindow::FormMessage;
-using mainwindow::FormMessage2;
+using program::FormMessage;
+using program::FormMessage2;
 
 namespace {
 
@@ -105,7 +105,7 @@ void PalmPage::SendToPalm(std::int16_t mode) {
       ShowNoSchemes();
       return;
     }
-    PalmDatabaseList[1] = {mainwindow::CurrentDatabaseFile, scheme};
+    PalmDatabaseList[1] = {program::CurrentDatabaseFile, scheme};
   } else if (mode == 2) {
     ShowPalmLoadDatabase();
     MainWindowToFront();

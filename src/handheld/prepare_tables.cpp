@@ -15,8 +15,8 @@
 #include "handheld/palm_page.h"
 #include "handheld/table_writers.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -24,8 +24,8 @@ std::array<SendListRow, SendListSize + 1> PalmDatabaseList;
 std::int16_t SendListCount = 0;
 QString BLDG_ID;
 
-using mainwindow::FormMessage;
-using mainwindow::SelectedSchemeNumber;
+using program::FormMessage;
+using program::SelectedSchemeNumber;
 
 void ClearSendList() {
   for (int k = 1; k <= SendListSize; ++k) {
@@ -69,11 +69,11 @@ QStringList ChosenRooms() {
 BuildingTableSettings SendSettings(const QString& entryMode) {
   BuildingTableSettings settings;
   settings.randomSelection = entryMode == QLatin1String("LOADRANDOMYES");
-  settings.appaScoring = mainwindow::AppaScoring != mainwindow::FlagOff;
-  settings.auditStyle = mainwindow::PalmAuditStyle;
-  settings.questionFontSize = mainwindow::PalmQuestionFontSize;
-  settings.autoKeyboard = mainwindow::PalmAutoKeyboard;
-  settings.saveButtonLocation = mainwindow::PalmSaveButtonLocation;
+  settings.appaScoring = program::AppaScoring != program::FlagOff;
+  settings.auditStyle = program::PalmAuditStyle;
+  settings.questionFontSize = program::PalmQuestionFontSize;
+  settings.autoKeyboard = program::PalmAutoKeyboard;
+  settings.saveButtonLocation = program::PalmSaveButtonLocation;
   return settings;
 }
 
@@ -90,7 +90,7 @@ void PreparePhaseOne(handsync::Control& control) {
     if (file == QLatin1String(KxAllglobFile)) {
       WriteGlobalsTable(*table.Cursor());
     } else if (file == QLatin1String(VersionFile)) {
-      WriteVersionTable(*table.Cursor(), mainwindow::CustomerEdition != mainwindow::FlagOff, AutoAdvancePrompt());
+      WriteVersionTable(*table.Cursor(), program::CustomerEdition != program::FlagOff, AutoAdvancePrompt());
     }
     table.Close();
     QueueHandheldFile(control, file);
@@ -100,7 +100,7 @@ void PreparePhaseOne(handsync::Control& control) {
 }  // namespace
 
 bool OpenSendBuilding(int k, const QString& entryScheme) {
-  const QString path = mainwindow::DataFolder + PalmDatabaseList[k][0];
+  const QString path = program::DataFolder + PalmDatabaseList[k][0];
   try {
     database::OpenTransferBuilding(path, database::SendTables());
   } catch (const dao::Error& e) {
@@ -142,7 +142,7 @@ bool OpenSendBuilding(int k, const QString& entryScheme) {
 
 void WriteSendActivity() {
   const QString style =
-      mainwindow::PalmAuditStyle == 0 ? QStringLiteral("List") : QStringLiteral("Automated");
+      program::PalmAuditStyle == 0 ? QStringLiteral("List") : QStringLiteral("Automated");
   const QString what = SendListCount == 1 ? SelectedSchemeNumber : QStringLiteral("Multiple Buildings");
   AppendPalmActivity(QStringLiteral("Loaded with ") + what + QStringLiteral(" (") + style + QStringLiteral(")"));
 }
@@ -170,7 +170,7 @@ struct SentBuilding {
 void WriteSentActivity(const std::vector<SentBuilding>& sent) {
   for (const SentBuilding& building : sent) {
     try {
-      database::OpenTransferBuilding(mainwindow::DataFolder + building.file, ActivityTables());
+      database::OpenTransferBuilding(program::DataFolder + building.file, ActivityTables());
     } catch (const dao::Error&) {
       continue;
     }

@@ -12,10 +12,10 @@
 #include "handheld/handheld_files.h"
 #include "handheld/palm_saved_audits.h"
 #include "handheld/room_changes.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -223,7 +223,7 @@ bool MergeBuildingRow(RetrieveRun& run, int listRow) {
   if (MergeDatabasePath(run.building.databaseFile).isEmpty()) {
     ui::SetMousePointer(ui::Pointer::Default);
     const ui::Answer answer =
-        ui::MsgBox(QStringLiteral("The database ") + mainwindow::DataFolder + run.building.databaseFile +
+        ui::MsgBox(QStringLiteral("The database ") + program::DataFolder + run.building.databaseFile +
                        QStringLiteral(" does not exist.  Please make sure you are logged into the correct data "
                                       "path and try again.  Continue?"),
                    ui::Buttons::YesNo, ui::Icon::Warning, QStringLiteral("DATABASE NOT FOUND"));
@@ -252,7 +252,7 @@ QString MergeDatabasePath(const QString& database) {
     return {};
   }
   if (!files::MatchesPattern(database, QStringLiteral("ZNT_*.MDB"))) return {};
-  const QString path = mainwindow::DataFolder + database;
+  const QString path = program::DataFolder + database;
   if (!files::FileExists(path)) return {};
   // A link planted in the data folder would have the merge write into
   // whatever file it points at, outside the data folder.
@@ -269,7 +269,7 @@ void OpenMergeBuilding(RetrieveRun& run) {
   // opened still has a row to say so.
   run.building.resultsRow = SavedAuditsWindow().ResultsRow(ResultsName(run.building.databaseFile));
   try {
-    BuildingDb = dao::OpenDatabase(mainwindow::DataFolder + run.building.databaseFile);
+    BuildingDb = dao::OpenDatabase(program::DataFolder + run.building.databaseFile);
     for (const MergeTable& table : MergeTables()) *table.cursor = BuildingDb->OpenTable(QString::fromUtf8(table.name));
   } catch (...) {
     CloseMergeBuilding();
@@ -320,7 +320,7 @@ void WriteRetrieveActivityRow(const MergeBuilding& building) {
 std::int32_t RetrievePalmAudits() {
   PalmSavedAudits& window = SavedAuditsWindow();
   window.ClearResults();
-  mainwindow::PalmSkipReason.clear();
+  program::PalmSkipReason.clear();
   notMerged.clear();
   RetrieveRun run;
   if (!ReadHandheldTables(run)) return 0;
@@ -331,9 +331,9 @@ std::int32_t RetrievePalmAudits() {
     if (!MergeBuildingRow(run, i)) break;
   }
 
-  const QString kept = mainwindow::FormMessage;
+  const QString kept = program::FormMessage;
   database::OpenBuildingDatabase();
-  mainwindow::FormMessage = kept;
+  program::FormMessage = kept;
   return run.total;
 }
 

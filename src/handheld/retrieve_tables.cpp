@@ -1,9 +1,9 @@
 #include "handheld/retrieve_tables.h"
 
 #include "handheld/handheld_files.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/numbers.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -32,7 +32,7 @@ const QStringList& RetrieveColumns(RetrieveFile file) {
 
 void QueueRetrieveCopyBacks(handsync::Control& control) {
   for (const QString& file : RetrieveFiles()) {
-    control.QueueCopyBack(HandheldFilePath(file), mainwindow::PalmCreatorId, QString::fromUtf8(HandheldLibraryName), 0,
+    control.QueueCopyBack(HandheldFilePath(file), program::PalmCreatorId, QString::fromUtf8(HandheldLibraryName), 0,
                           1, 1);
   }
 }

@@ -7,8 +7,8 @@
 #include "handheld/handheld_rows.h"
 #include "handheld/palm_saved_audits.h"
 #include "handheld/retrieve_run.h"
-#include "mainwindow/main_state.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace handheld {
 
@@ -52,7 +52,7 @@ QString ApplyHandheldLetter(RetrieveRun& run, const QString& roomNumber) {
 void MergeRoomChanges(RetrieveRun& run) {
   const HandheldRows& rooms = run.Table(RetrieveRooms);
   dao::Recordset& info = *database::TblRoomInfo;
-  const bool quill = mainwindow::QuillEdition != 0;
+  const bool quill = program::QuillEdition != 0;
   const int numberSize = TextFieldSize(info, "Room Number");
   int sizes[std::size(kRoomColumns)];
   for (size_t c = 0; c < std::size(kRoomColumns); ++c) sizes[c] = TextFieldSize(info, kRoomColumns[c].field);

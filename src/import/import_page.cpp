@@ -6,14 +6,14 @@
 #include <QRadioButton>
 
 #include "import/import_run.h"
-#include "mainwindow/file_system_lists.h"
 #include "mainwindow/setup_page.h"
+#include "program/file_system_lists.h"
 
 namespace importer {
 
-using mainwindow::Named;
-using mainwindow::NewLabel;
-using mainwindow::Place;
+using kit::Named;
+using kit::NewLabel;
+using kit::Place;
 
 ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame_Import"));
@@ -25,17 +25,17 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   QFont heading = Label16[0]->font();
   heading.setPointSizeF(heading.pointSizeF() * 0.85);
   Label16[0]->setFont(heading);
-  Drive2 = Named(new mainwindow::DriveListBox(this), QStringLiteral("Drive2"));
+  Drive2 = Named(new program::DriveListBox(this), QStringLiteral("Drive2"));
   Place(Drive2, 120, 600, 3000, 315);
-  Dir2 = Named(new mainwindow::DirListBox(this), QStringLiteral("Dir2"));
+  Dir2 = Named(new program::DirListBox(this), QStringLiteral("Dir2"));
   Place(Dir2, 120, 1020, 3000, 2595);
   Label15 = NewLabel(this, QStringLiteral("Label15"), QStringLiteral("Import Database:"), 3300, 795, 3300, 225);
-  File2 = Named(new mainwindow::FileListBox(this), QStringLiteral("File2"));
+  File2 = Named(new program::FileListBox(this), QStringLiteral("File2"));
   File2->SetPattern(QStringLiteral("RQV_*.mdb"));
   File2->setSelectionMode(QAbstractItemView::ExtendedSelection);
   Place(File2, 3300, 1020, 3300, 2595);
   Command10 =
-      mainwindow::NewButton(this, QStringLiteral("Command10"), QStringLiteral("Import"), true, 6720, 1020, 1260, 375);
+      kit::NewButton(this, QStringLiteral("Command10"), QStringLiteral("Import"), true, 6720, 1020, 1260, 375);
 
   Label16.Add(QStringLiteral("Label16"), 1,
               NewLabel(this, QString(), QStringLiteral("Select a sort field to place the building number"), 6720,
@@ -67,16 +67,16 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   Place(ProgressBar1, 3360, 3660, 3600, 255);
   ProgressBar1->hide();
 
-  connect(Command10, &mainwindow::PushButton::Click, this, [this] { Command10_Click(); });
-  connect(Drive2, &mainwindow::DriveListBox::Change, this, [this] { Drive2_Change(); });
-  connect(Dir2, &mainwindow::DirListBox::Change, this, [this] { Dir2_Change(); });
+  connect(Command10, &kit::PushButton::Click, this, [this] { Command10_Click(); });
+  connect(Drive2, &program::DriveListBox::Change, this, [this] { Drive2_Change(); });
+  connect(Dir2, &program::DirListBox::Change, this, [this] { Dir2_Change(); });
 }
 
 void ImportPage::Command10_Click() { ImportBuildingDatabases(*this); }
 
 void ImportPage::Drive2_Change() {
   const QString drive = Drive2->Drive();
-  if (drive.isEmpty() || !mainwindow::CanListFolder(drive)) return;
+  if (drive.isEmpty() || !program::CanListFolder(drive)) return;
   // The folder list keeps its folder when that lies on the chosen volume.
   const QString current = Dir2->Path();
   const bool inside = !current.isEmpty() && (drive == QLatin1String("/") || current == drive ||
@@ -86,7 +86,7 @@ void ImportPage::Drive2_Change() {
 
 void ImportPage::Dir2_Change() {
   const QString folder = Dir2->Path();
-  if (folder.isEmpty() || !mainwindow::CanListFolder(folder)) return;
+  if (folder.isEmpty() || !program::CanListFolder(folder)) return;
   File2->SetPath(folder);
 }
 

@@ -4,18 +4,18 @@
 // building number, and the "Import" button that runs the import.
 #include <QFrame>
 
-#include "mainwindow/form_controls.h"
-#include "mainwindow/page_layout.h"
+#include "kit/form_controls.h"
+#include "kit/page_layout.h"
 
 class QLabel;
 class QProgressBar;
 class QRadioButton;
 
-namespace mainwindow {
+namespace program {
 class DirListBox;
 class DriveListBox;
 class FileListBox;
-}  // namespace mainwindow
+}  // namespace program
 
 namespace importer {
 
@@ -37,13 +37,13 @@ class ImportPage : public QFrame {
   // The sort field chosen for the building number: 0 ("none"), 3 or 4.
   int BuildingNumberSortField() const;
 
-  mainwindow::ControlArray<QLabel> Label16;      // (0) heading, (1) the sort-field choice
-  mainwindow::ControlArray<QRadioButton> Option2;  // (0) "none", (3) "3", (4) "4"; (1), (2) hidden
-  mainwindow::DriveListBox* Drive2 = nullptr;
-  mainwindow::DirListBox* Dir2 = nullptr;
+  kit::ControlArray<QLabel> Label16;      // (0) heading, (1) the sort-field choice
+  kit::ControlArray<QRadioButton> Option2;  // (0) "none", (3) "3", (4) "4"; (1), (2) hidden
+  program::DriveListBox* Drive2 = nullptr;
+  program::DirListBox* Dir2 = nullptr;
   QLabel* Label15 = nullptr;                     // "Import Database:"
-  mainwindow::FileListBox* File2 = nullptr;      // cleaning-system databases "RQV_*.mdb"
-  mainwindow::PushButton* Command10 = nullptr;   // "Import"
+  program::FileListBox* File2 = nullptr;      // cleaning-system databases "RQV_*.mdb"
+  kit::PushButton* Command10 = nullptr;   // "Import"
   // On the Setup page just above this frame, hidden while no import runs.
   QLabel* Label20 = nullptr;                     // "Importing database(s), please wait..."
   QProgressBar* ProgressBar1 = nullptr;          // one step per imported file

@@ -17,12 +17,12 @@
 #include "import/import_steps.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
-#include "mainwindow/file_system_lists.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/file_system_lists.h"
 
 namespace importer {
 

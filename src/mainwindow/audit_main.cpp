@@ -25,8 +25,8 @@
 #include "mainwindow/building_settings.h"
 #include "mainwindow/setup_page.h"
 #include "mainwindow/umpc_page.h"
-#include "platform/sync/sync.h"
 #include "platform/runtime/units.h"
+#include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
 #include "reports/report_menus.h"
 
@@ -53,7 +53,7 @@ MainPage PageOfCaption(const QString& caption) {
 
 // ---- Menu building.
 QAction* AddSubMenu(QMenu* parent, const QString& name, const QString& caption) {
-  auto* menu = Named(new QMenu(caption, parent), name);
+  auto* menu = kit::Named(new QMenu(caption, parent), name);
   QAction* action = parent->addMenu(menu);
   action->setObjectName(name);
   return action;
@@ -95,7 +95,7 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   font.setPointSizeF(8.25);
   setFont(font);
 
-  Form = Named(new QWidget(this), QStringLiteral("Form"));
+  Form = kit::Named(new QWidget(this), QStringLiteral("Form"));
   setCentralWidget(Form);
 
   BuildMenus();
@@ -103,20 +103,20 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   // Pages, all in one place; the tab strip lies over their top.
   BuildPages();
 
-  TabStrip1 = Named(new TabStrip(Form), QStringLiteral("TabStrip1"));
+  TabStrip1 = kit::Named(new kit::TabStrip(Form), QStringLiteral("TabStrip1"));
   TabStrip1->SetTabs({QStringLiteral("Audits    "), QStringLiteral("Audit Detail     "), QStringLiteral("Palm Pilot     "),
                       QStringLiteral("Graphs     "), QStringLiteral("Setup    "), QStringLiteral("UMPC Audit    ")});
-  Place(TabStrip1, 375, 240, 8730, 375);
+  kit::Place(TabStrip1, 375, 240, 8730, 375);
 
-  SkinLabel1 = Named(new QLabel(Form), QStringLiteral("SkinLabel1"));
+  SkinLabel1 = kit::Named(new QLabel(Form), QStringLiteral("SkinLabel1"));
   SkinLabel1->setAlignment(Qt::AlignCenter);
-  Place(SkinLabel1, 360, DesignHeight - 975, 8775, 240);
+  kit::Place(SkinLabel1, 360, DesignHeight - 975, 8775, 240);
 
-  connect(TabStrip1, &TabStrip::Click, this, &Audit_Main::SwitchMainTab);
-  connect(TabStrip2, &TabStrip::Click, this, &Audit_Main::SwitchSetupTab);
-  connect(TabStrip3, &TabStrip::Click, this, &Audit_Main::TabStrip3_Click);
-  connect(TabStrip4, &TabStrip::Click, this, &Audit_Main::TabStrip4_Click);
-  OnMenuClick(EXT, [this] { EXT_Click(); });
+  connect(TabStrip1, &kit::TabStrip::Click, this, &Audit_Main::SwitchMainTab);
+  connect(TabStrip2, &kit::TabStrip::Click, this, &Audit_Main::SwitchSetupTab);
+  connect(TabStrip3, &kit::TabStrip::Click, this, &Audit_Main::TabStrip3_Click);
+  connect(TabStrip4, &kit::TabStrip::Click, this, &Audit_Main::TabStrip4_Click);
+  kit::OnMenuClick(EXT, [this] { EXT_Click(); });
   ConnectMenuCommands();
   reports::ConnectReportMenus(*this);
   ConnectDatabaseCommands();
@@ -131,8 +131,8 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   // The window manager keeps the width fixed and the height at least the
   // minimum; the resize layout below enforces the same.
   const int menuHeight = menuBar()->sizeHint().height();
-  setFixedWidth(Px(FixedWidth - NonClientWidth));
-  setMinimumHeight(Px(MinimumHeight - NonClientHeight) + menuHeight);
+  setFixedWidth(kit::Px(FixedWidth - NonClientWidth));
+  setMinimumHeight(kit::Px(MinimumHeight - NonClientHeight) + menuHeight);
   SetFormSize(DesignWidth, DesignHeight);
 
   g_mainForm = this;
@@ -149,7 +149,7 @@ void Audit_Main::BuildMenus() {
   QMenuBar* bar = menuBar();
 
   // &Options
-  auto* opt = Named(new QMenu(QStringLiteral("&Options"), bar), QStringLiteral("OPT"));
+  auto* opt = kit::Named(new QMenu(QStringLiteral("&Options"), bar), QStringLiteral("OPT"));
   OPT = bar->addMenu(opt);
   OPT->setObjectName(QStringLiteral("OPT"));
 
@@ -244,7 +244,7 @@ void Audit_Main::BuildMenus() {
 
   // &Reports: each group's first item reads "-" and the others are hidden
   // until the report catalogue names them.
-  auto* rpt = Named(new QMenu(QStringLiteral("&Reports"), bar), QStringLiteral("RPT"));
+  auto* rpt = kit::Named(new QMenu(QStringLiteral("&Reports"), bar), QStringLiteral("RPT"));
   RPT = bar->addMenu(rpt);
   RPT->setObjectName(QStringLiteral("RPT"));
   TMPAUD = AddSubMenu(rpt, QStringLiteral("TMPAUD"), QStringLiteral("Audit history"));
@@ -253,7 +253,7 @@ void Audit_Main::BuildMenus() {
   TMPDTL = AddSubMenu(MenuOf(TMPAUD), QStringLiteral("TMPDTL"), QStringLiteral("Detail"));
   AddSeparator(rpt);
   TMPTBL = AddSubMenu(rpt, QStringLiteral("TMPTBL"), QStringLiteral("Table listings"));
-  const std::pair<QAction*, ControlArray<QAction>*> groups[] = {
+  const std::pair<QAction*, kit::ControlArray<QAction>*> groups[] = {
       {TMPRUP, &OPTAUDRPTRUP}, {TMPSUM, &OPTAUDRPTSUM}, {TMPDTL, &OPTAUDRPTDTL}, {TMPTBL, &OPTAUDRPTSTBLST}};
   const QString groupNames[] = {QStringLiteral("OPTAUDRPTRUP"), QStringLiteral("OPTAUDRPTSUM"),
                                 QStringLiteral("OPTAUDRPTDTL"), QStringLiteral("OPTAUDRPTSTBLST")};
@@ -263,7 +263,7 @@ void Audit_Main::BuildMenus() {
       QAction* item = menu->addAction(QString());
       groups[g].second->Add(groupNames[g], i, item);
       if (i == 1) {
-        SetMenuCaption(item, QStringLiteral("-"));
+        kit::SetMenuCaption(item, QStringLiteral("-"));
       } else {
         item->setVisible(false);
       }
@@ -271,7 +271,7 @@ void Audit_Main::BuildMenus() {
   }
 
   // &Database
-  auto* chgdb = Named(new QMenu(QStringLiteral("&Database"), bar), QStringLiteral("CHGDB"));
+  auto* chgdb = kit::Named(new QMenu(QStringLiteral("&Database"), bar), QStringLiteral("CHGDB"));
   CHGDB = bar->addMenu(chgdb);
   CHGDB->setObjectName(QStringLiteral("CHGDB"));
   CHANGECURRENTDB = AddItem(chgdb, QStringLiteral("CHANGECURRENTDB"), QStringLiteral("Change current database"));
@@ -281,35 +281,35 @@ void Audit_Main::BuildMenus() {
   ZIPDATABASE = AddItem(chgdb, QStringLiteral("ZIPDATABASE"), QStringLiteral("Backup current database"));
 
   // &Help
-  auto* hlp = Named(new QMenu(QStringLiteral("&Help"), bar), QStringLiteral("HLP"));
+  auto* hlp = kit::Named(new QMenu(QStringLiteral("&Help"), bar), QStringLiteral("HLP"));
   HLP = bar->addMenu(hlp);
   HLP->setObjectName(QStringLiteral("HLP"));
   VERSION = AddItem(hlp, QStringLiteral("VERSION"), QStringLiteral("Version"));
 
   // Pop-up menus.
-  POPUP_SEARCHAREAS = Named(new QMenu(QStringLiteral("SearchAreas"), this), QStringLiteral("POPUP_SEARCHAREAS"));
+  POPUP_SEARCHAREAS = kit::Named(new QMenu(QStringLiteral("SearchAreas"), this), QStringLiteral("POPUP_SEARCHAREAS"));
   for (int i = 1; i <= 10; ++i) {
     const QString caption = i == 1 ? QStringLiteral("1 audit") : QStringLiteral("%1 audits").arg(i);
     POPUP_SFR.Add(QStringLiteral("POPUP_SFR"), i, Checkable(POPUP_SEARCHAREAS->addAction(caption)));
   }
   POPUP_SFR.Add(QStringLiteral("POPUP_SFR"), 11, POPUP_SEARCHAREAS->addSeparator());
   POPUP_SFR.Add(QStringLiteral("POPUP_SFR"), 12, Checkable(POPUP_SEARCHAREAS->addAction(QStringLiteral("All areas")), true));
-  for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) OnMenuClick(POPUP_SFR[i], [this, i] { POPUP_SFR_Click(i); });
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) kit::OnMenuClick(POPUP_SFR[i], [this, i] { POPUP_SFR_Click(i); });
 
-  POPUP_EditAudit = Named(new QMenu(QStringLiteral("EditAudit"), this), QStringLiteral("POPUP_EditAudit"));
+  POPUP_EditAudit = kit::Named(new QMenu(QStringLiteral("EditAudit"), this), QStringLiteral("POPUP_EditAudit"));
   QAction* editAudit = Hidden(POPUP_EditAudit->addAction(QStringLiteral("Edit Audit")));
   editAudit->setEnabled(false);
   POP_EditAudit.Add(QStringLiteral("POP_EditAudit"), 1, editAudit);
   POP_EditAudit.Add(QStringLiteral("POP_EditAudit"), 2, Hidden(POPUP_EditAudit->addSeparator()));
   POP_EditAudit.Add(QStringLiteral("POP_EditAudit"), 3, POPUP_EditAudit->addAction(QStringLiteral("Remove Audit")));
-  OnMenuClick(POP_EditAudit[3], [this] { Audits->POP_EditAudit_Click(3); });
+  kit::OnMenuClick(POP_EditAudit[3], [this] { Audits->POP_EditAudit_Click(3); });
 
-  POPUPSC = Named(new QMenu(QStringLiteral("popupscore"), this), QStringLiteral("POPUPSC"));
+  POPUPSC = kit::Named(new QMenu(QStringLiteral("popupscore"), this), QStringLiteral("POPUPSC"));
   for (int i = 0; i <= 9; ++i) POPUPMENU_SCORE.Add(QStringLiteral("POPUPMENU_SCORE"), i, POPUPSC->addAction(QString::number(i)));
   POPUPMENU_SCORE.Add(QStringLiteral("POPUPMENU_SCORE"), 10, POPUPSC->addSeparator());
   POPUPMENU_SCORE.Add(QStringLiteral("POPUPMENU_SCORE"), 11, POPUPSC->addAction(QStringLiteral("Other")));
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
-    OnMenuClick(POPUPMENU_SCORE[i], [this, i] { AuditDetail->POPUPMENU_SCORE_Click(i); });
+    kit::OnMenuClick(POPUPMENU_SCORE[i], [this, i] { AuditDetail->POPUPMENU_SCORE_Click(i); });
 }
 
 // ---------------------------------------------------------------------------
@@ -326,13 +326,13 @@ void Audit_Main::BuildPages() {
   setupPages_ = Setup->SubPages();
 
   // The sub-tab strips lie on the Setup page, over its sub-pages' top.
-  TabStrip2 = Named(new TabStrip(Setup), QStringLiteral("TabStrip2"));
+  TabStrip2 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip2"));
   TabStrip2->SetTabs({QStringLiteral("Setup    "), QStringLiteral("Database"), QStringLiteral("Import          ")});
-  TabStrip3 = Named(new TabStrip(Setup), QStringLiteral("TabStrip3"));
+  TabStrip3 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip3"));
   TabStrip3->SetTabs({QStringLiteral("Setup    ")});
-  TabStrip4 = Named(new TabStrip(Setup), QStringLiteral("TabStrip4"));
+  TabStrip4 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip4"));
   TabStrip4->SetTabs({QStringLiteral("Setup    "), QStringLiteral("Database")});
-  for (TabStrip* strip : {TabStrip2, TabStrip3, TabStrip4}) Place(strip, 330, 4200, 8040, 375);
+  for (kit::TabStrip* strip : {TabStrip2, TabStrip3, TabStrip4}) kit::Place(strip, 330, 4200, 8040, 375);
   TabStrip2->hide();
   TabStrip3->hide();
 }
@@ -347,7 +347,7 @@ int Audit_Main::FormHeight() const {
 }
 
 void Audit_Main::SetFormSize(int widthTwips, int heightTwips) {
-  resize(Px(widthTwips - NonClientWidth), Px(heightTwips - NonClientHeight) + menuBar()->sizeHint().height());
+  resize(kit::Px(widthTwips - NonClientWidth), kit::Px(heightTwips - NonClientHeight) + menuBar()->sizeHint().height());
 }
 
 void Audit_Main::ComputeStartPosition() {
@@ -364,14 +364,14 @@ void Audit_Main::resizeEvent(QResizeEvent* event) {
 }
 
 void Audit_Main::Form_Resize() {
-  if (FormMessage == kDontResize) return;
-  FormMessage = kDontResize;
+  if (program::FormMessage == kDontResize) return;
+  program::FormMessage = kDontResize;
 
   int h = FormHeight();
   if (!firstResizeDone_) {
     firstResizeDone_ = true;
     if (startPositionKnown_) {
-      move(Px(startLeft_), Px(startTop_));
+      move(kit::Px(startLeft_), kit::Px(startTop_));
       h = MinimumHeight;
     }
   }
@@ -388,10 +388,10 @@ void Audit_Main::Form_Resize() {
   Setup->Resize(h);
   Umpc->ResizeFrame(h);
   SkinLabel1->setText(QStringLiteral("DA Vedir  \u00A9 2009"));
-  SetTopTwips(SkinLabel1, h - 975);
+  kit::SetTopTwips(SkinLabel1, h - 975);
 
   ui::DoEvents();
-  FormMessage.clear();
+  program::FormMessage.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -414,7 +414,7 @@ QWidget* Audit_Main::FrontPage() const {
   for (QWidget* page : pages_) {
     if (!page->isHidden()) shown.push_back(page);
   }
-  return TopMost(shown);
+  return kit::TopMost(shown);
 }
 
 QWidget* Audit_Main::FrontSetupPage() const {
@@ -422,7 +422,7 @@ QWidget* Audit_Main::FrontSetupPage() const {
   for (QWidget* page : setupPages_) {
     if (!page->isHidden()) shown.push_back(page);
   }
-  return TopMost(shown);
+  return kit::TopMost(shown);
 }
 
 void Audit_Main::ShowDatabaseMenuItems(bool show) {
@@ -434,11 +434,11 @@ void Audit_Main::ShowDatabaseMenuItems(bool show) {
 void Audit_Main::SwitchMainTab() {
   if (TabStrip1->isHidden()) return;
   // Leaving the Setup page (or choosing it again) saves it first.
-  if (CurrentMainPage == 5) Command2_Click();
+  if (program::CurrentMainPage == 5) Command2_Click();
   ui::DoEvents();
   // A correction whose rescore failed stays pending, so the next tab click
   // (or the program's end) tries again.
-  if (ScoresEdited != FlagOff && ApplyPendingScoreEdits()) ScoresEdited = FlagOff;
+  if (ScoresEdited != program::FlagOff && ApplyPendingScoreEdits()) ScoresEdited = program::FlagOff;
 
   const MainPage chosen = PageOfCaption(TabStrip1->SelectedCaption());
   const bool databaseSubTab = TabStrip4->SelectedCaption().contains(QLatin1String("Database")) ||
@@ -455,12 +455,12 @@ void Audit_Main::SwitchMainTab() {
 
   switch (chosen) {
     case MainPage::Audits:
-      CurrentMainPage = 1;
+      program::CurrentMainPage = 1;
       BringToFront(Audits);
       Audits->Text1->setFocus();
       break;
     case MainPage::AuditDetail:
-      CurrentMainPage = 2;
+      program::CurrentMainPage = 2;
       BringToFront(AuditDetail);
       break;
     case MainPage::Palm:
@@ -472,19 +472,19 @@ void Audit_Main::SwitchMainTab() {
       }
       MNU_DUM1->setVisible(true);
       PREPARE_PALM_LOAD_PROG->setVisible(true);
-      if (AdminMode != FlagOff) RECENTACTPALM->setVisible(true);
-      CurrentMainPage = 3;
+      if (program::AdminMode != program::FlagOff) RECENTACTPALM->setVisible(true);
+      program::CurrentMainPage = 3;
       BringToFront(Palm);
       break;
     case MainPage::Graphs:
-      CurrentMainPage = 4;
+      program::CurrentMainPage = 4;
       BringToFront(Graphs);
       break;
     case MainPage::Setup: {
-      CurrentMainPage = 5;
+      program::CurrentMainPage = 5;
       // The sort-field names of the building's row come with the building
       // settings once the database layer is in place.
-      QString folder = DataFolder.trimmed();
+      QString folder = program::DataFolder.trimmed();
       if (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
       Setup->Database->Text3->setText(folder);
       LoadBuildingSettings();
@@ -493,14 +493,14 @@ void Audit_Main::SwitchMainTab() {
       break;
     }
     case MainPage::Umpc:
-      if (UmpcModeLaunched != FlagOff) {
+      if (program::UmpcModeLaunched != program::FlagOff) {
         // Hidden, the strip ignores its own change back to the page in front.
         TabStrip1->hide();
-        TabStrip1->SelectTab(CurrentMainPage);
+        TabStrip1->SelectTab(program::CurrentMainPage);
         TabStrip1->show();
         Umpc->ShowUmpcRoomList();
       } else {
-        CurrentMainPage = 6;
+        program::CurrentMainPage = 6;
         BringToFront(Umpc);
       }
       break;
@@ -570,12 +570,12 @@ bool Audit_Main::ApplyPendingScoreEdits() { return audits::ApplyPendingScoreEdit
 
 void Audit_Main::ApplyPendingEdits() {
   AuditDetail->SavePendingParagraph();
-  if (ScoresEdited == FlagOff) return;
+  if (ScoresEdited == program::FlagOff) return;
   ApplyPendingScoreEdits();
   // The database the corrections belong to is about to be closed, switched or
   // recalculated whole: a failed rescore is not carried over to whatever is
   // opened next, whose audits the kept numbers would name.
-  ScoresEdited = FlagOff;
+  ScoresEdited = program::FlagOff;
   ScoresEditedAudits.clear();
 }
 
@@ -583,7 +583,7 @@ void Audit_Main::ApplyPendingEdits() {
 // Layout by the command line
 
 void Audit_Main::ApplyAdministratorLayout() {
-  if (AdminMode != FlagOff) {
+  if (program::AdminMode != program::FlagOff) {
     ADMIN_UpdateDB->setVisible(true);
     TabStrip2->show();
     BringToFront(TabStrip2);
@@ -593,7 +593,7 @@ void Audit_Main::ApplyAdministratorLayout() {
     AuditDetail->Command19->SetEnabled(true);
     QPlainTextEdit* comment = AuditDetail->Text7;
     comment->setEnabled(true);
-    comment->resize(Px(6975), comment->height());
+    comment->resize(kit::Px(6975), comment->height());
     comment->setFrameShape(QFrame::StyledPanel);
     comment->setFrameShadow(QFrame::Sunken);
     AuditDetail->Command20->show();
@@ -621,7 +621,7 @@ void Audit_Main::ApplyAppaLayout() {
   note->setPalette(p);
 }
 
-void Audit_Main::ApplySwitchEffects(const SwitchEffects& effects) {
+void Audit_Main::ApplySwitchEffects(const program::SwitchEffects& effects) {
   if (effects.showAdminMenu) {
     ADMIN1->setVisible(true);
     ADMIN2->setVisible(true);

@@ -22,11 +22,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "mainwindow/form_controls.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
-#include "mainwindow/switches.h"
+#include "kit/form_controls.h"
+#include "kit/page_layout.h"
 #include "platform/report/report_control.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 
 class QAction;
 class QLabel;
@@ -140,7 +140,7 @@ class Audit_Main : public QMainWindow {
   // description beside it saying so.
   void ApplyAppaLayout();
   // Shows what the second group of switches turned on.
-  void ApplySwitchEffects(const SwitchEffects& effects);
+  void ApplySwitchEffects(const program::SwitchEffects& effects);
 
   // ---- Settings kept in the menus and on the Palm page (audit_main_startup.cpp).
   // Restores the report and handheld menus' check marks and the handheld and
@@ -281,7 +281,7 @@ class Audit_Main : public QMainWindow {
   void POPUP_SFR_Click(int index);
 
   // ---- Window state.
-  Flag ScoresEdited = FlagOff;  // a score was changed on the Audit Detail page
+  program::Flag ScoresEdited = program::FlagOff;  // a score was changed on the Audit Detail page
   // The "Audit_ID" of each audit whose scores were changed on the Audit Detail
   // page while ScoresEdited was set: the audits the pending recalculation
   // rescores (the audit selected in ListView1 when the list is empty).
@@ -291,7 +291,7 @@ class Audit_Main : public QMainWindow {
   // last.
   QString SelectedPromptCode;
   // The paragraph box was typed in since its prompt was shown or saved.
-  Flag ParagraphEdited = FlagOff;
+  program::Flag ParagraphEdited = program::FlagOff;
 
   // ---- Menus. Items carry their names as objectName; numbered items also
   // their number as the property "Index".
@@ -300,7 +300,7 @@ class Audit_Main : public QMainWindow {
   QAction* ADMINRECALC = nullptr;
   QAction* ADMINCHANGEROOMNUMBER = nullptr;
   QAction* ADMIN_UpdateDB = nullptr;
-  ControlArray<QAction> ADMIN_Updatedatabase;  // (1)
+  kit::ControlArray<QAction> ADMIN_Updatedatabase;  // (1)
   QAction* ADMIN2 = nullptr;
   QAction* SYSTEMSETUP = nullptr;
   QAction* OPTR1 = nullptr;
@@ -328,24 +328,24 @@ class Audit_Main : public QMainWindow {
   QAction* EDIT_PRMPTGROUPS = nullptr;
   QAction* OPT_PERFORMAUDITS = nullptr;
   QAction* EXCELEXPORT_Mnu = nullptr;
-  ControlArray<QAction> EXCELEXPORT_MAIN;  // (1)
+  kit::ControlArray<QAction> EXCELEXPORT_MAIN;  // (1)
   QAction* PALM_MENU = nullptr;
   QAction* PALM_RETRIEVE_DATA = nullptr;
   QAction* PALM_SEND_DATABASE = nullptr;
   QAction* MNU_DUM1 = nullptr;
   QAction* RECENTACTPALM = nullptr;
-  ControlArray<QAction> CLEARPALMACTITIVY;  // (0) current user, (1) all users
+  kit::ControlArray<QAction> CLEARPALMACTITIVY;  // (0) current user, (1) all users
   QAction* PREPARE_PALM_LOAD_PROG = nullptr;
   QAction* PPO = nullptr;
   QAction* PALM_AUDIT_STYLE = nullptr;
-  ControlArray<QAction> PALMPROGTYPE;  // (0) List, (1) Automated
+  kit::ControlArray<QAction> PALMPROGTYPE;  // (0) List, (1) Automated
   QAction* PALMSETADPROMPT = nullptr;
   QAction* QFS = nullptr;
-  ControlArray<QAction> QSTFONTSIZE;  // (0) Standard, (1) Large
+  kit::ControlArray<QAction> QSTFONTSIZE;  // (0) Standard, (1) Large
   QAction* QAK = nullptr;
-  ControlArray<QAction> QSAutoKey;  // (0) Off, (1) On
+  kit::ControlArray<QAction> QSAutoKey;  // (0) Off, (1) On
   QAction* QCB = nullptr;
-  ControlArray<QAction> QSButtonLocation;  // (0) Top, (1) Bottom
+  kit::ControlArray<QAction> QSButtonLocation;  // (0) Top, (1) Bottom
   QAction* Duml9 = nullptr;
   QAction* OPTUPDATEDB = nullptr;
   QAction* DELETEDATABASE = nullptr;
@@ -357,15 +357,15 @@ class Audit_Main : public QMainWindow {
   QAction* TMPSUM = nullptr;
   QAction* TMPDTL = nullptr;
   QAction* TMPTBL = nullptr;
-  ControlArray<QAction> OPTAUDRPTRUP;     // (1) to (20)
-  ControlArray<QAction> OPTAUDRPTSUM;     // (1) to (20)
-  ControlArray<QAction> OPTAUDRPTDTL;     // (1) to (20)
-  ControlArray<QAction> OPTAUDRPTSTBLST;  // (1) to (20)
+  kit::ControlArray<QAction> OPTAUDRPTRUP;     // (1) to (20)
+  kit::ControlArray<QAction> OPTAUDRPTSUM;     // (1) to (20)
+  kit::ControlArray<QAction> OPTAUDRPTDTL;     // (1) to (20)
+  kit::ControlArray<QAction> OPTAUDRPTSTBLST;  // (1) to (20)
 
   QAction* CHGDB = nullptr;  // "&Database"
   QAction* CHANGECURRENTDB = nullptr;
   QAction* Duml11 = nullptr;
-  ControlArray<QAction> OPT_SWITCHTO;  // (1) to (10) recent databases, (11) a separator
+  kit::ControlArray<QAction> OPT_SWITCHTO;  // (1) to (10) recent databases, (11) a separator
   QAction* ZIPDATABASE = nullptr;
 
   QAction* HLP = nullptr;  // "&Help"
@@ -373,15 +373,15 @@ class Audit_Main : public QMainWindow {
 
   // Pop-up menus, shown at the pointer.
   QMenu* POPUP_SEARCHAREAS = nullptr;
-  ControlArray<QAction> POPUP_SFR;  // (1) to (10), (11) a separator, (12) "All areas"
+  kit::ControlArray<QAction> POPUP_SFR;  // (1) to (10), (11) a separator, (12) "All areas"
   QMenu* POPUP_EditAudit = nullptr;
-  ControlArray<QAction> POP_EditAudit;  // (1) "Edit Audit", (2) a separator, (3) "Remove Audit"
+  kit::ControlArray<QAction> POP_EditAudit;  // (1) "Edit Audit", (2) a separator, (3) "Remove Audit"
   QMenu* POPUPSC = nullptr;
-  ControlArray<QAction> POPUPMENU_SCORE;  // (0) to (9), (10) a separator, (11) "Other"
+  kit::ControlArray<QAction> POPUPMENU_SCORE;  // (0) to (9), (10) a separator, (11) "Other"
 
   // ---- The form.
   QWidget* Form = nullptr;  // the client area below the menu bar
-  TabStrip* TabStrip1 = nullptr;
+  kit::TabStrip* TabStrip1 = nullptr;
   QLabel* SkinLabel1 = nullptr;  // the foot label
 
   // ---- The pages, all in one place below the tab strip.
@@ -392,9 +392,9 @@ class Audit_Main : public QMainWindow {
   SetupPage* Setup = nullptr;  // with its sub-pages Setup->Database and Setup->Import
   UmpcPage* Umpc = nullptr;
   // The Setup page's sub-tab strips, lying on that page.
-  TabStrip* TabStrip2 = nullptr;  // "Setup", "Database", "Import" (administrator mode)
-  TabStrip* TabStrip3 = nullptr;  // "Setup" (always hidden)
-  TabStrip* TabStrip4 = nullptr;  // "Setup", "Database"
+  kit::TabStrip* TabStrip2 = nullptr;  // "Setup", "Database", "Import" (administrator mode)
+  kit::TabStrip* TabStrip3 = nullptr;  // "Setup" (always hidden)
+  kit::TabStrip* TabStrip4 = nullptr;  // "Setup", "Database"
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

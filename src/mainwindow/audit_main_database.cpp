@@ -14,9 +14,9 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "common/shared_helpers.h"
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
+#include "common/shared_helpers.h"
 #include "database/backup.h"
 #include "database/building_announcer.h"
 #include "database/building_db.h"
@@ -25,22 +25,22 @@
 #include "database/recent_files.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
-#include "reports/formulate.h"
-#include "reports/report_selection.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "reports/formulate.h"
+#include "reports/report_selection.h"
 
 namespace mainwindow {
 
 void Audit_Main::ConnectDatabaseCommands() {
-  OnMenuClick(CHANGECURRENTDB, [this] { CHANGECURRENTDB_Click(); });
-  for (int i = 1; i <= 10; ++i) OnMenuClick(OPT_SWITCHTO[i], [this, i] { OPT_SWITCHTO_Click(i); });
-  OnMenuClick(ZIPDATABASE, [this] { ZIPDATABASE_Click(); });
-  OnMenuClick(DELETEDATABASE, [this] { DELETEDATABASE_Click(); });
+  kit::OnMenuClick(CHANGECURRENTDB, [this] { CHANGECURRENTDB_Click(); });
+  for (int i = 1; i <= 10; ++i) kit::OnMenuClick(OPT_SWITCHTO[i], [this, i] { OPT_SWITCHTO_Click(i); });
+  kit::OnMenuClick(ZIPDATABASE, [this] { ZIPDATABASE_Click(); });
+  kit::OnMenuClick(DELETEDATABASE, [this] { DELETEDATABASE_Click(); });
 
   database::BuildingAnnouncer& announcer = database::Announcer();
   connect(&announcer, &database::BuildingAnnouncer::BuildingOpening, this, &Audit_Main::BuildingOpening);
@@ -71,16 +71,16 @@ void Audit_Main::BuildingSwitched() {
 // The Database menu
 
 void Audit_Main::CHANGECURRENTDB_Click() {
-  FormMessage.clear();
+  program::FormMessage.clear();
   database::ShowLoadDatabase();
   raise();
   activateWindow();
   repaint();
-  if (FormMessage.isEmpty()) return;
-  const QString chosen = FormMessage;
-  FormMessage.clear();
+  if (program::FormMessage.isEmpty()) return;
+  const QString chosen = program::FormMessage;
+  program::FormMessage.clear();
   ApplyPendingEdits();
-  CurrentDatabaseFile = chosen;
+  program::CurrentDatabaseFile = chosen;
   ClearEntireScreen();
   OpenNewDatabaseFile();
 }
@@ -91,7 +91,7 @@ void Audit_Main::OPT_SWITCHTO_Click(int index) {
   // Only a plain database name of the data folder is followed.
   if (!database::IsRecentFileName(name)) return;
   ApplyPendingEdits();
-  CurrentDatabaseFile = name;
+  program::CurrentDatabaseFile = name;
   OpenNewDatabaseFile();
 }
 
@@ -117,12 +117,12 @@ void Audit_Main::OpenNewDatabaseFile() {
 }
 
 void Audit_Main::ForgetBuildingSelections() {
-  const QString word = FormMessage;
+  const QString word = program::FormMessage;
   // The extended-selection window unloads itself on this word instead of
   // hiding.
-  FormMessage = QStringLiteral("UNLOADING");
+  program::FormMessage = QStringLiteral("UNLOADING");
   common::PassOverFailure([] { reports::UnloadFormulate(); });
-  FormMessage = word;
+  program::FormMessage = word;
   common::PassOverFailure([] { reports::ClearExtendedSelection(); });
   common::PassOverFailure([] { reports::ClearReportRanges(); });
 }
@@ -137,9 +137,9 @@ void Audit_Main::SwitchDatabaseFile() {
   common::PassOverFailure([this] { repaint(); });
   // The extended-selection window unloads itself on this word instead of
   // hiding.
-  FormMessage = QStringLiteral("UNLOADING");
+  program::FormMessage = QStringLiteral("UNLOADING");
   common::PassOverFailure([] { reports::UnloadFormulate(); });
-  FormMessage.clear();
+  program::FormMessage.clear();
   common::PassOverFailure([] { database::OpenBuildingDatabase(); });
 }
 
@@ -155,7 +155,7 @@ void Audit_Main::ClearEntireScreen() {
   QComboBox* trend = Graphs->Combo1;
   QComboBox* style = Graphs->Combo2;
   if (trend->count() > 0) trend->setCurrentIndex(0);
-  style->setCurrentIndex(GraphStyleIndex >= 0 && GraphStyleIndex < style->count() ? GraphStyleIndex : -1);
+  style->setCurrentIndex(program::GraphStyleIndex >= 0 && program::GraphStyleIndex < style->count() ? program::GraphStyleIndex : -1);
   // Audits page.
   Audits->Text1->clear();
   Audits->Label1->clear();
@@ -167,7 +167,7 @@ void Audit_Main::ClearEntireScreen() {
   AuditDetail->Label22->clear();
   AuditDetail->Text7->clear();
   // An emptied paragraph box is no paragraph to save.
-  ParagraphEdited = FlagOff;
+  ParagraphEdited = program::FlagOff;
   AuditDetail->Text8->clear();
   Audits->ListView1->clear();
   AuditDetail->ListView3->clear();

@@ -4,17 +4,17 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "audits/audits_page.h"
 #include "database/update_commands.h"
 #include "graphs/corrective_action.h"
+#include "handheld/palm_page.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/version_form.h"
+#include "platform/ui/ui.h"
+#include "program/settings_files.h"
 #include "reports/report_selection.h"
 #include "scoring/recalculate.h"
 #include "scoring/room_number.h"
-#include "audits/audits_page.h"
-#include "handheld/palm_page.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/settings_files.h"
-#include "mainwindow/version_form.h"
-#include "platform/ui/ui.h"
 #include "tables/editors.h"
 
 namespace mainwindow {
@@ -32,68 +32,68 @@ void BackToFront(Audit_Main& form) {
 
 // Puts the check mark on item `index` of a pair of menu items and takes it
 // from the other.
-void MarkOneOf(const ControlArray<QAction>& items, int index) {
+void MarkOneOf(const kit::ControlArray<QAction>& items, int index) {
   for (QAction* item : items.Items()) item->setChecked(item->property("Index").toInt() == index);
 }
 
 }  // namespace
 
 void Audit_Main::ConnectMenuCommands() {
-  OnMenuClick(EDIT_ROOMS, [this] { EDIT_ROOMS_Click(); });
-  OnMenuClick(EDIT_ROOM_TYPES, [this] { EDIT_ROOM_TYPES_Click(); });
-  OnMenuClick(EDITPROMPTCOMMENTS, [this] { EDITPROMPTCOMMENTS_Click(); });
-  OnMenuClick(EDITCATEGORIES, [this] { EDITCATEGORIES_Click(); });
-  OnMenuClick(EDITSF1, [this] { EDITSF1_Click(); });
-  OnMenuClick(EDITSF2, [this] { EDITSF2_Click(); });
-  OnMenuClick(EDITSF3, [this] { EDITSF3_Click(); });
-  OnMenuClick(EDITSF4, [this] { EDITSF4_Click(); });
-  OnMenuClick(EDIT_AUDITORS, [this] { EDIT_AUDITORS_Click(); });
-  OnMenuClick(EDIT_PROMPTS, [this] { EDIT_PROMPTS_Click(); });
-  OnMenuClick(EDIT_SCHEMES, [this] { EDIT_SCHEMES_Click(); });
-  OnMenuClick(EDIT_PRMPTGROUPS, [this] { EDIT_PRMPTGROUPS_Click(); });
-  OnMenuClick(VERSION, [this] { VERSION_Click(); });
+  kit::OnMenuClick(EDIT_ROOMS, [this] { EDIT_ROOMS_Click(); });
+  kit::OnMenuClick(EDIT_ROOM_TYPES, [this] { EDIT_ROOM_TYPES_Click(); });
+  kit::OnMenuClick(EDITPROMPTCOMMENTS, [this] { EDITPROMPTCOMMENTS_Click(); });
+  kit::OnMenuClick(EDITCATEGORIES, [this] { EDITCATEGORIES_Click(); });
+  kit::OnMenuClick(EDITSF1, [this] { EDITSF1_Click(); });
+  kit::OnMenuClick(EDITSF2, [this] { EDITSF2_Click(); });
+  kit::OnMenuClick(EDITSF3, [this] { EDITSF3_Click(); });
+  kit::OnMenuClick(EDITSF4, [this] { EDITSF4_Click(); });
+  kit::OnMenuClick(EDIT_AUDITORS, [this] { EDIT_AUDITORS_Click(); });
+  kit::OnMenuClick(EDIT_PROMPTS, [this] { EDIT_PROMPTS_Click(); });
+  kit::OnMenuClick(EDIT_SCHEMES, [this] { EDIT_SCHEMES_Click(); });
+  kit::OnMenuClick(EDIT_PRMPTGROUPS, [this] { EDIT_PRMPTGROUPS_Click(); });
+  kit::OnMenuClick(VERSION, [this] { VERSION_Click(); });
 
   for (int i = 0; i <= 1; ++i) {
-    OnMenuClick(PALMPROGTYPE[i], [this, i] { PALMPROGTYPE_Click(i); });
-    OnMenuClick(QSTFONTSIZE[i], [this, i] { QSTFONTSIZE_Click(i); });
-    OnMenuClick(QSAutoKey[i], [this, i] { QSAutoKey_Click(i); });
-    OnMenuClick(QSButtonLocation[i], [this, i] { QSButtonLocation_Click(i); });
+    kit::OnMenuClick(PALMPROGTYPE[i], [this, i] { PALMPROGTYPE_Click(i); });
+    kit::OnMenuClick(QSTFONTSIZE[i], [this, i] { QSTFONTSIZE_Click(i); });
+    kit::OnMenuClick(QSAutoKey[i], [this, i] { QSAutoKey_Click(i); });
+    kit::OnMenuClick(QSButtonLocation[i], [this, i] { QSButtonLocation_Click(i); });
   }
-  OnMenuClick(PALMSETADPROMPT, [this] { PALMSETADPROMPT_Click(); });
-  OnMenuClick(PALM_SEND_DATABASE, [this] { PALM_SEND_DATABASE_Click(); });
-  OnMenuClick(PALM_RETRIEVE_DATA, [this] { PALM_RETRIEVE_DATA_Click(); });
-  for (int i = 0; i <= 1; ++i) OnMenuClick(CLEARPALMACTITIVY[i], [this, i] { Palm->CLEARPALMACTITIVY_Click(i); });
-  OnMenuClick(PREPARE_PALM_LOAD_PROG, [this] { Palm->PREPARE_PALM_LOAD_PROG_Click(); });
+  kit::OnMenuClick(PALMSETADPROMPT, [this] { PALMSETADPROMPT_Click(); });
+  kit::OnMenuClick(PALM_SEND_DATABASE, [this] { PALM_SEND_DATABASE_Click(); });
+  kit::OnMenuClick(PALM_RETRIEVE_DATA, [this] { PALM_RETRIEVE_DATA_Click(); });
+  for (int i = 0; i <= 1; ++i) kit::OnMenuClick(CLEARPALMACTITIVY[i], [this, i] { Palm->CLEARPALMACTITIVY_Click(i); });
+  kit::OnMenuClick(PREPARE_PALM_LOAD_PROG, [this] { Palm->PREPARE_PALM_LOAD_PROG_Click(); });
 
-  OnMenuClick(KX_SET_1, [this] { KX_SET_1_Click(); });
-  OnMenuClick(KX_SET_2, [this] { KX_SET_2_Click(); });
-  OnMenuClick(KX_SET_3, [this] { KX_SET_3_Click(); });
-  OnMenuClick(KX_SET_4, [this] { KX_SET_4_Click(); });
-  OnMenuClick(DFLT_DATE, [this] { DFLT_DATE_Click(); });
+  kit::OnMenuClick(KX_SET_1, [this] { KX_SET_1_Click(); });
+  kit::OnMenuClick(KX_SET_2, [this] { KX_SET_2_Click(); });
+  kit::OnMenuClick(KX_SET_3, [this] { KX_SET_3_Click(); });
+  kit::OnMenuClick(KX_SET_4, [this] { KX_SET_4_Click(); });
+  kit::OnMenuClick(DFLT_DATE, [this] { DFLT_DATE_Click(); });
   // Checked for one run only; it starts unchecked.
   HIDEconfidential->setCheckable(true);
   HIDEconfidential->setChecked(false);
-  OnMenuClick(HIDEconfidential, [this] { HIDEconfidential_Click(); });
-  OnMenuClick(REPORT_CUSTOM_FOOTER, [this] { REPORT_CUSTOM_FOOTER_Click(); });
-  OnMenuClick(EXCELEXPORT_MAIN[1], [this] { EXCELEXPORT_MAIN_Click(1); });
+  kit::OnMenuClick(HIDEconfidential, [this] { HIDEconfidential_Click(); });
+  kit::OnMenuClick(REPORT_CUSTOM_FOOTER, [this] { REPORT_CUSTOM_FOOTER_Click(); });
+  kit::OnMenuClick(EXCELEXPORT_MAIN[1], [this] { EXCELEXPORT_MAIN_Click(1); });
 
-  OnMenuClick(OPTUPDATEDB, [] { database::OPTUPDATEDB_Click(); });
-  OnMenuClick(ADMINRECALC, [] { scoring::ADMINRECALC_Click(); });
-  OnMenuClick(ADMINCHANGEROOMNUMBER, [] { scoring::ADMINCHANGEROOMNUMBER_Click(); });
-  OnMenuClick(ADMIN_Updatedatabase[1], [] { database::ADMIN_Updatedatabase_Click(1); });
+  kit::OnMenuClick(OPTUPDATEDB, [] { database::OPTUPDATEDB_Click(); });
+  kit::OnMenuClick(ADMINRECALC, [] { scoring::ADMINRECALC_Click(); });
+  kit::OnMenuClick(ADMINCHANGEROOMNUMBER, [] { scoring::ADMINCHANGEROOMNUMBER_Click(); });
+  kit::OnMenuClick(ADMIN_Updatedatabase[1], [] { database::ADMIN_Updatedatabase_Click(1); });
 }
 
 // ---------------------------------------------------------------------------
 // Edit tables
 
 void Audit_Main::EDIT_ROOMS_Click() {
-  FormMessage = QStringLiteral("EDIT_ROOMS");
-  RoomToEdit = Audits->Text1->text().trimmed().toUpper();
+  program::FormMessage = QStringLiteral("EDIT_ROOMS");
+  program::RoomToEdit = Audits->Text1->text().trimmed().toUpper();
   tables::ShowRoomsEditor();
-  RoomToEdit.clear();
+  program::RoomToEdit.clear();
   BackToFront(*this);
   Audits->RefreshAuditListAfterRoomsEditor();
-  FormMessage.clear();
+  program::FormMessage.clear();
 }
 
 void Audit_Main::EDIT_ROOM_TYPES_Click() {
@@ -114,25 +114,25 @@ void Audit_Main::EDITCATEGORIES_Click() {
 // The sort-field editor reads which table it edits from FormMessage; the word
 // stays there afterwards.
 void Audit_Main::EDITSF1_Click() {
-  FormMessage = QStringLiteral("Sort Field 1");
+  program::FormMessage = QStringLiteral("Sort Field 1");
   tables::ShowSortFieldsEditor();
   BackToFront(*this);
 }
 
 void Audit_Main::EDITSF2_Click() {
-  FormMessage = QStringLiteral("Sort Field 2");
+  program::FormMessage = QStringLiteral("Sort Field 2");
   tables::ShowSortFieldsEditor();
   BackToFront(*this);
 }
 
 void Audit_Main::EDITSF3_Click() {
-  FormMessage = QStringLiteral("Sort Field 3");
+  program::FormMessage = QStringLiteral("Sort Field 3");
   tables::ShowSortFieldsEditor();
   BackToFront(*this);
 }
 
 void Audit_Main::EDITSF4_Click() {
-  FormMessage = QStringLiteral("Sort Field 4");
+  program::FormMessage = QStringLiteral("Sort Field 4");
   tables::ShowSortFieldsEditor();
   BackToFront(*this);
 }
@@ -167,14 +167,14 @@ void Audit_Main::EDIT_PRMPTGROUPS_Click() {
 void Audit_Main::VERSION_Click() {
   ui::SetMousePointer(ui::Pointer::Default);
   // The version window acts as the About box, not as the splash.
-  FormMessage = QStringLiteral("USERCLICK");
+  program::FormMessage = QStringLiteral("USERCLICK");
   {
     VersionForm about(this);
     ui::ShowModal(&about);
   }
   raise();
   activateWindow();
-  FormMessage.clear();
+  program::FormMessage.clear();
   repaint();
 }
 
@@ -183,22 +183,22 @@ void Audit_Main::VERSION_Click() {
 
 void Audit_Main::PALMPROGTYPE_Click(int index) {
   MarkOneOf(PALMPROGTYPE, index);
-  PalmAuditStyle = static_cast<std::int16_t>(index);
+  program::PalmAuditStyle = static_cast<std::int16_t>(index);
 }
 
 void Audit_Main::QSTFONTSIZE_Click(int index) {
   MarkOneOf(QSTFONTSIZE, index);
-  PalmQuestionFontSize = static_cast<std::int16_t>(index);
+  program::PalmQuestionFontSize = static_cast<std::int16_t>(index);
 }
 
 void Audit_Main::QSAutoKey_Click(int index) {
   MarkOneOf(QSAutoKey, index);
-  PalmAutoKeyboard = static_cast<std::int16_t>(index);
+  program::PalmAutoKeyboard = static_cast<std::int16_t>(index);
 }
 
 void Audit_Main::QSButtonLocation_Click(int index) {
   MarkOneOf(QSButtonLocation, index);
-  PalmSaveButtonLocation = static_cast<std::int16_t>(index);
+  program::PalmSaveButtonLocation = static_cast<std::int16_t>(index);
 }
 
 bool Audit_Main::ShowPalmPageForTransfer() {
@@ -208,7 +208,7 @@ bool Audit_Main::ShowPalmPageForTransfer() {
     TabStrip1->SelectTab(3);
   }
   repaint();
-  return CurrentMainPage == 3;
+  return program::CurrentMainPage == 3;
 }
 
 void Audit_Main::PALM_SEND_DATABASE_Click() {
@@ -221,14 +221,14 @@ void Audit_Main::PALM_RETRIEVE_DATA_Click() {
 
 void Audit_Main::PALMSETADPROMPT_Click() {
   PALMSETADPROMPT->setChecked(!PALMSETADPROMPT->isChecked());
-  WriteAutoAdvanceMark(ProgramFolder, PALMSETADPROMPT->isChecked());
+  program::WriteAutoAdvanceMark(program::ProgramFolder, PALMSETADPROMPT->isChecked());
 }
 
 // ---------------------------------------------------------------------------
 // Report options
 
 void Audit_Main::KX_SET_1_Click() {
-  if (FormMessage == kNoClicks) return;
+  if (program::FormMessage == kNoClicks) return;
   if (KX_SET_1->isChecked()) {
     KX_SET_1->setChecked(false);
     // Switching it off also switches the extended selection off and forgets
@@ -241,21 +241,21 @@ void Audit_Main::KX_SET_1_Click() {
 }
 
 void Audit_Main::KX_SET_2_Click() {
-  if (FormMessage == kNoClicks) return;
+  if (program::FormMessage == kNoClicks) return;
   KX_SET_2->setChecked(true);
   KX_SET_3->setChecked(false);
   KX_SET_4->setChecked(false);
 }
 
 void Audit_Main::KX_SET_3_Click() {
-  if (FormMessage == kNoClicks) return;
+  if (program::FormMessage == kNoClicks) return;
   KX_SET_2->setChecked(false);
   KX_SET_3->setChecked(true);
   KX_SET_4->setChecked(false);
 }
 
 void Audit_Main::KX_SET_4_Click() {
-  if (FormMessage == kNoClicks) return;
+  if (program::FormMessage == kNoClicks) return;
   KX_SET_2->setChecked(false);
   KX_SET_3->setChecked(false);
   KX_SET_4->setChecked(true);
@@ -267,12 +267,12 @@ void Audit_Main::HIDEconfidential_Click() { HIDEconfidential->setChecked(!HIDEco
 
 void Audit_Main::REPORT_CUSTOM_FOOTER_Click() {
   ui::SetMousePointer(ui::Pointer::Default);
-  ReportCustomFooter = ui::InputBox(
+  program::ReportCustomFooter = ui::InputBox(
       QStringLiteral("Enter the text you would like to appear at the bottom left of each page in all system reports."),
-      QStringLiteral("DEFINE CUSTOM REPORT FOOTER"), ReportCustomFooter);
+      QStringLiteral("DEFINE CUSTOM REPORT FOOTER"), program::ReportCustomFooter);
   // A file that cannot be written is passed over like every settings file;
   // the footer holds for this run.
-  WriteReportCustomFooter(ProgramFolder, ReportCustomFooter);
+  program::WriteReportCustomFooter(program::ProgramFolder, program::ReportCustomFooter);
 }
 
 // ---------------------------------------------------------------------------

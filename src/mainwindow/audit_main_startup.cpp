@@ -22,14 +22,14 @@
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/file_system_lists.h"
-#include "mainwindow/settings_files.h"
 #include "mainwindow/setup_page.h"
 #include "mainwindow/version_form.h"
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/file_system_lists.h"
+#include "program/settings_files.h"
 
 namespace mainwindow {
 
@@ -37,42 +37,42 @@ namespace mainwindow {
 // Settings kept in the menus and on the Palm page
 
 void Audit_Main::RestoreMenuSettings() {
-  PalmAuditStyle = 1;
-  PalmQuestionFontSize = 1;
-  PalmAutoKeyboard = 1;
+  program::PalmAuditStyle = 1;
+  program::PalmQuestionFontSize = 1;
+  program::PalmAutoKeyboard = 1;
 
   DFLT_DATE->setChecked(true);
-  DFLT_DATE->setChecked(ReadDefaultToDateMark(ProgramFolder));
+  DFLT_DATE->setChecked(program::ReadDefaultToDateMark(program::ProgramFolder));
   PALMSETADPROMPT->setChecked(true);
-  PALMSETADPROMPT->setChecked(ReadAutoAdvanceMark(ProgramFolder));
+  PALMSETADPROMPT->setChecked(program::ReadAutoAdvanceMark(program::ProgramFolder));
 
-  const ReportMenuMarks marks = ReadReportMenuMarks(ProgramFolder);
+  const program::ReportMenuMarks marks = program::ReadReportMenuMarks(program::ProgramFolder);
   KX_SET_1->setChecked(marks.retainSearchFormula);
   KX_SET_2->setChecked(marks.zoom75);
   KX_SET_3->setChecked(marks.zoom100);
   KX_SET_4->setChecked(marks.zoom125);
 
-  const PalmOptions palm = ReadPalmOptions(ProgramFolder);
-  PalmAuditStyle = palm.auditStyle;
-  PalmQuestionFontSize = palm.questionFontSize;
-  PalmAutoKeyboard = palm.autoKeyboard;
-  PalmSaveButtonLocation = palm.saveButtonLocation;
-  const std::pair<ControlArray<QAction>*, std::int16_t> pairs[] = {
-      {&PALMPROGTYPE, PalmAuditStyle}, {&QSTFONTSIZE, PalmQuestionFontSize}, {&QSAutoKey, PalmAutoKeyboard}};
+  const program::PalmOptions palm = program::ReadPalmOptions(program::ProgramFolder);
+  program::PalmAuditStyle = palm.auditStyle;
+  program::PalmQuestionFontSize = palm.questionFontSize;
+  program::PalmAutoKeyboard = palm.autoKeyboard;
+  program::PalmSaveButtonLocation = palm.saveButtonLocation;
+  const std::pair<kit::ControlArray<QAction>*, std::int16_t> pairs[] = {
+      {&PALMPROGTYPE, program::PalmAuditStyle}, {&QSTFONTSIZE, program::PalmQuestionFontSize}, {&QSAutoKey, program::PalmAutoKeyboard}};
   for (const auto& [items, value] : pairs) {
     (*items)[0]->setChecked(value == 0);
     (*items)[1]->setChecked(value != 0);
   }
-  QSButtonLocation[0]->setChecked(PalmSaveButtonLocation == 0);
-  QSButtonLocation[1]->setChecked(PalmSaveButtonLocation == 1);
+  QSButtonLocation[0]->setChecked(program::PalmSaveButtonLocation == 0);
+  QSButtonLocation[1]->setChecked(program::PalmSaveButtonLocation == 1);
 
-  GraphStyleIndex = ReadGraphStyle(ProgramFolder);
+  program::GraphStyleIndex = program::ReadGraphStyle(program::ProgramFolder);
 }
 
 void Audit_Main::RestoreLastPalmUser() {
   QListWidget* List1 = Palm->List1;
   if (List1->count() == 0) return;
-  const QString name = ReadLastPalmUser(ProgramFolder);
+  const QString name = program::ReadLastPalmUser(program::ProgramFolder);
   if (name.isEmpty()) {
     List1->setCurrentRow(0);
     return;
@@ -93,35 +93,35 @@ void Audit_Main::RestoreSendMode() {
   Combo4->clear();
   Combo4->addItems({QStringLiteral("Multiple Buildings"), QStringLiteral("Current Building"),
                     QStringLiteral("Range of Rooms")});
-  const int mode = ReadSendMode(ProgramFolder);
+  const int mode = program::ReadSendMode(program::ProgramFolder);
   Combo4->setCurrentIndex(mode >= 0 && mode < Combo4->count() ? mode : -1);
 }
 
 void Audit_Main::WriteReportMenuFile() {
-  WriteReportMenuMarks(ProgramFolder,
+  program::WriteReportMenuMarks(program::ProgramFolder,
                        {KX_SET_1->isChecked(), KX_SET_2->isChecked(), KX_SET_3->isChecked(), KX_SET_4->isChecked()});
 }
 
 void Audit_Main::WriteMenuFiles() {
-  PalmAuditStyle = PALMPROGTYPE[0]->isChecked() ? 0 : 1;
-  PalmQuestionFontSize = QSTFONTSIZE[0]->isChecked() ? 0 : 1;
-  PalmAutoKeyboard = QSAutoKey[0]->isChecked() ? 0 : 1;
-  WritePalmOptions(ProgramFolder, {PalmAuditStyle, PalmQuestionFontSize, PalmAutoKeyboard, PalmSaveButtonLocation});
-  WriteDefaultToDateMark(ProgramFolder, DFLT_DATE->isChecked());
-  WriteAutoAdvanceMark(ProgramFolder, PALMSETADPROMPT->isChecked());
-  WriteGraphStyle(ProgramFolder, GraphStyleIndex);
+  program::PalmAuditStyle = PALMPROGTYPE[0]->isChecked() ? 0 : 1;
+  program::PalmQuestionFontSize = QSTFONTSIZE[0]->isChecked() ? 0 : 1;
+  program::PalmAutoKeyboard = QSAutoKey[0]->isChecked() ? 0 : 1;
+  program::WritePalmOptions(program::ProgramFolder, {program::PalmAuditStyle, program::PalmQuestionFontSize, program::PalmAutoKeyboard, program::PalmSaveButtonLocation});
+  program::WriteDefaultToDateMark(program::ProgramFolder, DFLT_DATE->isChecked());
+  program::WriteAutoAdvanceMark(program::ProgramFolder, PALMSETADPROMPT->isChecked());
+  program::WriteGraphStyle(program::ProgramFolder, program::GraphStyleIndex);
 }
 
 void Audit_Main::WriteLastPalmUserFile() {
   const QListWidget* List1 = Palm->List1;
   if (List1->count() == 0) return;
   const QListWidgetItem* selected = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
-  WriteLastPalmUser(ProgramFolder, selected ? selected->text() : QString());
+  program::WriteLastPalmUser(program::ProgramFolder, selected ? selected->text() : QString());
 }
 
 void Audit_Main::WritePalmPageFiles() {
-  WriteLastScheme(ProgramFolder, SelectedSchemeNumber);
-  WriteSendMode(ProgramFolder, Palm->Combo4->currentIndex());
+  program::WriteLastScheme(program::ProgramFolder, program::SelectedSchemeNumber);
+  program::WriteSendMode(program::ProgramFolder, Palm->Combo4->currentIndex());
 }
 
 // ---------------------------------------------------------------------------
@@ -139,35 +139,35 @@ void Audit_Main::Form_Load() {
 
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString commandLine = CommandLine;
-  if (EvaluateFirstSwitches(commandLine, ExecutableFolder)) ApplyAppaLayout();
+  if (program::EvaluateFirstSwitches(commandLine, ExecutableFolder)) ApplyAppaLayout();
 
-  if (!files::FileExists(ProgramFolder + QStringLiteral("znaudit"))) {
-    CannotLoad(QStringLiteral("The path ") + ProgramFolder +
+  if (!files::FileExists(program::ProgramFolder + QStringLiteral("znaudit"))) {
+    CannotLoad(QStringLiteral("The path ") + program::ProgramFolder +
                QStringLiteral(" does not exist or you do not have access to the folder."));
   }
 
   // ZNT.INI: the data folder and the current database. When it cannot be read
   // and the folder it named is no use, it is written afresh naming the
   // program folder.
-  const DataLocation location = ReadZntIni(ProgramFolder);
-  DataFolder = location.dataFolder;
-  CurrentDatabaseFile = location.currentDatabaseFile;
+  const program::DataLocation location = program::ReadZntIni(program::ProgramFolder);
+  program::DataFolder = location.dataFolder;
+  program::CurrentDatabaseFile = location.currentDatabaseFile;
   if (!location.complete) {
-    bool usable = !DataFolder.trimmed().isEmpty();
+    bool usable = !program::DataFolder.trimmed().isEmpty();
     if (usable) {
       bool ok = false;
-      usable = !files::ListMatching(DataFolder + QStringLiteral("*.*"), files::EntryKind::Files, &ok).isEmpty() && ok;
+      usable = !files::ListMatching(program::DataFolder + QStringLiteral("*.*"), files::EntryKind::Files, &ok).isEmpty() && ok;
     }
-    if (!usable) WriteZntIni(ProgramFolder, ProgramFolder, QString());
+    if (!usable) program::WriteZntIni(program::ProgramFolder, program::ProgramFolder, QString());
   }
-  while (DataFolder.endsWith(QLatin1String("//"))) DataFolder.chop(1);
+  while (program::DataFolder.endsWith(QLatin1String("//"))) program::DataFolder.chop(1);
 
-  ReportCustomFooter.clear();
-  ReportCustomFooter = ReadReportCustomFooter(ProgramFolder);
-  IgnoreRoomsWithNoScore = ToFlag(ReadHideZeroScore(DataFolder));
+  program::ReportCustomFooter.clear();
+  program::ReportCustomFooter = program::ReadReportCustomFooter(program::ProgramFolder);
+  program::IgnoreRoomsWithNoScore = program::ToFlag(program::ReadHideZeroScore(program::DataFolder));
 
-  ApplySwitchEffects(EvaluateRemainingSwitches(commandLine));
-  RequiredDatabaseVersion = QStringLiteral("1.6.2");
+  ApplySwitchEffects(program::EvaluateRemainingSwitches(commandLine));
+  program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
 
   // The version window stands as a splash until the first activation.
   splash_ = new VersionForm(this);
@@ -176,23 +176,23 @@ void Audit_Main::Form_Load() {
   ui::DoEvents();
 
   ApplyAdministratorLayout();
-  RoomSearchAuditMinimum = 0;
-  PalmCreatorId = QStringLiteral("TVL2");
+  program::RoomSearchAuditMinimum = 0;
+  program::PalmCreatorId = QStringLiteral("TVL2");
 
   // Configuration check.
   try {
-    if (!files::FileExists(ProgramFolder + QStringLiteral("ZNT.INI"))) {
-      if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
-        DataFolder = ProgramFolder;
+    if (!files::FileExists(program::ProgramFolder + QStringLiteral("ZNT.INI"))) {
+      if (files::FileExists(program::ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
+        program::DataFolder = program::ProgramFolder;
       } else {
-        CannotLoad(QStringLiteral("The file ") + ProgramFolder +
+        CannotLoad(QStringLiteral("The file ") + program::ProgramFolder +
                    QStringLiteral("ZNT.INI cannot be located or does not contain a readable copy of ZNTORIG.MDB."));
       }
     }
   } catch (const ui::ProgramEnded&) {
     throw;
   } catch (const std::exception&) {
-    CannotLoad(QStringLiteral("Cannot locate ") + ProgramFolder + QStringLiteral("ZNT.INI or the file is invalid."));
+    CannotLoad(QStringLiteral("Cannot locate ") + program::ProgramFolder + QStringLiteral("ZNT.INI or the file is invalid."));
   }
 
   QComboBox* Combo5 = Graphs->Combo5;
@@ -200,7 +200,7 @@ void Audit_Main::Form_Load() {
   Combo5->addItems({QStringLiteral("Select data using a range"), QStringLiteral("Formulate")});
   Combo5->setCurrentIndex(0);
 
-  for (TabStrip* strip : {TabStrip1, TabStrip2, TabStrip3, TabStrip4}) strip->SelectTab(1);
+  for (kit::TabStrip* strip : {TabStrip1, TabStrip2, TabStrip3, TabStrip4}) strip->SelectTab(1);
 
   RestoreMenuSettings();
   ComputeStartPosition();
@@ -209,18 +209,18 @@ void Audit_Main::Form_Load() {
   // A data folder that cannot even be looked into (a file standing in its
   // place, a folder that may not be searched) is left for the program folder
   // at once, whether that holds the template or not.
-  DataFolder = DataFolder.trimmed();
-  if (DataFolder.isEmpty()) DataFolder = ProgramFolder;
-  if (!DataFolder.endsWith(QLatin1Char('/'))) DataFolder += QLatin1Char('/');
+  program::DataFolder = program::DataFolder.trimmed();
+  if (program::DataFolder.isEmpty()) program::DataFolder = program::ProgramFolder;
+  if (!program::DataFolder.endsWith(QLatin1Char('/'))) program::DataFolder += QLatin1Char('/');
   bool tested = true;
-  const bool templateInDataFolder = files::FileExists(DataFolder + QStringLiteral("ZNTORIG.MDB"), &tested);
+  const bool templateInDataFolder = files::FileExists(program::DataFolder + QStringLiteral("ZNTORIG.MDB"), &tested);
   if (!tested) {
-    DataFolder = ProgramFolder;
+    program::DataFolder = program::ProgramFolder;
   } else if (!templateInDataFolder) {
-    if (files::FileExists(ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
-      DataFolder = ProgramFolder;
+    if (files::FileExists(program::ProgramFolder + QStringLiteral("ZNTORIG.MDB"))) {
+      program::DataFolder = program::ProgramFolder;
     } else {
-      CannotLoad(QStringLiteral("The path ") + DataFolder + QStringLiteral(" specified in ") + ProgramFolder +
+      CannotLoad(QStringLiteral("The path ") + program::DataFolder + QStringLiteral(" specified in ") + program::ProgramFolder +
                  QStringLiteral("ZNT.INI is invalid."));
     }
   }
@@ -229,8 +229,8 @@ void Audit_Main::Form_Load() {
   Graphs->GraphLookupTable = QStringLiteral("Audit Main");
 
   database::DatabasePage* databasePage = Setup->Database;
-  databasePage->Drive1->SetDrive(DataFolder);
-  databasePage->Dir1->SetPath(DataFolder);
+  databasePage->Drive1->SetDrive(program::DataFolder);
+  databasePage->Dir1->SetPath(program::DataFolder);
   // Import sources are looked for from the user's home folder.
   Setup->Import->Drive2->SetDrive(QDir::homePath());
   Setup->Import->Dir2->SetPath(QDir::homePath());
@@ -243,7 +243,7 @@ void Audit_Main::Form_Load() {
   database::OpenBuildingDatabase();
 
   // Leftovers of the handheld program's installer.
-  const QString palmFolder = ProgramFolder + QStringLiteral("Palm Pilot/");
+  const QString palmFolder = program::ProgramFolder + QStringLiteral("Palm Pilot/");
   files::DeleteFile(palmFolder + QStringLiteral("pinstall.exe"));
   files::DeleteFile(palmFolder + QStringLiteral("os5kxaudit1.pia"));
   files::DeleteMatching(palmFolder + QStringLiteral("uncompressed"), QStringLiteral("*.*"));
@@ -264,10 +264,10 @@ void Audit_Main::Form_Load() {
     Combo2->addItems({QStringLiteral("Bar"), QStringLiteral("Line"), QStringLiteral("Area"), QStringLiteral("Plot"),
                       QStringLiteral("Pie Chart"), QStringLiteral("Side Line")});
   }
-  if (GraphStyleIndex >= 0 && GraphStyleIndex < Combo2->count()) Combo2->setCurrentIndex(GraphStyleIndex);
+  if (program::GraphStyleIndex >= 0 && program::GraphStyleIndex < Combo2->count()) Combo2->setCurrentIndex(program::GraphStyleIndex);
 
-  SelectedSchemeNumber.clear();
-  SelectedSchemeNumber = ReadLastScheme(ProgramFolder);
+  program::SelectedSchemeNumber.clear();
+  program::SelectedSchemeNumber = program::ReadLastScheme(program::ProgramFolder);
 
   ListHandheldUsers();
   RestoreLastPalmUser();
@@ -277,7 +277,7 @@ void Audit_Main::Form_Load() {
   databasePage->Text3->setText(databasePage->Dir1->Path());
   Palm->LoadSchemeCombo();
 
-  CurrentMainPage = 1;
+  program::CurrentMainPage = 1;
   BringToFront(Audits);
   BringToFront(TabStrip1);
 
@@ -292,7 +292,7 @@ void Audit_Main::ListHandheldUsers() {
   QListWidget* List1 = Palm->List1;
   List1->clear();
   try {
-    SFrmAX521->SetProgramFolder(ProgramFolder);
+    SFrmAX521->SetProgramFolder(program::ProgramFolder);
     std::int32_t number = 0;
     std::int32_t reserved = 0;
     QString name;
@@ -334,7 +334,7 @@ void Audit_Main::Form_Activate() {
     splash_ = nullptr;
   }
   const QWidget* searchArea = Audits->Frame1;
-  CommonBackColor = runtime::BgrFromColor(searchArea->palette().color(searchArea->backgroundRole()));
+  program::CommonBackColor = runtime::BgrFromColor(searchArea->palette().color(searchArea->backgroundRole()));
   ui::DoEvents();
   common::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
@@ -349,7 +349,7 @@ void Audit_Main::Form_Unload(int& /*cancel*/) {
   // is not there is passed over.
   for (const char* temp : {"Temp_Report_Database_001.mdb", "TEMP_EXTENDEDFORMULA.MDB"}) {
     try {
-      dao::DeleteDatabaseFile(ProgramFolder + QLatin1String(temp));
+      dao::DeleteDatabaseFile(program::ProgramFolder + QLatin1String(temp));
     } catch (const dao::Error&) {
     }
   }

@@ -15,11 +15,11 @@
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/report_menus.h"
 
 namespace mainwindow {
@@ -89,7 +89,7 @@ QString DatabaseNameOf(const QString& databaseFile) {
 }
 
 QString MainCaptionFor(const QString& buildingTitle) {
-  const QString program = QuillEdition != FlagOff ? QStringLiteral("Quill Audit") : QStringLiteral("DA Vedir");
+  const QString program = program::QuillEdition != program::FlagOff ? QStringLiteral("Quill Audit") : QStringLiteral("DA Vedir");
   if (TrimBlanks(buildingTitle).isEmpty()) return program;
   return program + QStringLiteral("  ~  ") + buildingTitle;
 }
@@ -127,12 +127,12 @@ void LoadBuildingSettings() {
   common::PassOverFailure([&] {
     const QString building = TrimmedField(QStringLiteral("Building Name"));
     const QString customer = TrimmedField(QStringLiteral("Customer Name"));
-    BuildingName = building;
-    CustomerName = customer;
-    BuildingTitle = building + QLatin1Char(' ') + customer;
-    if (form != nullptr) form->setWindowTitle(MainCaptionFor(BuildingTitle));
+    program::BuildingName = building;
+    program::CustomerName = customer;
+    program::BuildingTitle = building + QLatin1Char(' ') + customer;
+    if (form != nullptr) form->setWindowTitle(MainCaptionFor(program::BuildingTitle));
   });
-  CurrentDatabaseName = DatabaseNameOf(CurrentDatabaseFile);
+  program::CurrentDatabaseName = DatabaseNameOf(program::CurrentDatabaseFile);
   if (form == nullptr) {
     common::PassOverFailure([] { reports::BuildReportMenus(); });
     return;

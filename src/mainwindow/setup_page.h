@@ -7,8 +7,8 @@
 // sub-pages.
 #include <vector>
 
-#include "mainwindow/form_controls.h"
-#include "mainwindow/page_layout.h"
+#include "kit/form_controls.h"
+#include "kit/page_layout.h"
 
 class QFrame;
 class QGroupBox;
@@ -25,7 +25,7 @@ class ImportPage;
 
 namespace mainwindow {
 
-class SetupPage : public PageFrame {
+class SetupPage : public kit::PageFrame {
   Q_OBJECT
 
  public:
@@ -40,16 +40,16 @@ class SetupPage : public PageFrame {
   // the box unchanged.
   void Text4_KeyDown(int keyCode, int shift);
 
-  ControlArray<QLineEdit> Text10;    // (0) building name, (1) customer name
-  ControlArray<QLineEdit> Text2;     // (0) to (3) sort-field names
+  kit::ControlArray<QLineEdit> Text10;    // (0) building name, (1) customer name
+  kit::ControlArray<QLineEdit> Text2;     // (0) to (3) sort-field names
   QPlainTextEdit* Text4 = nullptr;   // the building's address (hidden)
   QGroupBox* Frame10 = nullptr;      // the custom database version header (hidden)
-  ControlArray<QLineEdit> Text13;    // (0) header, (1) version
-  PushButton* Command2 = nullptr;    // "Update"
+  kit::ControlArray<QLineEdit> Text13;    // (0) header, (1) version
+  kit::PushButton* Command2 = nullptr;    // "Update"
   QFrame* SetupFrameQC = nullptr;    // sub-page "Setup": the score defaults
-  ControlArray<QLabel> Label13;      // captions of the score boxes
-  ControlArray<QLabel> Label14;      // their descriptions
-  ControlArray<QLineEdit> Text9;     // (0) low, (1) acceptable, (2) high, (3) ceiling, (4) room score
+  kit::ControlArray<QLabel> Label13;      // captions of the score boxes
+  kit::ControlArray<QLabel> Label14;      // their descriptions
+  kit::ControlArray<QLineEdit> Text9;     // (0) low, (1) acceptable, (2) high, (3) ceiling, (4) room score
   database::DatabasePage* Database = nullptr;  // sub-page "Database" (Frame3)
   importer::ImportPage* Import = nullptr;      // sub-page "Import" (Frame_Import)
 

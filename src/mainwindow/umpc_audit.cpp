@@ -12,10 +12,10 @@
 #include <exception>
 
 #include "database/building_db.h"
-#include "common/text_sort_item.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
-#include "mainwindow/page_layout.h"
 
 namespace mainwindow {
 
@@ -34,7 +34,7 @@ void Paint(QWidget* w, const QColor& colour) {
   w->setAutoFillBackground(true);
 }
 
-using RoomItem = common::TextSortItem;
+using RoomItem = kit::TextSortItem;
 
 }  // namespace
 
@@ -42,12 +42,12 @@ UMPC_Audit::UMPC_Audit(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("UMPC_Audit"));
   setWindowTitle(QStringLiteral("UMPC Audit"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setFixedSize(Px(10455), Px(7245));
+  setFixedSize(kit::Px(10455), kit::Px(7245));
   Paint(this, Qt::white);
 
   Frame_Rooms = new QFrame(this);
   Frame_Rooms->setObjectName(QStringLiteral("Frame_Rooms"));
-  Place(Frame_Rooms, 240, 195, 9975, 6855);
+  kit::Place(Frame_Rooms, 240, 195, 9975, 6855);
   Paint(Frame_Rooms, Qt::black);
   Frame_Rooms->hide();
 
@@ -55,7 +55,7 @@ UMPC_Audit::UMPC_Audit(QWidget* parent) : QDialog(parent) {
     auto* b = new QPushButton(QString::fromLatin1(caption), Frame_Rooms);
     b->setObjectName(QString::fromLatin1(name));
     b->setFont(Arial(21.75));
-    Place(b, left, 120, 2055, 690);
+    kit::Place(b, left, 120, 2055, 690);
     return b;
   };
   Command23 = button("Command23", "Close", 120);
@@ -65,7 +65,7 @@ UMPC_Audit::UMPC_Audit(QWidget* parent) : QDialog(parent) {
 
   ListView7 = new QTreeWidget(Frame_Rooms);
   ListView7->setObjectName(QStringLiteral("ListView7"));
-  Place(ListView7, 60, 960, 9375, 5700);
+  kit::Place(ListView7, 60, 960, 9375, 5700);
   ListView7->setFont(Arial(15.75));
   ListView7->setRootIsDecorated(false);
   ListView7->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -76,15 +76,15 @@ UMPC_Audit::UMPC_Audit(QWidget* parent) : QDialog(parent) {
   ListView7->setHeaderLabels({QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Type")});
   ListView7->header()->setSectionsClickable(true);
   ListView7->header()->setSortIndicatorShown(true);
-  ListView7->setColumnWidth(0, Px(2400));
-  ListView7->setColumnWidth(1, Px(4500));
+  ListView7->setColumnWidth(0, kit::Px(2400));
+  ListView7->setColumnWidth(1, kit::Px(4500));
   connect(ListView7, &QTreeWidget::itemClicked, this, [this] { ListView7_Click(); });
   connect(ListView7->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView7_ColumnClick(c); });
   ListView7->installEventFilter(this);
 
   VScroll1 = new QScrollBar(Qt::Vertical, Frame_Rooms);
   VScroll1->setObjectName(QStringLiteral("VScroll1"));
-  Place(VScroll1, 9060, 960, 855, 5700);
+  kit::Place(VScroll1, 9060, 960, 855, 5700);
   VScroll1->setMinimum(1);
   VScroll1->setValue(1);
   VScroll1->setPageStep(10);

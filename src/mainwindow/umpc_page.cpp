@@ -2,21 +2,21 @@
 
 #include <QPushButton>
 
-#include "mainwindow/main_state.h"
 #include "mainwindow/umpc_audit.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace mainwindow {
 
-UmpcPage::UmpcPage(QWidget* parent) : PageFrame(parent, QStringLiteral("UMPCAudit_Frame"), QStringLiteral("UMPC Audit")) {
-  Command22 = Named(new QPushButton(QStringLiteral("Launch UMPC Audit Mode (full screen)"), this),
+UmpcPage::UmpcPage(QWidget* parent) : kit::PageFrame(parent, QStringLiteral("UMPCAudit_Frame"), QStringLiteral("UMPC Audit")) {
+  Command22 = kit::Named(new QPushButton(QStringLiteral("Launch UMPC Audit Mode (full screen)"), this),
                     QStringLiteral("Command22"));
-  Place(Command22, 240, 1080, 4500, 600);
+  kit::Place(Command22, 240, 1080, 4500, 600);
   connect(Command22, &QPushButton::clicked, this, [this] { Command22_Click(); });
 }
 
 void UmpcPage::Command22_Click() {
-  UmpcModeLaunched = FlagOn;
+  program::UmpcModeLaunched = program::FlagOn;
   ShowUmpcRoomList();
 }
 

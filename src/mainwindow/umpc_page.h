@@ -1,13 +1,13 @@
 #pragma once
 // The UMPC Audit page of the main window: the button that launches the room
 // list of the UMPC audit mode.
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 
 class QPushButton;
 
 namespace mainwindow {
 
-class UmpcPage : public PageFrame {
+class UmpcPage : public kit::PageFrame {
   Q_OBJECT
 
  public:

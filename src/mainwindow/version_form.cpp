@@ -15,12 +15,12 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
+#include "kit/page_layout.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 #include "scoring/admin_window.h"
-#include "mainwindow/page_layout.h"
 
 namespace mainwindow {
 
@@ -85,8 +85,8 @@ QString DatabaseVersionLine() {
 }
 
 QString ModeLineText() {
-  if (FirstAuditSaveMode != FlagOff) return QStringLiteral("Brevant First Audit Save Mode ENABLED");
-  if (AdminMode != FlagOff) return QStringLiteral("Program Administrator");
+  if (program::FirstAuditSaveMode != program::FlagOff) return QStringLiteral("Brevant First Audit Save Mode ENABLED");
+  if (program::AdminMode != program::FlagOff) return QStringLiteral("Program Administrator");
   return {};
 }
 
@@ -98,16 +98,16 @@ VersionForm::VersionForm(QWidget* parent) : QDialog(parent) {
 
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Place(Image1, 120, 120, 960, 945);
+  kit::Place(Image1, 120, 120, 960, 945);
   Image1->setAlignment(Qt::AlignCenter);
   QIcon icon = QApplication::windowIcon();
   if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-  Image1->setPixmap(icon.pixmap(Px(960) - 4, Px(945) - 4));
+  Image1->setPixmap(icon.pixmap(kit::Px(960) - 4, kit::Px(945) - 4));
 
   auto label = [this](int index, int left, int top, int width, int height, const QFont& font, Qt::Alignment align) {
     auto* l = new QLabel(this);
     Label1.Add(QStringLiteral("Label1"), index, l);
-    Place(l, left, top, width, height);
+    kit::Place(l, left, top, width, height);
     l->setFont(font);
     l->setAlignment(align);
     return l;
@@ -131,7 +131,7 @@ VersionForm::VersionForm(QWidget* parent) : QDialog(parent) {
 
   Command1 = new QPushButton(QStringLiteral("ok"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Place(Command1, 2280, 3555, 1455, 495);
+  kit::Place(Command1, 2280, 3555, 1455, 495);
   Command1->hide();
   Command1->installEventFilter(this);
   connect(Command1, &QPushButton::clicked, this, &VersionForm::Command1_Click);
@@ -140,7 +140,7 @@ VersionForm::VersionForm(QWidget* parent) : QDialog(parent) {
 }
 
 void VersionForm::Form_Load() {
-  setFixedSize(Px(WidthTwips), Px(HeightTwips));
+  setFixedSize(kit::Px(WidthTwips), kit::Px(HeightTwips));
   Label1[1]->setText(ProgramVersionLine());
   Label1[4]->setText(QStringLiteral("This program is protected by copyright. All rights reserved by its maker."));
   Label1[6]->setText(DatabaseVersionLine());
@@ -149,20 +149,20 @@ void VersionForm::Form_Load() {
   Label1[2]->setText(mode);
   Label1[2]->setVisible(!mode.isEmpty());
 
-  about_ = FormMessage == QLatin1String("USERCLICK");
+  about_ = program::FormMessage == QLatin1String("USERCLICK");
   Label1[6]->setVisible(about_);
   Command1->setVisible(about_);
   if (about_) Command1->setFocus();
 }
 
-void VersionForm::Form_Unload() { FormMessage.clear(); }
+void VersionForm::Form_Unload() { program::FormMessage.clear(); }
 
 void VersionForm::Command1_Click() { accept(); }
 
 void VersionForm::Command1_KeyPress(int key) {
   if (key == KeyEnter) return;
 
-  const QString word = CurrentSwitchWords.console;
+  const QString word = program::CurrentSwitchWords.console;
   if (VersionKeyBuffer.size() != static_cast<size_t>(word.size())) VersionKeyBuffer.assign(word.size(), 0);
   if (key == KeyEscape) {
     std::fill(VersionKeyBuffer.begin(), VersionKeyBuffer.end(), 0);
@@ -204,7 +204,7 @@ void VersionForm::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(QPen(Qt::black, 1));
   painter.drawRect(rect().adjusted(1, 1, -2, -2));
-  painter.drawRect(rect().adjusted(Px(75), Px(75), -Px(75) - 1, -Px(75) - 1));
+  painter.drawRect(rect().adjusted(kit::Px(75), kit::Px(75), -kit::Px(75) - 1, -kit::Px(75) - 1));
 }
 
 void VersionForm::showEvent(QShowEvent* event) {

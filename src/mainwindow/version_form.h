@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 
 class QLabel;
 class QPushButton;
@@ -75,7 +75,7 @@ class VersionForm : public QDialog {
   bool IsAbout() const { return about_; }
 
   QLabel* Image1 = nullptr;       // the program's icon
-  ControlArray<QLabel> Label1;    // (0) name, (1) version, (2) mode, (3) support, (4) notice, (6) database
+  kit::ControlArray<QLabel> Label1;    // (0) name, (1) version, (2) mode, (3) support, (4) notice, (6) database
   QPushButton* Command1 = nullptr;  // "ok" (About window only)
 
  protected:

@@ -7,83 +7,22 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
 namespace {
 
-using mainwindow::Px;
-using mainwindow::Place;
-
-const QString kCrLf = QStringLiteral("\r\n");
+using kit::Px;
+using kit::Place;
 
 }  // namespace
-
-HelpTextBox::HelpTextBox(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
-  setTabChangesFocus(true);
-}
-
-int HelpTextBox::StoredLength(const QString& shown) {
-  return static_cast<int>(shown.size() + shown.count(QLatin1Char('\n')));
-}
-
-QString HelpTextBox::StoredText() const { return toPlainText().replace(QLatin1Char('\n'), kCrLf); }
-
-void HelpTextBox::SetStoredText(const QString& text) {
-  QString shown = text;
-  shown.replace(kCrLf, QStringLiteral("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  setPlainText(shown);
-}
-
-QString HelpTextBox::Fitting(const QString& text) const {
-  const int used = StoredLength(toPlainText()) - StoredLength(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
-  int room = limit_ - used;
-  QString out;
-  for (const QChar c : text) {
-    const int cost = c == QLatin1Char('\n') ? 2 : 1;
-    if (cost > room) break;
-    out += c;
-    room -= cost;
-  }
-  return out;
-}
-
-void HelpTextBox::keyPressEvent(QKeyEvent* event) {
-  QString typed;
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    typed = QStringLiteral("\n");
-  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-    typed = event->text();
-  }
-  if (!typed.isEmpty() && Fitting(typed).size() < typed.size()) {
-    event->accept();  // the box is full
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
-}
-
-void HelpTextBox::insertFromMimeData(const QMimeData* source) {
-  if (source != nullptr && source->hasText()) InsertPasted(source->text());
-}
-
-void HelpTextBox::InsertPasted(const QString& pasted) {
-  QString text = pasted;
-  text.replace(kCrLf, QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  textCursor().insertText(Fitting(text));
-}
-
-void HelpTextBox::focusInEvent(QFocusEvent* event) {
-  QPlainTextEdit::focusInEvent(event);
-  selectAll();
-}
 
 AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AddPromptHelp"));
@@ -91,7 +30,7 @@ AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
 
-  Text1 = new HelpTextBox(HelpLimit, this);
+  Text1 = new kit::HelpTextBox(HelpLimit, this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Place(Text1, 120, 120, 5175, 2175);
 
@@ -155,7 +94,7 @@ void AddPromptHelp::SkinButton3_Click() {
     }
   } catch (const dao::Error& e) {
     // The text stays in the box for another try.
-    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                    QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
     return;

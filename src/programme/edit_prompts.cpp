@@ -21,29 +21,30 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "database/one_transaction.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
-#include "common/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
-#include "database/one_transaction.h"
 #include "programme/programme_state.h"
 #include "programme/prompt_actions.h"
 #include "programme/select_comments_attach.h"
-#include "mainwindow/page_layout.h"
-#include "mainwindow/list_headings.h"
 
 namespace programme {
 
-mainwindow::Flag NewPromptMode = mainwindow::FlagOff;
+program::Flag NewPromptMode = program::FlagOff;
 std::int32_t CurrentRowIndex = 0;
 std::int16_t PromptSortDirection = 0;
 
 void ResetEditPromptsState() {
-  NewPromptMode = mainwindow::FlagOff;
+  NewPromptMode = program::FlagOff;
   CurrentRowIndex = 0;
   PromptSortDirection = 0;
 }
@@ -54,8 +55,8 @@ using common::TrimBlanks;
 using database::TblPrompts;
 using database::TblPromptTypes;
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 // The highest five-digit code.
 constexpr int kLastCode = 99999;
@@ -65,7 +66,7 @@ constexpr int kLastCode = 99999;
 const char* const kResultTables[] = {"Audits- Answer", "Audits- Prompt Comment", "Audits- Reading",
                                      "Audits- Score", "Audits- Paragraph"};
 
-using PromptItem = common::TextSortItem;
+using PromptItem = kit::TextSortItem;
 
 QString FormatCodeNumber(double number) { return runtime::FormatNumber(number, QStringLiteral("00000")); }
 
@@ -148,7 +149,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
     return l;
   };
   auto box = [](QWidget* parent, const char* name, int left, int top, int width, int limit, bool digitsOnly) {
-    auto* b = new common::EntryBox(limit, !digitsOnly, digitsOnly, parent);
+    auto* b = new kit::EntryBox(limit, !digitsOnly, digitsOnly, parent);
     b->setObjectName(QString::fromLatin1(name));
     Place(b, left, top, width, 315);
     return b;
@@ -234,7 +235,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
 void EditPrompts::Form_Load() {
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  NewPromptMode = mainwindow::FlagOff;
+  NewPromptMode = program::FlagOff;
   FillPromptListBox();
   ReadItems_P();
   PassOver([&] { common::ApplyFormBackColor(this); });
@@ -302,7 +303,7 @@ void EditPrompts::TypeDescriptionLookup() {
 
 void EditPrompts::ListView1_ItemClick(QTreeWidgetItem* item) {
   if (item == nullptr) return;
-  NewPromptMode = mainwindow::FlagOff;
+  NewPromptMode = program::FlagOff;
   ReadItems_P();
 }
 
@@ -339,7 +340,7 @@ void EditPrompts::ListView1_ColumnClick(int column) {
 
 void EditPrompts::ListView1_RightMouseUp(const QPoint& globalPos) {
   if (!ListView1->selectedItems().isEmpty()) {
-    NewPromptMode = mainwindow::FlagOff;
+    NewPromptMode = program::FlagOff;
     ReadItems_P();
   }
   ui::DoEvents();
@@ -400,8 +401,8 @@ void EditPrompts::Command5_Click() {
     typeField = def.fields.at(0).name;
     descriptionField = def.fields.at(1).name;
   });
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  program::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + typeField + QStringLiteral("],[") + descriptionField +
                      QStringLiteral("] FROM [") + table + QStringLiteral("] GROUP BY [") + typeField +
                      QStringLiteral("],[") + descriptionField + QStringLiteral("]");
@@ -417,7 +418,7 @@ void EditPrompts::Command5_Click() {
   common::ShowSelectionBox();
   ui::DoEvents();
   repaint();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   if (LookupRequest[2].isEmpty()) return;
   // The answer is shown whole, whatever the box's typing limit.
   Text3->setText(LookupRequest[2]);
@@ -429,7 +430,7 @@ void EditPrompts::SkinButton1_Click() { reject(); }
 
 void EditPrompts::SkinButton2_Click() {
   // 1.
-  NewPromptMode = mainwindow::FlagOn;
+  NewPromptMode = program::FlagOn;
   Text1->clear();
   Text2->clear();
   Text3->clear();
@@ -500,7 +501,7 @@ bool EditPrompts::SkinButton3_Click() {
   } catch (const dao::Error& e) {
     // A refused save says so; nothing was written.
     ui::SetMousePointer(ui::Pointer::Default);
-    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                    QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
     return false;
@@ -528,11 +529,11 @@ void EditPrompts::SkinButton4_Click() {
   const QString type = TrimBlanks(Text3->text());
   SkinButton3_Click();
   // 3.
-  mainwindow::FormMessage = code;
-  mainwindow::FormMessage2 = type;
+  program::FormMessage = code;
+  program::FormMessage2 = type;
   ShowPromptActions();
-  mainwindow::FormMessage.clear();
-  mainwindow::FormMessage2.clear();
+  program::FormMessage.clear();
+  program::FormMessage2.clear();
 }
 
 void EditPrompts::OpenForPrompt(void (*show)()) {
@@ -587,7 +588,7 @@ void EditPrompts::DEL_PRMPT_Click() {
       Cursor(TblPrompts).Delete();
     });
   } catch (const dao::Error& e) {
-    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be deleted: ") + EngineText(e) +
+    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be deleted: ") + kit::EngineText(e) +
                    QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
     return;

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "common/entry_box.h"
-#include "mainwindow/main_state.h"
+#include "kit/entry_box.h"
+#include "program/main_state.h"
 #include "programme/editor_helpers.h"
 
 class QAction;
@@ -33,7 +33,7 @@ namespace programme {
 // True (-1) after "New" and a delete; false (0) when the window loads and when
 // a list row is read into the boxes by a click or a right-click. While it is
 // true each save that writes a row is followed by a fresh "New".
-extern mainwindow::Flag NewPromptMode;
+extern program::Flag NewPromptMode;
 // The position (from 1) of the list row last read into the boxes, 0 when none.
 // After each refill the row at this position is selected again (the last row
 // when the list has fewer rows).
@@ -92,11 +92,11 @@ class EditPrompts : public QDialog {
   QTreeWidget* ListView1 = nullptr;
   QLabel* SkinLabel6 = nullptr;   // count line
   QLabel* SkinLabel3 = nullptr;   // "Number"
-  common::EntryBox* Text1 = nullptr;  // code: digits, 5 characters
+  kit::EntryBox* Text1 = nullptr;  // code: digits, 5 characters
   QLabel* SkinLabel4 = nullptr;   // "Name"
-  common::EntryBox* Text2 = nullptr;  // name: upper-cased, 20 characters
+  kit::EntryBox* Text2 = nullptr;  // name: upper-cased, 20 characters
   QGroupBox* Frame1 = nullptr;    // "Prompt Type"
-  common::EntryBox* Text3 = nullptr;  // type letter: upper-cased, 1 character
+  kit::EntryBox* Text3 = nullptr;  // type letter: upper-cased, 1 character
   QToolButton* Command5 = nullptr;
   QLabel* Label2 = nullptr;       // the type's description
   QPushButton* SkinButton1 = nullptr;  // "Cancel"

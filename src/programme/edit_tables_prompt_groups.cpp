@@ -16,25 +16,26 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
-mainwindow::Flag NewGroupQuestionMark = mainwindow::FlagOff;
+program::Flag NewGroupQuestionMark = program::FlagOff;
 
-void ResetPromptGroupsState() { NewGroupQuestionMark = mainwindow::FlagOff; }
+void ResetPromptGroupsState() { NewGroupQuestionMark = program::FlagOff; }
 
 namespace {
 
 using common::TrimBlanks;
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 const QString kDescribe = QStringLiteral("Question Groups- Describe");
 
@@ -89,7 +90,7 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
     return l;
   };
   auto box = [](QWidget* parent, const char* name, int limit, bool upper, int left, int top, int w) {
-    auto* b = new common::EntryBox(limit, upper, false, parent);
+    auto* b = new kit::EntryBox(limit, upper, false, parent);
     b->setObjectName(QString::fromLatin1(name));
     Place(b, left, top, w, 315);
     return b;
@@ -126,7 +127,7 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
 
   Frame3 = frame("Frame3", "Add a new question to this group", 120, 3060, 5760, 2640);
   Label4 = label(Frame3, "Label4", "Question to ask", 120, 240, 3000);
-  Text2 = new HelpTextBox(255, Frame3);
+  Text2 = new kit::HelpTextBox(255, Frame3);
   Text2->setObjectName(QStringLiteral("Text2"));
   Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Place(Text2, 120, 480, 5520, 735);
@@ -225,7 +226,7 @@ void EditTables_PromptGroups::List1_Click() { questions_->Click(); }
 void EditTables_PromptGroups::Text1_KeyPress(int index, int& key) {
   if (index == 0) {
     auto filtered = static_cast<std::int16_t>(key);
-    if (common::FilterCodeKey(filtered) == mainwindow::FlagOff) {
+    if (common::FilterCodeKey(filtered) == program::FlagOff) {
       key = 0;
       return;
     }
@@ -274,11 +275,11 @@ void EditTables_PromptGroups::Command2_Click() { questions_->Update(); }
 void EditTables_PromptGroups::Command4_Click() {
   using common::LookupRequest;
   // 1.
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = kDescribe;
   LookupRequest[9] = QStringLiteral("Group Code");
   LookupRequest[10] = QStringLiteral("Description");
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
                      LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
                      LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
@@ -292,7 +293,7 @@ void EditTables_PromptGroups::Command4_Click() {
   common::ShowSelectionBox();
   ui::DoEvents();
   repaint();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   // 3. The answer is shown whole, whatever the box's typing limit.
   const QString answer = LookupRequest[2];
   if (answer.isEmpty()) return;
@@ -303,7 +304,7 @@ void EditTables_PromptGroups::Command4_Click() {
 void EditTables_PromptGroups::SkinButton1_Click() { reject(); }
 
 void EditTables_PromptGroups::SkinButton2_Click() {
-  NewGroupQuestionMark = mainwindow::FlagOn;
+  NewGroupQuestionMark = program::FlagOn;
   Text2->clear();
   Text4->clear();
   Text5->clear();
@@ -351,7 +352,7 @@ bool EditTables_PromptGroups::SkinButton3_Click() {
     });
   } catch (const dao::Error& e) {
     questions_->Restore(before);
-    Message(QStringLiteral("The question group ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    Message(QStringLiteral("The question group ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                 QStringLiteral("."),
             "CANNOT SAVE");
     return false;
@@ -401,7 +402,7 @@ void EditTables_PromptGroups::OPT_DELETEGROUP_Click() {
     });
   } catch (const dao::Error& e) {
     ui::MsgBox(QStringLiteral("The question group ") + code + QStringLiteral(" could not be deleted: ") +
-                   EngineText(e) + QStringLiteral("."),
+                   kit::EngineText(e) + QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
     return;
   }

@@ -13,8 +13,8 @@
 #include <array>
 #include <memory>
 
-#include "common/entry_box.h"
-#include "mainwindow/main_state.h"
+#include "kit/entry_box.h"
+#include "program/main_state.h"
 #include "programme/question_list.h"
 
 class QAction;
@@ -27,15 +27,17 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace programme {
-
+namespace kit {
 class HelpTextBox;
+}  // namespace kit
+
+namespace programme {
 
 inline constexpr const char* PromptGroupsName = "EditTables_PromptGroups";
 
 // Set by "New" and never cleared in a run: while it is set, every save ends
 // with the action of "New".
-extern mainwindow::Flag NewGroupQuestionMark;
+extern program::Flag NewGroupQuestionMark;
 
 // Puts the window's state that outlives it back to its start value.
 void ResetPromptGroupsState();
@@ -82,18 +84,18 @@ class EditTables_PromptGroups : public QDialog {
   // ---- Controls.
   QGroupBox* Frame4 = nullptr;  // "Group code"
   QGroupBox* Frame1 = nullptr;  // "Description"
-  std::array<common::EntryBox*, 2> Text1{};  // group code, description
+  std::array<kit::EntryBox*, 2> Text1{};  // group code, description
   QToolButton* Command4 = nullptr;
   QGroupBox* Frame2 = nullptr;  // "Questions in group"
   QListWidget* List1 = nullptr;
   QGroupBox* Frame3 = nullptr;  // "Add a new question to this group"
   QLabel* Label4 = nullptr;     // "Question to ask"
-  HelpTextBox* Text2 = nullptr;
+  kit::HelpTextBox* Text2 = nullptr;
   QLabel* Label5 = nullptr;     // "Preferred Answer"
   std::array<QRadioButton*, 2> Option1{};  // "Yes", "No"
   std::array<QLabel*, 2> Label6{};         // "Score (optional)"
-  common::EntryBox* Text4 = nullptr;       // yes score
-  common::EntryBox* Text5 = nullptr;       // no score
+  kit::EntryBox* Text4 = nullptr;       // yes score
+  kit::EntryBox* Text5 = nullptr;       // no score
   QPushButton* Command1 = nullptr;  // "Add"
   QPushButton* Command2 = nullptr;  // "Update", never shown
   QPushButton* SkinButton1 = nullptr;  // "Cancel"

@@ -17,20 +17,21 @@
 #include <cmath>
 #include <optional>
 
-#include "common/check_column.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/check_column.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "programme/palm_map.h"
 #include "programme/programme_state.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
@@ -46,8 +47,8 @@ using database::TblRoomTypes;
 using database::TblSchemeNames;
 using database::TblSchemePrompts;
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 // Columns of the prompt list.
 constexpr int kNumber = 0;
@@ -60,7 +61,7 @@ constexpr int kOther = 11;
 constexpr double kHighestWeightAnswer = 99999;
 constexpr double kHighestWeight = 32767;
 
-using PromptRow = common::TextSortItem;
+using PromptRow = kit::TextSortItem;
 
 QString ValueText(const dao::Variant& v) { return runtime::NumberText(v.toDouble()); }
 
@@ -81,11 +82,11 @@ QString LookupQuery(const QString& table, const QString& code, const QString& de
 QString RunLookup(QWidget* window, const QString& table, const QString& code, const QString& description,
                   const QString& start) {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = table;
   LookupRequest[9] = code;
   LookupRequest[10] = description;
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = LookupQuery(table, code, description);
   LookupRequest[2] = start;
   LookupRequest[3] = code + QStringLiteral(",") + description;
@@ -96,7 +97,7 @@ QString RunLookup(QWidget* window, const QString& table, const QString& code, co
   common::ShowSelectionBox();
   ui::DoEvents();
   window->repaint();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   return LookupRequest[2];
 }
 
@@ -136,7 +137,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   arial8.setPointSizeF(8.25);
 
   auto entry = [](QWidget* parent, const QString& name, int limit, bool upper, int left, int top, int width) {
-    auto* b = new common::EntryBox(limit, upper, false, parent);
+    auto* b = new kit::EntryBox(limit, upper, false, parent);
     b->setObjectName(name);
     Place(b, left, top, width, 315);
     return b;
@@ -206,7 +207,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
       {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Weight"), QStringLiteral("Type")});
   ListView1->header()->setSectionsClickable(true);
   ListView1->header()->setStretchLastSection(false);
-  const int checkBox = common::SetCheckColumnWidth(ListView1, kNumber, Px(800));
+  const int checkBox = kit::SetCheckColumnWidth(ListView1, kNumber, Px(800));
   ListView1->setColumnWidth(kName, Px(3550) - checkBox);
   ListView1->setColumnWidth(kWeight, Px(1000));
   ListView1->setColumnWidth(kType, Px(800));
@@ -286,7 +287,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
 void EditTables_Schemes::Form_Load() {
   // 1.
   PassOver([&] { common::ApplyFormBackColor(this); });
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
   activated_ = false;
 }
@@ -351,10 +352,10 @@ void EditTables_Schemes::GetScheme(const QString& number) {
     if (!show.isNull()) buttons = ValueText(show);
   });
   // 5.
-  mainwindow::FormMessage = QStringLiteral("LOADING");
+  program::FormMessage = QStringLiteral("LOADING");
   Command5->setText(buttons);
   Command5_Click();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   // 6.
   const QString roomType = TrimBlanks(Text1[2]->text());
   if (roomType.isEmpty()) {
@@ -439,7 +440,7 @@ void EditTables_Schemes::WriteCounts() {
 
 void EditTables_Schemes::Command5_Click() {
   // 1.
-  if (mainwindow::FormMessage != QLatin1String("LOADING")) {
+  if (program::FormMessage != QLatin1String("LOADING")) {
     Command5->setText(Command5->text() == QLatin1String("10") ? QStringLiteral("5") : QStringLiteral("10"));
   }
   // 2.
@@ -517,7 +518,7 @@ bool EditTables_Schemes::SkinButton3_Click() {
     });
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The scheme ") + number + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    CannotSave(QStringLiteral("The scheme ") + number + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                QStringLiteral("."));
     return false;
   }
@@ -627,7 +628,7 @@ void EditTables_Schemes::OPT_DELETE_Click() {
       }
     });
   } catch (const dao::Error& e) {
-    ui::MsgBox(QStringLiteral("The scheme ") + number + QStringLiteral(" could not be deleted: ") + EngineText(e) +
+    ui::MsgBox(QStringLiteral("The scheme ") + number + QStringLiteral(" could not be deleted: ") + kit::EngineText(e) +
                    QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE"));
     return;
@@ -913,7 +914,7 @@ bool EditTables_Schemes::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
   }
-  auto* box = qobject_cast<common::EntryBox*>(watched);
+  auto* box = qobject_cast<kit::EntryBox*>(watched);
   if (box == nullptr) return QDialog::eventFilter(watched, event);
   int group = -1;
   int index = -1;

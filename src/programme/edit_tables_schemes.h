@@ -14,8 +14,8 @@
 #include <array>
 #include <cstdint>
 
-#include "common/entry_box.h"
 #include "common/form_activation.h"
+#include "kit/entry_box.h"
 #include "programme/editor_helpers.h"
 
 class QAction;
@@ -90,7 +90,7 @@ class EditTables_Schemes : public QDialog {
 
   // ---- Controls.
   QGroupBox* Frame4 = nullptr;      // "Scheme Number"
-  std::array<common::EntryBox*, 3> Text1{};  // 0 number, 1 description, 2 room type
+  std::array<kit::EntryBox*, 3> Text1{};  // 0 number, 1 description, 2 room type
   std::array<QPushButton*, 2> Command13{};  // 0 ">", 1 "<"
   QToolButton* Command4 = nullptr;
   QLabel* Label1 = nullptr;         // "Description"
@@ -105,8 +105,8 @@ class EditTables_Schemes : public QDialog {
   QFrame* Frame2 = nullptr;         // the score slots
   QLabel* Label2 = nullptr;         // "Score / Text"
   QPushButton* Command5 = nullptr;  // "10" or "5"
-  std::array<common::EntryBox*, 10> Text3{};  // score values
-  std::array<common::EntryBox*, 10> Text2{};  // score texts
+  std::array<kit::EntryBox*, 10> Text3{};  // score values
+  std::array<kit::EntryBox*, 10> Text2{};  // score texts
   QPushButton* SkinButton1 = nullptr;  // "Cancel"
   QPushButton* SkinButton3 = nullptr;  // "Update"
   QPushButton* SkinButton2 = nullptr;  // "New" (hidden)

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces that the audit programme's editor windows share: the engine's
-// text for a message and the passing over of a failing step.
+// Small pieces that the audit programme's editor windows share: the shared
+// cursor and the passing over of a failing step.
 #include <QString>
 
 #include <memory>
@@ -8,10 +8,6 @@
 #include "platform/dao/dao.h"
 
 namespace programme {
-
-// The engine's text of a failure without its closing full stop, for the
-// sentences that the editors build around it.
-QString EngineText(const dao::Error& error);
 
 // The shared cursor, or a "closed" failure while the building database is not
 // open.

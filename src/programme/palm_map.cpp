@@ -5,17 +5,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
 namespace {
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 // The picture's place in the window and the screen's place in the window, in
 // twips; the white panel of the screen lies over the drawn screen.

@@ -18,26 +18,27 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
-mainwindow::Flag NewQuestionMark = mainwindow::FlagOff;
+program::Flag NewQuestionMark = program::FlagOff;
 
-void ResetPromptActionsState() { NewQuestionMark = mainwindow::FlagOff; }
+void ResetPromptActionsState() { NewQuestionMark = program::FlagOff; }
 
 namespace {
 
 using common::TrimBlanks;
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 const QString kUnload = QStringLiteral("**UNLOAD**");
 
@@ -46,7 +47,7 @@ const QString kUnload = QStringLiteral("**UNLOAD**");
 // itself stays as it is.
 class ReadingRules : public QValidator {
  public:
-  explicit ReadingRules(common::EntryBox* box) : QValidator(box), box_(box), before_(box->text()) {
+  explicit ReadingRules(kit::EntryBox* box) : QValidator(box), box_(box), before_(box->text()) {
     connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text; });
   }
 
@@ -73,7 +74,7 @@ class ReadingRules : public QValidator {
   }
 
  private:
-  common::EntryBox* box_;
+  kit::EntryBox* box_;
   QString before_;
 };
 
@@ -128,7 +129,7 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
     return l;
   };
   auto box = [](QWidget* parent, const char* name, int limit, int left, int top, int width) {
-    auto* b = new common::EntryBox(limit, false, false, parent);
+    auto* b = new kit::EntryBox(limit, false, false, parent);
     b->setObjectName(QString::fromLatin1(name));
     Place(b, left, top, width, 315);
     return b;
@@ -174,7 +175,7 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
   // The boxes of one question.
   Frame3 = frame("Frame3", "Add a new question to this prompt", 3480, 2640);
   Label4 = label(Frame3, "Label4", "Question to ask", 120, 240, 3000);
-  Text2 = new HelpTextBox(255, Frame3);
+  Text2 = new kit::HelpTextBox(255, Frame3);
   Text2->setObjectName(QStringLiteral("Text2"));
   Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Place(Text2, 120, 480, 5520, 735);
@@ -234,9 +235,9 @@ EditTables_PromptActions::~EditTables_PromptActions() = default;
 
 void EditTables_PromptActions::Form_Load() {
   // 1.
-  mainwindow::ListBusyFlag.clear();
-  code_ = common::NormalizeKey(mainwindow::FormMessage);
-  type_ = common::NormalizeKey(mainwindow::FormMessage2);
+  program::ListBusyFlag.clear();
+  code_ = common::NormalizeKey(program::FormMessage);
+  type_ = common::NormalizeKey(program::FormMessage2);
   // 2. and 3.
   bool found = false;
   PassOver([&] {
@@ -249,7 +250,7 @@ void EditTables_PromptActions::Form_Load() {
   });
   if (!found) {
     ui::SetMousePointer(ui::Pointer::Default);
-    mainwindow::FormMessage = kUnload;
+    program::FormMessage = kUnload;
   }
   // 4. A prompt that "Prompts" does not hold has no actions to show.
   if (found && type_ == QLatin1String("R")) {
@@ -313,8 +314,8 @@ void EditTables_PromptActions::Form_Activate() {
   } else if (type_ == QLatin1String("P")) {
     Text3->setFocus();
   }
-  if (mainwindow::FormMessage == kUnload) {
-    mainwindow::FormMessage.clear();
+  if (program::FormMessage == kUnload) {
+    program::FormMessage.clear();
     closed_ = true;
     PassOver([&] { reject(); });
   }
@@ -326,7 +327,7 @@ bool EditTables_PromptActions::event(QEvent* event) {
 }
 
 void EditTables_PromptActions::done(int result) {
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
   QDialog::done(result);
 }
 
@@ -364,7 +365,7 @@ void EditTables_PromptActions::Command1_Click() {
   }
   // 2.
   const QuestionList::State before = questions_->Snapshot();
-  mainwindow::ListBusyFlag = QStringLiteral("NONO");
+  program::ListBusyFlag = QStringLiteral("NONO");
   QuestionRow row;
   row.question = question;
   row.asked = true;
@@ -381,7 +382,7 @@ void EditTables_PromptActions::Command1_Click() {
   // 4.
   Text2->clear();
   Text3->clear();
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
   Text2->setFocus();
 }
 
@@ -390,12 +391,12 @@ void EditTables_PromptActions::Command2_Click() { questions_->Update(); }
 void EditTables_PromptActions::Command3_Click() {
   using common::LookupRequest;
   // 1.
-  const QString kept = mainwindow::FormMessage;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  const QString kept = program::FormMessage;
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = QStringLiteral("Question Groups- Describe");
   LookupRequest[9] = QStringLiteral("Group Code");
   LookupRequest[10] = QStringLiteral("Description");
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
                      LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
                      LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
@@ -409,7 +410,7 @@ void EditTables_PromptActions::Command3_Click() {
   common::ShowSelectionBox();
   ui::DoEvents();
   repaint();
-  mainwindow::FormMessage = kept;
+  program::FormMessage = kept;
   // 3.
   const QString answer = LookupRequest[2];
   if (answer.isEmpty()) return;
@@ -440,7 +441,7 @@ void EditTables_PromptActions::Command3_Click() {
 void EditTables_PromptActions::SkinButton1_Click() { reject(); }
 
 void EditTables_PromptActions::SkinButton2_Click() {
-  NewQuestionMark = mainwindow::FlagOn;
+  NewQuestionMark = program::FlagOn;
   Text2->clear();
   Text3->clear();
   Text2->setFocus();
@@ -472,7 +473,7 @@ bool EditTables_PromptActions::SkinButton3_Click() { return Save() == Stored::Ye
 
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
   // 1.
-  for (common::EntryBox* box : Text1) {
+  for (kit::EntryBox* box : Text1) {
     if (TrimBlanks(box->text()).isEmpty()) {
       Refuse(QStringLiteral("Please enter a value."), box);
       return Stored::Refused;
@@ -519,7 +520,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
     }
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                QStringLiteral("."));
     return Stored::Failed;
   }
@@ -558,7 +559,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveHeader() {
     }
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + EngineText(e) +
+    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
                QStringLiteral("."));
     return Stored::Failed;
   }
@@ -582,7 +583,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveQuestions() {
   } catch (const dao::Error& e) {
     questions_->Restore(before);
     CannotSave(QStringLiteral("The questions of prompt ") + code + QStringLiteral(" could not be saved: ") +
-               EngineText(e) + QStringLiteral("."));
+               kit::EngineText(e) + QStringLiteral("."));
     return Stored::Failed;
   }
   return Stored::Yes;
@@ -626,7 +627,7 @@ void ShowPromptActions() {
   // does not hold closes it there, before it is seen.
   window.Form_Activate();
   if (!window.Closed()) ui::ShowModal(&window);
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
 }
 
 }  // namespace programme

@@ -15,9 +15,9 @@
 #include <optional>
 #include <utility>
 
-#include "common/entry_box.h"
 #include "common/form_activation.h"
-#include "mainwindow/main_state.h"
+#include "kit/entry_box.h"
+#include "program/main_state.h"
 #include "programme/question_list.h"
 
 class QGroupBox;
@@ -26,15 +26,17 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-namespace programme {
-
+namespace kit {
 class HelpTextBox;
+}  // namespace kit
+
+namespace programme {
 
 inline constexpr const char* PromptActionsName = "EditTables_PromptActions";
 
 // Set by "New" and never cleared in a run: while it is set, every save of this
 // window that stores its data ends with the action of "New".
-extern mainwindow::Flag NewQuestionMark;
+extern program::Flag NewQuestionMark;
 
 // Puts the window's state that outlives it back to its start value.
 void ResetPromptActionsState();
@@ -92,19 +94,19 @@ class EditTables_PromptActions : public QDialog {
   QLabel* Label2 = nullptr;  // the prompt's name
   QGroupBox* Frame1 = nullptr;  // "Record a Reading"
   std::array<QLabel*, 3> Label3{};  // the reading boxes' labels
-  std::array<common::EntryBox*, 3> Text1{};  // lowest, target, highest reading
+  std::array<kit::EntryBox*, 3> Text1{};  // lowest, target, highest reading
   QGroupBox* Frame5 = nullptr;  // "Enter a Paragraph Header"
-  common::EntryBox* Text3 = nullptr;
+  kit::EntryBox* Text3 = nullptr;
   QGroupBox* Frame2 = nullptr;  // "Select Questions to Ask"
   QListWidget* List1 = nullptr;
   QGroupBox* Frame3 = nullptr;  // "Add a new question to this prompt"
   QLabel* Label4 = nullptr;     // "Question to ask"
-  HelpTextBox* Text2 = nullptr;
+  kit::HelpTextBox* Text2 = nullptr;
   QLabel* Label5 = nullptr;     // "Preferred Answer"
   std::array<QRadioButton*, 2> Option1{};  // "Yes", "No"
   std::array<QLabel*, 2> Label6{};         // "Score (optional)" under "Yes" and under "No"
-  common::EntryBox* Text4 = nullptr;       // yes score
-  common::EntryBox* Text5 = nullptr;       // no score
+  kit::EntryBox* Text4 = nullptr;       // yes score
+  kit::EntryBox* Text5 = nullptr;       // no score
   QPushButton* Command1 = nullptr;  // "Add"
   QPushButton* Command2 = nullptr;  // "Update", never shown
   QPushButton* Command3 = nullptr;  // "Groups"

@@ -8,10 +8,11 @@
 #include <utility>
 
 #include "common/shared_helpers.h"
-#include "mainwindow/main_state.h"
+#include "kit/help_text_box.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "programme/add_prompt_help.h"
 
 namespace programme {
@@ -24,10 +25,10 @@ int ScoreFromText(const QString& text) {
   return static_cast<int>(number);
 }
 
-ListBusy::ListBusy() { mainwindow::ListBusyFlag = QStringLiteral("NONO"); }
-ListBusy::~ListBusy() { mainwindow::ListBusyFlag.clear(); }
+ListBusy::ListBusy() { program::ListBusyFlag = QStringLiteral("NONO"); }
+ListBusy::~ListBusy() { program::ListBusyFlag.clear(); }
 
-QuestionList::QuestionList(QListWidget* list, HelpTextBox* question, QLineEdit* scoreYes, QLineEdit* scoreNo,
+QuestionList::QuestionList(QListWidget* list, kit::HelpTextBox* question, QLineEdit* scoreYes, QLineEdit* scoreNo,
                            QRadioButton* yes, QRadioButton* no, bool askedMarks)
     : list_(list), question_(question), scoreYes_(scoreYes), scoreNo_(scoreNo), yes_(yes), no_(no),
       askedMarks_(askedMarks) {}
@@ -101,7 +102,7 @@ void QuestionList::ClearCurrent() {
 }
 
 void QuestionList::Click() {
-  if (!mainwindow::ListBusyFlag.isEmpty()) return;
+  if (!program::ListBusyFlag.isEmpty()) return;
   const int current = Current();
   if (current < 0) return;
   const QuestionRow row = Row(current);

@@ -18,9 +18,11 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
-namespace programme {
-
+namespace kit {
 class HelpTextBox;
+}  // namespace kit
+
+namespace programme {
 
 struct QuestionRow {
   QString question;
@@ -48,7 +50,7 @@ class QuestionList {
   // The window's list control and the boxes from which Update takes a row's
   // values and into which a row click puts them. `askedMarks`: the rows carry
   // check boxes.
-  QuestionList(QListWidget* list, HelpTextBox* question, QLineEdit* scoreYes, QLineEdit* scoreNo,
+  QuestionList(QListWidget* list, kit::HelpTextBox* question, QLineEdit* scoreYes, QLineEdit* scoreNo,
                QRadioButton* yes, QRadioButton* no, bool askedMarks);
 
   int Count() const;
@@ -93,7 +95,7 @@ class QuestionList {
   void Move(int step);
 
   QListWidget* list_;
-  HelpTextBox* question_;
+  kit::HelpTextBox* question_;
   QLineEdit* scoreYes_;
   QLineEdit* scoreNo_;
   QRadioButton* yes_;

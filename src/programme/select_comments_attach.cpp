@@ -4,24 +4,25 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/check_column.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "database/one_transaction.h"
+#include "kit/check_column.h"
+#include "kit/editor_parts.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/editor_helpers.h"
-#include "database/one_transaction.h"
 #include "programme/programme_state.h"
-#include "mainwindow/page_layout.h"
 
 namespace programme {
 
 namespace {
 
-using mainwindow::Px;
-using mainwindow::Place;
+using kit::Px;
+using kit::Place;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
   ListView1->setSortingEnabled(false);
   ListView1->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
   ListView1->header()->setStretchLastSection(false);
-  const int checkBox = common::SetCheckColumnWidth(ListView1, 0, Px(800));
+  const int checkBox = kit::SetCheckColumnWidth(ListView1, 0, Px(800));
   ListView1->setColumnWidth(1, Px(3800) - checkBox);
   Place(ListView1, 120, 120, 4935, 4695);
 
@@ -153,7 +154,7 @@ void SelectCommentsAttach::SkinButton3_Click() {
   } catch (const dao::Error& e) {
     // Nothing changed; the marks stay on screen for another try.
     ui::MsgBox(QStringLiteral("The comments of prompt ") + code + QStringLiteral(" could not be saved: ") +
-                   EngineText(e) + QStringLiteral("."),
+                   kit::EngineText(e) + QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
     return;
   }

@@ -6,18 +6,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "randomrooms/random_profiles.h"
 
 namespace randomrooms {
 
-using mainwindow::FormMessage;
-using mainwindow::FormMessage2;
-using mainwindow::Named;
-using mainwindow::Place;
+using program::FormMessage;
+using program::FormMessage2;
+using kit::Named;
+using kit::Place;
 
 RandomProfileLoad::RandomProfileLoad(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("RandomProfileLoad"));
@@ -31,19 +31,19 @@ RandomProfileLoad::RandomProfileLoad(QWidget* parent) : QDialog(parent) {
   REMOVEPROFILE->setObjectName(QStringLiteral("REMOVEPROFILE"));
   connect(REMOVEPROFILE, &QAction::triggered, this, [this] { REMOVEPROFILE_Click(); });
 
-  ListView1 = mainwindow::NewListView(this, QStringLiteral("ListView1"),
+  ListView1 = kit::NewListView(this, QStringLiteral("ListView1"),
                                       {QStringLiteral("Profile Number"), QStringLiteral("Profile Name")});
   Place(ListView1, 120, 360, 6165, 2655);
   ListView1->setSortingEnabled(false);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-  ListView1->setColumnWidth(NumberColumn, mainwindow::Px(2400));
+  ListView1->setColumnWidth(NumberColumn, kit::Px(2400));
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 
   Command1 = Named(new QPushButton(QStringLiteral("Load"), this), QStringLiteral("Command1"));
   Place(Command1, 4965, 3120, 1320, 420);
   Command1->setAutoDefault(false);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  setFixedSize(mainwindow::Px(FormWidthTwips), mainwindow::Px(FormHeightTwips));
+  setFixedSize(kit::Px(FormWidthTwips), kit::Px(FormHeightTwips));
 }
 
 void RandomProfileLoad::Form_Load() {

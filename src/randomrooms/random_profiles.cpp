@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "common/shared_helpers.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profile_load.h"
 #include "randomrooms/random_state.h"
@@ -23,8 +23,8 @@
 
 namespace randomrooms {
 
-using mainwindow::FormMessage;
-using mainwindow::FormMessage2;
+using program::FormMessage;
+using program::FormMessage2;
 
 namespace {
 
@@ -60,7 +60,7 @@ std::vector<std::pair<int, runtime::SettingsFileWriter>> ProfileFiles(const Room
   AddBox(add(12), w.Text1[1]);
   AddBox(add(13), w.Text1[0]);
   runtime::SettingsFileWriter& rooms = add(14);
-  rooms.AddText(mainwindow::CurrentDatabaseName);
+  rooms.AddText(program::CurrentDatabaseName);
   for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
     if (IsChecked(w.ListView1->topLevelItem(i))) rooms.AddText(w.ListView1->topLevelItem(i)->text(0));
   runtime::SettingsFileWriter& percentages = add(15);
@@ -156,8 +156,8 @@ QString ProfileKeyOfFile(const QString& nameFile) {
 }
 
 QString ProfileFilePath(const QString& key, int number) {
-  if (number < 0) return mainwindow::ProgramFolder + key + kNameFileSuffix;
-  return mainwindow::ProgramFolder + key + QStringLiteral(".rnd.%1.cfg").arg(number, 3, 10, QLatin1Char('0'));
+  if (number < 0) return program::ProgramFolder + key + kNameFileSuffix;
+  return program::ProgramFolder + key + QStringLiteral(".rnd.%1.cfg").arg(number, 3, 10, QLatin1Char('0'));
 }
 
 void SaveProfile(RoomRange& window) {
@@ -195,7 +195,7 @@ void SaveProfile(RoomRange& window) {
 void LoadProfile(RoomRange& w) {
   // Choosing the profile.
   RandomProfileLoad chooser(&w);
-  const QStringList nameFiles = files::ListMatching(mainwindow::ProgramFolder + QStringLiteral("*.rnd.cfg"));
+  const QStringList nameFiles = files::ListMatching(program::ProgramFolder + QStringLiteral("*.rnd.cfg"));
   if (nameFiles.isEmpty()) {
     CurrentProfileName.clear();
     w.repaint();
@@ -207,7 +207,7 @@ void LoadProfile(RoomRange& w) {
   chooser.ListView1->clear();
   for (const QString& file : nameFiles) {
     runtime::SettingsFileReader reader;
-    if (!reader.Open(files::ResolvePath(mainwindow::ProgramFolder + file))) continue;
+    if (!reader.Open(files::ResolvePath(program::ProgramFolder + file))) continue;
     for (const QString& name : Fields(reader)) chooser.AddProfileLine(file.toLower(), name);
   }
   if (!CurrentProfileName.isEmpty()) {
@@ -258,10 +258,10 @@ void LoadProfile(RoomRange& w) {
   if (runtime::SettingsFileReader reader; open(reader, 14)) {
     const QString database = FirstField(reader);
     ProfileRoomsKey = key;
-    if (database != mainwindow::CurrentDatabaseName) {
+    if (database != program::CurrentDatabaseName) {
       const ui::Answer answer =
           ui::MsgBox(QStringLiteral("This profile was saved under database ") + database +
-                         QStringLiteral(".  You are currently using database ") + mainwindow::CurrentDatabaseName +
+                         QStringLiteral(".  You are currently using database ") + program::CurrentDatabaseName +
                          QStringLiteral(".  Would you like to load the saved rooms anyway?"),
                      ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("LOAD SAVED ROOMS?"), ui::Answer::No);
       if (answer != ui::Answer::Yes) ProfileRoomsKey.clear();
@@ -344,16 +344,16 @@ void RestoreProfilePercentages(RoomRange& w) {
 bool RemoveProfileFiles(const QString& key) {
   const QString pattern = key + QStringLiteral(".rnd*.cfg");
   auto isNameFile = [&](const QString& file) { return file.compare(key + kNameFileSuffix, Qt::CaseInsensitive) == 0; };
-  for (const QString& file : files::ListFolder(mainwindow::ProgramFolder, pattern))
-    if (!isNameFile(file)) files::DeleteFile(mainwindow::ProgramFolder + file);
+  for (const QString& file : files::ListFolder(program::ProgramFolder, pattern))
+    if (!isNameFile(file)) files::DeleteFile(program::ProgramFolder + file);
   // The name file goes last, and only when nothing else of the profile is
   // left, so a profile that could not be removed whole stays listed.
-  QStringList left = files::ListFolder(mainwindow::ProgramFolder, pattern);
+  QStringList left = files::ListFolder(program::ProgramFolder, pattern);
   for (const QString& file : left) {
     if (!isNameFile(file)) return false;
   }
-  for (const QString& file : left) files::DeleteFile(mainwindow::ProgramFolder + file);
-  return files::ListFolder(mainwindow::ProgramFolder, pattern).isEmpty();
+  for (const QString& file : left) files::DeleteFile(program::ProgramFolder + file);
+  return files::ListFolder(program::ProgramFolder, pattern).isEmpty();
 }
 
 }  // namespace randomrooms

@@ -25,12 +25,12 @@
 #include "database/building_db.h"
 #include "handheld/palm_page.h"
 #include "handheld/prepare_tables.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_range.h"
@@ -38,9 +38,9 @@
 namespace randomrooms {
 
 using common::PassOverFailure;
-using mainwindow::FormMessage;
-using mainwindow::Named;
-using mainwindow::Place;
+using program::FormMessage;
+using kit::Named;
+using kit::Place;
 
 namespace {
 
@@ -138,9 +138,9 @@ void RoomRange::BuildHowManyPage() {
                                    QStringLiteral("% In Use")});
     ListView2.Add(QStringLiteral("ListView2"), n, list);
     Place(list, 2400, 300, 6435, 5160);
-    list->setColumnWidth(0, mainwindow::Px(1200));
-    list->setColumnWidth(1, mainwindow::Px(2600));
-    list->setColumnWidth(2, mainwindow::Px(1100));
+    list->setColumnWidth(0, kit::Px(1200));
+    list->setColumnWidth(1, kit::Px(2600));
+    list->setColumnWidth(2, kit::Px(1100));
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, n](int c) { ListView2_ColumnClick(n, c); });
     connect(list, &QTreeWidget::itemClicked, this, [this, n] { ListView2_Click(n); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -160,7 +160,7 @@ void RoomRange::BuildHowManyPage() {
 void RoomRange::BuildResultsPage() {
   Frame4 = Named(new QGroupBox(QStringLiteral("Results"), this), QStringLiteral("Frame4"));
   Place(Frame4, 120, 60, 8955, 7575);
-  Label1 = mainwindow::NewLabel(Frame4, QStringLiteral("Label1"), QString(), 120, 360, 3060, 300);
+  Label1 = kit::NewLabel(Frame4, QStringLiteral("Label1"), QString(), 120, 360, 3060, 300);
   Command8 = Named(new QPushButton(QStringLiteral("Save"), Frame4), QStringLiteral("Command8"));
   Place(Command8, 3300, 240, 1100, 420);
   Command6 = Named(new QPushButton(QStringLiteral("Shuffle"), Frame4), QStringLiteral("Command6"));
@@ -175,9 +175,9 @@ void RoomRange::BuildResultsPage() {
                         {QStringLiteral("Room Number"), QStringLiteral("Room Name"), QStringLiteral("Area Type"),
                          QStringLiteral("SF1"), QStringLiteral("SF2"), QStringLiteral("SF3"), QStringLiteral("SF4")});
   Place(ListView1, 120, 840, 8715, 6615);
-  ListView1->setColumnWidth(0, mainwindow::Px(1500));
-  ListView1->setColumnWidth(1, mainwindow::Px(2400));
-  for (int c = 2; c <= 6; ++c) ListView1->setColumnWidth(c, mainwindow::Px(900));
+  ListView1->setColumnWidth(0, kit::Px(1500));
+  ListView1->setColumnWidth(1, kit::Px(2400));
+  for (int c = 2; c <= 6; ++c) ListView1->setColumnWidth(c, kit::Px(900));
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
   connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
 }
@@ -448,7 +448,7 @@ void RoomRange::Command4_Click() {
   }
   ui::DoEvents();
   handheld::ClearSendList();
-  handheld::PalmDatabaseList[1] = {mainwindow::CurrentDatabaseFile, scheme};
+  handheld::PalmDatabaseList[1] = {program::CurrentDatabaseFile, scheme};
   FormMessage = QStringLiteral("LOADRANDOMYES");
   accept();
 }

@@ -26,16 +26,16 @@
 
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_history.h"
@@ -43,9 +43,9 @@
 namespace randomrooms {
 
 using common::PassOverFailure;
-using mainwindow::FormMessage;
-using mainwindow::Named;
-using mainwindow::Place;
+using program::FormMessage;
+using kit::Named;
+using kit::Place;
 
 namespace {
 
@@ -90,7 +90,7 @@ QSet<QString> CheckedCodes(const QTreeWidget* list) {
 }
 
 QTreeWidgetItem* NewLine(const QStringList& texts) {
-  auto* item = new common::TextSortItem(texts);
+  auto* item = new kit::TextSortItem(texts);
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   item->setCheckState(0, Qt::Unchecked);
   return item;
@@ -104,7 +104,7 @@ struct RoomLine {
 }  // namespace
 
 QTreeWidget* CheckList(QWidget* parent, const QString& name, const QStringList& columns) {
-  QTreeWidget* list = mainwindow::NewListView(parent, name, columns);
+  QTreeWidget* list = kit::NewListView(parent, name, columns);
   list->setSortingEnabled(false);
   list->header()->setSectionsClickable(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,7 +124,7 @@ RoomRange::RoomRange(QWidget* parent) : QDialog(parent) {
   Frame7->setFrameShape(QFrame::Box);
   Frame7->setAutoFillBackground(true);
   Place(Frame7, 2280, 2880, 4500, 1200);
-  Label5 = mainwindow::NewLabel(Frame7, QStringLiteral("Label5"), QString(), 240, 240, 4020, 300);
+  Label5 = kit::NewLabel(Frame7, QStringLiteral("Label5"), QString(), 240, 240, 4020, 300);
   ProgressBar2 = Named(new QProgressBar(Frame7), QStringLiteral("ProgressBar2"));
   Place(ProgressBar2, 240, 660, 4020, 300);
   ProgressBar2->setTextVisible(false);
@@ -150,7 +150,7 @@ void RoomRange::BuildAreaPage() {
     QTreeWidget* list = CheckList(Frame3, QString(), {QStringLiteral("Code"), QStringLiteral("Description")});
     ListView3.Add(QStringLiteral("ListView3"), n, list);
     Place(list, 2400, 300, 4755, 3960);
-    list->setColumnWidth(0, mainwindow::Px(1400));
+    list->setColumnWidth(0, kit::Px(1400));
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, n](int c) { ListView3_ColumnClick(n, c); });
     list->hide();
   }
@@ -162,7 +162,7 @@ void RoomRange::BuildAreaPage() {
   Place(Frame5, 120, 4500, 3615, 1335);
   Check1 = Named(new QCheckBox(QStringLiteral("Only audit areas not audited since"), Frame5), QStringLiteral("Check1"));
   Place(Check1, 120, 240, 3435, 300);
-  Text2 = mainwindow::NewTextBox(Frame5, QStringLiteral("Text2"), 120, 660, 2415, 315);
+  Text2 = kit::NewTextBox(Frame5, QStringLiteral("Text2"), 120, 660, 2415, 315);
   Command5 = Named(new QPushButton(QStringLiteral("..."), Frame5), QStringLiteral("Command5"));
   Place(Command5, 2640, 660, 375, 315);
   Command5->setAutoDefault(false);
@@ -175,10 +175,10 @@ void RoomRange::BuildAreaPage() {
   Place(Frame6, 3840, 4500, 3315, 1335);
   Check2 = Named(new QCheckBox(QStringLiteral("Reaudit rooms that failed"), Frame6), QStringLiteral("Check2"));
   Place(Check2, 120, 240, 3075, 300);
-  Label3 = mainwindow::NewLabel(Frame6, QStringLiteral("Label3"), QStringLiteral("Previous"), 120, 700, 855, 255);
-  Text3 = mainwindow::NewTextBox(Frame6, QStringLiteral("Text3"), 1020, 660, 615, 315);
+  Label3 = kit::NewLabel(Frame6, QStringLiteral("Label3"), QStringLiteral("Previous"), 120, 700, 855, 255);
+  Text3 = kit::NewTextBox(Frame6, QStringLiteral("Text3"), 1020, 660, 615, 315);
   Text3->setText(QStringLiteral("1"));
-  Label4 = mainwindow::NewLabel(Frame6, QStringLiteral("Label4"), QStringLiteral("audit(s)"), 1740, 700, 1095, 255);
+  Label4 = kit::NewLabel(Frame6, QStringLiteral("Label4"), QStringLiteral("audit(s)"), 1740, 700, 1095, 255);
   for (QWidget* w : std::initializer_list<QWidget*>{Label3, Text3, Label4}) w->setEnabled(false);
   connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
   Text3->installEventFilter(this);
@@ -190,7 +190,7 @@ void RoomRange::BuildAreaPage() {
   for (QPushButton* b : {Command1, Command7}) b->setAutoDefault(false);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-  Label2 = mainwindow::NewLabel(
+  Label2 = kit::NewLabel(
       Frame3, QStringLiteral("Label2"),
       QStringLiteral("Select the individual areas you would like to audit within this building, or select nothing and "
                      "click continue to audit the entire building."),
@@ -237,7 +237,7 @@ void RoomRange::Form_Load() {
     List2->setCurrentRow(0);
     List2_Click();
   });
-  setFixedSize(mainwindow::Px(FormWidthTwips), mainwindow::Px(FormHeightTwips));
+  setFixedSize(kit::Px(FormWidthTwips), kit::Px(FormHeightTwips));
   PassOverFailure([&] { common::ApplyFormBackColor(this); });
 }
 
@@ -293,7 +293,7 @@ void RoomRange::Text3_GotFocus() { Text3->selectAll(); }
 void RoomRange::Command5_Click() {
   using common::LookupRequest;
   FormMessage = QStringLiteral("SQL_Defined");
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [Date] FROM [Audit Main] GROUP BY [Date]");
   LookupRequest[2] = common::TrimBlanks(Text2->text());
   LookupRequest[3] = QStringLiteral("Date,Time");

@@ -20,7 +20,7 @@
 #include <array>
 #include <vector>
 
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 #include "randomrooms/random_state.h"
 
 class QAction;
@@ -109,7 +109,7 @@ class RoomRange : public QDialog {
   // ---- Area page controls.
   QGroupBox* Frame3 = nullptr;
   QListWidget* List2 = nullptr;
-  mainwindow::ControlArray<QTreeWidget> ListView3;  // (0) room types, (1)-(4) sort fields
+  kit::ControlArray<QTreeWidget> ListView3;  // (0) room types, (1)-(4) sort fields
   QGroupBox* Frame5 = nullptr;
   QCheckBox* Check1 = nullptr;  // "Only audit areas not audited since"
   QLineEdit* Text2 = nullptr;   // the since date
@@ -125,16 +125,16 @@ class RoomRange : public QDialog {
 
   // ---- How-many page controls.
   QGroupBox* Frame1 = nullptr;  // "Select How Many Rooms Overall"
-  mainwindow::ControlArray<QRadioButton> Option1;  // (0) number, (1) percentage
-  mainwindow::ControlArray<QLineEdit> Text1;       // (0) number, (1) percentage
+  kit::ControlArray<QRadioButton> Option1;  // (0) number, (1) percentage
+  kit::ControlArray<QLineEdit> Text1;       // (0) number, (1) percentage
   QPushButton* Command2 = nullptr;  // "Continue"
   QPushButton* Command3 = nullptr;  // "Back"
   QGroupBox* Frame2 = nullptr;      // "Select Individual Percentages"
   QListWidget* List1 = nullptr;
-  mainwindow::ControlArray<QTreeWidget> ListView2;  // percentage lists of groups 0-4
+  kit::ControlArray<QTreeWidget> ListView2;  // percentage lists of groups 0-4
   QProgressBar* ProgressBar1 = nullptr;
   QMenu* rpmenu1 = nullptr;
-  mainwindow::ControlArray<QAction> rpmenu2;  // (1)-(9) "% 10".."% 90", (10) "-", (11) "Other"
+  kit::ControlArray<QAction> rpmenu2;  // (1)-(9) "% 10".."% 90", (10) "-", (11) "Other"
 
   // ---- Results page controls.
   QGroupBox* Frame4 = nullptr;  // "Results"

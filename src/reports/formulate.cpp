@@ -15,26 +15,26 @@
 
 #include <map>
 
-#include "common/check_column.h"
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/check_column.h"
+#include "kit/page_layout.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/report_state.h"
 
 namespace reports {
 
 namespace {
 
-using mainwindow::Place;
-using mainwindow::Px;
+using kit::Place;
+using kit::Px;
 
 // Where the values of each field come from: the table, the field that orders
 // the list (the table's index on it) and the description shown beside it.
@@ -100,14 +100,14 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(Px(8145), Px(8835));
 
-  List1 = mainwindow::Named(new QListWidget(this), QStringLiteral("List1"));
+  List1 = kit::Named(new QListWidget(this), QStringLiteral("List1"));
   Place(List1, 120, 120, 3255, 3615);
   // The flag at the end of each line lies beyond the visible width.
   List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   List1->setTextElideMode(Qt::ElideNone);
   List1->setWordWrap(false);
 
-  Frame2 = mainwindow::Named(new QGroupBox(QStringLiteral("Select Field"), this), QStringLiteral("Frame2"));
+  Frame2 = kit::Named(new QGroupBox(QStringLiteral("Select Field"), this), QStringLiteral("Frame2"));
   Place(Frame2, 120, 3840, 3255, 975);
   auto* show = new QRadioButton(QStringLiteral("Show in Report"), Frame2);
   Place(show, 120, 270, 3000, 300);
@@ -117,11 +117,11 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   Option1.Add(QStringLiteral("Option1"), 1, hide);
   show->setChecked(true);
 
-  Check2 = mainwindow::Named(new QCheckBox(QStringLiteral("Recalculate Scores"), this), QStringLiteral("Check2"));
+  Check2 = kit::Named(new QCheckBox(QStringLiteral("Recalculate Scores"), this), QStringLiteral("Check2"));
   Place(Check2, 240, 4920, 3000, 300);
   Check2->setEnabled(false);
 
-  Frame1 = mainwindow::Named(new QGroupBox(QStringLiteral("Select Field Values"), this), QStringLiteral("Frame1"));
+  Frame1 = kit::Named(new QGroupBox(QStringLiteral("Select Field Values"), this), QStringLiteral("Frame1"));
   Place(Frame1, 3495, 60, 4530, 5820);
   for (int k = 0; k < FormulateFields; ++k) {
     auto* list = new QTreeWidget(Frame1);
@@ -134,7 +134,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
     const bool twoColumns = kSources[k].description != nullptr;
     if (twoColumns) {
       list->setHeaderLabels({QStringLiteral("Value"), QStringLiteral("Description")});
-      const int box = common::SetCheckColumnWidth(list, 0, Px(1500));
+      const int box = kit::SetCheckColumnWidth(list, 0, Px(1500));
       list->setColumnWidth(1, Px(2600) - box);
     } else {
       list->setHeaderLabels({QStringLiteral("Value")});
@@ -146,7 +146,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this, k] { ListView1_DblClick(k); });
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, k](int column) { ListView1_ColumnClick(k, column); });
   }
-  Label1 = mainwindow::Named(new QLabel(QStringLiteral("Select:"), Frame1), QStringLiteral("Label1"));
+  Label1 = kit::Named(new QLabel(QStringLiteral("Select:"), Frame1), QStringLiteral("Label1"));
   Place(Label1, 120, 5325, 660, 300);
   const char* buttons[] = {"All", "Down", "Up", "Range"};
   for (int i = 0; i < 4; ++i) {
@@ -157,21 +157,21 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
     connect(b, &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
   }
 
-  Frame3 = mainwindow::Named(new QGroupBox(QStringLiteral("Selection Template"), this), QStringLiteral("Frame3"));
+  Frame3 = kit::Named(new QGroupBox(QStringLiteral("Selection Template"), this), QStringLiteral("Frame3"));
   Place(Frame3, 120, 6000, 7905, 855);
-  Combo1 = mainwindow::Named(new DropDownComboBox(Frame3), QStringLiteral("Combo1"));
+  Combo1 = kit::Named(new DropDownComboBox(Frame3), QStringLiteral("Combo1"));
   Combo1->setEditable(true);
   Combo1->setInsertPolicy(QComboBox::NoInsert);
   Place(Combo1, 120, 330, 6240, 315);
-  Command1 = mainwindow::Named(new QPushButton(QStringLiteral("Save"), Frame3), QStringLiteral("Command1"));
+  Command1 = kit::Named(new QPushButton(QStringLiteral("Save"), Frame3), QStringLiteral("Command1"));
   Command1->setAutoDefault(false);
   Place(Command1, 6480, 300, 1305, 375);
   Command1->setEnabled(false);
 
-  Check1 = mainwindow::Named(new QCheckBox(QStringLiteral("Use this data selection when running reports"), this),
+  Check1 = kit::Named(new QCheckBox(QStringLiteral("Use this data selection when running reports"), this),
                              QStringLiteral("Check1"));
   Place(Check1, 240, 7080, 5400, 300);
-  SkinButton1 = mainwindow::Named(new QPushButton(QStringLiteral("Finished"), this), QStringLiteral("SkinButton1"));
+  SkinButton1 = kit::Named(new QPushButton(QStringLiteral("Finished"), this), QStringLiteral("SkinButton1"));
   SkinButton1->setAutoDefault(false);
   Place(SkinButton1, 6240, 7920, 1785, 450);
 
@@ -259,7 +259,7 @@ void Formulate::FillValueList(int k) {
   const auto add = [&](const QString& text, const QString& description) {
     if (text.isEmpty() || (!items.isEmpty() && text == last)) return;
     last = text;
-    auto* item = new common::TextSortItem();
+    auto* item = new kit::TextSortItem();
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
     item->setText(0, text);
@@ -621,7 +621,7 @@ void Formulate::SkinButton1_Click() {
 }
 
 void Formulate::closeEvent(QCloseEvent* event) {
-  if (mainwindow::FormMessage == QStringLiteral("UNLOADING")) {
+  if (program::FormMessage == QStringLiteral("UNLOADING")) {
     event->accept();
     return;
   }

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -92,12 +92,12 @@ class Formulate : public QDialog {
 
   QListWidget* List1 = nullptr;
   QGroupBox* Frame2 = nullptr;  // "Select Field"
-  mainwindow::ControlArray<QRadioButton> Option1;
+  kit::ControlArray<QRadioButton> Option1;
   QCheckBox* Check2 = nullptr;  // "Recalculate Scores"
   QGroupBox* Frame1 = nullptr;  // "Select Field Values"
   QLabel* Label1 = nullptr;     // "Select:"
-  mainwindow::ControlArray<QTreeWidget> ListView1;
-  mainwindow::ControlArray<QPushButton> Command2;
+  kit::ControlArray<QTreeWidget> ListView1;
+  kit::ControlArray<QPushButton> Command2;
   QGroupBox* Frame3 = nullptr;  // "Selection Template"
   DropDownComboBox* Combo1 = nullptr;
   QPushButton* Command1 = nullptr;  // "Save"

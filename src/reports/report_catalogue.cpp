@@ -1,7 +1,7 @@
 #include "reports/report_catalogue.h"
 
-#include "mainwindow/main_state.h"
 #include "platform/runtime/settings_file.h"
+#include "program/main_state.h"
 
 namespace reports {
 
@@ -9,7 +9,7 @@ QString ReportBaseName(int number) {
   return QStringLiteral("KXReport_") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
 }
 
-QString DefinitionPath(int number) { return mainwindow::ProgramFolder + ReportBaseName(number) + QStringLiteral(".cfg"); }
+QString DefinitionPath(int number) { return program::ProgramFolder + ReportBaseName(number) + QStringLiteral(".cfg"); }
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/page_layout.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/report_state.h"
 
 namespace reports {
@@ -47,7 +47,7 @@ constexpr auto Br = database::SqlName;
 
 }  // namespace
 
-QString ExcelExportIniPath() { return files::ResolvePath(mainwindow::ProgramFolder + QStringLiteral("excelexport.ini")); }
+QString ExcelExportIniPath() { return files::ResolvePath(program::ProgramFolder + QStringLiteral("excelexport.ini")); }
 
 ExcelExportOptions ReadExcelExportOptions() {
   ExcelExportOptions options;
@@ -86,17 +86,17 @@ ReportDataSetup::ReportDataSetup(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Optional setup information"));
   // A fixed dialog with a close box, kept out of the taskbar.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(mainwindow::Px(WidthTwips), mainwindow::Px(NormalHeightTwips));
+  setFixedSize(kit::Px(WidthTwips), kit::Px(NormalHeightTwips));
 
   for (int k = 0; k < kParameterBoxes; ++k) {
     auto* frame = new QGroupBox(this);
-    mainwindow::Place(frame, 120, kFrameTop + k * kFrameStep, WidthTwips - 240, kFrameHeight);
+    kit::Place(frame, 120, kFrameTop + k * kFrameStep, WidthTwips - 240, kFrameHeight);
     PAD_Frame4.Add(QStringLiteral("PAD_Frame4"), k, frame);
     auto* box = new QLineEdit(frame);
-    mainwindow::Place(box, 120, 300, WidthTwips - 960, 330);
+    kit::Place(box, 120, 300, WidthTwips - 960, 330);
     PAD_Text1.Add(QStringLiteral("PAD_Text1"), k, box);
     auto* lookup = new QPushButton(QStringLiteral("..."), frame);
-    mainwindow::Place(lookup, WidthTwips - 780, 300, 420, 330);
+    kit::Place(lookup, WidthTwips - 780, 300, 420, 330);
     lookup->setToolTip(QStringLiteral("Choose from the values in the database"));
     Command4.Add(QStringLiteral("Command4"), k, lookup);
     frame->hide();
@@ -104,28 +104,28 @@ ReportDataSetup::ReportDataSetup(QWidget* parent) : QDialog(parent) {
     connect(lookup, &QPushButton::clicked, this, [this, k] { Command4_Click(k); });
   }
 
-  SetupFrame = mainwindow::Named(new QGroupBox(QStringLiteral("Excel Options"), this), QStringLiteral("SetupFrame"));
-  mainwindow::Place(SetupFrame, 120, kFrameTop + kParameterBoxes * kFrameStep, WidthTwips - 240, 2040);
+  SetupFrame = kit::Named(new QGroupBox(QStringLiteral("Excel Options"), this), QStringLiteral("SetupFrame"));
+  kit::Place(SetupFrame, 120, kFrameTop + kParameterBoxes * kFrameStep, WidthTwips - 240, 2040);
   for (int k = 0; k < 3; ++k) {
     auto* check = new QCheckBox(QStringLiteral("User defined column %1").arg(k + 1), SetupFrame);
-    mainwindow::Place(check, 120, 300 + k * 360, 2520, 315);
+    kit::Place(check, 120, 300 + k * 360, 2520, 315);
     Check3.Add(QStringLiteral("Check3"), k, check);
     auto* heading = new QLineEdit(SetupFrame);
-    mainwindow::Place(heading, 2700, 300 + k * 360, WidthTwips - 3060, 315);
+    kit::Place(heading, 2700, 300 + k * 360, WidthTwips - 3060, 315);
     heading->setEnabled(false);
     heading->installEventFilter(this);
     CustomText.Add(QStringLiteral("CustomText"), k, heading);
     connect(check, &QCheckBox::clicked, this, [this, k] { Check3_Click(k); });
   }
-  Check1 = mainwindow::Named(new QCheckBox(QStringLiteral("Show passing prompts"), SetupFrame), QStringLiteral("Check1"));
-  mainwindow::Place(Check1, 120, 1380, 3000, 315);
-  Check2 = mainwindow::Named(new QCheckBox(QStringLiteral("Show room score"), SetupFrame), QStringLiteral("Check2"));
-  mainwindow::Place(Check2, 120, 1680, 3000, 315);
+  Check1 = kit::Named(new QCheckBox(QStringLiteral("Show passing prompts"), SetupFrame), QStringLiteral("Check1"));
+  kit::Place(Check1, 120, 1380, 3000, 315);
+  Check2 = kit::Named(new QCheckBox(QStringLiteral("Show room score"), SetupFrame), QStringLiteral("Check2"));
+  kit::Place(Check2, 120, 1680, 3000, 315);
   Check2->setChecked(true);
   SetupFrame->hide();
 
-  Command1 = mainwindow::Named(new QPushButton(QStringLiteral("Update"), this), QStringLiteral("Command1"));
-  SkinButton1 = mainwindow::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("SkinButton1"));
+  Command1 = kit::Named(new QPushButton(QStringLiteral("Update"), this), QStringLiteral("Command1"));
+  SkinButton1 = kit::Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("SkinButton1"));
   PlaceButtons(kFrameTop + kParameterBoxes * kFrameStep + 120);
   Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -136,8 +136,8 @@ ReportDataSetup::~ReportDataSetup() = default;
 
 void ReportDataSetup::PlaceButtons(int topTwips) {
   const int width = (WidthTwips - 360) / 2;
-  mainwindow::Place(Command1, 120, topTwips, width, 420);
-  mainwindow::Place(SkinButton1, 240 + width, topTwips, width, 420);
+  kit::Place(Command1, 120, topTwips, width, 420);
+  kit::Place(SkinButton1, 240 + width, topTwips, width, 420);
 }
 
 void ReportDataSetup::showEvent(QShowEvent* event) {
@@ -148,7 +148,7 @@ void ReportDataSetup::showEvent(QShowEvent* event) {
 void ReportDataSetup::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
-  setFixedSize(mainwindow::Px(WidthTwips), mainwindow::Px(NormalHeightTwips));
+  setFixedSize(kit::Px(WidthTwips), kit::Px(NormalHeightTwips));
   for (QLineEdit* box : PAD_Text1.Items()) box->clear();
   ReportParameter4Value = 0;
 
@@ -162,7 +162,7 @@ void ReportDataSetup::Form_Load() {
     LoadOptions(ReadExcelExportOptions());
     SetupFrame->show();
     PlaceButtons(kFrameTop + kParameterBoxes * kFrameStep + 2040 + 240);
-    setFixedSize(mainwindow::Px(WidthTwips), mainwindow::Px(ExcelHeightTwips));
+    setFixedSize(kit::Px(WidthTwips), kit::Px(ExcelHeightTwips));
   }
   common::ApplyFormBackColor(this);
 }
@@ -213,7 +213,7 @@ void ReportDataSetup::Command4_Click(int index) {
   const int i = index + 1;
   const QString& table = ReportParameterGrid[i][2];
   const QString& field = ReportParameterGrid[i][3];
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   auto& request = common::LookupRequest;
   for (QString& slot : request) slot.clear();
   request[0] = database::OpenDatabasePath;
@@ -230,7 +230,7 @@ void ReportDataSetup::Command4_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   repaint();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
   const QString answer = common::LookupRequest[2];
   if (!answer.isEmpty()) {
@@ -241,13 +241,13 @@ void ReportDataSetup::Command4_Click(int index) {
 
 void ReportDataSetup::Command1_Click() {
   for (int i = 1; i <= kParameterBoxes; ++i) ReportParameterGrid[i][4] = PAD_Text1[i - 1]->text();
-  mainwindow::FormMessage = QStringLiteral("UPDATE");
+  program::FormMessage = QStringLiteral("UPDATE");
   ReportParameter4Value = WholeNumberValue(PAD_Text1[3]->text());
   done(QDialog::Accepted);
 }
 
 void ReportDataSetup::SkinButton1_Click() {
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   done(QDialog::Rejected);
 }
 

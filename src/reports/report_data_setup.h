@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -74,14 +74,14 @@ class ReportDataSetup : public QDialog {
   // The options as the controls of "Excel Options" show them.
   ExcelExportOptions OptionsShown() const;
 
-  mainwindow::ControlArray<QGroupBox> PAD_Frame4;
-  mainwindow::ControlArray<QLineEdit> PAD_Text1;
-  mainwindow::ControlArray<QPushButton> Command4;
+  kit::ControlArray<QGroupBox> PAD_Frame4;
+  kit::ControlArray<QLineEdit> PAD_Text1;
+  kit::ControlArray<QPushButton> Command4;
   QPushButton* Command1 = nullptr;
   QPushButton* SkinButton1 = nullptr;
   QGroupBox* SetupFrame = nullptr;
-  mainwindow::ControlArray<QCheckBox> Check3;
-  mainwindow::ControlArray<QLineEdit> CustomText;
+  kit::ControlArray<QCheckBox> Check3;
+  kit::ControlArray<QLineEdit> CustomText;
   QCheckBox* Check1 = nullptr;
   QCheckBox* Check2 = nullptr;
 

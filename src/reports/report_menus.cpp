@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "program/main_state.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -22,7 +22,7 @@ constexpr int kItemsPerMenu = 20;
 // The item's report number travels in this property as text.
 constexpr char kTagProperty[] = "Tag";
 
-mainwindow::ControlArray<QAction>* MenuArray(mainwindow::Audit_Main& form, ReportMenu menu) {
+kit::ControlArray<QAction>* MenuArray(mainwindow::Audit_Main& form, ReportMenu menu) {
   switch (menu) {
     case ReportMenu::Rollup: return &form.OPTAUDRPTRUP;
     case ReportMenu::Summary: return &form.OPTAUDRPTSUM;
@@ -58,7 +58,7 @@ void BuildReportMenus() {
   if (form == nullptr) return;
 
   // 1. The template names, upper case, in ascending order.
-  QDir folder(mainwindow::ProgramFolder);
+  QDir folder(program::ProgramFolder);
   QStringList names;
   for (const QString& name : folder.entryList({QStringLiteral("KXReport_*.rpt")}, QDir::Files)) {
     names << name.trimmed().toUpper();
@@ -75,7 +75,7 @@ void BuildReportMenus() {
   int counters[4] = {0, 0, 0, 0};
   for (const QString& name : names) {
     const QString numberText = name.mid(9, name.size() - 9 - 4);
-    const QString definition = mainwindow::ProgramFolder + QStringLiteral("KXReport_") + numberText + QStringLiteral(".cfg");
+    const QString definition = program::ProgramFolder + QStringLiteral("KXReport_") + numberText + QStringLiteral(".cfg");
     if (!QFile::exists(definition)) continue;
     const auto number = ReportNumberOf(numberText);
     if (!number) continue;
@@ -110,7 +110,7 @@ void BuildReportMenus() {
     if (index > kItemsPerMenu || items == nullptr || !items->Has(index)) continue;
     QAction* item = (*items)[index];
     item->setProperty(kTagProperty, QString::number(*number));
-    mainwindow::SetMenuCaption(item, caption);
+    kit::SetMenuCaption(item, caption);
     item->setVisible(true);
   }
 
@@ -137,7 +137,7 @@ void ConnectReportMenus(mainwindow::Audit_Main& form) {
   for (ReportMenu menu : {ReportMenu::Rollup, ReportMenu::Summary, ReportMenu::Detail, ReportMenu::TableListings}) {
     auto* items = MenuArray(form, menu);
     for (int i = 1; i <= kItemsPerMenu; ++i) {
-      if (items->Has(i)) mainwindow::OnMenuClick((*items)[i], [menu, i] { ReportMenuClick(menu, i); });
+      if (items->Has(i)) kit::OnMenuClick((*items)[i], [menu, i] { ReportMenuClick(menu, i); });
     }
   }
 }

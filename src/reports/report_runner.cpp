@@ -12,11 +12,11 @@
 
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
-#include "reports/report_catalogue.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
+#include "reports/report_catalogue.h"
 #include "reports/report_state.h"
 
 namespace reports {
@@ -215,9 +215,9 @@ void RunReport(std::int16_t number) {
 
   // 9. The template and its variant.
   Formulas formulas(engine);
-  const QString base = mainwindow::ProgramFolder + ReportBaseName(number);
+  const QString base = program::ProgramFolder + ReportBaseName(number);
   engine.SetTemplateFile(base + QStringLiteral(".rpt"));
-  if (mainwindow::QuillEdition) {
+  if (program::QuillEdition) {
     if (QFile::exists(base + QStringLiteral("_q.rpt"))) {
       engine.SetTemplateFile(base + QStringLiteral("_q.rpt"));
       if (number == 21) {
@@ -232,7 +232,7 @@ void RunReport(std::int16_t number) {
     }
   } else if (Checked(form->HIDEconfidential)) {
     if (QFile::exists(base + QStringLiteral("_c_bc.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_c_bc.rpt"));
-  } else if (mainwindow::AppaScoring) {
+  } else if (program::AppaScoring) {
     if (QFile::exists(base + QStringLiteral("_appa.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_appa.rpt"));
   }
 
@@ -246,14 +246,14 @@ void RunReport(std::int16_t number) {
   for (int id : {122, 118, 123, 124, 119, 125}) engine.SetSetting(id, true);
 
   // 11. The custom footer.
-  if (!mainwindow::ReportCustomFooter.isEmpty()) {
-    formulas.Add(QStringLiteral("aaFooter= '") + FormulaText(mainwindow::ReportCustomFooter.trimmed()) +
+  if (!program::ReportCustomFooter.isEmpty()) {
+    formulas.Add(QStringLiteral("aaFooter= '") + FormulaText(program::ReportCustomFooter.trimmed()) +
                  QStringLiteral("'"));
   }
 
   // 12. The score filter, when the report reads "Audit Main".
   engine.SetSecondSelectionFormula(QString());
-  if (mainwindow::IgnoreRoomsWithNoScore) {
+  if (program::IgnoreRoomsWithNoScore) {
     bool readsAuditMain = false;
     for (int r = 0; r < FieldRows && !readsAuditMain; ++r) {
       for (int c = 1; c < FieldColumns; ++c) {
@@ -267,9 +267,9 @@ void RunReport(std::int16_t number) {
   }
 
   // 13. Data file and selection.
-  const QString building = FormulaText(mainwindow::BuildingTitle);
+  const QString building = FormulaText(program::BuildingTitle);
   if (UseExtendedSelection) {
-    engine.SetDataFile(0, mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
+    engine.SetDataFile(0, program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
     engine.SetSelectionFormula(QString());
     // The name of the selection as the extended selection window shows it.
     const QString name = FormulateExists() ? FormulaText(FormulateWindow().Combo1->currentText().trimmed()) : QString();

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_data_setup.h"
@@ -139,11 +139,11 @@ void PrepareReportData(std::int16_t number) {
     ReportHeading += titleLine;
   } else {
     ReportHeading = titleLine;
-    mainwindow::FormMessage.clear();
+    program::FormMessage.clear();
     ExcelExportMode = false;
     ShowReportDataSetup();
     if (form != nullptr) form->activateWindow();
-    if (mainwindow::FormMessage != QStringLiteral("UPDATE")) return;
+    if (program::FormMessage != QStringLiteral("UPDATE")) return;
   }
 
   // 9. "Retain search formula": each field starts with the range last given
@@ -173,7 +173,7 @@ void PrepareReportData(std::int16_t number) {
   }
 
   // 11. The setup window.
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   ReportTitle.clear();
   CurrentReportNumber = number;
   ShowReportSetup();

@@ -17,13 +17,13 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/report/printing.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -51,7 +51,7 @@ constexpr auto Br = database::SqlName;
 bool WriteHideZeroScore(bool ignore) {
   runtime::SettingsFileWriter out;
   out.AddText(ignore ? QStringLiteral(" 1") : QStringLiteral(" 0"));
-  return out.Save(mainwindow::DataFolder + QStringLiteral("hidezeroscore.cfg"));
+  return out.Save(program::DataFolder + QStringLiteral("hidezeroscore.cfg"));
 }
 
 ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
@@ -207,7 +207,7 @@ void ReportSetup::Form_Load() {
   common::ClearToolTips(this);
   Labelrt->setText(ReportHeading);
 
-  mainwindow::FormMessage = QStringLiteral("NONO");
+  program::FormMessage = QStringLiteral("NONO");
   Combo1->clear();
   for (int r = 1; r <= ReportFieldCount; ++r) Combo1->addItem(ReportFieldTable[r][ColCaption]);
   if (ReportFieldCount > 0) {
@@ -215,10 +215,10 @@ void ReportSetup::Form_Load() {
   } else {
     Combo1->setEnabled(false);
   }
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
 
-  IGNORE_ROOMS_NOSCORE->setChecked(mainwindow::IgnoreRoomsWithNoScore != 0);
-  if (mainwindow::QuillEdition) {
+  IGNORE_ROOMS_NOSCORE->setChecked(program::IgnoreRoomsWithNoScore != 0);
+  if (program::QuillEdition) {
     auto* form = mainwindow::MainForm();
     if (form != nullptr && form->Setup != nullptr && form->Setup->Text10.Has(0)) {
       Text1->setText(form->Setup->Text10[0]->text());
@@ -238,7 +238,7 @@ void ReportSetup::LoadRangeBoxes() {
 }
 
 void ReportSetup::Combo1_Click() {
-  if (mainwindow::FormMessage == QStringLiteral("NONO")) return;
+  if (program::FormMessage == QStringLiteral("NONO")) return;
   LoadRangeBoxes();
   MainText1->setFocus();
 }
@@ -341,7 +341,7 @@ void ReportSetup::Lookup(bool start) {
     common::LookupRequest[2] = end.isEmpty() ? MainText1->text().trimmed() : end;
   }
   common::ShowSelectionBox();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   repaint();
   const QString answer = common::LookupRequest[2].trimmed();
   if (!answer.isEmpty()) {
@@ -431,7 +431,7 @@ void ReportSetup::PrinterSetup_Click() {
 
 void ReportSetup::IGNORE_ROOMS_NOSCORE_Click() {
   IGNORE_ROOMS_NOSCORE->setChecked(!IGNORE_ROOMS_NOSCORE->isChecked());
-  mainwindow::IgnoreRoomsWithNoScore = mainwindow::ToFlag(IGNORE_ROOMS_NOSCORE->isChecked());
+  program::IgnoreRoomsWithNoScore = program::ToFlag(IGNORE_ROOMS_NOSCORE->isChecked());
   // A file that cannot be written leaves the setting for this run.
   WriteHideZeroScore(IGNORE_ROOMS_NOSCORE->isChecked());
 }

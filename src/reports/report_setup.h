@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 
 class QAction;
 class QComboBox;
@@ -64,7 +64,7 @@ class ReportSetup : public QDialog {
   QPushButton* Command5 = nullptr;
   QLineEdit* Text1 = nullptr;
   QGroupBox* Panel3D1 = nullptr;
-  mainwindow::ControlArray<QRadioButton> Option1;  // (0) "Browse Window", (1) the printer
+  kit::ControlArray<QRadioButton> Option1;  // (0) "Browse Window", (1) the printer
   QPushButton* Command1 = nullptr;
   QPushButton* SkinButton2 = nullptr;
   QPushButton* SkinButton3 = nullptr;

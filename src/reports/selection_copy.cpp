@@ -12,9 +12,9 @@
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
@@ -373,7 +373,7 @@ QString ErrorText(const std::exception& e) {
 
 }  // namespace
 
-QString SelectionCopyPath() { return mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
+QString SelectionCopyPath() { return program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
 
 SelectionCriteria ReadSelectionCriteria() {
   SelectionCriteria criteria;
@@ -437,7 +437,7 @@ bool BuildExtendedSelectionDatabase() {
     {
       // A consistent snapshot of the building, even while another PC writes.
       std::shared_ptr<dao::Database> building =
-          dao::OpenDatabase(mainwindow::DataFolder + mainwindow::CurrentDatabaseFile, false, true);
+          dao::OpenDatabase(program::DataFolder + program::CurrentDatabaseFile, false, true);
       building->SnapshotTo(path);
       building->Close();
     }

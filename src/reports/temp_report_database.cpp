@@ -13,13 +13,13 @@
 
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "reports/report_setup.h"
 #include "reports/report_state.h"
 
@@ -276,7 +276,7 @@ long long CountRows(dao::Database& db, const char* table) {
 void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& detail, Progress& progress) {
   auto* form = mainwindow::MainForm();
   const double acceptable = form != nullptr ? runtime::LeadingNumber(form->Setup->Text9[1]->text()) : 0.0;
-  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const bool appa = program::AppaScoring != program::FlagOff;
 
   progress.SetTotal(CountRows(source, "Audit Main") + CountRows(source, "Audits- Score") +
                     CountRows(source, "Audits- Paragraph"));
@@ -428,8 +428,8 @@ bool BuildTempReportDatabase(ReportSetup* window) {
   Progress progress(window);
   progress.Show();
 
-  const QString target = mainwindow::ProgramFolder + QLatin1String(TempReportDatabaseFile);
-  QString failure = MakeFreshCopy(mainwindow::ProgramFolder + QLatin1String(ReportTemplateFile), target);
+  const QString target = program::ProgramFolder + QLatin1String(TempReportDatabaseFile);
+  QString failure = MakeFreshCopy(program::ProgramFolder + QLatin1String(ReportTemplateFile), target);
   if (failure.isEmpty()) ui::DoEvents();
 
   std::shared_ptr<dao::Database> temp;

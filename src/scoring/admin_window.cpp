@@ -14,12 +14,12 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/version_form.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace scoring {
 
@@ -120,9 +120,9 @@ void AdminWindow::Form_Load() {
       [&] { AppendLine(QStringLiteral("Version Minor = ") + QString::number(mainwindow::ProgramVersionMinor)); });
   common::PassOverFailure(
       [&] { AppendLine(QStringLiteral("Version Major = ") + QString::number(mainwindow::ProgramVersionMajor)); });
-  common::PassOverFailure([&] { AppendLine(QStringLiteral("Program Path = ") + mainwindow::ProgramFolder); });
+  common::PassOverFailure([&] { AppendLine(QStringLiteral("Program Path = ") + program::ProgramFolder); });
   common::PassOverFailure([&] { AppendLine(QStringLiteral("Executable Path = ") + ExecutableFolder()); });
-  common::PassOverFailure([&] { AppendLine(QStringLiteral("Data Path = ") + mainwindow::DataFolder); });
+  common::PassOverFailure([&] { AppendLine(QStringLiteral("Data Path = ") + program::DataFolder); });
   common::PassOverFailure([&] { AppendLine(QString()); });
   common::PassOverFailure([&] { CaretToEnd(); });
 }
@@ -177,9 +177,9 @@ void AdminWindow::ListHelp() {
 
 void AdminWindow::ListDatabases() {
   AppendLine(QStringLiteral("Current database list:"));
-  AppendLine(mainwindow::DataFolder);
+  AppendLine(program::DataFolder);
   common::PassOverFailure([&] {
-    for (const QString& name : files::ListMatching(mainwindow::DataFolder + QStringLiteral("ZNT_*.MDB")))
+    for (const QString& name : files::ListMatching(program::DataFolder + QStringLiteral("ZNT_*.MDB")))
       AppendLine(name);
   });
   AppendLine(QString());
@@ -187,10 +187,10 @@ void AdminWindow::ListDatabases() {
 
 void AdminWindow::ListProgramFiles() {
   AppendLine(QStringLiteral("Current file list:"));
-  AppendLine(mainwindow::ProgramFolder);
+  AppendLine(program::ProgramFolder);
   common::PassOverFailure([&] {
     // Ordinary files only: hidden names (a leading ".") are left out.
-    for (const QString& name : files::ListMatching(mainwindow::ProgramFolder + QStringLiteral("*.*")))
+    for (const QString& name : files::ListMatching(program::ProgramFolder + QStringLiteral("*.*")))
       if (!name.startsWith(QLatin1Char('.'))) AppendLine(name);
   });
   AppendLine(QString());

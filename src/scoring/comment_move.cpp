@@ -6,10 +6,10 @@
 
 #include "common/shared_helpers.h"
 #include "database/one_transaction.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 
 namespace scoring {
 
@@ -76,7 +76,7 @@ bool MoveParagraphsInDatabase(const QString& file, std::int32_t& count) {
     if (db) common::PassOverFailure([&] { db->Close(); });
   };
   try {
-    db = dao::OpenDatabase(mainwindow::DataFolder + file);
+    db = dao::OpenDatabase(program::DataFolder + file);
     paragraphs = db->OpenTable(QStringLiteral("Audits- Paragraph"));
     audits = db->OpenTable(QStringLiteral("Audit Main"));
     schemePrompts = db->OpenTable(QStringLiteral("Scheme Prompts"));
@@ -106,8 +106,8 @@ void RunOneTimeCommentMove() {
                  ui::Buttons::YesNo, ui::Icon::Question, kTitle, ui::Answer::Yes) == ui::Answer::Yes;
   ui::SetMousePointer(ui::Pointer::Hourglass);
 
-  const QStringList names = allDatabases ? files::ListMatching(mainwindow::DataFolder + QStringLiteral("ZNT_*.MDB"))
-                                         : QStringList{mainwindow::CurrentDatabaseFile};
+  const QStringList names = allDatabases ? files::ListMatching(program::DataFolder + QStringLiteral("ZNT_*.MDB"))
+                                         : QStringList{program::CurrentDatabaseFile};
   std::int32_t count = 0;
   QStringList failed;
   for (const QString& name : names) {

@@ -13,12 +13,12 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "scoring/main_window_inputs.h"
 #include "scoring/score_rule.h"
 
@@ -46,7 +46,7 @@ QString WithoutFullStop(const QString& text) {
 }
 
 QString LogPath() {
-  return mainwindow::DataFolder + QStringLiteral("RECALCULATE_") + mainwindow::CurrentDatabaseFile +
+  return program::DataFolder + QStringLiteral("RECALCULATE_") + program::CurrentDatabaseFile +
          QStringLiteral(".LOG");
 }
 
@@ -202,7 +202,7 @@ void Run::SetUpTables() {
     tables_ = SharedScoreTables();
     return;
   }
-  copy_.db = dao::OpenDatabase(mainwindow::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"), true);
+  copy_.db = dao::OpenDatabase(program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"), true);
   tables_.auditMain = copy_.Open("Audit Main");
   tables_.roomInfo = copy_.Open("Room Info");
   tables_.schemeNames = copy_.Open("Scheme Names");
@@ -222,7 +222,7 @@ bool Run::Go() {
   try {
     // The building database is closed while the run works on the copy, and
     // is left as it is.
-    if (mainwindow::QuillEdition != mainwindow::FlagOff && !useTempDb_) PurgeUnscoredAudits();
+    if (program::QuillEdition != program::FlagOff && !useTempDb_) PurgeUnscoredAudits();
     ui::DoEvents();
     SetUpTables();
     tables_.auditMain->SetIndex(QStringLiteral("AuditID"));
@@ -402,9 +402,9 @@ void ADMINRECALC_Click() {
   {
     // The backup leaves the database closed; it is reopened here.
     const mainwindow::MainWindowDisabled closed;
-    mainwindow::FormMessage = QStringLiteral("DONTASK");
+    program::FormMessage = QStringLiteral("DONTASK");
     backedUp = database::BackupCurrentDatabase();
-    mainwindow::FormMessage.clear();
+    program::FormMessage.clear();
     database::OpenBuildingDatabase();
   }
   ui::DoEvents();

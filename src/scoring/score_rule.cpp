@@ -9,8 +9,8 @@
 
 #include "audits/audit_detail_rows.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/numbers.h"
+#include "program/main_state.h"
 #include "scoring/main_window_inputs.h"
 
 namespace scoring {
@@ -85,7 +85,7 @@ struct TallyEntry {
 
 RescoreResult RescoreAudit(const ScoreTables& t) {
   dao::Recordset& audit = *t.auditMain;
-  const bool appa = mainwindow::AppaScoring != mainwindow::FlagOff;
+  const bool appa = program::AppaScoring != program::FlagOff;
   const QChar point = UserDecimalPoint();
   auto number = [point](double v) { return runtime::NumberText(v, point); };
 

@@ -47,7 +47,7 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   CodeFrame->setFont(BoldLabelFont());
   Place(CodeFrame, 120, 60, 3240, 735);
 
-  Text1[0] = new common::EntryBox(texts.codeLength, true, false, CodeFrame);
+  Text1[0] = new kit::EntryBox(texts.codeLength, true, false, CodeFrame);
   Text1[0]->setObjectName(QStringLiteral("Text1_0"));
   Text1[0]->setFont(BoxFont());
   Place(Text1[0], 120, 300, 1695, 315);
@@ -67,7 +67,7 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   Label3->setObjectName(QStringLiteral("Label3"));
   Label3->setFont(BoldLabelFont());
   Place(Label3, 120, 900, 3240, 255);
-  Text1[1] = new common::EntryBox(texts.descriptionLength, true, false, Frame1);
+  Text1[1] = new kit::EntryBox(texts.descriptionLength, true, false, Frame1);
   Text1[1]->setObjectName(QStringLiteral("Text1_1"));
   Text1[1]->setFont(BoxFont());
   Place(Text1[1], 120, 1170, 3240, 315);
@@ -118,7 +118,7 @@ void CodeTableEditor::showEvent(QShowEvent* event) {
 void CodeTableEditor::Text1_KeyPress(int index, int& key) {
   if (index == 0) {
     auto filtered = static_cast<std::int16_t>(key);
-    if (common::FilterCodeKey(filtered) == mainwindow::FlagOff) {
+    if (common::FilterCodeKey(filtered) == program::FlagOff) {
       key = 0;
       return;
     }
@@ -178,7 +178,7 @@ void CodeTableEditor::Command4_Click() {
 }
 
 void CodeTableEditor::SkinButton2_Click() {
-  NewEntryMode() = mainwindow::FlagOn;
+  NewEntryMode() = program::FlagOn;
   Text1[0]->clear();
   Text1[1]->clear();
   Text1[0]->setFocus();
@@ -208,7 +208,7 @@ bool CodeTableEditor::SkinButton3_Click() {
     return false;
   }
   ui::SetMousePointer(ui::Pointer::Default);
-  if (NewEntryMode() == mainwindow::FlagOn) SkinButton2_Click();
+  if (NewEntryMode() == program::FlagOn) SkinButton2_Click();
   return true;
 }
 

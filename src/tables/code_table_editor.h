@@ -15,9 +15,9 @@
 
 #include <array>
 
-#include "mainwindow/main_state.h"
+#include "kit/entry_box.h"
 #include "platform/dao/dao.h"
-#include "common/entry_box.h"
+#include "program/main_state.h"
 #include "programme/editor_helpers.h"
 
 class QAction;
@@ -79,7 +79,7 @@ class CodeTableEditor : public QDialog {
   // ---- Controls.
   QFrame* Frame1 = nullptr;         // the left part of the window
   QGroupBox* CodeFrame = nullptr;   // the captioned frame of the code box
-  std::array<common::EntryBox*, 2> Text1{};  // 0 code, 1 description
+  std::array<kit::EntryBox*, 2> Text1{};  // 0 code, 1 description
   std::array<QPushButton*, 2> Command13{};       // 0 ">", 1 "<"
   QToolButton* Command4 = nullptr;  // the lookup button
   QLabel* Label3 = nullptr;
@@ -104,7 +104,7 @@ class CodeTableEditor : public QDialog {
   virtual QString CodeField() const = 0;
   virtual QString DescriptionField() const = 0;
   // The module flag NewEntryMode of this window.
-  virtual mainwindow::Flag& NewEntryMode() = 0;
+  virtual program::Flag& NewEntryMode() = 0;
   // Load's own step (after the common ones).
   virtual void LoadStep() {}
   // Activation's own step, before the focus moves to the code box.

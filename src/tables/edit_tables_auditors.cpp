@@ -37,7 +37,7 @@ QString EditTables_Auditors::CodeField() const { return QStringLiteral("AuditorI
 
 QString EditTables_Auditors::DescriptionField() const { return QStringLiteral("Name"); }
 
-mainwindow::Flag& EditTables_Auditors::NewEntryMode() { return AuditorsNewEntryMode; }
+program::Flag& EditTables_Auditors::NewEntryMode() { return AuditorsNewEntryMode; }
 
 void EditTables_Auditors::ActivationStep() { repaint(); }
 
@@ -47,7 +47,7 @@ void EditTables_Auditors::FillLookupRequest(const QString& code) {
   common::LookupRequest[5] = QStringLiteral("Auditor ID:");
 }
 
-void EditTables_Auditors::AfterLookup() { mainwindow::FormMessage.clear(); }
+void EditTables_Auditors::AfterLookup() { program::FormMessage.clear(); }
 
 void EditTables_Auditors::DeleteRow(const QString& /*code*/) {
   // The audits keep their auditor's id.

@@ -19,7 +19,7 @@ class EditTables_Auditors : public CodeTableEditor {
   dao::Recordset& Table() override;
   QString CodeField() const override;
   QString DescriptionField() const override;
-  mainwindow::Flag& NewEntryMode() override;
+  program::Flag& NewEntryMode() override;
   void ActivationStep() override;
   void FillLookupRequest(const QString& code) override;
   void AfterLookup() override;

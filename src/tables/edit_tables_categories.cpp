@@ -39,7 +39,7 @@ QString EditTables_Categories::CodeField() const { return QStringLiteral("Catego
 
 QString EditTables_Categories::DescriptionField() const { return QStringLiteral("Description"); }
 
-mainwindow::Flag& EditTables_Categories::NewEntryMode() { return CategoriesNewEntryMode; }
+program::Flag& EditTables_Categories::NewEntryMode() { return CategoriesNewEntryMode; }
 
 void EditTables_Categories::ActivationStep() { repaint(); }
 
@@ -49,7 +49,7 @@ void EditTables_Categories::FillLookupRequest(const QString& code) {
   common::LookupRequest[5] = QStringLiteral("Category:");
 }
 
-void EditTables_Categories::AfterLookup() { mainwindow::FormMessage.clear(); }
+void EditTables_Categories::AfterLookup() { program::FormMessage.clear(); }
 
 bool EditTables_Categories::MayDelete(const QString& code) {
   if (code.toUpper() != QLatin1String("PRMPT")) return true;

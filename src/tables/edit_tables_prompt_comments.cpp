@@ -14,12 +14,12 @@
 
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
 
@@ -32,7 +32,7 @@ namespace {
 
 // A list row with a tick box.
 QTreeWidgetItem* AddTickRow(QTreeWidget* list, const QStringList& texts) {
-  auto* row = new common::TextSortItem(list);
+  auto* row = new kit::TextSortItem(list);
   row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
   for (int c = 0; c < texts.size(); ++c) row->setText(c, texts[c]);
   row->setCheckState(0, Qt::Unchecked);
@@ -118,7 +118,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFont(BoldLabelFont());
   Place(Frame1, 120, 60, 3000, 735);
-  Text1_0 = new common::EntryBox(5, true, false, Frame1);
+  Text1_0 = new kit::EntryBox(5, true, false, Frame1);
   Text1_0->setObjectName(QStringLiteral("Text1_0"));
   Text1_0->setFont(BoxFont());
   Place(Text1_0, 120, 300, 1455, 315);
@@ -135,7 +135,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   Place(Command4, 2475, 285, 375, 345);
 
   Label1 = label("Label1", "Data Collector Description", 120, 900, 3000);
-  Text1_1 = new common::EntryBox(20, true, false, client);
+  Text1_1 = new kit::EntryBox(20, true, false, client);
   Text1_1->setObjectName(QStringLiteral("Text1_1"));
   Text1_1->setFont(BoxFont());
   Place(Text1_1, 120, 1140, 3000, 315);
@@ -258,7 +258,7 @@ void EditTables_PromptComments::GetPRomptC() {
 void EditTables_PromptComments::Text1_KeyPress(int index, int& key) {
   if (index == 0) {
     auto filtered = static_cast<std::int16_t>(key);
-    if (common::FilterCodeKey(filtered) == mainwindow::FlagOff) {
+    if (common::FilterCodeKey(filtered) == program::FlagOff) {
       key = 0;
       return;
     }
@@ -289,8 +289,8 @@ void EditTables_PromptComments::Command13_Click(int index) {
 
 void EditTables_PromptComments::Command4_Click() {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
-  LookupRequest[0] = mainwindow::DataFolder + mainwindow::CurrentDatabaseFile;
+  program::FormMessage = QStringLiteral("SQL_Defined");
+  LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[8] = QStringLiteral("Comments");
   LookupRequest[9] = QStringLiteral("Comment Code");
   LookupRequest[10] = QStringLiteral("DC Description");
@@ -308,7 +308,7 @@ void EditTables_PromptComments::Command4_Click() {
   // The editor becomes the active window again as the box closes.
   Form_Activate();
   repaint();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   Text1_1->clear();
   Text1_2->clear();
   if (LookupRequest[2].isEmpty()) return;
@@ -356,7 +356,7 @@ void EditTables_PromptComments::ListView1_ColumnClick(int column) {
 void EditTables_PromptComments::SkinButton1_Click() { reject(); }
 
 void EditTables_PromptComments::SkinButton2_Click() {
-  PromptCommentsNewEntryMode = mainwindow::FlagOn;
+  PromptCommentsNewEntryMode = program::FlagOn;
   Text1_0->clear();
   Text1_1->clear();
   Text1_2->clear();
@@ -423,7 +423,7 @@ bool EditTables_PromptComments::SkinButton3_Click() {
     return false;
   }
   ui::SetMousePointer(ui::Pointer::Default);
-  if (PromptCommentsNewEntryMode == mainwindow::FlagOn) SkinButton2_Click();
+  if (PromptCommentsNewEntryMode == program::FlagOn) SkinButton2_Click();
   return true;
 }
 

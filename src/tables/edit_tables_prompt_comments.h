@@ -13,7 +13,7 @@
 
 #include <array>
 
-#include "common/entry_box.h"
+#include "kit/entry_box.h"
 #include "programme/editor_helpers.h"
 
 class QAction;
@@ -25,9 +25,11 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 
-namespace tables {
-
+namespace kit {
 class UpperCaseTextBox;
+}  // namespace kit
+
+namespace tables {
 
 class EditTables_PromptComments : public QDialog {
   Q_OBJECT
@@ -67,9 +69,9 @@ class EditTables_PromptComments : public QDialog {
 
   // ---- Controls.
   QGroupBox* Frame1 = nullptr;  // "Comment Code"
-  common::EntryBox* Text1_0 = nullptr;  // the comment code
-  common::EntryBox* Text1_1 = nullptr;  // "Data Collector Description"
-  UpperCaseTextBox* Text1_2 = nullptr;     // "Computer Description"
+  kit::EntryBox* Text1_0 = nullptr;  // the comment code
+  kit::EntryBox* Text1_1 = nullptr;  // "Data Collector Description"
+  kit::UpperCaseTextBox* Text1_2 = nullptr;     // "Computer Description"
   std::array<QPushButton*, 2> Command13{};  // 0 ">", 1 "<"
   QToolButton* Command4 = nullptr;
   QLabel* Label1 = nullptr;  // "Data Collector Description"

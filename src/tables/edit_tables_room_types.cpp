@@ -38,13 +38,13 @@ QString EditTables_RoomTypes::CodeField() const { return QStringLiteral("Room Ty
 
 QString EditTables_RoomTypes::DescriptionField() const { return QStringLiteral("Description"); }
 
-mainwindow::Flag& EditTables_RoomTypes::NewEntryMode() { return RoomTypesNewEntryMode; }
+program::Flag& EditTables_RoomTypes::NewEntryMode() { return RoomTypesNewEntryMode; }
 
 void EditTables_RoomTypes::ActivationStep() { ui::SetMousePointer(ui::Pointer::Default); }
 
 void EditTables_RoomTypes::FillLookupRequest(const QString& code) {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = QStringLiteral("Room Types");
   LookupRequest[9] = CodeField();
   LookupRequest[10] = DescriptionField();
@@ -56,7 +56,7 @@ void EditTables_RoomTypes::FillLookupRequest(const QString& code) {
 }
 
 void EditTables_RoomTypes::AfterLookup() {
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   Text1[1]->clear();
 }
 

@@ -17,7 +17,7 @@ class EditTables_RoomTypes : public CodeTableEditor {
   dao::Recordset& Table() override;
   QString CodeField() const override;
   QString DescriptionField() const override;
-  mainwindow::Flag& NewEntryMode() override;
+  program::Flag& NewEntryMode() override;
   void ActivationStep() override;
   bool ConfirmDelete(const QString& code) override;
   void FillLookupRequest(const QString& code) override;

@@ -18,9 +18,9 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
+#include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
 
@@ -56,7 +56,7 @@ void IncompleteData(const QString& text) {
 void FillQueryRequest(const QString& table, const QString& codeField, const QString& descriptionField,
                       const QString& start) {
   using common::LookupRequest;
-  mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+  program::FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[8] = table;
   LookupRequest[9] = codeField;
   LookupRequest[10] = descriptionField;
@@ -93,7 +93,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
     return f;
   };
   auto box = [](QWidget* parent, int index, int left, int top, int width) {
-    auto* b = new common::EntryBox(kLimits[index], true, false, parent);
+    auto* b = new kit::EntryBox(kLimits[index], true, false, parent);
     b->setObjectName(QStringLiteral("Text1_%1").arg(index));
     b->setProperty("Index", index);
     b->setFont(BoxFont());
@@ -183,10 +183,10 @@ void EditTables_Rooms::Form_Load() {
 }
 
 void EditTables_Rooms::Form_Activate() {
-  if (!mainwindow::RoomToEdit.isEmpty()) {
-    Text1[kRoomNumber]->setText(mainwindow::RoomToEdit);
+  if (!program::RoomToEdit.isEmpty()) {
+    Text1[kRoomNumber]->setText(program::RoomToEdit);
     GetThisRoomInfo(Text1[kRoomNumber]->text());
-    mainwindow::RoomToEdit.clear();
+    program::RoomToEdit.clear();
   }
   Text1[kRoomNumber]->setFocus();
   repaint();
@@ -232,7 +232,7 @@ void EditTables_Rooms::Text1_KeyPress(int index, int& key) {
   }
   if (codeBox) {
     auto filtered = static_cast<std::int16_t>(key);
-    if (common::FilterCodeKey(filtered) == mainwindow::FlagOff) {
+    if (common::FilterCodeKey(filtered) == program::FlagOff) {
       key = 0;
       return;
     }
@@ -278,7 +278,7 @@ bool EditTables_Rooms::RunLookup(int index) {
   // The editor becomes the active window again as the box closes.
   Form_Activate();
   repaint();
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   const QString chosen = common::LookupRequest[2];
   if (chosen.isEmpty()) return false;
   // The answer is shown whole, whatever the box's typing limit.
@@ -319,7 +319,7 @@ void EditTables_Rooms::SortFieldLookup_Click(int sortField) {
 void EditTables_Rooms::SkinButton1_Click() { reject(); }
 
 void EditTables_Rooms::SkinButton2_Click() {
-  RoomsNewEntryMode = mainwindow::FlagOn;
+  RoomsNewEntryMode = program::FlagOn;
   Blank_Fields_Room_Info();
 }
 
@@ -369,7 +369,7 @@ bool EditTables_Rooms::SkinButton3_Click() {
     return false;
   }
   // 7.
-  if (RoomsNewEntryMode == mainwindow::FlagOn) SkinButton2_Click();
+  if (RoomsNewEntryMode == program::FlagOn) SkinButton2_Click();
   return true;
 }
 
@@ -476,7 +476,7 @@ void EditTables_Rooms::SkinButton4_Click() {
 }
 
 bool EditTables_Rooms::eventFilter(QObject* watched, QEvent* event) {
-  auto* box = qobject_cast<common::EntryBox*>(watched);
+  auto* box = qobject_cast<kit::EntryBox*>(watched);
   const int index = box != nullptr ? box->property("Index").toInt() : 0;
   if (index < 1 || index > kLastSortField || Text1[index] != box) return QDialog::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) {

@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "common/entry_box.h"
+#include "kit/entry_box.h"
 #include "programme/editor_helpers.h"
 
 class QAction;
@@ -24,9 +24,11 @@ class QMenuBar;
 class QPushButton;
 class QToolButton;
 
-namespace tables {
-
+namespace kit {
 class UpperCaseTextBox;
+}  // namespace kit
+
+namespace tables {
 
 class EditTables_Rooms : public QDialog {
   Q_OBJECT
@@ -73,8 +75,8 @@ class EditTables_Rooms : public QDialog {
   QGroupBox* Frame1 = nullptr;  // "Notes"
   // Text1[1] room number, [2] room name, [3] room type, [4] to [7] sort fields
   // 1 to 4; [0] is not used.
-  std::array<common::EntryBox*, 8> Text1{};
-  UpperCaseTextBox* Text2 = nullptr;  // the notes
+  std::array<kit::EntryBox*, 8> Text1{};
+  kit::UpperCaseTextBox* Text2 = nullptr;  // the notes
   std::array<QPushButton*, 2> Command13{};  // 0 ">", 1 "<"
   QToolButton* Command2 = nullptr;
   QToolButton* Command3 = nullptr;

@@ -39,7 +39,7 @@ int SortFieldNumber(const QString& name) {
 EditTables_SortFields::EditTables_SortFields(QWidget* parent) : CodeTableEditor(kTexts, parent) { Frame4 = CodeFrame; }
 
 dao::Recordset& EditTables_SortFields::Table() {
-  switch (SortFieldNumber(mainwindow::FormMessage)) {
+  switch (SortFieldNumber(program::FormMessage)) {
     case 1:
       return Cursor(database::TblSortField1);
     case 2:
@@ -57,21 +57,21 @@ QString EditTables_SortFields::CodeField() const { return QStringLiteral("Sort F
 
 QString EditTables_SortFields::DescriptionField() const { return QStringLiteral("Description"); }
 
-mainwindow::Flag& EditTables_SortFields::NewEntryMode() { return SortFieldsNewEntryMode; }
+program::Flag& EditTables_SortFields::NewEntryMode() { return SortFieldsNewEntryMode; }
 
-void EditTables_SortFields::LoadStep() { Frame4->setTitle(mainwindow::FormMessage); }
+void EditTables_SortFields::LoadStep() { Frame4->setTitle(program::FormMessage); }
 
 void EditTables_SortFields::FillLookupRequest(const QString& code) {
-  keptTable_ = mainwindow::FormMessage;
+  keptTable_ = program::FormMessage;
   common::LookupRequest[1] = keptTable_;
   common::LookupRequest[2] = code;
   common::LookupRequest[5] = keptTable_ + QStringLiteral(":");
 }
 
-void EditTables_SortFields::AfterLookup() { mainwindow::FormMessage = keptTable_; }
+void EditTables_SortFields::AfterLookup() { program::FormMessage = keptTable_; }
 
 void EditTables_SortFields::DeleteRow(const QString& code) {
-  const QString table = mainwindow::FormMessage;
+  const QString table = program::FormMessage;
   const int n = SortFieldNumber(table);
   // Each room that holds the code loses it. The edited room leaves the walk on
   // that same field, so the code is sought again after each one.

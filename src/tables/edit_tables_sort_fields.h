@@ -20,7 +20,7 @@ class EditTables_SortFields : public CodeTableEditor {
   dao::Recordset& Table() override;
   QString CodeField() const override;
   QString DescriptionField() const override;
-  mainwindow::Flag& NewEntryMode() override;
+  program::Flag& NewEntryMode() override;
   void LoadStep() override;
   void FillLookupRequest(const QString& code) override;
   void AfterLookup() override;

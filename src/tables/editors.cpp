@@ -33,7 +33,7 @@ void ShowPromptCommentsEditor() { ShowEditPromptComments(); }
 void ShowCategoriesEditor() { ShowCodeTableEditor<EditTables_Categories>(); }
 void ShowSortFieldsEditor() {
   // Without a table named there is nothing to edit: the window is not shown.
-  if (SortFieldNumber(mainwindow::FormMessage) == 0) return;
+  if (SortFieldNumber(program::FormMessage) == 0) return;
   ShowCodeTableEditor<EditTables_SortFields>();
 }
 // On the cursors as they stand: the handheld send opens it on the database of

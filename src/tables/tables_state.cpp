@@ -2,21 +2,21 @@
 
 namespace tables {
 
-mainwindow::Flag RoomsNewEntryMode = mainwindow::FlagOff;
-mainwindow::Flag SortFieldsNewEntryMode = mainwindow::FlagOff;
-mainwindow::Flag RoomTypesNewEntryMode = mainwindow::FlagOff;
-mainwindow::Flag AuditorsNewEntryMode = mainwindow::FlagOff;
-mainwindow::Flag CategoriesNewEntryMode = mainwindow::FlagOff;
-mainwindow::Flag PromptCommentsNewEntryMode = mainwindow::FlagOff;
+program::Flag RoomsNewEntryMode = program::FlagOff;
+program::Flag SortFieldsNewEntryMode = program::FlagOff;
+program::Flag RoomTypesNewEntryMode = program::FlagOff;
+program::Flag AuditorsNewEntryMode = program::FlagOff;
+program::Flag CategoriesNewEntryMode = program::FlagOff;
+program::Flag PromptCommentsNewEntryMode = program::FlagOff;
 std::int16_t PromptCommentsSortToggle = 0;
 
 void ResetTablesState() {
-  RoomsNewEntryMode = mainwindow::FlagOff;
-  SortFieldsNewEntryMode = mainwindow::FlagOff;
-  RoomTypesNewEntryMode = mainwindow::FlagOff;
-  AuditorsNewEntryMode = mainwindow::FlagOff;
-  CategoriesNewEntryMode = mainwindow::FlagOff;
-  PromptCommentsNewEntryMode = mainwindow::FlagOff;
+  RoomsNewEntryMode = program::FlagOff;
+  SortFieldsNewEntryMode = program::FlagOff;
+  RoomTypesNewEntryMode = program::FlagOff;
+  AuditorsNewEntryMode = program::FlagOff;
+  CategoriesNewEntryMode = program::FlagOff;
+  PromptCommentsNewEntryMode = program::FlagOff;
   PromptCommentsSortToggle = 0;
 }
 

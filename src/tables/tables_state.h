@@ -3,19 +3,19 @@
 // built afresh at every opening, while these values last for the whole run.
 #include <cstdint>
 
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 
 namespace tables {
 
 // NewEntryMode of each editor window: false (0) when the program starts, set
 // to true (-1) by the window's "New" and never cleared. While it is true every
 // successful save ends by running "New".
-extern mainwindow::Flag RoomsNewEntryMode;
-extern mainwindow::Flag SortFieldsNewEntryMode;
-extern mainwindow::Flag RoomTypesNewEntryMode;
-extern mainwindow::Flag AuditorsNewEntryMode;
-extern mainwindow::Flag CategoriesNewEntryMode;
-extern mainwindow::Flag PromptCommentsNewEntryMode;
+extern program::Flag RoomsNewEntryMode;
+extern program::Flag SortFieldsNewEntryMode;
+extern program::Flag RoomTypesNewEntryMode;
+extern program::Flag AuditorsNewEntryMode;
+extern program::Flag CategoriesNewEntryMode;
+extern program::Flag PromptCommentsNewEntryMode;
 
 // The comment editor's sort toggle of its prompt list: 0 at start, flipped
 // between 1 (ascending) and 0 (descending) by every column click.

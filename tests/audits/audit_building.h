@@ -15,7 +15,7 @@
 #include "database/records.h"
 #include "database/schema.h"
 #include "fixtures/program_folder.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace audittest {
@@ -28,11 +28,11 @@ class AuditBuildingTest : public testsupport::ZntTest {
     testsupport::ZntTest::SetUp();
     savedLocale_ = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_AUDITS.MDB");
-    mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
-    fixtures::CopyTemplate(DataFolder() + mainwindow::CurrentDatabaseFile);
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
+    program::CurrentDatabaseFile = QStringLiteral("ZNT_AUDITS.MDB");
+    program::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+    fixtures::CopyTemplate(DataFolder() + program::CurrentDatabaseFile);
     database::OpenBuildingDatabase();
     ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   }

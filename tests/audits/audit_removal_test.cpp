@@ -15,16 +15,16 @@
 #include "database/building_db.h"
 #include "database/records.h"
 #include "fixtures/started_program.h"
-#include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "program/main_state.h"
+#include "support/locking_pc.h"
 
 namespace {
 
 using audits::AuditsPage;
-using mainwindow::FlagOff;
-using mainwindow::FlagOn;
+using program::FlagOff;
+using program::FlagOn;
 
 const char* const kTables[] = {"Audits- Answer",  "Audits- Paragraph", "Audits- Prompt Comment", "Audits- Reading",
                                "Audits- Score",   "Audits- Item Comments", "Audit Main"};
@@ -34,12 +34,12 @@ class AuditRemovalTest : public fixtures::StartedProgramTest {
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
     ASSERT_FALSE(Start().has_value());
-    savedAdmin_ = mainwindow::AdminMode;
-    mainwindow::AdminMode = FlagOn;
+    savedAdmin_ = program::AdminMode;
+    program::AdminMode = FlagOn;
   }
   void TearDown() override {
     Form().POPUP_EditAudit->hide();
-    mainwindow::AdminMode = savedAdmin_;
+    program::AdminMode = savedAdmin_;
     fixtures::StartedProgramTest::TearDown();
   }
   AuditsPage& Page() { return *Form().Audits; }
@@ -85,15 +85,15 @@ class AuditRemovalTest : public fixtures::StartedProgramTest {
   }
 
  private:
-  mainwindow::Flag savedAdmin_ = FlagOff;
+  program::Flag savedAdmin_ = FlagOff;
 };
 
 TEST_F(AuditRemovalTest, NoPopupOutsideAdministratorModeOrOnAnEmptyList) {
   ShowRoom("101");
-  mainwindow::AdminMode = FlagOff;
+  program::AdminMode = FlagOff;
   Page().ListView1_MouseUp(Qt::RightButton, QPoint(5, 5));
   EXPECT_FALSE(Form().POPUP_EditAudit->isVisible());
-  mainwindow::AdminMode = FlagOn;
+  program::AdminMode = FlagOn;
   Page().ListView1_MouseUp(Qt::LeftButton, QPoint(5, 5));
   EXPECT_FALSE(Form().POPUP_EditAudit->isVisible());
   ShowRoom("B01");  // no audits

@@ -20,26 +20,26 @@
 #include "database/building_db.h"
 #include "database/update_commands.h"
 #include "fixtures/started_program.h"
-#include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
+#include "support/locking_pc.h"
 
 namespace {
 
 using audits::AuditDetailPage;
-using mainwindow::FlagOff;
-using mainwindow::FlagOn;
+using program::FlagOff;
+using program::FlagOn;
 
 class AuditTextsTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
     ASSERT_FALSE(Start().has_value());
-    savedAdmin_ = mainwindow::AdminMode;
-    mainwindow::AdminMode = FlagOn;
+    savedAdmin_ = program::AdminMode;
+    program::AdminMode = FlagOn;
   }
   void TearDown() override {
-    mainwindow::AdminMode = savedAdmin_;
+    program::AdminMode = savedAdmin_;
     fixtures::StartedProgramTest::TearDown();
   }
   AuditDetailPage& Detail() { return *Form().AuditDetail; }
@@ -82,7 +82,7 @@ class AuditTextsTest : public fixtures::StartedProgramTest {
   }
 
  private:
-  mainwindow::Flag savedAdmin_ = FlagOff;
+  program::Flag savedAdmin_ = FlagOff;
 };
 
 TEST_F(AuditTextsTest, TheKeyHandlerUpperCases) {
@@ -107,7 +107,7 @@ TEST_F(AuditTextsTest, UpdateStoresTheCommentUpperCasedAndTrimmed) {
                {" check windows", false, "CHECK WINDOWS", "CHECK WINDOWS"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
-    mainwindow::AdminMode = c.admin ? FlagOn : FlagOff;
+    program::AdminMode = c.admin ? FlagOn : FlagOff;
     ShowRoom("101");  // audit 1
     Detail().Text7->setPlainText(QString::fromUtf8(c.box));
     Detail().Command20_Click();
@@ -244,12 +244,12 @@ TEST_F(AuditTextsTest, CommandsThatCloseTheDatabaseSaveAPendingParagraph) {
       Form().OPT_SWITCHTO_Click(1);
     } else {
       // Only an administrator's program may run the update.
-      const mainwindow::Flag savedUpdateAdministrator = mainwindow::UpdateAdministrator;
-      mainwindow::UpdateAdministrator = FlagOn;
+      const program::Flag savedUpdateAdministrator = program::UpdateAdministrator;
+      program::UpdateAdministrator = FlagOn;
       Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("PERFORM UPDATE?"));
       Ui().ExpectMsgBox(ui::Answer::OK);  // the summary
       database::OPTUPDATEDB_Click();
-      mainwindow::UpdateAdministrator = savedUpdateAdministrator;
+      program::UpdateAdministrator = savedUpdateAdministrator;
     }
     ASSERT_TRUE(database::BuildingDatabaseIsOpen());
     EXPECT_EQ(StoredParagraph(1, "00030"), "TYPED BEFORE " + std::string(c.name));

@@ -27,14 +27,14 @@
 #include "database/records.h"
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "program/main_state.h"
 
 namespace {
 
 using audits::AuditDetailPage;
 using audits::AuditsPage;
-using mainwindow::FormMessage;
+using program::FormMessage;
 
 class AuditsPageTest : public fixtures::StartedProgramTest {
  protected:
@@ -163,7 +163,7 @@ TEST_F(AuditsPageTest, TheRoomListSetsTheStoredGraphStyleUnderNono) {
     const QSignalBlocker quiet(Form().Graphs->Combo2);
     Form().Graphs->Combo2->setCurrentIndex(0);
   }
-  mainwindow::GraphStyleIndex = 3;
+  program::GraphStyleIndex = 3;
   QString during = "<not set>";
   QObject::connect(Form().Graphs->Combo2, &QComboBox::currentIndexChanged, Form().Graphs,
                    [&] { during = FormMessage; });
@@ -171,14 +171,14 @@ TEST_F(AuditsPageTest, TheRoomListSetsTheStoredGraphStyleUnderNono) {
   EXPECT_EQ(Form().Graphs->Combo2->currentIndex(), 3);
   EXPECT_EQ(during, "NONO");
   EXPECT_EQ(FormMessage, "");
-  EXPECT_EQ(mainwindow::GraphStyleIndex, 3);
+  EXPECT_EQ(program::GraphStyleIndex, 3);
 }
 
 TEST_F(AuditsPageTest, TheGraphStyleListStoresItsIndex) {
   Form().Graphs->Combo2->setCurrentIndex(4);
-  EXPECT_EQ(mainwindow::GraphStyleIndex, 4);
+  EXPECT_EQ(program::GraphStyleIndex, 4);
   Form().Graphs->Combo2->setCurrentIndex(1);
-  EXPECT_EQ(mainwindow::GraphStyleIndex, 1);
+  EXPECT_EQ(program::GraphStyleIndex, 1);
 }
 
 TEST_F(AuditsPageTest, ClicksOnAnEmptyListDoNothing) {
@@ -222,7 +222,7 @@ TEST_F(AuditsPageTest, ThePromptListHasItsColumns) {
   for (int c = 0; c < header->columnCount(); ++c) headings << header->text(c);
   EXPECT_EQ(headings, QStringList({"Number", "Name", "Weight", "Score", "Type"}));
   EXPECT_TRUE(Detail().ListView3->isColumnHidden(4));
-  EXPECT_EQ(Detail().ListView3->columnWidth(1), mainwindow::Px(2200));
+  EXPECT_EQ(Detail().ListView3->columnWidth(1), kit::Px(2200));
   const QTreeWidgetItem* questions = Detail().ListView4->headerItem();
   EXPECT_EQ(questions->text(3), "Sequence");
   EXPECT_TRUE(Detail().ListView4->isColumnHidden(2));
@@ -443,13 +443,13 @@ TEST_F(AuditsPageTest, TheMenuSetsTheMinimumWithOneCheckMark) {
   EXPECT_EQ(checked(), std::vector<int>{12});
   Form().POPUP_SFR_Click(5);
   EXPECT_EQ(checked(), std::vector<int>{5});
-  EXPECT_EQ(mainwindow::RoomSearchAuditMinimum, 5);
+  EXPECT_EQ(program::RoomSearchAuditMinimum, 5);
   Form().POPUP_SFR[2]->trigger();
   EXPECT_EQ(checked(), std::vector<int>{2});
-  EXPECT_EQ(mainwindow::RoomSearchAuditMinimum, 2);
+  EXPECT_EQ(program::RoomSearchAuditMinimum, 2);
   Form().POPUP_SFR_Click(12);
   EXPECT_EQ(checked(), std::vector<int>{12});
-  EXPECT_EQ(mainwindow::RoomSearchAuditMinimum, 0);
+  EXPECT_EQ(program::RoomSearchAuditMinimum, 0);
 }
 
 TEST_F(AuditsPageTest, TheRoomArrowsSkipRoomsBelowTheMinimum) {

@@ -27,8 +27,8 @@
 #include "database/building_db.h"
 #include "database/records.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "program/main_state.h"
 #include "support/locking_pc.h"
 
 namespace {
@@ -126,7 +126,7 @@ class PromptPanelsTest : public fixtures::StartedProgramTest {
     answers_ = std::move(answers);
     requests_.clear();
     Ui().OnModal(kLookup, [this](QWidget&) {
-      requests_.push_back({common::LookupRequest, common::LookupParameters, mainwindow::FormMessage});
+      requests_.push_back({common::LookupRequest, common::LookupParameters, program::FormMessage});
       const QString answer = requests_.size() <= answers_.size() ? answers_[requests_.size() - 1] : QString();
       common::LookupRequest[2] = answer;
       return answer.isEmpty() ? 0 : 1;
@@ -247,7 +247,7 @@ TEST_F(PromptPanelsTest, TheCommentsListShowsOnlyTheComment) {
   QTreeWidget* list = Detail().ListView5;
   EXPECT_TRUE(list->isColumnHidden(0));
   EXPECT_FALSE(list->isColumnHidden(1));
-  EXPECT_EQ(list->columnWidth(1), mainwindow::Px(2800));
+  EXPECT_EQ(list->columnWidth(1), kit::Px(2800));
   EXPECT_TRUE(list->isColumnHidden(2));
 }
 
@@ -342,13 +342,13 @@ TEST(GaugeValuesTest, KeepsTheOriginalControlsRefusals) {
 // ---- Paragraphs and other types
 
 TEST_F(PromptPanelsTest, AParagraphIsEditableOnlyInAdministratorMode) {
-  for (mainwindow::Flag admin : {mainwindow::FlagOff, mainwindow::FlagOn}) {
-    mainwindow::AdminMode = admin;
+  for (program::Flag admin : {program::FlagOff, program::FlagOn}) {
+    program::AdminMode = admin;
     ShowAudit("101");
     ClickPrompt("00030");
     EXPECT_EQ(Panels(), "P");
     EXPECT_EQ(Detail().Text8->toPlainText(), "WINDOWS NEED CLEANING");
-    EXPECT_EQ(Detail().Text8->isEnabled(), admin == mainwindow::FlagOn);
+    EXPECT_EQ(Detail().Text8->isEnabled(), admin == program::FlagOn);
   }
   // A paragraph row without a paragraph shows an empty box.
   dao::Recordset& p = *database::TblAuditsParagraph;
@@ -370,11 +370,11 @@ TEST_F(PromptPanelsTest, AnotherTypeEmptiesTheQuestionsReadingAndParagraphAndSho
   ASSERT_FALSE(Detail().Label22->text().isEmpty());
   Detail().ListView4->addTopLevelItem(new QTreeWidgetItem(QStringList{"LEFT OVER"}));
   Detail().Text8->setPlainText("LEFT OVER");
-  Form().ParagraphEdited = mainwindow::FlagOn;
+  Form().ParagraphEdited = program::FlagOn;
   PromptRow("00001")->setText(4, "X");
   ClickPrompt("00001");
   EXPECT_EQ(Form().SelectedPromptCode, "00001");
-  EXPECT_EQ(Form().ParagraphEdited, mainwindow::FlagOff);
+  EXPECT_EQ(Form().ParagraphEdited, program::FlagOff);
   EXPECT_EQ(Panels(), "");
   EXPECT_EQ(Detail().ListView4->topLevelItemCount(), 0);
   EXPECT_EQ(Detail().Label22->text(), "");
@@ -435,7 +435,7 @@ TEST_F(PromptPanelsTest, AddAsksForACategoryThenForOneOfItsComments) {
   EXPECT_EQ(requests_[1].request[9], "Comment Code");
   EXPECT_EQ(requests_[1].request[10], "DC Description");
   EXPECT_EQ(requests_[1].parameters, (dao::Variants{dao::Variant("PRMPT")}));
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   EXPECT_EQ(Comments(), (std::vector<std::string>{"C200", "C210", "C100"}));
   EXPECT_EQ(SelectedComment(), "C100");
   EXPECT_EQ(Detail().Label23->text(), "3 comments.");
@@ -504,7 +504,7 @@ class PromptCommentRuleTest : public PromptPanelsTest, public ::testing::WithPar
 
 TEST_P(PromptCommentRuleTest, APromptCommentNeedsAFailingScore) {
   const RuleCase& c = GetParam();
-  mainwindow::AppaScoring = mainwindow::ToFlag(c.appa);
+  program::AppaScoring = program::ToFlag(c.appa);
   Form().Setup->Text9[1]->setText(c.acceptable);
   ShowAudit("101");
   ClickPrompt("00001");

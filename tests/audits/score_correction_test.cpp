@@ -23,18 +23,18 @@
 #include "database/building_db.h"
 #include "database/records.h"
 #include "fixtures/started_program.h"
-#include "support/locking_pc.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
+#include "program/main_state.h"
 #include "scoring/recalculate.h"
+#include "support/locking_pc.h"
 
 namespace {
 
 using audits::AuditDetailPage;
 using audits::AuditsPage;
-using mainwindow::FlagOff;
-using mainwindow::FlagOn;
+using program::FlagOff;
+using program::FlagOn;
 
 // ---- Reading the entry and the check mark, apart from the page.
 
@@ -88,14 +88,14 @@ class ScoreCorrectionTest : public fixtures::StartedProgramTest {
     savedLocale_ = QLocale();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_FALSE(Start().has_value());
-    savedAdmin_ = mainwindow::AdminMode;
-    savedAppa_ = mainwindow::AppaScoring;
-    mainwindow::AdminMode = FlagOn;
+    savedAdmin_ = program::AdminMode;
+    savedAppa_ = program::AppaScoring;
+    program::AdminMode = FlagOn;
   }
   void TearDown() override {
     Form().POPUPSC->hide();
-    mainwindow::AdminMode = savedAdmin_;
-    mainwindow::AppaScoring = savedAppa_;
+    program::AdminMode = savedAdmin_;
+    program::AppaScoring = savedAppa_;
     QLocale::setDefault(savedLocale_);
     fixtures::StartedProgramTest::TearDown();
   }
@@ -173,8 +173,8 @@ class ScoreCorrectionTest : public fixtures::StartedProgramTest {
 
  private:
   QLocale savedLocale_;
-  mainwindow::Flag savedAdmin_ = FlagOff;
-  mainwindow::Flag savedAppa_ = FlagOff;
+  program::Flag savedAdmin_ = FlagOff;
+  program::Flag savedAppa_ = FlagOff;
 };
 
 TEST_F(ScoreCorrectionTest, ARightClickOnAScorePromptMarksItsScore) {
@@ -198,10 +198,10 @@ TEST_F(ScoreCorrectionTest, ARightClickOnAScorePromptMarksItsScore) {
 TEST_F(ScoreCorrectionTest, NoPopupOutsideAdministratorModeForOtherButtonsOrOtherPromptTypes) {
   ShowRoom("101");
   SelectPrompt("00002");
-  mainwindow::AdminMode = FlagOff;
+  program::AdminMode = FlagOff;
   RightClick();
   EXPECT_FALSE(Form().POPUPSC->isVisible());
-  mainwindow::AdminMode = FlagOn;
+  program::AdminMode = FlagOn;
   Detail().ListView3_MouseUp(Qt::LeftButton, QPoint(10, 10));
   EXPECT_FALSE(Form().POPUPSC->isVisible());
 
@@ -230,7 +230,7 @@ TEST_P(ScoreChoiceTest, StoresTheScoreAndKeepsPromptCommentsOnlyOnAFailingScore)
   const ChoiceCase& c = GetParam();
   AddPromptComment(1, "00001", "C100", "PRMPT");
   AddPromptComment(1, "00001", "N100", "GEN");
-  mainwindow::AppaScoring = c.appa ? FlagOn : FlagOff;
+  program::AppaScoring = c.appa ? FlagOn : FlagOff;
   SetAcceptable(c.acceptable);
   ShowRoom("101");
   SelectPrompt("00001");

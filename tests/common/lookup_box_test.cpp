@@ -16,10 +16,10 @@
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
-#include "platform/dao/dao.h"
 #include "lib/sample_building.h"
+#include "platform/dao/dao.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -69,7 +69,7 @@ class LookupBoxTest : public testsupport::ZntTest {
     LookupRequest[8] = table;
     LookupRequest[9] = first;
     LookupRequest[10] = second;
-    mainwindow::FormMessage = QStringLiteral("SQL_Defined");
+    program::FormMessage = QStringLiteral("SQL_Defined");
   }
 
   // Shows the box through the seam; `user` plays the user on the filled box.
@@ -162,7 +162,7 @@ TEST_F(LookupBoxTest, NullSecondColumnStillListsTheRow) {
     box.ListView1_DblClick();
   });
   EXPECT_EQ(LookupRequest[2], QStringLiteral("102"));
-  EXPECT_EQ(mainwindow::FormMessage, QString());  // the Null column of the clicked row
+  EXPECT_EQ(program::FormMessage, QString());  // the Null column of the clicked row
 }
 
 TEST_F(LookupBoxTest, SourcesWithoutRowsOrThatFailStillTakeATypedAnswer) {
@@ -237,7 +237,7 @@ TEST_F(LookupBoxTest, AcceptAnswersUpperCasedAndTrimmedWithTheHiddenColumn) {
     SendKey(box.Text1, Qt::Key_Enter);
   });
   EXPECT_EQ(LookupRequest[2], QStringLiteral("B01"));
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("STORE ROOM"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("STORE ROOM"));
 }
 
 TEST_F(LookupBoxTest, EnterInTheListTakesTheSelectedRow) {
@@ -248,7 +248,7 @@ TEST_F(LookupBoxTest, EnterInTheListTakesTheSelectedRow) {
     SendKey(box.ListView1, Qt::Key_Return);
   });
   EXPECT_EQ(LookupRequest[2], QStringLiteral("102"));
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("RESTROOM EAST"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("RESTROOM EAST"));
 }
 
 TEST_F(LookupBoxTest, CancelAnswersEmptyEvenWithAStartingText) {
@@ -264,7 +264,7 @@ TEST_F(LookupBoxTest, CancelAnswersEmptyEvenWithAStartingText) {
       EXPECT_EQ(box.result(), QDialog::Rejected);
     });
     EXPECT_EQ(LookupRequest[2], QString());
-    EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("SQL_Defined"));  // left as the caller set it
+    EXPECT_EQ(program::FormMessage, QStringLiteral("SQL_Defined"));  // left as the caller set it
   }
 }
 

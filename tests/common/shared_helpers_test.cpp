@@ -8,8 +8,8 @@
 
 #include "common/shared_helpers.h"
 #include "controls/xp_button.h"
-#include "mainwindow/main_state.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -99,7 +99,7 @@ TEST_F(SharedHelpersTest, HandheldYear99AnsweredNoEndsTheProgram) {
 }
 
 TEST_F(SharedHelpersTest, ApplyFormBackColorPaintsEveryControl) {
-  mainwindow::CommonBackColor = runtime::Rgb(0x20, 0x40, 0x60);
+  program::CommonBackColor = runtime::Rgb(0x20, 0x40, 0x60);
   QWidget window;
   auto* label = new QLabel(QStringLiteral("x"), &window);
   auto* box = new QLineEdit(&window);

@@ -22,9 +22,9 @@
 #include "controls/xp_button_accessible.h"
 #include "fixtures/started_program.h"
 #include "handheld/palm_saved_audits.h"
+#include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
-#include "mainwindow/page_layout.h"
 #include "mainwindow/setup_page.h"
 #include "platform/runtime/units.h"
 

@@ -11,8 +11,8 @@
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ class BackupTest : public fixtures::StartedProgramTest {
 
 TEST_F(BackupTest, BeforeRecalculateAsksNothingAndLeavesTheDatabaseClosed) {
   SetNames("ACME Corp.", "Main St. 12");
-  mainwindow::FormMessage = "DONTASK";
+  program::FormMessage = "DONTASK";
   bool written = false;
   ASSERT_FALSE(Backup(&written).has_value());
   EXPECT_TRUE(written);
@@ -93,7 +93,7 @@ TEST_F(BackupTest, BeforeRecalculateAsksNothingAndLeavesTheDatabaseClosed) {
   EXPECT_TRUE(Ui().MessageBoxes().empty());
   EXPECT_TRUE(launcher_.calls.empty());
   EXPECT_FALSE(database::BuildingDatabaseIsOpen());
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(BackupTest, MenuBackupReplacesTheNewestArchiveKeepsTheCopiesAndEnds) {
@@ -152,14 +152,14 @@ TEST_F(BackupTest, AnUnwritableFolderIsReportedAndTheProgramGoesOn) {
 
 TEST_F(BackupTest, ANameWithSeparatorsStaysInTheFolder) {
   SetNames("A/B", "../x");
-  mainwindow::FormMessage = "DONTASK";
+  program::FormMessage = "DONTASK";
   ASSERT_FALSE(Backup().has_value());
   EXPECT_EQ(Archives(ZipFolder()), QStringList{"KX_AUDIT_AB_x_20100120_143507_BEFORE_RECALCULATE.zip"});
 }
 
 TEST_F(BackupTest, TheArchiveOpensWithUnzipAndHoldsADatabaseThatOpens) {
   SetNames("ACME", "Main");
-  mainwindow::FormMessage = "DONTASK";
+  program::FormMessage = "DONTASK";
   ASSERT_FALSE(Backup().has_value());
   const QString archive = ZipFolder() + "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip";
   const QString out = TempRoot() + "unzipped";
@@ -210,7 +210,7 @@ TEST_F(BackupTest, TheArchiveIsDeflatedAtTheFastestLevelWhileTheWindowsKeepPaint
   // The backup itself writes it so.
   const int painted = Ui().KeepPaintingCount();
   SetNames("ACME", "Main");
-  mainwindow::FormMessage = "DONTASK";
+  program::FormMessage = "DONTASK";
   ASSERT_FALSE(Backup().has_value());
   EXPECT_GT(Ui().KeepPaintingCount(), painted);
   EXPECT_GT(StoredSize(ZipFolder() + "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip"), 0);

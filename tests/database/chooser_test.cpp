@@ -9,7 +9,7 @@
 
 #include "database/load_database.h"
 #include "fixtures/program_folder.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -35,7 +35,7 @@ class ChooserTest : public testsupport::ZntTest, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::DataFolder = DataFolder();
+    program::DataFolder = DataFolder();
   }
   void Touch(const QString& path) {
     QFile f(path);
@@ -48,7 +48,7 @@ TEST_P(ChooserTest, HandsBackTheChoice) {
   const ChooserCase& c = GetParam();
   for (const QString& name : c.files) Touch(DataFolder() + name);
   if (c.withTemplate) fixtures::CopyTemplate(DataFolder() + "ZNTORIG.MDB");
-  mainwindow::FormMessage = QString::fromUtf8(c.mode);
+  program::FormMessage = QString::fromUtf8(c.mode);
   for (const QString& title : c.messages) Ui().ExpectMsgBox(ui::Answer::OK, title);
 
   QStringList listed;
@@ -83,7 +83,7 @@ TEST_P(ChooserTest, HandsBackTheChoice) {
   EXPECT_EQ(Ui().ModalCount("Load_Database"), c.action == UserAction::NotShown ? 0 : 1);
   EXPECT_EQ(listed, c.listed);
   if (!c.ends) {
-    EXPECT_EQ(mainwindow::FormMessage, QString::fromUtf8(c.answer));
+    EXPECT_EQ(program::FormMessage, QString::fromUtf8(c.answer));
   }
   QStringList titles;
   for (const auto& box : Ui().MessageBoxes()) titles << box.title;
@@ -116,7 +116,7 @@ TEST_F(ChooserTest, OnlyTheTemplateBecomesTheStartupDatabase) {
   fixtures::CopyTemplate(DataFolder() + "ZNTORIG.MDB");
   database::ShowLoadDatabase();
   EXPECT_EQ(Ui().ModalCount("Load_Database"), 0);
-  EXPECT_EQ(mainwindow::FormMessage, "ZNT_STARTUP.MDB");
+  EXPECT_EQ(program::FormMessage, "ZNT_STARTUP.MDB");
   QFile made(DataFolder() + "ZNT_STARTUP.MDB");
   QFile original(DataFolder() + "ZNTORIG.MDB");
   ASSERT_TRUE(made.open(QIODevice::ReadOnly));
@@ -125,7 +125,7 @@ TEST_F(ChooserTest, OnlyTheTemplateBecomesTheStartupDatabase) {
 }
 
 TEST_F(ChooserTest, TheMessagesSayWhatIsWrong) {
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT LOAD");
   EXPECT_THROW(database::ShowLoadDatabase(), ui::ProgramEnded);
   const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);

@@ -18,10 +18,10 @@
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "database/update_commands.h"
-#include "fixtures/started_program.h"
 #include "fixtures/program_folder.h"
+#include "fixtures/started_program.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "scoring/recalculate.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include "fixtures/marked_child.h"
 #include "fixtures/program_folder.h"
 #include "lib/template_builder.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -97,14 +97,14 @@ class DataUpdateTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     ZntTest::SetUp();
-    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
+    program::UpdateAdministrator = program::FlagOn;
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
     fixtures::WriteDataUpdateTemplate(ProgramFolder() + QStringLiteral("6c.upd"));
     // The switch words as the program reads them at start-up, here from the
     // file shipped with the program.
-    mainwindow::CurrentSwitchWords = mainwindow::ReadSwitchWords(QStringLiteral(ZNT_SOURCE_DIR) + "/app/");
+    program::CurrentSwitchWords = program::ReadSwitchWords(QStringLiteral(ZNT_SOURCE_DIR) + "/app/");
   }
   void TearDown() override {
     database::CloseBuildingDatabase();
@@ -260,9 +260,9 @@ TEST_P(DataUpdateOfferTest, AsksAndAppliesOnlyWhereItShould) {
   }
   ASSERT_NE(Bytes(ProgramFolder() + QStringLiteral("6c.mdb")), Bytes(ProgramFolder() + QStringLiteral("6c.upd")));
   const QByteArray staleCopy = Bytes(ProgramFolder() + QStringLiteral("6c.mdb"));
-  database::DataUpdateRequested = mainwindow::ToFlag(c.requested);
-  database::DataUpdateAccepted = mainwindow::ToFlag(c.acceptedBefore);
-  mainwindow::ForceDataUpdate = mainwindow::ToFlag(c.forceDataUpdate);
+  database::DataUpdateRequested = program::ToFlag(c.requested);
+  database::DataUpdateAccepted = program::ToFlag(c.acceptedBefore);
+  program::ForceDataUpdate = program::ToFlag(c.forceDataUpdate);
   if (c.answer) Ui().ExpectMsgBox(*c.answer, kQuestionTitle);
 
   UpgradeDatabase(path, true);
@@ -276,9 +276,9 @@ TEST_P(DataUpdateOfferTest, AsksAndAppliesOnlyWhereItShould) {
     EXPECT_EQ(question.defaultButton, ui::Answer::No);
   }
   const bool accepted = c.acceptedBefore || c.answer == ui::Answer::Yes;
-  EXPECT_EQ(database::DataUpdateAccepted != mainwindow::FlagOff, accepted);
-  EXPECT_EQ(database::DataUpdateRequested != mainwindow::FlagOff, c.requestedAfter);
-  EXPECT_EQ(database::DataUpdateApplied != mainwindow::FlagOff, c.applied);
+  EXPECT_EQ(database::DataUpdateAccepted != program::FlagOff, accepted);
+  EXPECT_EQ(database::DataUpdateRequested != program::FlagOff, c.requestedAfter);
+  EXPECT_EQ(database::DataUpdateApplied != program::FlagOff, c.applied);
   EXPECT_EQ(database::DataUpdateAppliedByLastUpgrade, c.applied);
   const bool copied = accepted && c.requested && QString::fromLatin1(c.version) < QStringLiteral("1.6.3") &&
                       !QString::fromLatin1(c.file).toUpper().contains(QStringLiteral("ZNTORIG.MDB"));
@@ -336,9 +336,9 @@ TEST_P(DataUpdateQuestionTitle, IsTheCustomerAdministratorSwitchWord) {
   const TitleCase& c = GetParam();
   fixtures::WriteLines(ProgramFolder() + QStringLiteral("switchwords.cfg"),
                        QString::fromLatin1(c.switchWords).split(QLatin1Char('|')));
-  mainwindow::CurrentSwitchWords = mainwindow::ReadSwitchWords(ProgramFolder());
+  program::CurrentSwitchWords = program::ReadSwitchWords(ProgramFolder());
   const QString path = Building(QStringLiteral("ZNT_EAST.MDB"));
-  database::DataUpdateRequested = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
   Ui().ExpectMsgBox(ui::Answer::No, QString::fromLatin1(c.title));
 
   UpgradeDatabase(path, true);
@@ -364,13 +364,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataUpdateTest, SecondUpdateReplacesTheLog) {
   const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
   fixtures::WriteLines(path + QStringLiteral(".6c.log"), {"an older log", "with two lines"});
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
   UpgradeDatabase(path, true);
   ASSERT_EQ(VersionOf(path), QStringLiteral("1.6.3"));
 
   // Nothing is left to renumber the second time: only the catalogue is logged.
-  mainwindow::ForceDataUpdate = mainwindow::FlagOn;
+  program::ForceDataUpdate = program::FlagOn;
   EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Unchanged);
   EXPECT_TRUE(database::DataUpdateAppliedByLastUpgrade);
   QStringList expected = ExpectedLog();
@@ -396,8 +396,8 @@ TEST_F(DataUpdateTest, VersionInfoLineIsLoggedAlsoWhenTheTextsAreNotSaved) {
     rs->Close();
     db->Close();
   }
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
   UpgradeDatabase(path, true);
   EXPECT_EQ(VersionOf(path), QStringLiteral("1.6.3"));
   EXPECT_TRUE(Query(path, QStringLiteral("SELECT [Usage_CompanyName] FROM [Building Info]")).empty());
@@ -441,8 +441,8 @@ TEST_P(DataUpdateCutOffTest, BeforeTheCommitKeepsTheEarlierLog) {
   const timeval old[2] = {{std::time(nullptr) - 11 * 60, 0}, {std::time(nullptr) - 11 * 60, 0}};
   ASSERT_EQ(::utimes(QFile::encodeName(folder + left[0]).constData(), old), 0);
 
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
   UpgradeDatabase(path, true);
   ExpectUpdated(path);
   EXPECT_EQ(LogLines(path), ExpectedLog());
@@ -461,8 +461,8 @@ TEST_F(DataUpdateTest, LogReplacesALinkAtItsName) {
   const QString victim = TempRoot() + QStringLiteral("someone else's file");
   fixtures::WriteLines(victim, {"not the program's"});
   ASSERT_TRUE(QFile::link(victim, path + QStringLiteral(".6c.log")));
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
   UpgradeDatabase(path, true);
   ExpectUpdated(path);
   EXPECT_EQ(fixtures::ReadLines(victim), QStringList{"not the program's"});
@@ -479,8 +479,8 @@ TEST_F(DataUpdateTest, EmptyTemplateTableEmptiesTheBuildingTable) {
   fixtures::WriteDataUpdateTemplate(ProgramFolder() + QStringLiteral("6c.upd"), rows);
   const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
   ASSERT_FALSE(Query(path, QStringLiteral("SELECT * FROM [Comments- Category]")).empty());
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
 
   UpgradeDatabase(path, true);
 
@@ -502,8 +502,8 @@ TEST_F(DataUpdateTest, VersionRowIsAddedWhereMissing) {
     rs->Close();
     db->Close();
   }
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
   UpgradeDatabase(path, true);
   EXPECT_EQ(Query(path, QStringLiteral("SELECT [Version] FROM [adbInfo]")), (Rows{{"1.6.3"}}));
 }
@@ -515,7 +515,7 @@ TEST_F(DataUpdateTest, MissingUpdateFileEndsTheProgramAndKeepsTheData) {
   QFile::remove(ProgramFolder() + QStringLiteral("6c.upd"));
   const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
   const auto before = Snapshot(path);
-  database::DataUpdateRequested = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
   Ui().ExpectMsgBox(ui::Answer::Yes, kQuestionTitle);
   Ui().ExpectMsgBox(ui::Answer::OK, kCannotUpdate);
 
@@ -549,15 +549,15 @@ TEST_P(DataUpdateFailureTest, UndoesEverythingAndSaysWhy) {
   fixtures::WriteLines(path + QStringLiteral(".6c.log"), {"an older log"});
   const auto before = Snapshot(path);
   const QString version = VersionOf(path);
-  database::DataUpdateRequested = mainwindow::FlagOn;
-  database::DataUpdateAccepted = mainwindow::FlagOn;
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
   Ui().ExpectMsgBox(ui::Answer::OK, kCannotUpdate);
 
   EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::Unchanged);
 
   EXPECT_EQ(Snapshot(path), before);
   EXPECT_EQ(VersionOf(path), version);
-  EXPECT_EQ(database::DataUpdateApplied, mainwindow::FlagOff);
+  EXPECT_EQ(database::DataUpdateApplied, program::FlagOff);
   EXPECT_FALSE(database::DataUpdateAppliedByLastUpgrade);
   const QString reasonStart = QString::fromLatin1(c.reasonStart).replace(QStringLiteral("<program>"), ProgramFolder());
   EXPECT_EQ(LogLines(path), QStringList{"an older log"});
@@ -581,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A forced update of an updated database takes the working
                       // copy without copying it.
                       fixtures::SetDatabaseVersion(path, QStringLiteral("1.6.3"));
-                      mainwindow::ForceDataUpdate = mainwindow::FlagOn;
+                      program::ForceDataUpdate = program::FlagOn;
                     }},
         // After four tables were replaced: the prompt list repeats a key.
         FailureCase{"TemplateRepeatsAPrompt", "copying into Prompts",
@@ -612,7 +612,7 @@ TEST_F(DataUpdateTest, AdministratorRunUpdatesEveryBuildingAndStampsTheTemplate)
   const QString cur = CurrentBuilding(QStringLiteral("ZNT_CUR.MDB"));
   const QString orig = DataFolder() + QStringLiteral("ZNTORIG.MDB");
   tools::WriteOlderTemplate(orig, QStringLiteral("1.6.1"));
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
   Ui().ExpectMsgBox(ui::Answer::Yes, kQuestionTitle);
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE COMPLETE"));
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("(6C) DATA UPDATE APPLIED"));
@@ -635,7 +635,7 @@ TEST_F(DataUpdateTest, AdministratorRunUpdatesEveryBuildingAndStampsTheTemplate)
   EXPECT_EQ(messages[2].text, QStringLiteral("A Brevant Data Update has been applied, DA Vedir will now close."));
   EXPECT_EQ(messages[2].icon, ui::Icon::Information);
   EXPECT_EQ(Ui().MousePointer(), ui::Pointer::Default);
-  EXPECT_EQ(database::DataUpdateRequested, mainwindow::FlagOff);
+  EXPECT_EQ(database::DataUpdateRequested, program::FlagOff);
 
   // A database upgraded later in the same run of the program is left alone.
   const QString late = Building(QStringLiteral("ZNT_LATE.MDB"));
@@ -650,7 +650,7 @@ TEST_F(DataUpdateTest, AdministratorRunUpdatesEveryBuildingAndStampsTheTemplate)
 TEST_F(DataUpdateTest, AdministratorRunCountsTheFilesThatReceivedTheUpdate) {
   CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
   CurrentBuilding(QStringLiteral("ZNT_CUR.MDB"));
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
   Ui().ExpectMsgBox(ui::Answer::Yes, kQuestionTitle);
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE COMPLETE"));
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("(6C) DATA UPDATE APPLIED"));
@@ -663,14 +663,14 @@ TEST_F(DataUpdateTest, AdministratorRunAnsweredNoUpdatesNothingAndGoesOn) {
   const QString a = Building(QStringLiteral("ZNT_A.MDB"));
   const QString b = Building(QStringLiteral("ZNT_B.MDB"));
   CurrentBuilding(QStringLiteral("ZNT_CUR.MDB"));
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
   Ui().ExpectMsgBox(ui::Answer::No, kQuestionTitle);
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE COMPLETE"));
 
   database::ADMIN_Updatedatabase_Click(1);
 
   EXPECT_EQ(Questions(), 1);
-  EXPECT_EQ(database::DataUpdateApplied, mainwindow::FlagOff);
+  EXPECT_EQ(database::DataUpdateApplied, program::FlagOff);
   for (const QString& path : {a, b}) {
     EXPECT_EQ(VersionOf(path), QStringLiteral("1.6.2"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".6c.log")));
@@ -692,7 +692,7 @@ TEST_F(DataUpdateTest, AdministratorRunGoesOnAfterAFailedDatabase) {
   }
   const auto before = Snapshot(a);
   const QString cur = CurrentBuilding(QStringLiteral("ZNT_CUR.MDB"));
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
   Ui().ExpectMsgBox(ui::Answer::Yes, kQuestionTitle);
   Ui().ExpectMsgBox(ui::Answer::OK, kCannotUpdate);
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE COMPLETE"));
@@ -709,7 +709,7 @@ TEST_F(DataUpdateTest, AdministratorRunGoesOnAfterAFailedDatabase) {
 TEST_F(DataUpdateTest, OtherAdministratorItemsDoNothing) {
   const QString a = Building(QStringLiteral("ZNT_A.MDB"));
   CurrentBuilding(QStringLiteral("ZNT_CUR.MDB"));
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
   database::OpenBuildingDatabase();
   for (int index : {0, 2, -1}) {
     SCOPED_TRACE(index);
@@ -717,7 +717,7 @@ TEST_F(DataUpdateTest, OtherAdministratorItemsDoNothing) {
     EXPECT_TRUE(Ui().MessageBoxes().empty());
     EXPECT_EQ(VersionOf(a), QStringLiteral("1.6.1"));
     EXPECT_TRUE(database::BuildingDatabaseIsOpen());
-    EXPECT_EQ(database::DataUpdateRequested, mainwindow::FlagOff);
+    EXPECT_EQ(database::DataUpdateRequested, program::FlagOff);
   }
 }
 

@@ -23,10 +23,10 @@
 #include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
-#include "mainwindow/file_system_lists.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/file_system_lists.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_state.h"
 
@@ -247,7 +247,7 @@ TEST_F(DatabasePageTest, DeleteRemovesTheFileItsLockAndJournalAndOpensTheFirstLe
   EXPECT_EQ(Ui().ModalCount("Load_Database"), 0);
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
   EXPECT_EQ(Form().Setup->Text10[0]->text(), "Other building");
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 // The extended selection and its window belong to the building that was open:
@@ -267,7 +267,7 @@ TEST_F(DatabasePageTest, NewAndDeleteForgetTheOldBuildingsSelection) {
   ASSERT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_NEXT.MDB");
   EXPECT_TRUE(window.isNull());
   EXPECT_FALSE(reports::UseExtendedSelection);
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 
   window = holdSelection();
   Select("ZNT_NEXT.MDB");
@@ -278,7 +278,7 @@ TEST_F(DatabasePageTest, NewAndDeleteForgetTheOldBuildingsSelection) {
   ASSERT_FALSE(QFileInfo::exists(DataFolder() + "ZNT_NEXT.MDB"));
   EXPECT_TRUE(window.isNull());
   EXPECT_FALSE(reports::UseExtendedSelection);
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 // New and Delete open another building. The open announces the file it is
@@ -439,8 +439,8 @@ TEST_P(BrowseRefusalTest, AFileThatIsNoBuildingIsNeitherOpenedNorChanged) {
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), bytes);
   EXPECT_EQ(QFile::exists(path + ".lck"), locked) << "a lock file was left beside it";
-  EXPECT_EQ(mainwindow::DataFolder, DataFolder());
-  EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_SAMPLE.MDB");
+  EXPECT_EQ(program::DataFolder, DataFolder());
+  EXPECT_EQ(program::CurrentDatabaseFile, "ZNT_SAMPLE.MDB");
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
 }
@@ -456,8 +456,8 @@ TEST_F(DatabasePageTest, BrowseOfABuildingInAnotherFolderSwitchesToIt) {
   fixtures::CopySampleBuilding(TempRoot() + "elsewhere/znt_far.mdb");
   Ui().ExpectOpenFile(TempRoot() + "elsewhere/znt_far.mdb");
   Form().Setup->Database->XPButton2_Click();
-  EXPECT_EQ(mainwindow::DataFolder, TempRoot() + "elsewhere/");
-  EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
+  EXPECT_EQ(program::DataFolder, TempRoot() + "elsewhere/");
+  EXPECT_EQ(program::CurrentDatabaseFile, "ZNT_FAR.MDB");
   EXPECT_EQ(database::OpenDatabasePath, TempRoot() + "elsewhere/znt_far.mdb");
   EXPECT_EQ(Form().Setup->Database->Dir1->Path(), TempRoot() + "elsewhere");
 }
@@ -494,7 +494,7 @@ TEST_F(DatabasePageTest, BrowseOfABuildingThatAStoppedWriterLeftHalfChangedSwitc
   Ui().ExpectOpenFile(path);
   Form().Setup->Database->XPButton2_Click();
   EXPECT_TRUE(Ui().MessageBoxes().empty());
-  EXPECT_EQ(mainwindow::CurrentDatabaseFile, "ZNT_FAR.MDB");
+  EXPECT_EQ(program::CurrentDatabaseFile, "ZNT_FAR.MDB");
   EXPECT_EQ(database::OpenDatabasePath, path);
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   auto comments = database::BuildingDb->OpenTable("Comments");
@@ -575,7 +575,7 @@ class PendingEditsTest : public DatabasePageTest, public ::testing::WithParamInt
 
 TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
   MakeOther("ZNT_OTHER.MDB", "Other building");
-  Main().ScoresEdited = mainwindow::FlagOn;
+  Main().ScoresEdited = program::FlagOn;
   switch (GetParam().handler) {
     case Handler::ChangeCurrent:
       Ui().OnModal("Load_Database", [](QWidget& w) {
@@ -601,7 +601,7 @@ TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
   }
   EXPECT_EQ(Main().calls, 1);
   EXPECT_EQ(Main().openAtCall, SamplePath());
-  EXPECT_EQ(Main().ScoresEdited, mainwindow::FlagOff);
+  EXPECT_EQ(Main().ScoresEdited, program::FlagOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PendingEditsTest,

@@ -15,9 +15,9 @@
 #include "fixtures/started_program.h"
 #include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "support/file_permissions.h"
 
 namespace {
@@ -28,11 +28,11 @@ class OpenTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
-    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
+    program::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::UpdateAdministrator = program::FlagOn;
   }
   // Starts dao_holder on the sample building in `mode` and waits until it
   // holds the file.
@@ -195,24 +195,24 @@ TEST_F(OpenTest, AZntIniThatCannotBeWrittenEndsWithItsOwnMessage) {
 }
 
 TEST_F(OpenTest, ANameInLowerCaseIsKeptInZntIniAndUpperCasedInMemory) {
-  mainwindow::CurrentDatabaseFile = QStringLiteral("znt_sample.mdb");
+  program::CurrentDatabaseFile = QStringLiteral("znt_sample.mdb");
   ASSERT_FALSE(Open().has_value());
-  EXPECT_EQ(mainwindow::CurrentDatabaseFile, QStringLiteral("ZNT_SAMPLE.MDB"));
+  EXPECT_EQ(program::CurrentDatabaseFile, QStringLiteral("ZNT_SAMPLE.MDB"));
   EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({DataFolder(), "znt_sample.mdb"}));
   EXPECT_EQ(database::LastOpenedDatabasePath, DataFolder() + "znt_sample.mdb");
 }
 
 TEST_F(OpenTest, ARootFolderWithADoubledSeparatorIsOpenedWithOne) {
-  mainwindow::DataFolder = DataFolder() + "//";
+  program::DataFolder = DataFolder() + "//";
   ASSERT_FALSE(Open().has_value());
-  EXPECT_EQ(mainwindow::DataFolder, DataFolder());
+  EXPECT_EQ(program::DataFolder, DataFolder());
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
 }
 
 TEST_F(OpenTest, TheOpenFileIsChosenInTheDatabaseList) {
   Form().Setup->Database->List3->addItem("ZNT_OTHER.MDB");
   Form().Setup->Database->List3->addItem("ZNT_SAMPLE.MDB");
-  mainwindow::CurrentDatabaseFile = QStringLiteral("Znt_Sample.mdb");
+  program::CurrentDatabaseFile = QStringLiteral("Znt_Sample.mdb");
   ASSERT_FALSE(Open().has_value());
   ASSERT_NE(Form().Setup->Database->List3->currentItem(), nullptr);
   EXPECT_EQ(Form().Setup->Database->List3->currentItem()->text(), QStringLiteral("ZNT_SAMPLE.MDB"));
@@ -220,14 +220,14 @@ TEST_F(OpenTest, TheOpenFileIsChosenInTheDatabaseList) {
 
 TEST_F(OpenTest, AMissingFileAsksTheChooserAndOpensItsAnswer) {
   fixtures::CopySampleBuilding(DataFolder() + "ZNT_CHOSEN.MDB");
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_GONE.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_GONE.MDB");
   Ui().OnModal("Load_Database", [](QWidget&) {
-    mainwindow::FormMessage = QStringLiteral("ZNT_CHOSEN.MDB");
+    program::FormMessage = QStringLiteral("ZNT_CHOSEN.MDB");
     return 0;
   });
   ASSERT_FALSE(Open().has_value());
   EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_CHOSEN.MDB");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 TEST_F(OpenTest, TheExtendedSelectionCopyHidesTheChartsOnlyWhenThePathChanges) {

@@ -11,7 +11,7 @@
 #include "database/recent_files.h"
 #include "fixtures/program_folder.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -35,7 +35,7 @@ class RecentFilesTest : public testsupport::ZntTest, public ::testing::WithParam
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::DataFolder = DataFolder();
+    program::DataFolder = DataFolder();
     form_ = std::make_unique<mainwindow::Audit_Main>();
   }
   void TearDown() override {

@@ -10,7 +10,7 @@
 #include "database/update_commands.h"
 #include "fixtures/started_program.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class UpdatePendingEdits : public fixtures::StartedProgramTest, public ::testing
 };
 
 TEST_P(UpdatePendingEdits, AreRescoredWhileTheDatabaseIsOpen) {
-  Main().ScoresEdited = mainwindow::FlagOn;
+  Main().ScoresEdited = program::FlagOn;
   switch (GetParam().command) {
     case Command::UpdateInFolder:
       Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("PERFORM UPDATE?"));
@@ -71,9 +71,9 @@ TEST_P(UpdatePendingEdits, AreRescoredWhileTheDatabaseIsOpen) {
   EXPECT_EQ(Main().calls, GetParam().calls);
   if (GetParam().calls > 0) {
     EXPECT_TRUE(Main().openAtCall);
-    EXPECT_EQ(Main().ScoresEdited, mainwindow::FlagOff);
+    EXPECT_EQ(Main().ScoresEdited, program::FlagOff);
   } else {
-    EXPECT_EQ(Main().ScoresEdited, mainwindow::FlagOn);
+    EXPECT_EQ(Main().ScoresEdited, program::FlagOn);
   }
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
 }

@@ -18,8 +18,8 @@
 #include "database/update_status.h"
 #include "database/upgrade.h"
 #include "lib/template_builder.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "support/file_permissions.h"
 #include "support/znt_test.h"
 
@@ -59,10 +59,10 @@ class UpdateAllTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     ZntTest::SetUp();
-    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
+    program::UpdateAdministrator = program::FlagOn;
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
     // The progress window names each file while the run goes on.
     Ui().SetDoEventsHook([this] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -92,7 +92,7 @@ class UpdateAllTest : public testsupport::ZntTest {
   // The current database, up to date, that the run closes and reopens.
   void MakeCurrent() {
     UpToDate(QStringLiteral("ZNT_CUR.MDB"));
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
+    program::CurrentDatabaseFile = QStringLiteral("ZNT_CUR.MDB");
   }
 
   QStringList shown_;
@@ -229,8 +229,8 @@ TEST_F(UpdateAllTest, MenuCommandAsksFirst) {
 
 TEST_F(UpdateAllTest, WithoutAdministratorTheFirstFileEndsTheProgram) {
   const QString path = Older(QStringLiteral("ZNT_A.MDB"));
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_A.MDB");
-  mainwindow::UpdateAdministrator = mainwindow::FlagOff;
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_A.MDB");
+  program::UpdateAdministrator = program::FlagOff;
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT OPEN DATABASE"));
   EXPECT_THROW(database::UpdateAllDatabases(false), ui::ProgramEnded);
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text.left(40),

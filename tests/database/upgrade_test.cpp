@@ -14,12 +14,12 @@
 
 #include "database/schema.h"
 #include "database/upgrade.h"
-#include "mainwindow/main_state.h"
 #include "fixtures/marked_child.h"
+#include "lib/template_builder.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "support/file_permissions.h"
 #include "support/znt_test.h"
-#include "lib/template_builder.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ class UpgradeTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     ZntTest::SetUp();
-    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::UpdateAdministrator = program::FlagOn;
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
   }
 
   QString Older(const QString& name = QStringLiteral("ZNT_OLD.MDB"), const QString& version = QStringLiteral("1.5")) {
@@ -114,7 +114,7 @@ TEST_P(UpgradeGateTest, EndsTheProgramWithoutTouchingTheFile) {
   QString path = DataFolder() + QStringLiteral("ZNT_GATE.MDB");
   if (c.file == 0) Current(QStringLiteral("ZNT_GATE.MDB"));
   if (c.file == 1) Older(QStringLiteral("ZNT_GATE.MDB"));
-  mainwindow::UpdateAdministrator = mainwindow::FlagOff;
+  program::UpdateAdministrator = program::FlagOff;
   const QByteArray before = Bytes(path);
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT OPEN DATABASE"));
   EXPECT_THROW(UpgradeDatabase(path, c.force), ui::ProgramEnded);
@@ -247,7 +247,7 @@ class SchemeRebuildTest : public UpgradeTest, public ::testing::WithParamInterfa
 
 TEST_P(SchemeRebuildTest, KeepsEverySchemeWithNewScoreTexts) {
   const SchemeCase c = GetParam();
-  mainwindow::CustomerEdition = mainwindow::ToFlag(c.customer);
+  program::CustomerEdition = program::ToFlag(c.customer);
   const QString path = Older();
   With(path, [](dao::Database& db) {
     // S1: Score0 80, Score1 0, Score2 Null, Score3 75 ... Score9 5; old texts are not carried.
@@ -579,7 +579,7 @@ TEST_F(UpgradeTest, VersionRowIsAddedWhereItIsMissing) {
 // Only the file that received the customer data update goes without the stamp;
 // a later file of the same run is stamped as usual.
 TEST_F(UpgradeTest, StampAfterTheDataUpdateWasAppliedToAnotherFile) {
-  database::DataUpdateApplied = mainwindow::FlagOn;
+  database::DataUpdateApplied = program::FlagOn;
   const QString path = Older(QStringLiteral("ZNT_OLD.MDB"), QStringLiteral("1.6.1"));
   EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
   With(path, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.6.2")); });

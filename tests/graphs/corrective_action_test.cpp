@@ -28,7 +28,7 @@
 #include "database/records.h"
 #include "graphs/corrective_action.h"
 #include "graphs_fixture.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "recording_sheet.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_state.h"
@@ -113,9 +113,9 @@ class CorrectiveActionTest : public graphstest::GraphsTest {
     Empty(*database::TblAuditsPromptComment);
     Empty(*database::TblComments);
     Thresholds("5", "10");
-    mainwindow::CurrentDatabaseName = QStringLiteral("SAMPLE");
-    mainwindow::CustomerName = QStringLiteral("Acme Facilities");
-    mainwindow::BuildingName = QStringLiteral("Main Hall");
+    program::CurrentDatabaseName = QStringLiteral("SAMPLE");
+    program::CustomerName = QStringLiteral("Acme Facilities");
+    program::BuildingName = QStringLiteral("Main Hall");
     log_ = std::make_shared<SheetLog>();
     previous_ = graphs::SetSheetMaker([log = log_](const QString& path) {
       log->path = path;
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CorrectiveActionTest, AnEmptyDatabaseNameGivesSheet1) {
-  mainwindow::CurrentDatabaseName.clear();
+  program::CurrentDatabaseName.clear();
   Export(Inputs{});
   EXPECT_EQ(log_->name, QStringLiteral("Sheet1"));
 }
@@ -762,7 +762,7 @@ TEST_F(CorrectiveActionTest, WritesARealWorkbook) {
   AddAudit(1, "101", "2009-01-12", 76, "09:00 am", "=SUM(A1:A2)");
   AddScore(1, "00001", 3);
   AddPromptComment(1, "00001", "C1");
-  mainwindow::CurrentDatabaseName = QStringLiteral("SAMPLE:2009");
+  program::CurrentDatabaseName = QStringLiteral("SAMPLE:2009");
   Inputs in = Options(true);
   AnswerFilterWindow(in);
   Ui().ExpectSaveFile(path_);

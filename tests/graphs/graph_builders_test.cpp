@@ -278,7 +278,7 @@ TEST_F(PromptTest, OnlyFailingScoresOfScorePromptsInRangeCount) {
   EXPECT_EQ(Points(Graph()), (std::vector<std::string>{"Floors (2)=2"}));
 
   // The APPA scale counts the same scores.
-  mainwindow::AppaScoring = mainwindow::FlagOn;
+  program::AppaScoring = program::FlagOn;
   ASSERT_TRUE(Draw(kPrompts));
   EXPECT_EQ(Points(Graph()), (std::vector<std::string>{"Floors (2)=2"}));
 }

@@ -23,9 +23,9 @@
 #include "fixtures/started_program.h"
 #include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 
 namespace graphstest {
 

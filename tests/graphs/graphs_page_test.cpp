@@ -58,7 +58,7 @@ TEST_F(GraphsPageTest, PieChartSwapsControlsWithTheSamePointsAndSetupTogglesBack
   EXPECT_EQ(Page().ShownChart, 2);
   EXPECT_EQ(Points(Pie()), Points(Graph()));
   EXPECT_EQ(Points(Pie()), (std::vector<std::string>{"Audit 1 (80)=80", "Audit 2 (90)=90"}));
-  EXPECT_EQ(mainwindow::GraphStyleIndex, 4);
+  EXPECT_EQ(program::GraphStyleIndex, 4);
 
   Page().Command15_Click();  // to the setup
   EXPECT_FALSE(AnyChartShown());
@@ -180,7 +180,7 @@ class FormulaTest : public GraphsPageTest {
       ++copies_;
       database::CloseBuildingDatabase();
       files::DeleteFile(CopyPath());
-      EXPECT_TRUE(QFile::copy(DataFolder() + mainwindow::CurrentDatabaseFile, CopyPath()));
+      EXPECT_TRUE(QFile::copy(DataFolder() + program::CurrentDatabaseFile, CopyPath()));
       {
         auto db = dao::OpenDatabase(CopyPath());
         auto audits = db->OpenTable(QStringLiteral("Audit Main"));
@@ -198,7 +198,7 @@ class FormulaTest : public GraphsPageTest {
     Page().Check1->setEnabled(true);
     Page().Check1->setChecked(true);
   }
-  QString BuildingPath() { return files::ResolvePath(DataFolder() + mainwindow::CurrentDatabaseFile); }
+  QString BuildingPath() { return files::ResolvePath(DataFolder() + program::CurrentDatabaseFile); }
   int copies_ = 0;
 };
 
@@ -235,7 +235,7 @@ TEST_F(FormulaTest, UseFormulaWithoutDataReopensTheBuildingAndShowsTheSetup) {
 
 TEST_F(FormulaTest, ACopyThatCannotBeBuiltDrawsNothing) {
   // The previous copy is held by another user: no new copy can be made.
-  ASSERT_TRUE(QFile::copy(DataFolder() + mainwindow::CurrentDatabaseFile, CopyPath()));
+  ASSERT_TRUE(QFile::copy(DataFolder() + program::CurrentDatabaseFile, CopyPath()));
   auto holder = dao::OpenDatabase(CopyPath(), true);
   UseFormula();
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT SELECT DATA"));
@@ -377,13 +377,13 @@ TEST_F(RangeTest, EachFieldKeepsItsOwnRangeInTheBoxes) {
 
 TEST_F(RangeTest, AnOptionClickDoesNothingWhileFormMessageHoldsAText) {
   Range(0, "2024-01-01", "2024-12-31");
-  mainwindow::FormMessage = QStringLiteral("NONO");
+  program::FormMessage = QStringLiteral("NONO");
   Page().GraphOption1[7]->setChecked(true);
   Page().GraphOption1_Click(7);
   EXPECT_EQ(Page().GraphRangeField, 0);
   EXPECT_EQ(Page().MainText1[0]->text(), "2024-01-01");
   EXPECT_FALSE(Page().GraphRanges[0].HasBound());
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
 }
 
 TEST_F(RangeTest, RangeBoxesTypeInUpperCaseAndEnterSwapsBoxes) {
@@ -417,7 +417,7 @@ TEST_F(RangeTest, TheLookupListsTheOptionsFieldAndFillsItsBox) {
   EXPECT_EQ(request[5], "Select Room Type Range ");
   EXPECT_EQ(request[8], "Room Types");
   EXPECT_EQ(Page().MainText1[0]->text(), "OFFICE");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "database/building_db.h"
 #include "fixtures/program_folder.h"
 #include "handheld/activity_log.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -94,7 +94,7 @@ class CounterTest : public ActivityLogTest, public ::testing::WithParamInterface
 TEST_P(CounterTest, FollowsTheHighestCounter) {
   ReplaceCounters(GetParam().counters, GetParam().ascendingIndex);
   EXPECT_EQ(handheld::NextActivityCounter(*database::TblActivityPalm), GetParam().next);
-  mainwindow::FormMessage2 = "DEMO";
+  program::FormMessage2 = "DEMO";
   EXPECT_TRUE(handheld::AppendPalmActivity("Loaded"));
   const QStringList added = Log().filter("|Loaded");
   ASSERT_EQ(added.size(), 1);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivityLogTest, ARowCarriesTheUserTodayAndTheTimeOfNow) {
-  mainwindow::FormMessage2 = "DEMO";
+  program::FormMessage2 = "DEMO";
   Ui().SetTime(QTime(0, 5));
   EXPECT_TRUE(handheld::AppendPalmActivity("Loaded with STD (List)"));
   Ui().SetTime(QTime(13, 7));
@@ -121,7 +121,7 @@ TEST_F(ActivityLogTest, ARowCarriesTheUserTodayAndTheTimeOfNow) {
   // A word the installation does not use writes nothing.
   EXPECT_FALSE(handheld::LogPalmActivity("RETRIEVE", 3));
   // A user too long for the log's field leaves it empty; the row is still added.
-  mainwindow::FormMessage2 = QString(31, 'U');
+  program::FormMessage2 = QString(31, 'U');
   EXPECT_TRUE(handheld::AppendPalmActivity("Retrieved 1 audits"));
   EXPECT_EQ(Log(), kSample + QStringList({"0000004|DEMO|2026-12-17|12:05 am|Loaded with STD (List)",
                                           "0000005|DEMO|2026-12-17|1:07 pm|Palm program loaded",

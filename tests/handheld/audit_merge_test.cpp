@@ -15,8 +15,8 @@
 #include "handheld/merge_cache.h"
 #include "handheld/palm_saved_audits.h"
 #include "handheld/retrieve_run.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
+#include "program/main_state.h"
 #include "retrieve_fixture.h"
 
 namespace {
@@ -81,8 +81,8 @@ class AuditMergeTest : public handheldtest::RetrieveTest {
         "('STD','OFFICE','00051',3),('STD','RISK3','00020',4)");
   }
   void TearDown() override {
-    mainwindow::AppaScoring = 0;
-    mainwindow::FirstAuditSaveMode = 0;
+    program::AppaScoring = 0;
+    program::FirstAuditSaveMode = 0;
     handheldtest::RetrieveTest::TearDown();
   }
 
@@ -193,7 +193,7 @@ TEST_P(AcceptTest, TakesOrSkipsTheAudit) {
   EXPECT_EQ(Results(), QStringList({QString::fromUtf8(c.results)}));
   EXPECT_EQ(Log(1), QString::fromUtf8(c.log));
   EXPECT_EQ(AuditMain(kNewAudit), QString::fromUtf8(c.row));
-  EXPECT_EQ(mainwindow::PalmSkipReason, QString::fromUtf8(c.reason));
+  EXPECT_EQ(program::PalmSkipReason, QString::fromUtf8(c.reason));
   const QStringList activity = Activity(kSample);
   ASSERT_EQ(activity.size(), 1);
   const QString text = activity[0].section('|', 4);
@@ -428,8 +428,8 @@ class ScoreTest : public AuditMergeTest, public ::testing::WithParamInterface<Sc
 
 TEST_P(ScoreTest, StoresAndWeighsThePrompts) {
   const ScoreCase& c = GetParam();
-  mainwindow::AppaScoring = c.appa ? -1 : 0;
-  mainwindow::FirstAuditSaveMode = c.firstAuditSave ? -1 : 0;
+  program::AppaScoring = c.appa ? -1 : 0;
+  program::FirstAuditSaveMode = c.firstAuditSave ? -1 : 0;
   Hand("KX_MAIN.MDB", {Audit({})});
   Hand("KX_AUANS.MDB", c.answers);
   Hand("KX_AUSCRE.MDB", c.scores);
@@ -512,7 +512,7 @@ class CeilingTest : public AuditMergeTest, public ::testing::WithParamInterface<
 
 TEST_P(CeilingTest, APercentageNeedsACeiling) {
   const CeilingCase& c = GetParam();
-  mainwindow::AppaScoring = c.appa ? -1 : 0;
+  program::AppaScoring = c.appa ? -1 : 0;
   SetBuilding("QC Ceiling", c.buildingCeiling);
   Hand("KX_BLDG.MDB", {BuildingRow("01", "STD", c.handheldCeiling)});
   Hand("KX_ROOMS.MDB", {RoomRow("01", "900", 1)});
@@ -744,8 +744,8 @@ class PromptCommentTest : public AuditMergeTest, public ::testing::WithParamInte
 
 TEST_P(PromptCommentTest, StoresTheCommentsOfFailingPrompts) {
   const CommentCase& c = GetParam();
-  mainwindow::AppaScoring = c.appa ? -1 : 0;
-  mainwindow::FirstAuditSaveMode = c.firstAuditSave ? -1 : 0;
+  program::AppaScoring = c.appa ? -1 : 0;
+  program::FirstAuditSaveMode = c.firstAuditSave ? -1 : 0;
   SetBuilding("QC Acceptable Score", c.acceptable);
   Hand("KX_MAIN.MDB", {Audit({})});
   Hand("KX_AUSCRE.MDB", c.scores);
@@ -839,7 +839,7 @@ struct RoomCodeCase {
 class RoomCodeTest : public AuditMergeTest, public ::testing::WithParamInterface<RoomCodeCase> {};
 
 TEST_P(RoomCodeTest, TheCodesDescribeTheRoom) {
-  mainwindow::FirstAuditSaveMode = -1;
+  program::FirstAuditSaveMode = -1;
   Hand("KX_MAIN.MDB", {Audit({})});
   Hand("KX_AUSCRE.MDB", {Score("00001", 9), Score("00020", 5)});
   Hand("KX_AUPCMT.MDB", GetParam().comments);
@@ -882,7 +882,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuditMergeTest, ALongRoomCodeIsNotKeptAsAComment) {
-  mainwindow::FirstAuditSaveMode = -1;
+  program::FirstAuditSaveMode = -1;
   Hand("KX_MAIN.MDB", {Audit({})});
   Hand("KX_AUPCMT.MDB", {Comment("00002", "East wing 2", "RM"), Comment("00003", "N07", "RM")});
   handheld::RetrievePalmAudits();
@@ -891,7 +891,7 @@ TEST_F(AuditMergeTest, ALongRoomCodeIsNotKeptAsAComment) {
 }
 
 TEST_F(AuditMergeTest, ASkippedAuditLeavesTheRoomAsItWas) {
-  mainwindow::FirstAuditSaveMode = -1;
+  program::FirstAuditSaveMode = -1;
   Hand("KX_MAIN.MDB", {Audit({{"DATE", "03-04-24"}, {"TIME", "09:15 am"}})});
   Hand("KX_AUPCMT.MDB", {Comment("00001", "R03", "RM"), Comment("00003", "N07", "RM")});
   handheld::RetrievePalmAudits();

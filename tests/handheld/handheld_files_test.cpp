@@ -9,9 +9,9 @@
 #include "fixtures/program_folder.h"
 #include "handheld/handheld_files.h"
 #include "lib/handheld_files.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -20,8 +20,8 @@ class HandheldFileTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::PalmCreatorId = QStringLiteral("TVL2");
+    program::ProgramFolder = ProgramFolder();
+    program::PalmCreatorId = QStringLiteral("TVL2");
     fixtures::CopyHandheldFiles(ProgramFolder());
   }
   QString Path(const QString& file) const { return ProgramFolder() + QStringLiteral("Palm Pilot/") + file; }
@@ -132,7 +132,7 @@ TEST_F(HandheldFileTest, QueueingHandsTheFilesPathToTheControlForItsUser) {
       {"DEMO", handsync::Direction::Install, Path("KX_ROOMS.MDB")},
   };
   EXPECT_EQ(control.HeldFiles(), held);
-  EXPECT_EQ(mainwindow::PalmCreatorId, QStringLiteral("TVL2"));
+  EXPECT_EQ(program::PalmCreatorId, QStringLiteral("TVL2"));
 
   handsync::Control anyone(ProgramFolder());
   EXPECT_FALSE(handheld::QueueHandheldFile(anyone, handheld::KxBldgFile));

@@ -13,8 +13,8 @@
 
 #include "fixtures/program_folder.h"
 #include "handheld/handheld_files.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace handheldtest {
@@ -23,7 +23,7 @@ class WritersTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
+    program::ProgramFolder = ProgramFolder();
     fixtures::CopyHandheldFiles(ProgramFolder());
     fixtures::CopySampleBuilding(DataFolder() + QStringLiteral("ZNT_SAMPLE.MDB"));
     building_ = dao::OpenDatabase(DataFolder() + QStringLiteral("ZNT_SAMPLE.MDB"));

@@ -22,9 +22,9 @@
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
 #include "handheld/palm_page.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class InstallProgramTest : public fixtures::StartedProgramTest {
       ASSERT_TRUE(handsync::AddUser(ProgramFolder(), user));
     }
     ASSERT_FALSE(Start().has_value());
-    ASSERT_EQ(mainwindow::ProgramFolder, ProgramFolder());
+    ASSERT_EQ(program::ProgramFolder, ProgramFolder());
     ASSERT_EQ(Page().List1->count(), 2);
     SelectUser("DEMO");
     Ui().ClearCalls();
@@ -86,7 +86,7 @@ class InstallProgramTest : public fixtures::StartedProgramTest {
   void OnWizard(std::function<void(HowToInstallProgram&)> play, std::function<void(HowToInstallProgram&)> hook = {}) {
     Ui().OnModal(kWizard, [this, play, hook](QWidget& window) {
       auto& w = static_cast<HowToInstallProgram&>(window);
-      userSeen_ = mainwindow::FormMessage2;
+      userSeen_ = program::FormMessage2;
       int calls = 0;
       Ui().SetDoEventsHook([&w, &calls, hook] {
         if (++calls > kMostDoEvents) {
@@ -193,7 +193,7 @@ TEST_P(InstallRoadTest, LogsOneRowForTheUserChosenAtTheClickAndCloses) {
   EXPECT_EQ(sawInstalling, !c.oneShortSync);
   EXPECT_TRUE(endedInstalling);
   ASSERT_EQ(NewActivityRows(), QStringList({"DEMO|" + kLoaded}));
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
   const auto box = Ui().Last(UiCallKind::MsgBox);
   EXPECT_EQ(box.text, QStringLiteral("Warning!  This operation will erase any Audit data already in the Palm.  Do you "
                                      "wish to continue?"));
@@ -235,7 +235,7 @@ TEST_F(InstallProgramTest, NoToReloadClosesAndStartsAndLogsNothingButRefillsTheA
   EXPECT_TRUE(launcher_.calls.empty());
   EXPECT_EQ(launcher_.runningQueries, 0);
   EXPECT_TRUE(NewActivityRows().isEmpty());
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
   EXPECT_EQ(Page().Label12->text(), QStringLiteral("Recent Activity for DEMO"));
 }
 
@@ -299,7 +299,7 @@ TEST_P(InstallCancelTest, EndsTheWaitAtOnceAndLogsNothing) {
   EXPECT_EQ(launcher_.runningQueries, queriesAtCancel);
   EXPECT_EQ(Ui().DoEventsCount(), doEventsAtCancel);
   EXPECT_TRUE(NewActivityRows().isEmpty());
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
   // A synchronisation after the cancel is not the wizard's any more.
   EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), QStringLiteral("DEMO")));
   EXPECT_TRUE(NewActivityRows().isEmpty());
@@ -417,7 +417,7 @@ TEST_F(InstallProgramTest, ARowThatCannotBeAddedStillClosesTheWizard) {
   ClickLoadAuditProgram();
   EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
   EXPECT_TRUE(NewActivityRows().isEmpty());
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
 }
 
 TEST_F(InstallProgramTest, TheWizardShowsItsStepsAndKeepsCancelWithinReach) {

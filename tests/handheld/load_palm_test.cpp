@@ -14,7 +14,7 @@
 #include "handheld/load_palm.h"
 #include "handheld/palm_saved_audits.h"
 #include "handheld/prepare_tables.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "send_fixture.h"
 #include "support/znt_test.h"
 
@@ -28,7 +28,7 @@ class LoadPalmTest : public testsupport::ZntTest {
     testsupport::ZntTest::SetUp();
     PrepareSendFolders(ProgramFolder(), DataFolder());
     database::OpenBuildingDatabase();
-    mainwindow::FormMessage2 = kUser;
+    program::FormMessage2 = kUser;
     window_ = std::make_unique<handheld::LoadPalm>();
     window_->Form_Load();
   }
@@ -38,7 +38,7 @@ class LoadPalmTest : public testsupport::ZntTest {
   }
   // Activated and waiting for the synchronisation, in `mode`.
   void Activate(const QString& mode) {
-    mainwindow::FormMessage = mode;
+    program::FormMessage = mode;
     window_->Form_Activate();
   }
   QGroupBox* ShownFrame() const {
@@ -62,7 +62,7 @@ TEST_F(LoadPalmTest, ARetrieveAsksForTheNineFilesForItsUser) {
   EXPECT_EQ(window_->Label7->text(), kUser);
   EXPECT_FALSE(window_->SkinButton1->isHidden());
   EXPECT_EQ(ShownFrame(), window_->Frame2);
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("RETRIEVE"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("RETRIEVE"));
   const auto queued = handsync::QueuedFiles(ProgramFolder());
   QStringList names;
   for (const auto& f : queued) {
@@ -96,7 +96,7 @@ TEST_F(LoadPalmTest, ASecondActivationStartsNothingAgain) {
   EXPECT_EQ(QueueCallsOf(*window_, "KX_MAIN.MDB"), 1);
   Activate(QStringLiteral("LOAD"));
   EXPECT_EQ(QueueCallsOf(*window_, "KX_BLDG.MDB"), 1);
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("LOAD"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("LOAD"));
 }
 
 TEST_F(LoadPalmTest, ASendPreparesAndWaitsInSendMode) {
@@ -104,7 +104,7 @@ TEST_F(LoadPalmTest, ASendPreparesAndWaitsInSendMode) {
   Activate(QStringLiteral("LOADRANDOMYES"));
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("PALM DATA WILL BE LOST!"));
   EXPECT_EQ(window_->Label3->text(), QStringLiteral("sending data to palm"));
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("LOAD"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("LOAD"));
   EXPECT_EQ(ShownFrame(), window_->Frame2);
   EXPECT_FALSE(window_->Closed());
   EXPECT_EQ(QueuedNames(ProgramFolder()).size(), 26);
@@ -118,7 +118,7 @@ TEST_F(LoadPalmTest, ASendStoppedOnABuildingWithoutAuditorsClosesAtOnce) {
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
   Activate(QStringLiteral("LOAD"));
   EXPECT_TRUE(window_->Closed());
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("NOAUDITORS"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("NOAUDITORS"));
   EXPECT_TRUE(window_->SkinButton1->isHidden());
   EXPECT_FALSE(window_->SatFormsControl->Enabled());
 }
@@ -132,7 +132,7 @@ TEST_F(LoadPalmTest, TheTransferEventsTurnTheFrames) {
   window_->SatFormsControl_TransferEvent(1, 0);
   EXPECT_EQ(ShownFrame(), window_->Frame3);
   EXPECT_FALSE(window_->Closed());
-  EXPECT_EQ(mainwindow::FormMessage2, kUser);
+  EXPECT_EQ(program::FormMessage2, kUser);
 }
 
 struct FinishCase {
@@ -157,10 +157,10 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
     // A retrieve's merge lets events run before the wait; the wait begins
     // with the word of success, which then stays while the frame shows
     // "- complete -".
-    if (mainwindow::FormMessage2 == QLatin1String("***success***")) waiting = true;
+    if (program::FormMessage2 == QLatin1String("***success***")) waiting = true;
     if (!waiting) return;
     elapsed += 0.05;
-    EXPECT_EQ(mainwindow::FormMessage2, QStringLiteral("***success***"));
+    EXPECT_EQ(program::FormMessage2, QStringLiteral("***success***"));
   });
   window_->SatFormsControl_TransferEvent(2, 0);
   Ui().SetDoEventsHook({});
@@ -168,7 +168,7 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
   EXPECT_TRUE(window_->Closed());
   EXPECT_EQ(ShownFrame(), window_->Frame4);
   EXPECT_TRUE(window_->SkinButton1->isHidden());
-  EXPECT_EQ(mainwindow::FormMessage2, QStringLiteral("***success***"));
+  EXPECT_EQ(program::FormMessage2, QStringLiteral("***success***"));
   if (!c.acrossMidnight) {
     EXPECT_GE(elapsed, 0.2 - 1e-9);
   }

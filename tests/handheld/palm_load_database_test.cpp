@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/text_sort_item.h"
 #include "database/building_db.h"
 #include "handheld/palm_load_database.h"
 #include "handheld/prepare_tables.h"
-#include "mainwindow/main_state.h"
+#include "kit/text_sort_item.h"
+#include "program/main_state.h"
 #include "send_fixture.h"
 #include "support/znt_test.h"
 
@@ -134,7 +134,7 @@ TEST_F(PalmLoadDatabaseTest, HeadingClicksSortAscendingThenDescendingAcrossShowi
 TEST_F(PalmLoadDatabaseTest, HeadingsSortTextWithoutRegardToCase) {
   auto w = Open();
   for (const char* name : {"beta", "Alpha", "GAMMA"}) {
-    auto* row = new common::TextSortItem(w->List1);
+    auto* row = new kit::TextSortItem(w->List1);
     row->setText(0, name);
   }
   w->List1_ColumnClick(0);
@@ -163,7 +163,7 @@ TEST_F(PalmLoadDatabaseTest, SendWritesTheTickedRowsAndLeavesTheRestOfTheList) {
 TEST_F(PalmLoadDatabaseTest, MoreThanAThousandTickedRowsAreRefused) {
   auto w = Open();
   for (int i = 0; i < 1000; ++i) {
-    auto* row = new common::TextSortItem(w->List1);
+    auto* row = new kit::TextSortItem(w->List1);
     row->setText(3, QStringLiteral("ZNT_%1.MDB").arg(i));
     row->setCheckState(0, Qt::Checked);
   }

@@ -13,7 +13,7 @@
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
 #include "handheld/palm_page.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ class PalmPageTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
+    program::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
     Form();
     database::OpenBuildingDatabase();
   }
@@ -45,11 +45,11 @@ class SchemeComboTest : public PalmPageTest, public ::testing::WithParamInterfac
 
 TEST_P(SchemeComboTest, ListsSchemesInKeyOrderAndChoosesTheRememberedOne) {
   Form().Palm->Combo3->addItem("left from before");
-  mainwindow::SelectedSchemeNumber = QString::fromUtf8(GetParam().remembered);
+  program::SelectedSchemeNumber = QString::fromUtf8(GetParam().remembered);
   Form().Palm->LoadSchemeCombo();
   EXPECT_EQ(SchemeEntries(), QStringList({"QUICK    (QUICK CHECK)", "STD      (STANDARD)"}));
   EXPECT_EQ(Form().Palm->Combo3->currentText().left(8).trimmed(), QString::fromUtf8(GetParam().chosen));
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QString::fromUtf8(GetParam().chosen));
+  EXPECT_EQ(program::SelectedSchemeNumber, QString::fromUtf8(GetParam().chosen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchemeComboTest,
@@ -67,10 +67,10 @@ TEST_F(PalmPageTest, ASchemeWithoutDescriptionIsLeftOut) {
     database::TblSchemeNames->Set("Description", dao::Variant());
     database::TblSchemeNames->Update();
   }
-  mainwindow::SelectedSchemeNumber = "STD";
+  program::SelectedSchemeNumber = "STD";
   Form().Palm->LoadSchemeCombo();
   EXPECT_EQ(SchemeEntries(), QStringList({"QUICK    (QUICK CHECK)"}));
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("QUICK"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("QUICK"));
 }
 
 struct ActivityCase {

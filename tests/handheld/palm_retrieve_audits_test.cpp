@@ -21,8 +21,8 @@
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
 #include "handheld/palm_saved_audits.h"
-#include "mainwindow/main_state.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 #include "send_fixture.h"
 
 namespace {

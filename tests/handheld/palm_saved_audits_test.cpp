@@ -10,7 +10,7 @@
 
 #include "controls/xp_button.h"
 #include "handheld/palm_saved_audits.h"
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -161,9 +161,9 @@ TEST_F(SavedAuditsTest, ADoubleClickWithoutSelectionBringsNoBoxForward) {
 TEST_F(SavedAuditsTest, TheWindowIsLaidOutAsDrawn) {
   Fill();
   EXPECT_EQ(Window().windowTitle(), "Palm data activity");
-  EXPECT_EQ(Window().size(), QSize(mainwindow::Px(6360), mainwindow::Px(4710)));
-  EXPECT_EQ(Window().Frame1->geometry(), QRect(mainwindow::Px(120), mainwindow::Px(120), mainwindow::Px(6015),
-                                               mainwindow::Px(3135)));
+  EXPECT_EQ(Window().size(), QSize(kit::Px(6360), kit::Px(4710)));
+  EXPECT_EQ(Window().Frame1->geometry(), QRect(kit::Px(120), kit::Px(120), kit::Px(6015),
+                                               kit::Px(3135)));
   for (size_t i = 1; i < Window().Text1.size(); ++i) {
     EXPECT_EQ(Window().Text1[i]->geometry(), Window().ListView1->geometry());
   }

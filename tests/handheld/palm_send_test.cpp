@@ -20,8 +20,8 @@
 #include "handheld/palm_page.h"
 #include "handheld/palm_retrieve.h"
 #include "handheld/prepare_tables.h"
-#include "mainwindow/main_state.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 #include "randomrooms/room_range.h"
 #include "send_fixture.h"
 
@@ -52,7 +52,7 @@ class PalmSendTest : public fixtures::StartedProgramTest {
   void OnTransfer(bool sync, std::function<void(LoadPalm&)> more = {}) {
     Ui().OnModal("LoadPalm", [this, sync, more](QWidget& window) {
       auto& w = static_cast<LoadPalm&>(window);
-      modeSeen_ = mainwindow::FormMessage;
+      modeSeen_ = program::FormMessage;
       w.Form_Activate();
       if (sync && !w.Closed()) {
         EXPECT_EQ(w.Label2->text(), QStringLiteral("please hotsync the palm"));
@@ -94,8 +94,8 @@ TEST_F(PalmSendTest, TheCurrentBuildingReachesTheHandheldAtItsSynchronisation) {
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
   ASSERT_FALSE(ActivityShown().isEmpty());
   EXPECT_EQ(ActivityShown().last(), QStringLiteral("Loaded with QUICK (Automated)"));
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
 }
 
@@ -103,7 +103,7 @@ TEST_F(PalmSendTest, TheMenuCommandsSendAndRetrieveFromThePalmPage) {
   Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("OVERWRITE PALM DATA?"));
   Page().Combo4->setCurrentIndex(1);
   Form().PALM_SEND_DATABASE_Click();
-  EXPECT_EQ(mainwindow::CurrentMainPage, 3);
+  EXPECT_EQ(program::CurrentMainPage, 3);
   EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
   // Answering No keeps the send list.
   EXPECT_EQ(PalmDatabaseList[1][0], QStringLiteral("ZNT_SAMPLE.MDB"));
@@ -192,7 +192,7 @@ TEST_F(PalmSendTest, ABuildingWithoutAuditorsOpensTheAuditorEditorOnIt) {
   EXPECT_FALSE(ActivityShown().contains("Loaded with Multiple Buildings (Automated)"));
   // The current building was prepared before the stop; it records no load.
   EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).size(), before);
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 // The activity rows are written once the files are handed over, and the page
@@ -225,14 +225,14 @@ TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {
   EXPECT_EQ(Ui().ModalCount("EditTables_Auditors"), 0);
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 TEST_F(PalmSendTest, TheRoomsChosenInTheRoomRangeWindowAreTheOnesMadeVisible) {
   QString answerAtOpening;
   Ui().OnModal("RoomRange", [&](QWidget& window) {
     auto& w = static_cast<randomrooms::RoomRange&>(window);
-    answerAtOpening = mainwindow::FormMessage;
+    answerAtOpening = program::FormMessage;
     w.Command1_Click();
     w.Option1[0]->setChecked(true);
     w.Option1_Click(0);
@@ -253,7 +253,7 @@ TEST_F(PalmSendTest, TheRoomsChosenInTheRoomRangeWindowAreTheOnesMadeVisible) {
   EXPECT_EQ(answerAtOpening, QStringLiteral("NOROOMS"));
   EXPECT_EQ(modeSeen_, QStringLiteral("LOADRANDOMYES"));
   EXPECT_EQ(visible, QStringList({"101|1", "102|0", "201|1", "202|0", "B01|0"}));
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 TEST_F(PalmSendTest, ClosingTheRoomRangeWindowSendsNothing) {
@@ -276,8 +276,8 @@ TEST_P(RangeOfRoomsTest, AsksBeforeOverwritingAndNeedsAScheme) {
   const RangeCase& c = GetParam();
   Ui().OnModal("RoomRange", [&](QWidget&) {
     Page().List5->addItems({"101", "201"});
-    if (c.schemeRow) PalmDatabaseList[1] = {mainwindow::CurrentDatabaseFile, QStringLiteral("QUICK")};
-    mainwindow::FormMessage = QStringLiteral("LOADRANDOMYES");
+    if (c.schemeRow) PalmDatabaseList[1] = {program::CurrentDatabaseFile, QStringLiteral("QUICK")};
+    program::FormMessage = QStringLiteral("LOADRANDOMYES");
     return 0;
   });
   if (!c.schemeRow) Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("NO SCHEMES DEFINED"));
@@ -286,7 +286,7 @@ TEST_P(RangeOfRoomsTest, AsksBeforeOverwritingAndNeedsAScheme) {
   OnTransfer(true, [&](LoadPalm&) { visible = HandheldRows(handheld::KxRoomsFile, {"ROOMNUM", "VISIBLE"}); });
   Send(2);
   EXPECT_EQ(Ui().ModalCount("LoadPalm"), c.sent ? 1 : 0);
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   if (c.sent) {
     EXPECT_EQ(modeSeen_, QStringLiteral("LOADRANDOMYES"));
     EXPECT_EQ(visible, QStringList({"101|1", "102|0", "201|1", "202|0", "B01|0"}));
@@ -309,8 +309,8 @@ TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
   EXPECT_GT(Form().Audits->ListView1->topLevelItemCount(), 0);
   EXPECT_EQ(Ui().ModalCount("PalmSavedAudits"), 0);
   EXPECT_FALSE(handheld::SavedAuditsWindowLoaded());
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
 
   OnTransfer(true, [](LoadPalm&) {
     new QTreeWidgetItem(handheld::SavedAuditsWindow().ListView1, QStringList({"SAMPLE", "1", "0", "1"}));

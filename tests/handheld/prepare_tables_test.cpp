@@ -13,7 +13,7 @@
 #include "database/building_db.h"
 #include "handheld/load_palm.h"
 #include "handheld/prepare_tables.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "send_fixture.h"
 #include "support/znt_test.h"
 
@@ -28,8 +28,8 @@ class PrepareTest : public testsupport::ZntTest {
     testsupport::ZntTest::SetUp();
     PrepareSendFolders(ProgramFolder(), DataFolder());
     database::OpenBuildingDatabase();
-    mainwindow::FormMessage2 = kUser;
-    mainwindow::SelectedSchemeNumber = QStringLiteral("KEPT");
+    program::FormMessage2 = kUser;
+    program::SelectedSchemeNumber = QStringLiteral("KEPT");
     for (const char* file : {"ZNT_SAMPLE.MDB", "ZNT_B2.MDB", "ZNT_B3.MDB"}) {
       activityBefore_[file] = SendActivity(Db(file)).size();
     }
@@ -53,7 +53,7 @@ class PrepareTest : public testsupport::ZntTest {
   }
   void Send(const QStringList& files, const QString& mode = QStringLiteral("LOAD")) {
     for (int k = 0; k < files.size(); ++k) PalmDatabaseList[k + 1] = {files[k], QStringLiteral("QUICK")};
-    mainwindow::FormMessage = mode;
+    program::FormMessage = mode;
     handheld::PreparePalmTables(*window_);
   }
   QString Db(const char* file) const { return DataFolder() + QString::fromUtf8(file); }
@@ -77,8 +77,8 @@ TEST_P(PrepareSendTest, WritesEveryBuildingAndQueuesEachFilePerBuilding) {
   Send(c.files);
   const int n = static_cast<int>(c.files.size());
 
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("PREPARINGDATA"));
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("PREPARINGDATA"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
   EXPECT_EQ(handheld::SendListCount, n);
   EXPECT_EQ(percentages_, c.percentages);
   EXPECT_TRUE(window_->Label6->isHidden());
@@ -125,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrepareTest, TheActivityNamesTheSchemeSentAndTheListStyle) {
-  mainwindow::PalmAuditStyle = 0;
+  program::PalmAuditStyle = 0;
   PalmDatabaseList[1] = {QStringLiteral("ZNT_B2.MDB"), QStringLiteral("GONE")};
-  mainwindow::FormMessage = QStringLiteral("LOAD");
+  program::FormMessage = QStringLiteral("LOAD");
   handheld::PreparePalmTables(*window_);
   // A scheme the building does not have is replaced by its first one.
   EXPECT_EQ(NewActivity("ZNT_B2.MDB"), QStringList({kUser + "|Loaded with QUICK (List)"}));
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
 }
 
 TEST_F(PrepareTest, AnEmptySendListRunsPhaseOneOnly) {
@@ -160,7 +160,7 @@ TEST_F(PrepareTest, TheSendListIsCountedToItsFirstEmptyRowOrItsEnd) {
 
 TEST_F(PrepareTest, TheRandomModeKeepsItsMarkWhileTheMessageSaysPreparing) {
   Send({"ZNT_SAMPLE.MDB"}, QStringLiteral("LOADRANDOMYES"));
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("PREPARINGDATA"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("PREPARINGDATA"));
   EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"RANDOM"}), QStringList({"1"}));
   // No main window lists chosen rooms here: every room is hidden.
   EXPECT_EQ(HandheldRows(handheld::KxRoomsFile, {"VISIBLE"}), QStringList({"0", "0", "0", "0", "0"}));
@@ -175,8 +175,8 @@ TEST_F(PrepareTest, ABuildingWithoutAuditorsStopsTheSendWithItsDatabaseOpen) {
   EXPECT_EQ(box.text, QStringLiteral("There are no auditors defined in building BUILDING TWO.  Please define at least "
                                      "one auditor and try again."));
   EXPECT_EQ(box.icon, ui::Icon::Warning);
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("NOAUDITORS"));
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("NOAUDITORS"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
   // That building is open on the send's cursors, and only on them.
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_B2.MDB"));
@@ -213,8 +213,8 @@ TEST_P(UnopenableBuildingTest, SaysWhyAndReopensTheCurrentBuilding) {
       << box.text.toStdString();
   EXPECT_GT(box.text.size(), start.size() + 1);
   EXPECT_EQ(box.icon, ui::Icon::Warning);
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("NOBUILDING"));
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("KEPT"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("NOBUILDING"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(database::BuildingDb->path(), Db("ZNT_SAMPLE.MDB"));
   EXPECT_NE(database::TblAuditMain, nullptr);

@@ -13,9 +13,9 @@
 #include "fixtures/handheld_results.h"
 #include "fixtures/started_program.h"
 #include "handheld/palm_saved_audits.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
+#include "program/main_state.h"
 
 namespace handheldtest {
 
@@ -23,16 +23,16 @@ class RetrieveTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
+    program::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
     Ui().SetDateTime(QDateTime(QDate(2026, 3, 9), QTime(14, 5)));
     Form();
     database::OpenBuildingDatabase();
     // The transfer window's mode word and the handheld user of the retrieve.
-    mainwindow::FormMessage = QStringLiteral("RETRIEVE");
-    mainwindow::FormMessage2 = QStringLiteral("DEMO");
+    program::FormMessage = QStringLiteral("RETRIEVE");
+    program::FormMessage2 = QStringLiteral("DEMO");
   }
   void TearDown() override {
     while (dao::InTransaction()) dao::Rollback();
@@ -119,7 +119,7 @@ class RetrieveTest : public fixtures::StartedProgramTest {
     EXPECT_TRUE(database::BuildingDatabaseIsOpen());
     EXPECT_EQ(database::OpenDatabasePath, files::ResolvePath(DataFolder() + "ZNT_SAMPLE.MDB"));
     EXPECT_NE(database::TblAuditsReading, nullptr);
-    EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("RETRIEVE"));
+    EXPECT_EQ(program::FormMessage, QStringLiteral("RETRIEVE"));
   }
 };
 

@@ -21,9 +21,9 @@
 #include "handheld/palm_saved_audits.h"
 #include "handheld/retrieve_run.h"
 #include "handheld/retrieve_tables.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 #include "retrieve_fixture.h"
 
 namespace {
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The request.
 
 TEST_F(RetrieveTest, TheRequestQueuesTheNineFilesInOrder) {
-  mainwindow::PalmCreatorId = QStringLiteral("KXAU");
+  program::PalmCreatorId = QStringLiteral("KXAU");
   ASSERT_TRUE(handsync::AddUser(ProgramFolder(), "DEMO"));
   handsync::Control control(ProgramFolder());
   control.SetTargetUser("DEMO");
@@ -560,7 +560,7 @@ class RoomChangeTest : public RetrieveTest, public ::testing::WithParamInterface
 
 TEST_P(RoomChangeTest, MergesTheBuildingsMarkedRooms) {
   ClearActivity("ZNT_SAMPLE.MDB");
-  mainwindow::QuillEdition = GetParam().quill ? -1 : 0;
+  program::QuillEdition = GetParam().quill ? -1 : 0;
   Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_SAMPLE.MDB", "01")});
   Hand("KX_BLDG.MDB", {BuildingRow("01", "STD")});
   Hand("KX_ROOMS.MDB", GetParam().rooms);
@@ -628,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RetrieveTest, TheQuillLetterIsAskedOnceForTwoBuildings) {
   AddBuilding("ZNT_EAST.MDB");
-  mainwindow::QuillEdition = -1;
+  program::QuillEdition = -1;
   Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_SAMPLE.MDB", "01"), BuildingListRow("ZNT_EAST.MDB", "02")});
   Hand("KX_BLDG.MDB", {BuildingRow("01", "STD"), BuildingRow("02", "STD")});
   Hand("KX_ROOMS.MDB", {RoomRow("01", "A500", 0), RoomRow("02", "A600", 0)});
@@ -642,7 +642,7 @@ TEST_F(RetrieveTest, TheQuillLetterIsAskedOnceForTwoBuildings) {
 }
 
 TEST_F(RetrieveTest, AnEmptyQuillLetterEndsTheProgramBeforeAnythingIsWritten) {
-  mainwindow::QuillEdition = -1;
+  program::QuillEdition = -1;
   Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_SAMPLE.MDB", "01")});
   Hand("KX_BLDG.MDB", {BuildingRow("01", "STD")});
   Hand("KX_ROOMS.MDB", {RoomRow("01", "A500", 1)});

@@ -13,9 +13,9 @@
 #include "handheld/handheld_files.h"
 #include "handheld/load_palm.h"
 #include "handheld/prepare_tables.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 
 namespace handheldtest {
 
@@ -81,12 +81,12 @@ inline QStringList SendActivity(const QString& path) {
 // ZNT_SAMPLE.MDB, copies of it as ZNT_B2.MDB and ZNT_B3.MDB (building names
 // "BUILDING TWO" and "BUILDING THREE"), the handheld files and the user.
 inline void PrepareSendFolders(const QString& programFolder, const QString& dataFolder) {
-  mainwindow::ProgramFolder = programFolder;
-  mainwindow::DataFolder = dataFolder;
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
-  mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
-  mainwindow::PalmCreatorId = QStringLiteral("TVL2");
-  mainwindow::PalmAuditStyle = 1;
+  program::ProgramFolder = programFolder;
+  program::DataFolder = dataFolder;
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+  program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+  program::PalmCreatorId = QStringLiteral("TVL2");
+  program::PalmAuditStyle = 1;
   fixtures::CopyHandheldFiles(programFolder);
   fixtures::CopySampleBuilding(dataFolder + QStringLiteral("ZNT_SAMPLE.MDB"));
   fixtures::CopySampleBuilding(dataFolder + QStringLiteral("ZNT_B2.MDB"));

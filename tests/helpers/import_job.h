@@ -14,9 +14,9 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "import/import_page.h"
-#include "mainwindow/file_system_lists.h"
-#include "mainwindow/main_state.h"
 #include "platform/ui/ui.h"
+#include "program/file_system_lists.h"
+#include "program/main_state.h"
 
 namespace import_job {
 
@@ -53,10 +53,10 @@ inline bool Run(const QStringList& arguments) {
   const int sortField = arguments[2].toInt();
   if (sortField != 0 && sortField != 3 && sortField != 4) return false;
   ui::SetInteraction(std::make_unique<AnsweringInteraction>());
-  mainwindow::ProgramFolder = arguments[0];
-  mainwindow::DataFolder = arguments[0];
-  mainwindow::CurrentDatabaseFile = arguments[1];
-  mainwindow::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
+  program::ProgramFolder = arguments[0];
+  program::DataFolder = arguments[0];
+  program::CurrentDatabaseFile = arguments[1];
+  program::RequiredDatabaseVersion = QString::fromUtf8(database::schema::StructureVersion);
   database::OpenBuildingDatabase();
 
   importer::ImportPage page(nullptr);

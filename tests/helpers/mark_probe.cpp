@@ -22,8 +22,8 @@
 #include "database/upgrade.h"
 #include "helpers/import_job.h"
 #include "helpers/text_writers.h"
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
+#include "program/main_state.h"
 
 namespace {
 
@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
   const char* job = argv[2];
 
   if (std::strcmp(job, "upgrade") == 0 && (argc == 5 || argc == 6)) {
-    mainwindow::UpdateAdministrator = mainwindow::FlagOn;
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::UpdateAdministrator = program::FlagOn;
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
     if (argc == 6) {
-      mainwindow::ProgramFolder = QString::fromLocal8Bit(argv[5]);
-      database::DataUpdateRequested = mainwindow::FlagOn;
-      database::DataUpdateAccepted = mainwindow::FlagOn;
+      program::ProgramFolder = QString::fromLocal8Bit(argv[5]);
+      database::DataUpdateRequested = program::FlagOn;
+      database::DataUpdateAccepted = program::FlagOn;
     }
     database::UpgradeDatabase(QString::fromLocal8Bit(argv[3]), std::strcmp(argv[4], "forced") == 0);
   } else if (std::strcmp(job, "write") == 0 && argc == 6) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "database/recent_files.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/settings_files.h"
+#include "program/main_state.h"
+#include "program/settings_files.h"
 
 namespace text_writers {
 
@@ -22,29 +22,29 @@ struct TextFile {
 inline const std::vector<TextFile>& TextFiles() {
   static const std::vector<TextFile> files = {
       {"ZNT.INI", false,
-       [](const QString& p, const QString& d) { return mainwindow::WriteZntIni(p, d, QStringLiteral("ZNT_NEW.MDB")); }},
+       [](const QString& p, const QString& d) { return program::WriteZntIni(p, d, QStringLiteral("ZNT_NEW.MDB")); }},
       {"KXSETUP.CFG", false,
        [](const QString& p, const QString&) {
-         return mainwindow::WriteReportMenuMarks(p, mainwindow::ReportMenuMarks{true, false, false, true});
+         return program::WriteReportMenuMarks(p, program::ReportMenuMarks{true, false, false, true});
        }},
-      {"KXRPTDTE.CFG", false, [](const QString& p, const QString&) { return mainwindow::WriteDefaultToDateMark(p, false); }},
-      {"ADPRMPT1.CFG", false, [](const QString& p, const QString&) { return mainwindow::WriteAutoAdvanceMark(p, false); }},
+      {"KXRPTDTE.CFG", false, [](const QString& p, const QString&) { return program::WriteDefaultToDateMark(p, false); }},
+      {"ADPRMPT1.CFG", false, [](const QString& p, const QString&) { return program::WriteAutoAdvanceMark(p, false); }},
       {"PALM1.CFG", false,
-       [](const QString& p, const QString&) { return mainwindow::WritePalmOptions(p, mainwindow::PalmOptions{0, 0, 0, 1}); }},
-      {"GRAPHS.CFG", false, [](const QString& p, const QString&) { return mainwindow::WriteGraphStyle(p, 3); }},
+       [](const QString& p, const QString&) { return program::WritePalmOptions(p, program::PalmOptions{0, 0, 0, 1}); }},
+      {"GRAPHS.CFG", false, [](const QString& p, const QString&) { return program::WriteGraphStyle(p, 3); }},
       {"lastscheme.cfg", false,
-       [](const QString& p, const QString&) { return mainwindow::WriteLastScheme(p, QStringLiteral("OFFICE")); }},
+       [](const QString& p, const QString&) { return program::WriteLastScheme(p, QStringLiteral("OFFICE")); }},
       {"lastpalmuser.cfg", false,
-       [](const QString& p, const QString&) { return mainwindow::WriteLastPalmUser(p, QStringLiteral("Pat")); }},
-      {"palmloaddefault.ini", false, [](const QString& p, const QString&) { return mainwindow::WriteSendMode(p, 2); }},
+       [](const QString& p, const QString&) { return program::WriteLastPalmUser(p, QStringLiteral("Pat")); }},
+      {"palmloaddefault.ini", false, [](const QString& p, const QString&) { return program::WriteSendMode(p, 2); }},
       {"reportcustomfooter.ini", false,
        [](const QString& p, const QString&) {
-         return mainwindow::WriteReportCustomFooter(p, QStringLiteral("Prepared by the cleaning office"));
+         return program::WriteReportCustomFooter(p, QStringLiteral("Prepared by the cleaning office"));
        }},
-      {"hidezeroscore.cfg", true, [](const QString&, const QString& d) { return mainwindow::WriteHideZeroScore(d, true); }},
+      {"hidezeroscore.cfg", true, [](const QString&, const QString& d) { return program::WriteHideZeroScore(d, true); }},
       {"recentfilelist.cfg", true,
        [](const QString&, const QString& d) {
-         mainwindow::DataFolder = d;
+         program::DataFolder = d;
          QString name = QStringLiteral("znt_new.mdb");
          database::UpdateRecentFileList(name);
          return true;

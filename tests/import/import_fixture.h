@@ -10,9 +10,9 @@
 #include "fixtures/started_program.h"
 #include "import/import_page.h"
 #include "lib/import_source.h"
-#include "mainwindow/file_system_lists.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/file_system_lists.h"
 
 namespace importtest {
 

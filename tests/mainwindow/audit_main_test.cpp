@@ -28,16 +28,18 @@
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
-#include "mainwindow/switches.h"
 #include "mainwindow/umpc_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 
 namespace {
 
 using namespace mainwindow;
+using namespace kit;
+using namespace program;
 using testsupport::UiCallKind;
 
 int Px(int twips) { return runtime::TwipsToPixels(twips); }
@@ -392,7 +394,7 @@ TEST_F(AuditMainTest, DetailPanelsHideWhenAnotherPageIsChosen) {
 }
 
 TEST_F(AuditMainTest, SetupPageShowsTheDataFolder) {
-  mainwindow::DataFolder = "  /srv/audit data/  ";
+  program::DataFolder = "  /srv/audit data/  ";
   w->TabStrip1->SelectTab(5);
   EXPECT_EQ(w->Setup->Database->Text3->text(), "/srv/audit data");
 }

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "audits/audits_page.h"
-#include "common/entry_box.h"
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
+#include "kit/entry_box.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -27,6 +27,8 @@
 namespace {
 
 using namespace mainwindow;
+using namespace kit;
+using namespace program;
 
 QString Trimmed(const char* text) { return text == nullptr ? QString() : QString::fromLatin1(text).trimmed(); }
 
@@ -247,7 +249,7 @@ TEST_F(BuildingSettingsTest, EveryBoxLimitsTypingAndPastingOnly) {
       {"Text9(4)", f.Setup->Text9[4], 6},
   };
   for (const auto& c : cases) {
-    auto* entry = qobject_cast<common::EntryBox*>(c.box);
+    auto* entry = qobject_cast<kit::EntryBox*>(c.box);
     ASSERT_NE(entry, nullptr) << c.name;
     EXPECT_EQ(entry->Limit(), c.limit) << c.name;
     // What the program puts in is shown whole, and typing cannot lengthen it.

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QString>
 
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 #include "support/znt_test.h"
 
 namespace mwtest {
@@ -16,8 +16,8 @@ class MainWindowTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
   }
 
   static void WriteBytes(const QString& path, const QByteArray& bytes) {

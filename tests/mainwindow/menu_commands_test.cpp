@@ -21,15 +21,17 @@
 #include "fixtures/started_program.h"
 #include "handheld/palm_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/settings_files.h"
-#include "mainwindow/switches.h"
 #include "mainwindow_fixture.h"
+#include "program/main_state.h"
+#include "program/settings_files.h"
+#include "program/switches.h"
 #include "tables/editors.h"
 
 namespace {
 
 using namespace mainwindow;
+using namespace kit;
+using namespace program;
 using testsupport::UiCallKind;
 
 // A main window that notes every audit listing its Audits page begins, with

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "reports/report_selection.h"
 
 namespace {
@@ -31,11 +31,11 @@ TEST_F(ReportSelectionTest, RetainSearchFormulaSwitchedOffForgetsTheSelection) {
 
 TEST_F(ReportSelectionTest, NoClicksWordBlocksIt) {
   Form().KX_SET_1->setChecked(true);
-  mainwindow::FormMessage = "NONO";
+  program::FormMessage = "NONO";
   Form().KX_SET_1->trigger();
   EXPECT_TRUE(Form().KX_SET_1->isChecked());
   EXPECT_TRUE(reports::UseExtendedSelection);
-  mainwindow::FormMessage.clear();
+  program::FormMessage.clear();
 }
 
 TEST_F(ReportSelectionTest, SwitchingTheDatabaseForgetsTheSelection) {

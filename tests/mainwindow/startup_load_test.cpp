@@ -58,11 +58,11 @@ TEST_F(StartupTest, OpensTheNamedBuildingOnTheAuditsPage) {
   EXPECT_TRUE(Ui().MessageBoxes().empty());
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
-  EXPECT_EQ(mainwindow::CurrentDatabaseFile, QStringLiteral("ZNT_SAMPLE.MDB"));
-  EXPECT_EQ(mainwindow::DataFolder, DataFolder());
-  EXPECT_EQ(mainwindow::RequiredDatabaseVersion, QStringLiteral("1.6.2"));
-  EXPECT_EQ(mainwindow::PalmCreatorId, QStringLiteral("TVL2"));
-  EXPECT_EQ(mainwindow::CurrentMainPage, 1);
+  EXPECT_EQ(program::CurrentDatabaseFile, QStringLiteral("ZNT_SAMPLE.MDB"));
+  EXPECT_EQ(program::DataFolder, DataFolder());
+  EXPECT_EQ(program::RequiredDatabaseVersion, QStringLiteral("1.6.2"));
+  EXPECT_EQ(program::PalmCreatorId, QStringLiteral("TVL2"));
+  EXPECT_EQ(program::CurrentMainPage, 1);
   EXPECT_EQ(Form().FrontPage(), Form().Audits);
   EXPECT_EQ(Form().PageFrames().size(), 6u);
   EXPECT_EQ(Form().TabStrip1->SelectedTab(), 1);
@@ -106,13 +106,13 @@ TEST_F(StartupTest, MissingZntIniUsesTheProgramFolderAndAsksForADatabase) {
     // ZNT.INI was written with the program folder and an empty line first.
     chooserSaw = static_cast<int>(ReadLines(ProgramFolder() + "ZNT.INI").size());
     EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({ProgramFolder(), QString()}));
-    mainwindow::FormMessage = QStringLiteral("ZNT_SAMPLE.MDB");
+    program::FormMessage = QStringLiteral("ZNT_SAMPLE.MDB");
     return 0;
   });
   ASSERT_FALSE(Start().has_value());
   EXPECT_EQ(chooserSaw, 2);
   EXPECT_EQ(Ui().ModalCount("Load_Database"), 1);
-  EXPECT_EQ(mainwindow::DataFolder, ProgramFolder());
+  EXPECT_EQ(program::DataFolder, ProgramFolder());
   EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({ProgramFolder(), "ZNT_SAMPLE.MDB"}));
 }
 
@@ -131,7 +131,7 @@ TEST_F(StartupTest, DataFolderWithoutTheTemplateFallsBackToTheProgramFolder) {
   fixtures::CopySampleBuilding(ProgramFolder() + "ZNT_SAMPLE.MDB");
   ASSERT_FALSE(Start().has_value());
   EXPECT_TRUE(Ui().MessageBoxes().empty());
-  EXPECT_EQ(mainwindow::DataFolder, ProgramFolder());
+  EXPECT_EQ(program::DataFolder, ProgramFolder());
   EXPECT_EQ(database::OpenDatabasePath, ProgramFolder() + "ZNT_SAMPLE.MDB");
   EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({ProgramFolder(), "ZNT_SAMPLE.MDB"}));
 }
@@ -179,7 +179,7 @@ TEST_P(StartupDataFolder, FallsBackToTheProgramFolderAsTheLookUpAllows) {
   }
   ASSERT_FALSE(Start().has_value());
   EXPECT_TRUE(Ui().MessageBoxes().empty());
-  EXPECT_EQ(mainwindow::DataFolder, ProgramFolder());
+  EXPECT_EQ(program::DataFolder, ProgramFolder());
   EXPECT_EQ(database::OpenDatabasePath, ProgramFolder() + "ZNT_SAMPLE.MDB");
   EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({ProgramFolder(), "ZNT_SAMPLE.MDB"}));
 }
@@ -207,7 +207,7 @@ TEST_F(StartupTest, AZntIniThatCannotBeWrittenWithoutTemplateEnds) {
 TEST_F(StartupTest, ADoubledTrailingSeparatorIsDropped) {
   WriteZntIni(DataFolder() + "/", "ZNT_SAMPLE.MDB");
   ASSERT_FALSE(Start().has_value());
-  EXPECT_EQ(mainwindow::DataFolder, DataFolder());
+  EXPECT_EQ(program::DataFolder, DataFolder());
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
 }
 
@@ -281,7 +281,7 @@ TEST_F(StartupTest, TheLastSchemeAndSendModeAreRestored) {
   WriteLines(ProgramFolder() + "lastscheme.cfg", {"STD"});
   WriteLines(ProgramFolder() + "palmloaddefault.ini", {" 5 "});
   ASSERT_FALSE(Start().has_value());
-  EXPECT_EQ(mainwindow::SelectedSchemeNumber, QStringLiteral("STD"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("STD"));
   EXPECT_EQ(Form().Palm->Combo3->currentText(), QStringLiteral("STD      (STANDARD)"));
   EXPECT_EQ(Form().Palm->Combo4->currentIndex(), -1);
 }

@@ -44,8 +44,8 @@ TEST_F(ShutdownTest, WritesTheSettingsDeletesTheTemporaryDatabasesAndCloses) {
   Form().DFLT_DATE->setChecked(false);
   Form().Palm->List1->setCurrentRow(1);
   Form().Palm->Combo4->setCurrentIndex(2);
-  mainwindow::SelectedSchemeNumber = QStringLiteral("QUICK");
-  mainwindow::GraphStyleIndex = 3;
+  program::SelectedSchemeNumber = QStringLiteral("QUICK");
+  program::GraphStyleIndex = 3;
   Form().Graphs->Check1->setChecked(true);
 
   ASSERT_TRUE(Shutdown().has_value());
@@ -142,7 +142,7 @@ TEST_F(MainWindowPictureTest, EveryPushButtonIsDrawn) {
   ASSERT_FALSE(Start("[KORVELIN]").has_value());  // administrator mode shows the comment buttons
   Form().show();
   auto& f = Form();
-  const std::vector<std::pair<QWidget*, mainwindow::PushButton*>> buttons = {
+  const std::vector<std::pair<QWidget*, kit::PushButton*>> buttons = {
       {f.AuditDetail, f.AuditDetail->Command14}, {f.AuditDetail, f.AuditDetail->Command19}, {f.AuditDetail, f.AuditDetail->Command20},
       {f.Palm, f.Palm->Command8},         {f.Palm, f.Palm->Command7},         {f.Graphs, f.Graphs->Command15},
       {f.Graphs, f.Graphs->XPButton3},       {f.Graphs, f.Graphs->Command9},        {f.Graphs, f.Graphs->XPButton1[0]},

@@ -18,16 +18,18 @@
 #include "graphs/graphs_page.h"
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/umpc_audit.h"
 #include "mainwindow/umpc_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
 
 namespace {
 
 using namespace mainwindow;
+using namespace kit;
+using namespace program;
 
 struct Room {
   dao::Variant number;

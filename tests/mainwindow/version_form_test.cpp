@@ -14,16 +14,18 @@
 
 #include "database/building_db.h"
 #include "lib/sample_building.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
 #include "mainwindow/version_form.h"
 #include "mainwindow_fixture.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 
 namespace {
 
 using namespace mainwindow;
+using namespace kit;
+using namespace program;
 
 class VersionFormTest : public mwtest::MainWindowTest {
  protected:

@@ -24,12 +24,12 @@
 #include "handheld/palm_load_database.h"
 #include "handheld/palm_page.h"
 #include "handheld/palm_saved_audits.h"
+#include "kit/form_controls.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/form_controls.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/umpc_audit.h"
 #include "mainwindow/version_form.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 #include "programme/add_prompt_help.h"
 #include "programme/edit_prompts.h"
 #include "programme/edit_tables_prompt_groups.h"
@@ -50,8 +50,8 @@
 
 namespace {
 
-using mainwindow::FlagOff;
-using mainwindow::FlagOn;
+using program::FlagOff;
+using program::FlagOn;
 
 // The intended exceptions, each with its reason.
 bool Excepted(const QWidget& control) {
@@ -71,17 +71,17 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
-    savedAdmin_ = mainwindow::AdminMode;
+    savedAdmin_ = program::AdminMode;
     // A handheld user, so that the Palm page opens.
     ASSERT_TRUE(handsync::AddUser(ProgramFolder(), QStringLiteral("DEMO")));
     ASSERT_FALSE(Start().has_value());
-    mainwindow::AdminMode = FlagOn;
+    program::AdminMode = FlagOn;
     Ui().AllowLeftovers();
     Form().show();
     QApplication::processEvents();
   }
   void TearDown() override {
-    mainwindow::AdminMode = savedAdmin_;
+    program::AdminMode = savedAdmin_;
     fixtures::StartedProgramTest::TearDown();
   }
 
@@ -109,7 +109,7 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
 
   QStringList faults_;
   QStringList checked_;
-  mainwindow::Flag savedAdmin_ = FlagOff;
+  program::Flag savedAdmin_ = FlagOff;
 };
 
 TEST_F(WindowLayoutTest, EveryPageOfTheMainWindowShowsItsCaptionsWhole) {
@@ -158,7 +158,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsCaptionsWhole) {
   tables::ShowAuditorsEditor();
   tables::ShowCategoriesEditor();
   for (int n = 1; n <= 4; ++n) {
-    mainwindow::FormMessage = QStringLiteral("Sort Field %1").arg(n);
+    program::FormMessage = QStringLiteral("Sort Field %1").arg(n);
     tables::ShowSortFieldsEditor();
   }
   tables::ShowPromptCommentsEditor();
@@ -167,12 +167,12 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsCaptionsWhole) {
     // The first prompt of each type in the sample building.
     const QString code = type[0] == 'Q' ? QStringLiteral("00010") : type[0] == 'R' ? QStringLiteral("00020")
                                                                                      : QStringLiteral("00030");
-    mainwindow::FormMessage = code;
-    mainwindow::FormMessage2 = QString::fromLatin1(type);
+    program::FormMessage = code;
+    program::FormMessage2 = QString::fromLatin1(type);
     programme::ShowPromptActions();
   }
-  mainwindow::FormMessage.clear();
-  mainwindow::FormMessage2.clear();
+  program::FormMessage.clear();
+  program::FormMessage2.clear();
   programme::PromptToEdit = QStringLiteral("00001");
   programme::ShowAddPromptHelp();
   programme::ShowSelectCommentsAttach();

@@ -21,9 +21,9 @@
 
 #include "common/lookup_box.h"
 #include "programme/edit_prompts.h"
+#include "programme/programme_fixture.h"
 #include "programme/programme_state.h"
 #include "programme/prompt_actions.h"
-#include "programme/programme_fixture.h"
 #include "tables/editors.h"
 
 namespace {
@@ -362,9 +362,9 @@ TEST_F(EditPromptsTest, TheTypeLookupAsksForThePromptTypesAndTakesTheAnswer) {
   QString formMessage;
   Ui().OnModal("New_SelectionBox_Database", [&](QWidget&) {
     request = common::LookupRequest;
-    formMessage = mainwindow::FormMessage;
+    formMessage = program::FormMessage;
     common::LookupRequest[2] = "R";
-    mainwindow::FormMessage = "RECORD READING";
+    program::FormMessage = "RECORD READING";
     return 1;
   });
   w->Command5_Click();
@@ -382,7 +382,7 @@ TEST_F(EditPromptsTest, TheTypeLookupAsksForThePromptTypesAndTakesTheAnswer) {
   EXPECT_EQ(request[10], "Description");
   EXPECT_EQ(w->Text3->text(), "R");
   EXPECT_EQ(w->Label2->text(), "RECORD READING");
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   // The query the box runs lists the four types.
   EXPECT_EQ(database::BuildingDb->OpenQuery(request[1]).count(), 4);
 }
@@ -395,7 +395,7 @@ TEST_F(EditPromptsTest, ACancelledLookupChangesNothing) {
   });
   w->Command5_Click();
   EXPECT_EQ(Boxes(*w), QStringList({"00001", "DUSTING", "S", "SCORE"}));
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(EditPromptsTest, ALookupAnswerLongerThanTheBoxIsShownWholeAndRefusedByTheSave) {
@@ -422,16 +422,16 @@ TEST_F(EditPromptsTest, EditActionSavesANewQuestionPromptAndHandsItOver) {
   QString code;
   QString type;
   Ui().OnModal(programme::PromptActionsName, [&](QWidget&) {
-    code = mainwindow::FormMessage;
-    type = mainwindow::FormMessage2;
+    code = program::FormMessage;
+    type = program::FormMessage2;
     return 0;
   });
   w->SkinButton4_Click();
   EXPECT_EQ(PromptRow("00031"), "00031|SUPPLIES CHECK|Q|<null>");
   EXPECT_EQ(code, "00031");
   EXPECT_EQ(type, "Q");
-  EXPECT_EQ(mainwindow::FormMessage, "");
-  EXPECT_EQ(mainwindow::FormMessage2, "");
+  EXPECT_EQ(program::FormMessage, "");
+  EXPECT_EQ(program::FormMessage2, "");
   EXPECT_EQ(w->Text1->text(), "00032");
 }
 
@@ -444,7 +444,7 @@ TEST_F(EditPromptsTest, EditActionOpensTheActionsEvenAfterARefusedSave) {
   Ui().ExpectMsgBox(ui::Answer::OK, "NO NAME");
   QString code;
   Ui().OnModal(programme::PromptActionsName, [&](QWidget&) {
-    code = mainwindow::FormMessage;
+    code = program::FormMessage;
     return 0;
   });
   w->SkinButton4_Click();
@@ -462,7 +462,7 @@ TEST_F(EditPromptsTest, EditActionForAPromptThatWasNotStoredClosesTheActionsAtOn
   w->SkinButton4_Click();
   EXPECT_EQ(Ui().ModalCount(programme::PromptActionsName), 0);
   EXPECT_EQ(PromptRow("00031"), "");
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(EditPromptsTest, EditActionRefusesOtherTypes) {
@@ -488,7 +488,7 @@ TEST_P(DoubleClick, OpensTheActionsOfQuestionReadingAndParagraphPrompts) {
   auto w = Open();
   QString handed;
   Ui().OnModal(programme::PromptActionsName, [&](QWidget&) {
-    handed = mainwindow::FormMessage + "/" + mainwindow::FormMessage2;
+    handed = program::FormMessage + "/" + program::FormMessage2;
     return 0;
   });
   ClickRow(*w, GetParam().code);

@@ -42,7 +42,7 @@ class PromptGroupsTest : public programmetest::ProgrammeTest {
   // asked.
   void AnswerLookup(const QString& answer) {
     Ui().OnModal("New_SelectionBox_Database", [this, answer](QWidget&) {
-      asked_ = mainwindow::FormMessage + "/" + common::LookupRequest[2] + "/" + common::LookupRequest[5];
+      asked_ = program::FormMessage + "/" + common::LookupRequest[2] + "/" + common::LookupRequest[5];
       common::LookupRequest[2] = answer;
       return answer.isEmpty() ? 0 : 1;
     });
@@ -105,17 +105,17 @@ TEST_F(PromptGroupsTest, OpensEmptyAndTheLookupLoadsTheGroupWithoutCheckBoxes) {
   EXPECT_EQ(Boxes(*w), QStringList({"", "", "", "", ""}));
   EXPECT_EQ(w->Questions().Count(), 0);
   w->Text1[0]->setText(" rr ");
-  mainwindow::FormMessage = "PRIOR";
+  program::FormMessage = "PRIOR";
   AnswerLookup("RR");
   w->Command4_Click();
   EXPECT_EQ(asked_, "SQL_Defined/rr/Group Code:");
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   EXPECT_EQ(Boxes(*w), QStringList({"RR", "RESTROOM BASICS", "", "", ""}));
   EXPECT_EQ(Shown(*w), QStringList({"SOAP DISPENSER FILLED?|Y|10|0", "ANY LEAKS?|N|1|10"}));
   EXPECT_FALSE(w->List1->item(0)->data(Qt::CheckStateRole).isValid());
   EXPECT_EQ(w->Questions().Current(), -1);
   EXPECT_EQ(w->focusWidget(), w->Text2);
-  EXPECT_EQ(mainwindow::ListBusyFlag, "");
+  EXPECT_EQ(program::ListBusyFlag, "");
 }
 
 TEST_F(PromptGroupsTest, AnUnknownCodeFromTheLookupStaysInTheCodeBoxWithEverythingElseEmpty) {
@@ -238,7 +238,7 @@ TEST_F(PromptGroupsTest, AClickedRowThenNewThenSaveUpdatesThatRowAndClearsTheBox
   w->List1->setCurrentRow(0);
   w->List1_Click();
   w->SkinButton2_Click();
-  EXPECT_EQ(programme::NewGroupQuestionMark, mainwindow::FlagOn);
+  EXPECT_EQ(programme::NewGroupQuestionMark, program::FlagOn);
   EXPECT_EQ(Boxes(*w), QStringList({"RR", "RESTROOM BASICS", "", "", ""}));
   w->Text2->SetStoredText("Soap refilled?");
   w->Text4->setText("8");
@@ -324,7 +324,7 @@ TEST_F(PromptGroupsTest, AddNewGroupClearsEverythingButKeepsTheNewQuestionMark) 
   w->OPT_ADDNEWGROUP->trigger();
   EXPECT_EQ(Boxes(*w), QStringList({"", "", "", "", ""}));
   EXPECT_EQ(w->Questions().Count(), 0);
-  EXPECT_EQ(programme::NewGroupQuestionMark, mainwindow::FlagOff);
+  EXPECT_EQ(programme::NewGroupQuestionMark, program::FlagOff);
   EXPECT_EQ(GroupQuestions("RR"), kRR);
 }
 

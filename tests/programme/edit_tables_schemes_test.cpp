@@ -156,7 +156,7 @@ TEST_F(SchemesTest, OpensOnTheFirstSchemeAndTheFirstRoomType) {
   EXPECT_EQ(Ticked(*w), QStringList({"00002"}));
   EXPECT_EQ(w->SkinLabel6->text(), "6 prompts total, 1 selected in CLASS");
   EXPECT_FALSE(w->Command3->isHidden());
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(SchemesTest, AnEmptyTableLeavesTheWindowBlankAndTheStepsFindNothing) {
@@ -339,7 +339,7 @@ TEST_F(SchemesTest, NewEmptiesTheBoxesAndKeepsTheSlotsButtonAndStatus) {
 TEST_F(SchemesTest, CodeBoxesTakeOnlyCodeCharactersTypedOrPasted) {
   auto w = Open();
   for (int index : {0, 2}) {
-    common::EntryBox* box = w->Text1[index];
+    kit::EntryBox* box = w->Text1[index];
     box->clear();
     Type(box, "a b_1-");
     EXPECT_EQ(box->text(), "AB1-") << index;
@@ -503,7 +503,7 @@ TEST_F(SchemesTest, TheSchemeLookupAsksForTheSchemesAndLoadsWithoutRoomType) {
   QString formMessage;
   Ui().OnModal("New_SelectionBox_Database", [&](QWidget&) {
     request = common::LookupRequest;
-    formMessage = mainwindow::FormMessage;
+    formMessage = program::FormMessage;
     common::LookupRequest[2] = "STD";
     return 1;
   });
@@ -527,7 +527,7 @@ TEST_F(SchemesTest, TheSchemeLookupAsksForTheSchemesAndLoadsWithoutRoomType) {
   EXPECT_EQ(w->Label4->text(), "");
   EXPECT_EQ(w->ListView1->topLevelItemCount(), 0);
   EXPECT_EQ(w->focusWidget(), w->Text1[2]);
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   EXPECT_EQ(database::BuildingDb->OpenQuery(request[1]).count(), 2);
 }
 

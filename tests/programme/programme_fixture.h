@@ -19,9 +19,9 @@
 
 #include "database/building_db.h"
 #include "fixtures/program_folder.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/qt_interaction.h"
+#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace programmetest {
@@ -30,10 +30,10 @@ class ProgrammeTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
-    mainwindow::ProgramFolder = ProgramFolder();
-    mainwindow::DataFolder = DataFolder();
-    mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
-    mainwindow::RequiredDatabaseVersion = QStringLiteral("1.6.2");
+    program::ProgramFolder = ProgramFolder();
+    program::DataFolder = DataFolder();
+    program::CurrentDatabaseFile = QStringLiteral("ZNT_SAMPLE.MDB");
+    program::RequiredDatabaseVersion = QStringLiteral("1.6.2");
     fixtures::CopySampleBuilding(SamplePath());
     database::OpenBuildingDatabase();
     ASSERT_TRUE(database::BuildingDatabaseIsOpen());

@@ -33,8 +33,8 @@ using testsupport::UiCallKind;
 class PromptActionsTest : public programmetest::ProgrammeTest {
  protected:
   std::unique_ptr<EditTables_PromptActions> Open(const QString& code, const QString& type) {
-    mainwindow::FormMessage = code;
-    mainwindow::FormMessage2 = type;
+    program::FormMessage = code;
+    program::FormMessage2 = type;
     auto w = std::make_unique<EditTables_PromptActions>();
     w->Form_Load();
     return w;
@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Types, Layout,
                          [](const auto& info) { return std::string(info.param.type); });
 
 TEST_F(PromptActionsTest, LoadsTheQuestionsReadingsAndHeader) {
-  mainwindow::ListBusyFlag = "NONO";
+  program::ListBusyFlag = "NONO";
   auto q = Open("00010", "Q");
-  EXPECT_EQ(mainwindow::ListBusyFlag, "");
+  EXPECT_EQ(program::ListBusyFlag, "");
   EXPECT_EQ(q->Label2->text(), "RESTROOM SUPPLIES");
   EXPECT_EQ(Shown(*q), QStringList({"SOAP DISPENSER FILLED?|A|Y|10|0", "PAPER TOWELS STOCKED?|A|Y|10|0",
                                     "ANY LEAKS?|A|N|1|10", "MIRROR CLEAN?|-|Y|10|0"}));
@@ -245,7 +245,7 @@ TEST_P(AddScores, StoresTheWholeListWithTheScoresRoundedDown) {
   EXPECT_EQ(w->Text4->text(), c.yes);
   EXPECT_EQ(w->Text5->text(), c.no);
   EXPECT_EQ(w->Option1[0]->isChecked(), c.preferredYes);
-  EXPECT_EQ(mainwindow::ListBusyFlag, "");
+  EXPECT_EQ(program::ListBusyFlag, "");
   EXPECT_EQ(w->focusWidget(), w->Text2);
 }
 
@@ -305,7 +305,7 @@ TEST_F(PromptActionsTest, MovesExchangeEveryValueAndStopAtTheEnds) {
   EXPECT_EQ(w->Questions().Current(), 2);
   EXPECT_EQ(Shown(*w), QStringList({"SOAP DISPENSER FILLED?|A|Y|10|0", "PAPER TOWELS STOCKED?|A|Y|10|0",
                                     "MIRROR CLEAN?|-|Y|10|0", "ANY LEAKS?|A|N|1|10"}));
-  EXPECT_EQ(mainwindow::ListBusyFlag, "");
+  EXPECT_EQ(program::ListBusyFlag, "");
   // The boxes are not refilled by a move.
   EXPECT_EQ(w->Text2->StoredText(), "");
 }
@@ -358,11 +358,11 @@ TEST_F(PromptActionsTest, RemoveAsksFirstAndTakesTheRowWithItsValues) {
 
 TEST_F(PromptActionsTest, ARowClickFillsTheBoxesUnlessTheListIsBusy) {
   auto w = Open("00010", "Q");
-  mainwindow::ListBusyFlag = "NONO";
+  program::ListBusyFlag = "NONO";
   ClickRow(*w, 2);
   EXPECT_EQ(w->Text2->StoredText(), "");
   EXPECT_TRUE(w->Option1[0]->isChecked());
-  mainwindow::ListBusyFlag.clear();
+  program::ListBusyFlag.clear();
   ClickRow(*w, 2);
   EXPECT_EQ(w->Text2->StoredText(), "ANY LEAKS?");
   EXPECT_EQ(w->Text4->text(), "1");
@@ -374,7 +374,7 @@ TEST_F(PromptActionsTest, AClickedRowThenNewThenSaveUpdatesThatRow) {
   auto w = Open("00010", "Q");
   ClickRow(*w, 1);
   w->SkinButton2_Click();
-  EXPECT_EQ(programme::NewQuestionMark, mainwindow::FlagOn);
+  EXPECT_EQ(programme::NewQuestionMark, program::FlagOn);
   EXPECT_EQ(w->Text2->StoredText(), "");
   w->Text2->SetStoredText("Towels within reach?");
   w->Option1[1]->setChecked(true);
@@ -406,7 +406,7 @@ TEST_F(PromptActionsTest, TheGroupCopyReplacesTheListMarksEveryQuestionAskedAndS
   w->Text2->SetStoredText("KEPT");
   QString during;
   Ui().OnModal("New_SelectionBox_Database", [&](QWidget&) {
-    during = mainwindow::FormMessage + "/" + common::LookupRequest[1] + "/" + common::LookupRequest[2] + "/" +
+    during = program::FormMessage + "/" + common::LookupRequest[1] + "/" + common::LookupRequest[2] + "/" +
              common::LookupRequest[3] + "/" + common::LookupRequest[5];
     common::LookupRequest[2] = "RR";
     return 1;
@@ -415,7 +415,7 @@ TEST_F(PromptActionsTest, TheGroupCopyReplacesTheListMarksEveryQuestionAskedAndS
   EXPECT_EQ(during,
             "SQL_Defined/SELECT DISTINCTROW [Group Code],[Description] FROM [Question Groups- Describe] GROUP BY "
             "[Group Code],[Description]//Group Code,Description/Group Code:");
-  EXPECT_EQ(mainwindow::FormMessage, "00010");
+  EXPECT_EQ(program::FormMessage, "00010");
   EXPECT_EQ(Shown(*w), QStringList({"SOAP DISPENSER FILLED?|A|Y|10|0", "ANY LEAKS?|A|N|1|10"}));
   EXPECT_EQ(w->Questions().Current(), -1);
   EXPECT_EQ(w->Text2->StoredText(), "KEPT");
@@ -432,7 +432,7 @@ TEST_F(PromptActionsTest, ACancelledLookupLeavesTheListAndAnUnknownCodeEmptiesIt
   });
   w->Command3_Click();
   EXPECT_EQ(w->Questions().Count(), 4);
-  EXPECT_EQ(mainwindow::FormMessage, "00010");
+  EXPECT_EQ(program::FormMessage, "00010");
   Ui().OnModal("New_SelectionBox_Database", [](QWidget&) {
     common::LookupRequest[2] = "NOSUCH";
     return 1;
@@ -448,7 +448,7 @@ TEST_F(PromptActionsTest, ACancelledLookupLeavesTheListAndAnUnknownCodeEmptiesIt
 TEST_F(PromptActionsTest, APromptCodeOfFiveZerosIsRefused) {
   OtherConnection("INSERT INTO \"Prompts\" (\"Prompt\", \"Description\", \"Type\") VALUES ('00000', 'ZERO', 'P')");
   auto w = Open("00000", "P");
-  EXPECT_EQ(mainwindow::FormMessage, "00000");
+  EXPECT_EQ(program::FormMessage, "00000");
   w->Text3->setText("HEADER");
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
   EXPECT_FALSE(w->SkinButton3_Click());
@@ -562,7 +562,7 @@ TEST_F(PromptActionsTest, AfterNewEveryLaterSaveEmptiesTheHeaderBoxForTheRestOfT
   EXPECT_EQ(Header("00030"), "SITE NOTES");
   EXPECT_EQ(w->Text3->text(), "");
   programme::ResetProgrammeState();
-  EXPECT_EQ(programme::NewQuestionMark, mainwindow::FlagOff);
+  EXPECT_EQ(programme::NewQuestionMark, program::FlagOff);
 }
 
 // ---- Failures half-way
@@ -593,7 +593,7 @@ TEST_F(PromptActionsTest, AQuestionSaveThatFailsHalfWayChangesNothing) {
   EXPECT_EQ(w->Questions().Count(), 4);
   EXPECT_EQ(w->Text2->StoredText(), "ANOTHER?");
   EXPECT_EQ(Stored("00010"), kSample);
-  EXPECT_EQ(mainwindow::ListBusyFlag, "");
+  EXPECT_EQ(program::ListBusyFlag, "");
 }
 
 struct RefusedRowCase {
@@ -675,19 +675,19 @@ TEST_F(PromptActionsTest, EnterAddsFromTheQuestionBoxAndSavesFromTheHeaderBox) {
 // ---- Opening and closing
 
 TEST_F(PromptActionsTest, APromptThatDoesNotExistClosesTheWindowWithFormMessageEmpty) {
-  mainwindow::FormMessage = "00099";
-  mainwindow::FormMessage2 = "Q";
+  program::FormMessage = "00099";
+  program::FormMessage2 = "Q";
   programme::ShowPromptActions();
   EXPECT_EQ(Ui().ModalCount(programme::PromptActionsName), 0);
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   EXPECT_EQ(Stored("00099"), QStringList());
 
   // Loading alone leaves the word for the activation.
   auto w = Open("00099", "Q");
-  EXPECT_EQ(mainwindow::FormMessage, "**UNLOAD**");
+  EXPECT_EQ(program::FormMessage, "**UNLOAD**");
   w->Form_Activate();
   EXPECT_TRUE(w->Closed());
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(PromptActionsTest, ThePromptEditorsEditActionOpensTheWindowOnItsPrompt) {
@@ -700,7 +700,7 @@ TEST_F(PromptActionsTest, ThePromptEditorsEditActionOpensTheWindowOnItsPrompt) {
   Ui().OnModal(programme::PromptActionsName, [&](QWidget& window) {
     auto& w = static_cast<EditTables_PromptActions&>(window);
     shown = w.Label2->text() + "/" + w.Text3->text();
-    mainwindow::ListBusyFlag = "NONO";
+    program::ListBusyFlag = "NONO";
     w.Text3->setText("FINDINGS");
     w.SkinButton3_Click();
     return 0;
@@ -708,9 +708,9 @@ TEST_F(PromptActionsTest, ThePromptEditorsEditActionOpensTheWindowOnItsPrompt) {
   editor.SkinButton4_Click();
   EXPECT_EQ(shown, "GENERAL REMARKS/REMARKS");
   EXPECT_EQ(Header("00030"), "FINDINGS");
-  EXPECT_EQ(mainwindow::FormMessage, "");
-  EXPECT_EQ(mainwindow::FormMessage2, "");
-  EXPECT_EQ(mainwindow::ListBusyFlag, "");
+  EXPECT_EQ(program::FormMessage, "");
+  EXPECT_EQ(program::FormMessage2, "");
+  EXPECT_EQ(program::ListBusyFlag, "");
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(ProfileTest, TheChooserListsEveryNameOfEveryNameFile) {
   Ui().OnModal(QStringLiteral("RandomProfileLoad"), [&](QWidget& window) {
     auto& chooser = static_cast<RandomProfileLoad&>(window);
     EXPECT_EQ(chooser.windowTitle(), "Please select random audit profile");
-    EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+    EXPECT_TRUE(program::FormMessage.isEmpty());
     lines.push_back(Column(chooser.ListView1, 0));
     lines.push_back(Column(chooser.ListView1, 1));
     selected = chooser.ListView1->currentItem() ? chooser.ListView1->currentItem()->text(1) : QString();
@@ -224,7 +224,7 @@ TEST_F(ProfileTest, TheChooserListsEveryNameOfEveryNameFile) {
   EXPECT_EQ(lines[0], (Strings{"ab.rnd.cfg", "ab.rnd.cfg", "northwing2.rnd.cfg"}));
   EXPECT_EQ(lines[1], (Strings{"A", "B", "NORTH WING 2"}));
   EXPECT_EQ(selected, "B");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_TRUE(randomrooms::ProfileRoomsKey.isEmpty());
 }
 
@@ -265,8 +265,8 @@ TEST_F(ProfileTest, LoadRestoresTheAreaPageTheOptionsAndTheCount) {
   EXPECT_EQ(randomrooms::ProfileRoomsKey, "east");
   EXPECT_EQ(randomrooms::CurrentProfileName, "EAST");
   EXPECT_EQ(randomrooms::ProfilePercentFile, File("east", 15));
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
-  EXPECT_TRUE(mainwindow::FormMessage2.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage2.isEmpty());
 }
 
 TEST_F(ProfileTest, AnEmptyNumberFileClearsNumberOfRooms) {
@@ -314,7 +314,7 @@ TEST_F(ProfileTest, AMissingFileIsReportedAndTheRestStillLoads) {
   EXPECT_EQ(CheckedLines(Window().ListView3[0]), (Strings{"LAB"}));
   EXPECT_EQ(Window().Text3->text(), "4");
   EXPECT_EQ(randomrooms::ProfileRoomsKey, "p");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 // ---- Restore.
@@ -335,7 +335,7 @@ TEST_F(ProfileTest, TheSavedRoomsAreCheckedInsteadOfAPickAndTheHistoryRulesDoNot
   // A was audited on the limit date; the number 1 does not apply.
   EXPECT_EQ(CheckedLines(Window().ListView1), (Strings{"B", "C"}));
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).icon, ui::Icon::Information);
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   // "Shuffle" draws.
   Window().Command6_Click();
   EXPECT_EQ(CheckedLines(Window().ListView1).size(), 1u);

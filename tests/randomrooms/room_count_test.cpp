@@ -240,7 +240,7 @@ TEST_F(RoomCountTest, UncheckingALineTakesItsPercentageOutOfTheTotal) {
   ClickCheckBox(1, false);
   EXPECT_EQ(Selected(1), "");
   EXPECT_EQ(GroupPercentTotal[0], 0);
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 TEST_F(RoomCountTest, ThePopupAppliesToTheLineWhoseCheckBoxWasClicked) {
@@ -319,7 +319,7 @@ TEST_P(CheckLimitTest, UnchecksTheFirstLineBeyondTheNumber) {
   Strings rooms;
   for (int line : expected) rooms.push_back(Window().ListView1->topLevelItem(line)->text(0).toStdString());
   EXPECT_EQ(CheckedLines(Window().ListView1), rooms);
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   // Within the number, a click changes nothing.
   Window().ListView1_Click();
 }
@@ -349,7 +349,7 @@ TEST_F(RoomCountTest, SortingTheResultsKeepsTheCheckMarks) {
   EXPECT_EQ(handheld::PalmDatabaseList[1], (handheld::SendListRow{"ZNT_SAMPLE.MDB", "QUICK"}));
   EXPECT_TRUE(handheld::PalmDatabaseList[2][0].isEmpty());
   EXPECT_TRUE(handheld::PalmDatabaseList[3][0].isEmpty());
-  EXPECT_EQ(mainwindow::FormMessage, "LOADRANDOMYES");
+  EXPECT_EQ(program::FormMessage, "LOADRANDOMYES");
   EXPECT_EQ(Window().result(), QDialog::Accepted);
 }
 
@@ -377,7 +377,7 @@ TEST_P(RefusedHandOverTest, HandsNothingOverAndStaysOnTheResults) {
   EXPECT_EQ(box.icon, ui::Icon::Exclamation);
   EXPECT_EQ(Items(Form().Palm->List5), (Strings{"OLD"}));
   EXPECT_EQ(handheld::PalmDatabaseList[1][0], "ZNT_B1.MDB");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_NE(Window().result(), QDialog::Accepted);
   EXPECT_FALSE(Window().Frame4->isHidden());
 }

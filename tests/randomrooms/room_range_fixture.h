@@ -21,9 +21,9 @@
 #include "database/building_db.h"
 #include "database/records.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "randomrooms/random_state.h"
 #include "randomrooms/room_range.h"
 

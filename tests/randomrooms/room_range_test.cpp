@@ -17,7 +17,7 @@ using Strings = std::vector<std::string>;
 TEST_F(RoomRangeTest, TheWindowOpensOnTheAreaPageAnsweringNoRooms) {
   RoomRange& w = Window();
   EXPECT_EQ(w.windowTitle(), "Select (random) range of rooms to audit");
-  EXPECT_EQ(mainwindow::FormMessage, "NOROOMS");
+  EXPECT_EQ(program::FormMessage, "NOROOMS");
   EXPECT_FALSE(w.Frame3->isHidden());
   for (QWidget* page : {static_cast<QWidget*>(w.Frame1), static_cast<QWidget*>(w.Frame2),
                         static_cast<QWidget*>(w.Frame4), static_cast<QWidget*>(w.Frame7)})
@@ -123,7 +123,7 @@ TEST_F(RoomRangeTest, TheDateLookupListsTheAuditDatesAndLeavesTheAnswerEmpty) {
   QString message;
   Ui().OnModal(QStringLiteral("New_SelectionBox_Database"), [&](QWidget&) {
     request = common::LookupRequest;
-    message = mainwindow::FormMessage;
+    message = program::FormMessage;
     common::LookupRequest[2] = QStringLiteral("2009-06-01");
     return 1;
   });
@@ -138,7 +138,7 @@ TEST_F(RoomRangeTest, TheDateLookupListsTheAuditDatesAndLeavesTheAnswerEmpty) {
   EXPECT_EQ(request[9], "Date");
   EXPECT_EQ(request[10], "Time");
   EXPECT_EQ(w.Text2->text(), "2009-06-01");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 
   Ui().OnModal(QStringLiteral("New_SelectionBox_Database"), [&](QWidget&) {
     common::LookupRequest[2].clear();
@@ -165,7 +165,7 @@ TEST_F(RoomRangeTest, NothingCheckedKeepsEveryRoomInRoomNumberOrder) {
   EXPECT_EQ(w.ListView1->topLevelItem(1)->text(2), "");
   EXPECT_EQ(w.Frame1->title(), "Select How Many Rooms Overall (3 rooms available in range)");
   EXPECT_EQ(w.Text1[0]->text(), "3");
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_EQ(Items(w.List1), Items(w.List2));
   EXPECT_TRUE(w.Command1->isEnabled());
   EXPECT_TRUE(w.Frame7->isHidden());
@@ -353,7 +353,7 @@ TEST_P(SinceDateTest, IsReadAsAStoredDateOrInTheShortDatePattern) {
     EXPECT_FALSE(Continue());
     EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, "Please enter a valid date.");
     EXPECT_EQ(Window().ListView1->topLevelItemCount(), 0);
-    EXPECT_EQ(mainwindow::FormMessage, "NOROOMS");
+    EXPECT_EQ(program::FormMessage, "NOROOMS");
     return;
   }
   EXPECT_EQ(randomrooms::SelectionDateText(T(c.typed)).value_or(QString()), T(c.date));

@@ -13,8 +13,8 @@
 
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -430,9 +430,9 @@ TEST_F(FormulateTest, ASwitchOfDatabaseClosesTheWindowForGoodAndMakesItAfresh) {
     w.Check1->setChecked(true);
   });
   EXPECT_TRUE(reports::UseExtendedSelection);
-  mainwindow::CurrentDatabaseFile = QStringLiteral("ZNT_OTHER.MDB");
+  program::CurrentDatabaseFile = QStringLiteral("ZNT_OTHER.MDB");
   Form().OpenNewDatabaseFile();
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_FALSE(reports::UseExtendedSelection);
   ASSERT_TRUE(reports::FormulateExists());
   EXPECT_TRUE(before.isNull());

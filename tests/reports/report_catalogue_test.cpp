@@ -10,8 +10,8 @@
 
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "platform/report/report_window.h"
+#include "program/main_state.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
 #include "reports_fixture.h"
@@ -36,7 +36,7 @@ TEST_P(CatalogueTest, RunsOnTheSampleBuildingToPdf) {
   const CatalogueCase& c = GetParam();
   ASSERT_FALSE(Start().has_value());
   Form().HIDEconfidential->setChecked(c.hide);
-  mainwindow::AppaScoring = mainwindow::ToFlag(c.appa);
+  program::AppaScoring = program::ToFlag(c.appa);
   Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
     auto& setup = static_cast<reports::ReportSetup&>(w);
     setup.show();
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportsTest, TheCustomFooterShowsOnTheNextReport) {
   ASSERT_FALSE(Start().has_value());
-  mainwindow::ReportCustomFooter = QStringLiteral("Facilities desk");
+  program::ReportCustomFooter = QStringLiteral("Facilities desk");
   Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
     auto& setup = static_cast<reports::ReportSetup&>(w);
     setup.show();

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "common/lookup_box.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -42,7 +42,7 @@ class DataSetupTest : public ReportsTest {
   }
   // Opens the window as its openers do, with `act` playing the user.
   void Open(bool excel, std::function<void(ReportDataSetup&)> act) {
-    mainwindow::FormMessage.clear();
+    program::FormMessage.clear();
     reports::ExcelExportMode = excel;
     Ui().OnModal(QStringLiteral("ReportDataSetup"), [act](QWidget& w) {
       act(static_cast<ReportDataSetup&>(w));
@@ -89,7 +89,7 @@ TEST_P(FrameTest, ShowsOneFramePerParameterAndUpdateStoresEveryBox) {
     for (int k = 0; k < c.shown; ++k) w.PAD_Text1[k]->setText(QStringLiteral(" value %1 ").arg(k + 1));
     w.Command1_Click();
   });
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("UPDATE"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("UPDATE"));
   for (int i = 1; i <= 4; ++i) {
     // Boxes of parameters that do not exist are empty, and so are their values.
     const QString expected = i <= c.shown ? QStringLiteral(" value %1 ").arg(i) : QString();
@@ -142,7 +142,7 @@ TEST_F(DataSetupTest, CancelKeepsTheStoredValuesAndOpeningResetsTheFourthValue) 
     for (int k = 0; k < 4; ++k) w.PAD_Text1[k]->setText(QStringLiteral("typed"));
     w.SkinButton1_Click();
   });
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(reports::ReportParameterGrid[i][4], QStringLiteral("before %1").arg(i));
   // Outside spreadsheet mode no options file is written.
   EXPECT_FALSE(QFile::exists(IniPath()));
@@ -154,7 +154,7 @@ TEST_F(DataSetupTest, ClosingFromTheTitleBarLeavesTheOpenersEmptyAnswer) {
     w.PAD_Text1[0]->setText(QStringLiteral("2024-01-01"));
     w.close();
   });
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_TRUE(reports::ReportParameterGrid[1][4].isEmpty());
   EXPECT_TRUE(QFile::exists(IniPath()));
 }
@@ -170,7 +170,7 @@ TEST_F(DataSetupTest, LookupAsksForTheFieldsDistinctValuesAndTakesTheAnswer) {
   QString answer = QStringLiteral("2024-03-04");
   Ui().OnModal(QStringLiteral("New_SelectionBox_Database"), [&](QWidget&) {
     seen = common::LookupRequest;
-    seenMessage = mainwindow::FormMessage;
+    seenMessage = program::FormMessage;
     common::LookupRequest[2] = answer;
     return 0;
   });
@@ -184,7 +184,7 @@ TEST_F(DataSetupTest, LookupAsksForTheFieldsDistinctValuesAndTakesTheAnswer) {
     EXPECT_EQ(seen[8], QStringLiteral("Audit Main"));
     EXPECT_EQ(seen[9], QStringLiteral("Date"));
     EXPECT_TRUE(seen[10].isEmpty());
-    EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+    EXPECT_TRUE(program::FormMessage.isEmpty());
     EXPECT_EQ(w.PAD_Text1[0]->text(), QStringLiteral("2024-03-04"));
 
     w.Command4_Click(1);
@@ -237,7 +237,7 @@ TEST_F(DataSetupTest, SpreadsheetModeWithoutAFileShowsTheDefaultsAndCancelStillS
     EXPECT_LE(w.Command1->geometry().bottom(), w.height());
     w.SkinButton1_Click();
   });
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_EQ(IniBytes(), QByteArray("\r\n\r\n\r\n 0\r\n 0\r\n 0\r\n 0\r\n 1\r\n"));
 }
 
@@ -261,7 +261,7 @@ TEST_F(DataSetupTest, OptionsComeBackWholeTheNextTime) {
     w.Check2->setChecked(false);
     w.Command1_Click();
   });
-  EXPECT_EQ(mainwindow::FormMessage, QStringLiteral("UPDATE"));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("UPDATE"));
   EXPECT_EQ(IniBytes(),
             QByteArray(" Who, \"and\" when \r\nkept while off\r\n=Done\r\n 1\r\n 0\r\n 0\r\n 1\r\n 0\r\n"));
 
@@ -378,7 +378,7 @@ TEST_F(DataSetupTest, UpdateLetsTheReportGoOnWithItsValues) {
 TEST_F(DataSetupTest, TheFourthValueGivesReport21ItsActionType) {
   WriteFile("KXReport_021.rpt", {"FROM [Room Info]"});
   WriteFile("KXReport_021_q.rpt", {"FROM [Room Info]"});
-  mainwindow::QuillEdition = mainwindow::ToFlag(true);
+  program::QuillEdition = program::ToFlag(true);
   Parameters(4);
   Open(false, [](ReportDataSetup& w) {
     w.PAD_Text1[3]->setText(QStringLiteral("5.6"));

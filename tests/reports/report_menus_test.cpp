@@ -24,7 +24,7 @@ struct MenuCase {
 
 class MenuCatalogueTest : public ReportsTest, public ::testing::WithParamInterface<MenuCase> {};
 
-int VisibleItems(const mainwindow::ControlArray<QAction>& items) {
+int VisibleItems(const kit::ControlArray<QAction>& items) {
   int n = 0;
   for (int i = 1; i <= 20; ++i) {
     if (items[i]->isVisible() && items[i]->property("Tag").isValid()) ++n;

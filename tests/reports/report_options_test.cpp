@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -76,10 +76,10 @@ TEST_F(ReportOptionsTest, TheExtendedSelectionNarrowsTheReportAndNamesItself) {
     EXPECT_FALSE(setup.MainText1->isEnabled());
   });
   EXPECT_EQ(Form().CrystalReport1.DataFile(0), ProgramFolder() + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
-  EXPECT_TRUE(Formulas().contains(QStringLiteral("ShowFormula= 'MODIFIED DATA SETTINGS in ") + mainwindow::BuildingTitle +
+  EXPECT_TRUE(Formulas().contains(QStringLiteral("ShowFormula= 'MODIFIED DATA SETTINGS in ") + program::BuildingTitle +
                                   QLatin1Char('\'')))
       << Formulas().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(mainwindow::BuildingTitle, QStringLiteral("EAST WING NORTHFIELD COLLEGE"));
+  EXPECT_EQ(program::BuildingTitle, QStringLiteral("EAST WING NORTHFIELD COLLEGE"));
   const QString text = PrintedText();
   EXPECT_TRUE(text.contains(QStringLiteral("MODIFIED DATA SETTINGS in EAST WING NORTHFIELD COLLEGE"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("RECEPTION"))) << text.toStdString();
@@ -148,7 +148,7 @@ TEST_F(ReportOptionsTest, SwitchingRetainOffEndsTheSelectionAndForgetsTheRanges)
   // The next report reads the building with no range.
   RunFromSetup(8);
   EXPECT_EQ(Form().CrystalReport1.DataFile(0), database::OpenDatabasePath);
-  EXPECT_TRUE(Formulas().contains(QStringLiteral("ShowFormula= 'All available data in ") + mainwindow::BuildingTitle +
+  EXPECT_TRUE(Formulas().contains(QStringLiteral("ShowFormula= 'All available data in ") + program::BuildingTitle +
                                   QLatin1Char('\'')));
 }
 
@@ -162,10 +162,10 @@ class FooterTest : public ReportOptionsTest, public ::testing::WithParamInterfac
 
 TEST_P(FooterTest, TheAnswerBecomesTheReportsFooter) {
   const FooterCase& c = GetParam();
-  mainwindow::ReportCustomFooter = QStringLiteral("Old footer");
+  program::ReportCustomFooter = QStringLiteral("Old footer");
   Ui().ExpectInputBox(QString::fromUtf8(c.answer), QStringLiteral("DEFINE CUSTOM REPORT FOOTER"));
   Form().REPORT_CUSTOM_FOOTER->trigger();
-  EXPECT_EQ(mainwindow::ReportCustomFooter, QString::fromUtf8(c.answer));
+  EXPECT_EQ(program::ReportCustomFooter, QString::fromUtf8(c.answer));
   reports::ReportDestination = QStringLiteral("1");
   reports::RunReport(12);
   QStringList footers;

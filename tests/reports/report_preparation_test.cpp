@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"

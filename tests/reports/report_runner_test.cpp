@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -59,7 +59,7 @@ TEST_P(RangeFormulaTest, GivesTheClauseAndThePhrase) {
          QString::fromUtf8(c.start), QString::fromUtf8(c.end), QString::fromUtf8(c.type));
   reports::RunReport(8);
   EXPECT_EQ(Form().CrystalReport1.SelectionFormula(), QString::fromUtf8(c.selection));
-  const QString show = QString::fromUtf8(c.showFormula).replace(QStringLiteral("%B"), mainwindow::BuildingTitle);
+  const QString show = QString::fromUtf8(c.showFormula).replace(QStringLiteral("%B"), program::BuildingTitle);
   EXPECT_TRUE(Formulas().contains(show)) << Formulas().join(" | ").toStdString();
 }
 
@@ -143,12 +143,12 @@ TEST_F(RunnerTest, ANumericRangeThatIsNoNumberStopsTheReport) {
 }
 
 TEST_F(RunnerTest, FormulasTitleFooterAndCopyright) {
-  mainwindow::ReportCustomFooter = QStringLiteral(" Bob's footer ");
+  program::ReportCustomFooter = QStringLiteral(" Bob's footer ");
   reports::ReportTitle = QStringLiteral("Rooms' list");
   reports::ReportSortFieldName = QStringLiteral("Floor");
   reports::RunReport(1);
   EXPECT_EQ(Formulas(), (QStringList{QStringLiteral("aaFooter= 'Bob''s footer'"),
-                                     QStringLiteral("ShowFormula= 'All available data in ") + mainwindow::BuildingTitle + "'",
+                                     QStringLiteral("ShowFormula= 'All available data in ") + program::BuildingTitle + "'",
                                      QStringLiteral("ShowTitle= 'Rooms  list'"),
                                      QStringLiteral("ShowCopyright= ' \u00A9 2026 DA Vedir'"),
                                      QStringLiteral("ShowSortFieldName= ' Floor'")}));
@@ -160,22 +160,22 @@ TEST_F(RunnerTest, FormulasTitleFooterAndCopyright) {
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
 
   // A title of blanks gives no title formula.
-  mainwindow::ReportCustomFooter.clear();
+  program::ReportCustomFooter.clear();
   reports::ReportTitle = QStringLiteral("   ");
   reports::RunReport(1);
-  EXPECT_EQ(Formulas(), (QStringList{QStringLiteral("ShowFormula= 'All available data in ") + mainwindow::BuildingTitle + "'",
+  EXPECT_EQ(Formulas(), (QStringList{QStringLiteral("ShowFormula= 'All available data in ") + program::BuildingTitle + "'",
                                      QStringLiteral("ShowCopyright= ' \u00A9 2026 DA Vedir'")}));
 }
 
 TEST_F(RunnerTest, ScoreFilterOnlyWhenTheFieldTableNamesAuditMain) {
-  mainwindow::IgnoreRoomsWithNoScore = mainwindow::FlagOn;
+  program::IgnoreRoomsWithNoScore = program::FlagOn;
   SetRow(1, "Room Number", "Room Info", "Room Number", "", "");
   reports::RunReport(1);
   EXPECT_EQ(Form().CrystalReport1.SecondSelectionFormula(), QString());
   reports::ReportFieldTable[1][reports::ColLookupTable] = QStringLiteral(" AUDIT MAIN ");
   reports::RunReport(1);
   EXPECT_EQ(Form().CrystalReport1.SecondSelectionFormula(), QStringLiteral("{Audit Main.Score} > 0"));
-  mainwindow::IgnoreRoomsWithNoScore = mainwindow::FlagOff;
+  program::IgnoreRoomsWithNoScore = program::FlagOff;
   reports::RunReport(1);
   EXPECT_EQ(Form().CrystalReport1.SecondSelectionFormula(), QString());
 }
@@ -194,8 +194,8 @@ TEST_P(VariantTest, ChoosesTheTemplate) {
   RemoveCatalogue();
   WriteFile("KXReport_021.rpt", {"FROM [Room Info]"});
   for (const char* v : c.variants) WriteFile(QStringLiteral("KXReport_021") + QString::fromLatin1(v), {"FROM [Room Info]"});
-  mainwindow::QuillEdition = mainwindow::ToFlag(c.quill);
-  mainwindow::AppaScoring = mainwindow::ToFlag(c.appa);
+  program::QuillEdition = program::ToFlag(c.quill);
+  program::AppaScoring = program::ToFlag(c.appa);
   Form().HIDEconfidential->setChecked(c.hide);
   reports::ReportParameter4Value = 3;
   reports::RunReport(21);

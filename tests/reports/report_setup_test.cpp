@@ -14,7 +14,7 @@
 #include "common/lookup_box.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
@@ -180,10 +180,10 @@ TEST_F(SetupWindowTest, ExtendedSelectionClearsTheRangesAndDisablesTheirBoxes) {
 
 TEST_F(SetupWindowTest, IgnoreRoomsWithNoScoreRewritesItsFile) {
   const QString file = DataFolder() + QStringLiteral("hidezeroscore.cfg");
-  mainwindow::IgnoreRoomsWithNoScore = mainwindow::FlagOff;
+  program::IgnoreRoomsWithNoScore = program::FlagOff;
   window_->IGNORE_ROOMS_NOSCORE->trigger();
   EXPECT_TRUE(window_->IGNORE_ROOMS_NOSCORE->isChecked());
-  EXPECT_EQ(mainwindow::IgnoreRoomsWithNoScore, mainwindow::FlagOn);
+  EXPECT_EQ(program::IgnoreRoomsWithNoScore, program::FlagOn);
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray(" 1\r\n"));
@@ -191,7 +191,7 @@ TEST_F(SetupWindowTest, IgnoreRoomsWithNoScoreRewritesItsFile) {
   window_->IGNORE_ROOMS_NOSCORE->trigger();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray(" 0\r\n"));
-  EXPECT_EQ(mainwindow::IgnoreRoomsWithNoScore, mainwindow::FlagOff);
+  EXPECT_EQ(program::IgnoreRoomsWithNoScore, program::FlagOff);
 }
 
 TEST_F(SetupWindowTest, ResetFormulaEmptiesTheRangesAndTheCount) {
@@ -241,7 +241,7 @@ TEST_F(LookupRoundTripTest, StartAndEndPickedFromTheValuesInTheDatabase) {
   EXPECT_EQ(shown.rows, QStringList({"101 RECEPTION", "102 RESTROOM EAST", "201 LECTURE HALL"}));
   EXPECT_EQ(window_->MainText1->text(), QStringLiteral("201"));
   EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("201"));
-  EXPECT_TRUE(mainwindow::FormMessage.isEmpty());  // the chosen name is not kept
+  EXPECT_TRUE(program::FormMessage.isEmpty());  // the chosen name is not kept
 
   // The end lookup starts at the start value while the end box is empty.
   AnswerWith(0, &shown);

@@ -15,8 +15,8 @@
 
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"

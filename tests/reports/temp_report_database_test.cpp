@@ -16,9 +16,9 @@
 
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
@@ -106,7 +106,7 @@ TEST_F(TempReportDatabaseTest, FillsBothTablesFromTheSampleBuildingAfreshEachTim
   // Neither a report range nor "Ignore rooms with no score" narrows the tables.
   reports::ReportFieldTable[1] = {"Room Number", "Audit Main", "Room Number", "", "", "201", "201", "Text"};
   reports::ReportFieldCount = 1;
-  mainwindow::IgnoreRoomsWithNoScore = mainwindow::FlagOn;
+  program::IgnoreRoomsWithNoScore = program::FlagOn;
   ASSERT_EQ(Form().Setup->Text9[1]->text().toDouble(), 8.0);
 
   reports::ReportSetup window;
@@ -180,7 +180,7 @@ class FailingTest : public TempReportDatabaseTest, public ::testing::WithParamIn
 
 TEST_P(FailingTest, ComparesTheStoredScoreWithTheAcceptableScore) {
   const FailingCase& c = GetParam();
-  mainwindow::AppaScoring = mainwindow::ToFlag(c.appa);
+  program::AppaScoring = program::ToFlag(c.appa);
   SetAcceptable(QString::fromUtf8(c.acceptable));
   // Prompt 00001 of audit 1 has no prompt comment.
   Exec("UPDATE [Audits- Score] SET [Score] = ? WHERE [Audit_ID] = 1 AND [Prompt] = '00001'", {c.score});
@@ -422,13 +422,13 @@ class TempReportsTest : public TempReportDatabaseTest, public ::testing::WithPar
           static_cast<size_t>(i) <= c.optional.size() ? QString::fromUtf8(c.optional[i - 1]) : QString();
     }
     SetFourthValue(reports::ReportParameter4Value, c.fourth);
-    mainwindow::FormMessage = QStringLiteral("UPDATE");
+    program::FormMessage = QStringLiteral("UPDATE");
   }
 };
 
 TEST_P(TempReportsTest, RunsToPdf) {
   const ReportCase& c = GetParam();
-  mainwindow::QuillEdition = mainwindow::ToFlag(c.quill);
+  program::QuillEdition = program::ToFlag(c.quill);
   Ui().OnModal(QStringLiteral("ReportDataSetup"), [&](QWidget&) {
     TakeOptionalData(c);
     return 0;

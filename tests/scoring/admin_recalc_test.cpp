@@ -5,7 +5,7 @@
 
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "scoring/recalculate.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
   ASSERT_EQ(Ui().MessageBoxes().size(), 2u);
   EXPECT_EQ(Ui().MessageBoxes()[1].text, "All scores are correct.");
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {
@@ -80,7 +80,7 @@ TEST_F(AdminRecalcTest, AFailedBackupIsReportedAndTheDatabaseReopened) {
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
   scoring::ADMINRECALC_Click();
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 }  // namespace

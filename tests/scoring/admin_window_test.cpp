@@ -16,9 +16,9 @@
 
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
 #include "scoring/admin_window.h"
 #include "scoring/scoring_fixture.h"
 
@@ -130,9 +130,9 @@ TEST_F(AdminWindowTest, ListDataNamesTheBuildingDatabases) {
   EXPECT_EQ(Type("list data"),
             QStringList({"Current database list:", DataFolder(), "ZNT_ANOTHER.MDB", "ZNT_SAMPLE.MDB", ""}));
 
-  mainwindow::DataFolder = TempRoot() + "empty/";
-  ASSERT_TRUE(QDir().mkpath(mainwindow::DataFolder));
-  EXPECT_EQ(Type("LIST DATA"), QStringList({"Current database list:", mainwindow::DataFolder, ""}));
+  program::DataFolder = TempRoot() + "empty/";
+  ASSERT_TRUE(QDir().mkpath(program::DataFolder));
+  EXPECT_EQ(Type("LIST DATA"), QStringList({"Current database list:", program::DataFolder, ""}));
 }
 
 TEST_F(AdminWindowTest, ListAppsNamesTheOrdinaryFilesOfTheProgramFolder) {
@@ -141,7 +141,7 @@ TEST_F(AdminWindowTest, ListAppsNamesTheOrdinaryFilesOfTheProgramFolder) {
   Touch(folder + "znaudit");
   Touch(folder + "ZNT.INI");
   Touch(folder + ".hidden");
-  mainwindow::ProgramFolder = folder;
+  program::ProgramFolder = folder;
   EXPECT_EQ(Type("List Apps"), QStringList({"Current file list:", folder, "znaudit", "ZNT.INI", ""}));
 }
 

@@ -12,9 +12,9 @@
 
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "scoring/comment_move.h"
 #include "scoring/scoring_fixture.h"
 

@@ -11,10 +11,10 @@
 
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "mainwindow/version_form.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "scoring/admin_window.h"
 
 namespace {

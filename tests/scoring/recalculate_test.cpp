@@ -13,9 +13,9 @@
 #include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "scoring/recalculate.h"
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
@@ -46,7 +46,7 @@ class RecalculateTest : public fixtures::StartedProgramTest {
     ASSERT_FALSE(Start().has_value());
   }
   QString SmallPath() const { return DataFolder() + "ZNT_SMALL.MDB"; }
-  QString LogPath() const { return DataFolder() + "RECALCULATE_" + mainwindow::CurrentDatabaseFile + ".LOG"; }
+  QString LogPath() const { return DataFolder() + "RECALCULATE_" + program::CurrentDatabaseFile + ".LOG"; }
   QString CopyPath() const { return ProgramFolder() + "TEMP_EXTENDEDFORMULA.MDB"; }
   dao::Database& Db() { return *database::BuildingDb; }
 
@@ -234,7 +234,7 @@ TEST_F(RecalculateTest, ACopyRunCommitsSilentlyAndWritesTheBuildingsLog) {
     TwoWrongAudits(db);
     AddAudit(db, 3, "102", "2024-05-03", "STD", 0.0);  // scored 0: the purge would take it
   });
-  mainwindow::QuillEdition = mainwindow::FlagOn;
+  program::QuillEdition = program::FlagOn;
   database::CloseBuildingDatabase();
   ASSERT_TRUE(QFile::copy(SmallPath(), CopyPath()));
 
@@ -318,7 +318,7 @@ void PurgeCandidates(dao::Database& db) {
 
 TEST_F(RecalculateTest, TheAlternativeEditionPurgesOnAOneAuditRun) {
   StartOn(PurgeCandidates);
-  mainwindow::QuillEdition = mainwindow::FlagOn;
+  program::QuillEdition = program::FlagOn;
   SelectListRow("101", "2024-05-01", "09:00 am");
   Recalculate(false);
   EXPECT_TRUE(Ui().MessageBoxes().empty());
@@ -334,7 +334,7 @@ TEST_F(RecalculateTest, TheAlternativeEditionPurgesOnAOneAuditRun) {
 
 TEST_F(RecalculateTest, ThePurgeStaysWhenTheChangesAreDeclined) {
   StartOn(PurgeCandidates);
-  mainwindow::QuillEdition = mainwindow::FlagOn;
+  program::QuillEdition = program::FlagOn;
   Ui().ExpectMsgBox(ui::Answer::No, "2 CHANGES CAN BE MADE");
   Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
   Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");

@@ -18,8 +18,8 @@
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
-#include "mainwindow/main_state.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 #include "scoring/room_number.h"
 #include "scoring/scoring_fixture.h"
 

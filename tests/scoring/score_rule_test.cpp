@@ -8,7 +8,7 @@
 
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
 #include "support/znt_test.h"
@@ -125,7 +125,7 @@ class RuleCaseTest : public ScoreRuleTest, public ::testing::WithParamInterface<
 
 TEST_P(RuleCaseTest, ScoresTheAudit) {
   const RuleCase& c = GetParam();
-  mainwindow::AppaScoring = mainwindow::ToFlag(c.appa);
+  program::AppaScoring = program::ToFlag(c.appa);
   SetLimits(c.limits[0], c.limits[1], c.limits[2], c.limits[3]);
   AddAudit(*db_, 1, "101", "2024-05-01", "STD", c.oldScore);
   for (const Weight& w : c.weights) AddWeight(*db_, w.prompt, w.weight);
@@ -344,10 +344,10 @@ TEST_F(ScoreRuleTest, ACeilingOfZeroIsNotUsedWithoutDivision) {
   AddAudit(*db_, 2, "102", "2024-05-01", "STD", 0.0);
   AddWeight(*db_, "00001", 1);
   AddScore(*db_, 1, "00001", 8);
-  mainwindow::AppaScoring = mainwindow::FlagOn;
+  program::AppaScoring = program::FlagOn;
   EXPECT_EQ(Rescore(1).newScore, 8.0);  // the APPA scale makes no percentage
   cursors_.clear();
-  mainwindow::AppaScoring = mainwindow::FlagOff;
+  program::AppaScoring = program::FlagOff;
   EXPECT_EQ(Rescore(2).newScore, 0.0);  // nothing weighted, nothing divided
 }
 

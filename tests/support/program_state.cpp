@@ -8,11 +8,11 @@
 #include "database/upgrade.h"
 #include "handheld/palm_load_database.h"
 #include "handheld/palm_retrieve.h"
-#include "handheld/prepare_tables.h"
 #include "handheld/palm_saved_audits.h"
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
+#include "handheld/prepare_tables.h"
 #include "mainwindow/version_form.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 #include "programme/programme_state.h"
 #include "randomrooms/random_state.h"
 #include "reports/report_selection.h"
@@ -32,8 +32,8 @@ void ResetModuleStates() {
   mainwindow::ResetVersionFormState();
   common::ResetLookupState();
   common::ResetSharedHelpersState();
-  mainwindow::ResetMainState();
-  mainwindow::ResetSwitchState();
+  program::ResetMainState();
+  program::ResetSwitchState();
   database::ResetBuildingDbState();
   database::ResetUpgradeState();
 }

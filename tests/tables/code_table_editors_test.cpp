@@ -24,8 +24,8 @@
 #include "tables/edit_tables_room_types.h"
 #include "tables/edit_tables_sort_fields.h"
 #include "tables/editors.h"
-#include "tables/tables_state.h"
 #include "tables/tables_fixture.h"
+#include "tables/tables_state.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Member {
   const char* formMessage;  // put in FormMessage before the window is used
   std::function<std::unique_ptr<CodeTableEditor>()> make;
   void (*show)();
-  mainwindow::Flag* newEntryMode;
+  program::Flag* newEntryMode;
   const char* window;
   const char* caption;
   const char* frameName;
@@ -97,7 +97,7 @@ class CodeTableTest : public tablestest::TablesTest, public ::testing::WithParam
  protected:
   const Member& M() const { return GetParam(); }
   std::unique_ptr<CodeTableEditor> Open() {
-    mainwindow::FormMessage = QString::fromLatin1(M().formMessage);
+    program::FormMessage = QString::fromLatin1(M().formMessage);
     auto w = M().make();
     w->Form_Load();
     return w;
@@ -138,7 +138,7 @@ TEST_P(CodeTableTest, LoadsWithItsNamesAndTexts) {
 }
 
 TEST_P(CodeTableTest, TheMainWindowsMenuFunctionOpensTheWindowOnTheBuilding) {
-  mainwindow::FormMessage = QString::fromLatin1(M().formMessage);
+  program::FormMessage = QString::fromLatin1(M().formMessage);
   SetTable({"A1|FIRST", "B2|SECOND"});
   QStringList shown;
   Ui().OnModal(M().window, [&](QWidget& window) {
@@ -314,7 +314,7 @@ TEST_P(CodeTableTest, AfterNewEverySaveEmptiesTheWindowAlsoAfterReopening) {
     SetBoxes(*w, "A1", "FIRST");
     w->OPT_ADDNEW->trigger();
     EXPECT_EQ(Boxes(*w), QStringList({"", ""}));
-    EXPECT_EQ(*M().newEntryMode, mainwindow::FlagOn);
+    EXPECT_EQ(*M().newEntryMode, program::FlagOn);
     EXPECT_TRUE(TableRows().isEmpty());
     w->SkinButton1_Click();
   }
@@ -328,10 +328,10 @@ TEST_P(CodeTableTest, AfterNewEverySaveEmptiesTheWindowAlsoAfterReopening) {
 TEST_P(CodeTableTest, NewEntryModeBelongsToItsOwnWindow) {
   auto w = Open();
   w->SkinButton2_Click();
-  for (mainwindow::Flag* flag : {&tables::SortFieldsNewEntryMode, &tables::RoomTypesNewEntryMode,
+  for (program::Flag* flag : {&tables::SortFieldsNewEntryMode, &tables::RoomTypesNewEntryMode,
                                  &tables::AuditorsNewEntryMode, &tables::CategoriesNewEntryMode,
                                  &tables::RoomsNewEntryMode, &tables::PromptCommentsNewEntryMode}) {
-    EXPECT_EQ(*flag, flag == M().newEntryMode ? mainwindow::FlagOn : mainwindow::FlagOff);
+    EXPECT_EQ(*flag, flag == M().newEntryMode ? program::FlagOn : program::FlagOff);
   }
 }
 
@@ -350,7 +350,7 @@ TEST_P(CodeTableTest, DeletesTheTrimmedCodeAfterAskingAndStartsANewEntry) {
   EXPECT_EQ(box.defaultButton, ui::Answer::No);
   EXPECT_EQ(TableRows(), QStringList({"B2|SECOND"}));
   EXPECT_EQ(Boxes(*w), QStringList({"", ""}));
-  EXPECT_EQ(*M().newEntryMode, mainwindow::FlagOn);
+  EXPECT_EQ(*M().newEntryMode, program::FlagOn);
   EXPECT_FALSE(dao::InTransaction());
 }
 
@@ -381,9 +381,9 @@ TEST_P(CodeTableTest, TheLookupAsksForTheTableAndShowsTheChosenRow) {
   QString formMessage;
   Ui().OnModal("New_SelectionBox_Database", [&](QWidget&) {
     request = common::LookupRequest;
-    formMessage = mainwindow::FormMessage;
+    formMessage = program::FormMessage;
     common::LookupRequest[2] = "B2";
-    mainwindow::FormMessage = "SECOND";
+    program::FormMessage = "SECOND";
     return 1;
   });
   w->show();
@@ -400,7 +400,7 @@ TEST_P(CodeTableTest, TheLookupAsksForTheTableAndShowsTheChosenRow) {
   } else {
     EXPECT_EQ(request[8], "");
   }
-  EXPECT_EQ(mainwindow::FormMessage, M().formMessageAfterLookup);
+  EXPECT_EQ(program::FormMessage, M().formMessageAfterLookup);
   EXPECT_EQ(Boxes(*w), QStringList({"B2", "SECOND"}));
   EXPECT_EQ(w->focusWidget(), w->Text1[1]);
   w->hide();
@@ -429,7 +429,7 @@ TEST_P(CodeTableTest, ACancelledLookupKeepsTheBoxes) {
   });
   w->Command4_Click();
   EXPECT_EQ(Boxes(*w), QStringList({"A1", M().cancelEmptiesDescription ? "" : "TYPED"}));
-  EXPECT_EQ(mainwindow::FormMessage, M().formMessageAfterLookup);
+  EXPECT_EQ(program::FormMessage, M().formMessageAfterLookup);
   EXPECT_EQ(w->focusWidget(), w->Text1[0]);
   w->hide();
 }
@@ -511,7 +511,7 @@ TEST_F(CodeTableDeleteTest, ASortFieldCodeIsEmptiedInExactlyTheRoomsThatHeldIt) 
   OtherConnection(
       "UPDATE \"Room Info\" SET \"Sort Field 1\" = 'E', \"Sort Field 3\" = 'E', \"Sort Field 4\" = 'E' "
       "WHERE \"Room Number\" = 'B01'");
-  mainwindow::FormMessage = "Sort Field 2";
+  program::FormMessage = "Sort Field 2";
   tables::EditTables_SortFields w;
   w.Form_Load();
   w.Text1[0]->setText("E");
@@ -521,14 +521,14 @@ TEST_F(CodeTableDeleteTest, ASortFieldCodeIsEmptiedInExactlyTheRoomsThatHeldIt) 
                                            "202|2|W|<null>|<null>", "B01|E|<null>|E|E"}));
   EXPECT_EQ(Rows("SELECT [Sort Field] FROM [Sort Field 2]"), QStringList({"W"}));
   EXPECT_EQ(Rows("SELECT count(*) FROM [Sort Field 1]"), QStringList({"2"}));
-  EXPECT_EQ(mainwindow::FormMessage, "Sort Field 2");
+  EXPECT_EQ(program::FormMessage, "Sort Field 2");
 }
 
 TEST_F(CodeTableDeleteTest, TheSortFieldEditorWithoutATableNamedIsNotShown) {
   for (const char* word : {"", "EDIT_ROOMS", "Sort Field 5", "Sort Field"}) {
-    mainwindow::FormMessage = word;
+    program::FormMessage = word;
     tables::ShowSortFieldsEditor();
-    EXPECT_EQ(mainwindow::FormMessage, word);
+    EXPECT_EQ(program::FormMessage, word);
   }
   EXPECT_EQ(Ui().ModalCount("EditTables_SortFields"), 0);
 }
@@ -570,7 +570,7 @@ TEST_P(RoomTypeInUse, AsksAgainAndDeletesTheTypeWithItsSchemePromptsOnYes) {
             otherSchemePrompts);
   // The rooms keep their type code either way.
   EXPECT_EQ(Rows("SELECT [Room Number],[Room Type] FROM [Room Info] ORDER BY [Room Number]"), rooms);
-  EXPECT_EQ(tables::RoomTypesNewEntryMode, deleted ? mainwindow::FlagOn : mainwindow::FlagOff);
+  EXPECT_EQ(tables::RoomTypesNewEntryMode, deleted ? program::FlagOn : program::FlagOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RoomTypeInUse,
@@ -640,9 +640,9 @@ TEST_F(CodeTableDeleteTest, TheAuditorsEditorWorksOnTheDatabaseThatIsOpen) {
   // The handheld send leaves another building's database open.
   database::CloseBuildingDatabase();
   fixtures::CopySampleBuilding(DataFolder() + "ZNT_OTHER.MDB");
-  mainwindow::CurrentDatabaseFile = "ZNT_OTHER.MDB";
+  program::CurrentDatabaseFile = "ZNT_OTHER.MDB";
   database::OpenBuildingDatabase();
-  mainwindow::CurrentDatabaseFile = "ZNT_SAMPLE.MDB";
+  program::CurrentDatabaseFile = "ZNT_SAMPLE.MDB";
   Ui().OnModal("EditTables_Auditors", [](QWidget& window) {
     auto& w = static_cast<tables::EditTables_Auditors&>(window);
     w.Text1[0]->setText("NEWBIE");
@@ -656,7 +656,7 @@ TEST_F(CodeTableDeleteTest, TheAuditorsEditorWorksOnTheDatabaseThatIsOpen) {
   auto sample = dao::OpenDatabase(SamplePath());
   EXPECT_EQ(sample->OpenQuery("SELECT count(*) FROM [Auditors]").rows.at(0).at(0).toLong(), 2);
   sample->Close();
-  mainwindow::CurrentDatabaseFile = "ZNT_SAMPLE.MDB";
+  program::CurrentDatabaseFile = "ZNT_SAMPLE.MDB";
   database::OpenBuildingDatabase();
 }
 

@@ -67,7 +67,7 @@ TEST_F(EditTablesMenuTest, RoomsShowsTheAuditsPageRoomAndTheListFollowsAfterward
   main->EDIT_ROOMS->trigger();
   EXPECT_EQ(shown, QStringList({"102", "RESTROOM EAST", "REST", "1", "E", "ADM", ""}));
   EXPECT_EQ(captions, names);
-  EXPECT_EQ(mainwindow::RoomToEdit, "");
+  EXPECT_EQ(program::RoomToEdit, "");
   EXPECT_EQ(main->log, QStringList({"ROOM 102"}));
 }
 

@@ -17,7 +17,7 @@
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "tables/edit_tables_prompt_comments.h"
 #include "tables/editor_parts.h"
 #include "tables/editors.h"
@@ -205,9 +205,9 @@ TEST_F(PromptCommentsTest, TheLookupAsksForTheCommentsAndLoadsTheChosenOne) {
   QString formMessage;
   Ui().OnModal("New_SelectionBox_Database", [&](QWidget&) {
     request = common::LookupRequest;
-    formMessage = mainwindow::FormMessage;
+    formMessage = program::FormMessage;
     common::LookupRequest[2] = "C200";
-    mainwindow::FormMessage = "FLOOR DIRTY";
+    program::FormMessage = "FLOOR DIRTY";
     return 1;
   });
   w->Command4_Click();
@@ -225,7 +225,7 @@ TEST_F(PromptCommentsTest, TheLookupAsksForTheCommentsAndLoadsTheChosenOne) {
   EXPECT_EQ(request[9], "Comment Code");
   EXPECT_EQ(request[10], "DC Description");
   EXPECT_EQ(database::BuildingDb->OpenQuery(request[1]).count(), 6);
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   EXPECT_EQ(Boxes(*w), QStringList({"C200", "FLOOR DIRTY", "THE FLOOR WAS NOT SWEPT"}));
   EXPECT_EQ(Ticked(w->ListView1), QStringList({"00002"}));
 }
@@ -324,7 +324,7 @@ TEST_F(PromptCommentsTest, NewKeepsTheCategoryTicksOrTicksEveryCategory) {
   EXPECT_EQ(Boxes(*w), QStringList({"", "", ""}));
   EXPECT_TRUE(Ticked(w->ListView1).isEmpty());
   EXPECT_EQ(Ticked(w->ListView2), QStringList({"GEN"}));
-  EXPECT_EQ(tables::PromptCommentsNewEntryMode, mainwindow::FlagOn);
+  EXPECT_EQ(tables::PromptCommentsNewEntryMode, program::FlagOn);
   Tick(w->ListView2, {});
   w->SkinButton2_Click();
   EXPECT_EQ(Ticked(w->ListView2), QStringList({"GEN", "PRMPT"}));
@@ -417,7 +417,7 @@ TEST_F(PromptCommentsTest, ASaveThatFailsHalfWayWritesNothing) {
   w->GetPRomptC();
   w->Text1_1->setText("CHANGED");
   Tick(w->ListView1, {"00003"});
-  tables::PromptCommentsNewEntryMode = mainwindow::FlagOn;
+  tables::PromptCommentsNewEntryMode = program::FlagOn;
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
   EXPECT_FALSE(w->SkinButton3_Click());
   const auto box = Ui().Last(UiCallKind::MsgBox);
@@ -465,7 +465,7 @@ TEST_F(PromptCommentsTest, ADeleteKeepsTheLinksWhichShowAgainWhenTheCodeComesBac
   EXPECT_EQ(CommentRow("C200"), "");
   EXPECT_EQ(PromptLinks("C200"), QStringList({"00002"}));
   EXPECT_EQ(CategoryLinks("C200"), QStringList({"PRMPT"}));
-  EXPECT_EQ(tables::PromptCommentsNewEntryMode, mainwindow::FlagOn);
+  EXPECT_EQ(tables::PromptCommentsNewEntryMode, program::FlagOn);
   EXPECT_EQ(Boxes(*w), QStringList({"", "", ""}));
   // The code typed into the lookup box and confirmed.
   Ui().OnModal("New_SelectionBox_Database", [](QWidget&) {

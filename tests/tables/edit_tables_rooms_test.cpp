@@ -19,7 +19,7 @@
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 #include "tables/edit_tables_rooms.h"
 #include "tables/editor_parts.h"
 #include "tables/editors.h"
@@ -120,11 +120,11 @@ struct OpeningCase {
 class RoomsOpening : public RoomsTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(RoomsOpening, ShowsTheHandedRoomAndPutsTheFocusInTheRoomNumber) {
-  mainwindow::RoomToEdit = GetParam().roomToEdit;
+  program::RoomToEdit = GetParam().roomToEdit;
   auto w = Open();
   w->show();
   EXPECT_EQ(Boxes(*w), GetParam().shown);
-  EXPECT_EQ(mainwindow::RoomToEdit, "");
+  EXPECT_EQ(program::RoomToEdit, "");
   EXPECT_EQ(w->focusWidget(), w->Text1[1]);
   w->hide();
 }
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoomsTest, TheMenuFunctionOpensTheRoomEditor) {
-  mainwindow::RoomToEdit = "102";
+  program::RoomToEdit = "102";
   QStringList shown;
   Ui().OnModal(tables::RoomsEditorName, [&](QWidget& window) {
     auto& w = static_cast<EditTables_Rooms&>(window);
@@ -235,7 +235,7 @@ TEST_F(RoomsTest, AQuestionMarkInACodeBoxOpensItsLookup) {
       EXPECT_EQ(slot5, QString(c.slot1) + ":");
     }
   }
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
 }
 
 TEST_F(RoomsTest, LookupsFillTheirBoxAndTheRoomLookupShowsTheRoom) {
@@ -243,10 +243,10 @@ TEST_F(RoomsTest, LookupsFillTheirBoxAndTheRoomLookupShowsTheRoom) {
   QString formMessage;
   QString start;
   Ui().OnModal("New_SelectionBox_Database", [&](QWidget&) {
-    formMessage = mainwindow::FormMessage;
+    formMessage = program::FormMessage;
     start = common::LookupRequest[2];
     common::LookupRequest[2] = common::LookupRequest[5] == "Room Number:" ? "102" : "ZZ";
-    mainwindow::FormMessage = "A DESCRIPTION";
+    program::FormMessage = "A DESCRIPTION";
     return 1;
   });
   w->Text1[1]->setText(" 10 ");
@@ -258,11 +258,11 @@ TEST_F(RoomsTest, LookupsFillTheirBoxAndTheRoomLookupShowsTheRoom) {
   w->Command3_Click();
   EXPECT_EQ(w->Text1[3]->text(), "ZZ");
   formMessage = "<not set>";
-  mainwindow::FormMessage = "EDIT_ROOMS";
+  program::FormMessage = "EDIT_ROOMS";
   w->SortFieldLookup_Click(3);
   EXPECT_EQ(formMessage, "EDIT_ROOMS");
   EXPECT_EQ(w->Text1[6]->text(), "ZZ");
-  EXPECT_EQ(mainwindow::FormMessage, "");
+  EXPECT_EQ(program::FormMessage, "");
   // Closed without a choice: the box stays.
   Ui().OnModal("New_SelectionBox_Database", [](QWidget&) {
     common::LookupRequest[2].clear();
@@ -363,7 +363,7 @@ TEST_F(RoomsTest, AfterNewEverySaveEmptiesTheBoxesAlsoAfterReopening) {
     w->ADDRM->trigger();
     EXPECT_EQ(Boxes(*w), QStringList({"", "", "", "", "", "", "", ""}));
     EXPECT_EQ(w->focusWidget(), w->Text1[1]);
-    EXPECT_EQ(tables::RoomsNewEntryMode, mainwindow::FlagOn);
+    EXPECT_EQ(tables::RoomsNewEntryMode, program::FlagOn);
   }
   auto w = Open();
   SetBoxes(*w, {"301", "NEW ROOM", "REST", "", "", "", "", ""});
@@ -392,7 +392,7 @@ TEST_F(RoomsTest, ALookupCodeLongerThanItsFieldIsShownWholeAndRefusedByTheSave) 
   });
   w->SortFieldLookup_Click(4);
   EXPECT_EQ(w->Text1[7]->text(), "LONGCODE");
-  tables::RoomsNewEntryMode = mainwindow::FlagOn;
+  tables::RoomsNewEntryMode = program::FlagOn;
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
   EXPECT_FALSE(w->SkinButton3_Click());
   const auto box = Ui().Last(UiCallKind::MsgBox);
@@ -559,7 +559,7 @@ TEST_F(RoomsTest, ASaveAndADeleteRefusedByALockChangeNothing) {
     tablestest::LockingPc other(SamplePath());
     ASSERT_TRUE(other.ok());
     w->Text1[2]->setText("RENAMED");
-    tables::RoomsNewEntryMode = mainwindow::FlagOn;
+    tables::RoomsNewEntryMode = program::FlagOn;
     Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT SAVE");
     EXPECT_FALSE(w->SkinButton3_Click());
     auto box = Ui().Last(UiCallKind::MsgBox);

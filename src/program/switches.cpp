@@ -1,10 +1,10 @@
-#include "mainwindow/switches.h"
+#include "program/switches.h"
 
-#include "mainwindow/main_state.h"
 #include "platform/files/files.h"
 #include "platform/runtime/settings_file.h"
+#include "program/main_state.h"
 
-namespace mainwindow {
+namespace program {
 
 SwitchWords CurrentSwitchWords;
 
@@ -147,4 +147,4 @@ SwitchEffects EvaluateRemainingSwitches(QString& commandLine) {
 
 void ResetSwitchState() { CurrentSwitchWords = SwitchWords{}; }
 
-}  // namespace mainwindow
+}  // namespace program

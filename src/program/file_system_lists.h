@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QString>
 
-namespace mainwindow {
+namespace program {
 
 // Whether the folder's entries can be listed by this process.
 bool CanListFolder(const QString& folder);
@@ -67,4 +67,4 @@ class FileListBox : public QListWidget {
   QString pattern_ = QStringLiteral("*.*");
 };
 
-}  // namespace mainwindow
+}  // namespace program

@@ -6,7 +6,7 @@
 
 #include "platform/runtime/text.h"
 
-namespace common {
+namespace kit {
 
 class TextSortItem : public QTreeWidgetItem {
  public:
@@ -17,4 +17,4 @@ class TextSortItem : public QTreeWidgetItem {
   }
 };
 
-}  // namespace common
+}  // namespace kit

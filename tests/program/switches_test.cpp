@@ -4,13 +4,13 @@
 
 #include <QDir>
 
-#include "mainwindow/main_state.h"
-#include "mainwindow/switches.h"
-#include "mainwindow_fixture.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "program/main_state.h"
+#include "program/switches.h"
 
 namespace {
 
-using namespace mainwindow;
+using namespace program;
 
 // ---------------------------------------------------------------------------
 // The program folder
@@ -156,7 +156,7 @@ TEST_F(SwitchTest, WordsComeFromTheFolderOfThePathSwitchFoundWithoutRegardToCase
   QString commandLine = "[PATH=" + upper + "] [KORVELIN]";
   EvaluateFirstSwitches(commandLine, "/nowhere/");
   EvaluateRemainingSwitches(commandLine);
-  EXPECT_EQ(mainwindow::ProgramFolder, upper);
+  EXPECT_EQ(program::ProgramFolder, upper);
   EXPECT_EQ(AdminMode, FlagOn);
   EXPECT_EQ(CurrentSwitchWords.console, "quorvintaple");
 }

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace mainwindow {
+namespace program {
 
 // ---- ZNT.INI: the data folder and the current database file.
 struct DataLocation {
@@ -83,4 +83,4 @@ bool WriteReportCustomFooter(const QString& programFolder, const QString& footer
 bool ReadHideZeroScore(const QString& dataFolder);
 bool WriteHideZeroScore(const QString& dataFolder, bool hide);
 
-}  // namespace mainwindow
+}  // namespace program

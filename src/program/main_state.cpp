@@ -1,6 +1,6 @@
-#include "mainwindow/main_state.h"
+#include "program/main_state.h"
 
-namespace mainwindow {
+namespace program {
 
 QString ProgramFolder;
 QString DataFolder;
@@ -82,4 +82,4 @@ void ResetMainState() {
   CurrentDatabaseName.clear();
 }
 
-}  // namespace mainwindow
+}  // namespace program

@@ -1,10 +1,10 @@
-#include "mainwindow/form_controls.h"
+#include "kit/form_controls.h"
 
 #include <QSignalBlocker>
 
 #include <algorithm>
 
-namespace mainwindow {
+namespace kit {
 
 TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
   setDrawBase(false);
@@ -66,4 +66,4 @@ QWidget* TopMost(const std::vector<QWidget*>& widgets) {
   return top;
 }
 
-}  // namespace mainwindow
+}  // namespace kit

@@ -13,7 +13,7 @@ class QLineEdit;
 class QTreeWidget;
 class QWidget;
 
-namespace mainwindow {
+namespace kit {
 
 // The push buttons that the program draws itself.
 using PushButton = controls::XPButton;
@@ -54,4 +54,4 @@ class PageFrame : public QFrame {
   void ResizeFrame(int formHeight);
 };
 
-}  // namespace mainwindow
+}  // namespace kit

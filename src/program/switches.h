@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace mainwindow {
+namespace program {
 
 inline constexpr const char* SwitchWordsFileName = "switchwords.cfg";
 
@@ -83,4 +83,4 @@ SwitchEffects EvaluateRemainingSwitches(QString& commandLine);
 // Puts CurrentSwitchWords back to empty words.
 void ResetSwitchState();
 
-}  // namespace mainwindow
+}  // namespace program

@@ -1,4 +1,4 @@
-#include "mainwindow/page_layout.h"
+#include "kit/page_layout.h"
 
 #include <QFont>
 #include <QLabel>
@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-#include "common/entry_box.h"
-#include "mainwindow/main_state.h"
+#include "kit/entry_box.h"
 #include "platform/runtime/units.h"
+#include "program/main_state.h"
 
-namespace mainwindow {
+namespace kit {
 
 int Px(int twips) { return runtime::TwipsToPixels(twips); }
 
@@ -31,7 +31,7 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int 
 
 QLineEdit* NewTextBox(QWidget* parent, const QString& name, int l, int t, int w, int h, int maxLength) {
   // A limited box limits typing only: what the program loads is shown whole.
-  QLineEdit* box = maxLength > 0 ? new common::EntryBox(maxLength, false, false, parent) : new QLineEdit(parent);
+  QLineEdit* box = maxLength > 0 ? new kit::EntryBox(maxLength, false, false, parent) : new QLineEdit(parent);
   Named(box, name);
   Place(box, l, t, w, h);
   return box;
@@ -69,7 +69,7 @@ QTreeWidget* NewListView(QWidget* parent, const QString& name, const QStringList
 
 void SetWhite(QWidget* w) {
   QPalette p = w->palette();
-  p.setColor(QPalette::Window, runtime::ColorFromBgr(CommonBackColor));
+  p.setColor(QPalette::Window, runtime::ColorFromBgr(program::CommonBackColor));
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }
@@ -88,4 +88,4 @@ PageFrame::PageFrame(QWidget* parent, const QString& name, const QString& headin
 
 void PageFrame::ResizeFrame(int formHeight) { SetHeightTwips(this, formHeight - 1185); }
 
-}  // namespace mainwindow
+}  // namespace kit

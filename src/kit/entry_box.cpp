@@ -1,4 +1,4 @@
-#include "common/entry_box.h"
+#include "kit/entry_box.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace common {
+namespace kit {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool EntryBox::event(QEvent* event) {
   }
 }
 
-}  // namespace common
+}  // namespace kit

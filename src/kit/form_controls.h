@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace mainwindow {
+namespace kit {
 
 // Controls that share one name and are told apart by a number ("Text9(3)").
 // The numbers need not start at 0 nor follow each other.
@@ -83,4 +83,4 @@ void SetMenuCaption(QAction* item, const QString& caption);
 // the list is empty. Hidden widgets count like shown ones.
 QWidget* TopMost(const std::vector<QWidget*>& widgets);
 
-}  // namespace mainwindow
+}  // namespace kit

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace common {
+namespace kit {
 
 // A one-line entry box whose rules apply to what the user types or pastes
 // only: at most `limit` characters (0: no limit), upper-cased when
@@ -47,4 +47,4 @@ class EntryBox : public QLineEdit {
   QPointer<QMenu> contextMenu_;  // the context menu while it is open
 };
 
-}  // namespace common
+}  // namespace kit

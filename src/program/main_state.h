@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace mainwindow {
+namespace program {
 
 using Flag = std::int16_t;
 inline constexpr Flag FlagOn = -1;
@@ -83,4 +83,4 @@ extern QString CurrentDatabaseName;
 // Puts every value above back to its start value.
 void ResetMainState();
 
-}  // namespace mainwindow
+}  // namespace program

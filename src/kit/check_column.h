@@ -3,7 +3,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-namespace common {
+namespace kit {
 
 // Gives `column` the width `widthPx` for its text plus the room of the row's
 // check box, so that the box does not push the text into an ellipsis. Returns
@@ -15,4 +15,4 @@ inline int SetCheckColumnWidth(QTreeWidget* list, int column, int widthPx) {
   return box;
 }
 
-}  // namespace common
+}  // namespace kit

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QStorageInfo>
 
-#include "mainwindow/file_system_lists.h"
-#include "mainwindow_fixture.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "program/file_system_lists.h"
 
 namespace {
 
-using namespace mainwindow;
+using namespace program;
 
 class FileSystemListsTest : public mwtest::MainWindowTest {
  protected:

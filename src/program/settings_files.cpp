@@ -1,9 +1,9 @@
-#include "mainwindow/settings_files.h"
+#include "program/settings_files.h"
 
 #include "platform/files/files.h"
 #include "platform/runtime/settings_file.h"
 
-namespace mainwindow {
+namespace program {
 
 namespace {
 
@@ -169,4 +169,4 @@ bool WriteHideZeroScore(const QString& dataFolder, bool hide) {
   return SaveNumbers(dataFolder, "hidezeroscore.cfg", {hide ? 1.0 : 0.0});
 }
 
-}  // namespace mainwindow
+}  // namespace program

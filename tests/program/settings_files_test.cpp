@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "mainwindow/settings_files.h"
-#include "mainwindow_fixture.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "program/settings_files.h"
 
 namespace {
 
-using namespace mainwindow;
+using namespace program;
 
 class SettingsFileTest : public mwtest::MainWindowTest {
  protected:

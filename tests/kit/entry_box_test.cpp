@@ -14,12 +14,12 @@
 #include <ostream>
 #include <string>
 
-#include "common/entry_box.h"
+#include "kit/entry_box.h"
 #include "support/znt_test.h"
 
 namespace {
 
-using common::EntryBox;
+using kit::EntryBox;
 
 // Keys as the user types them, at the cursor.
 void Type(QWidget* box, const QString& text) {

@@ -1,4 +1,4 @@
-#include "mainwindow/file_system_lists.h"
+#include "program/file_system_lists.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 #include "platform/files/files.h"
 
-namespace mainwindow {
+namespace program {
 
 namespace {
 
@@ -123,4 +123,4 @@ void FileListBox::Refresh() {
   addItems(files::ListFolder(path_, pattern_, files::EntryKind::Files));
 }
 
-}  // namespace mainwindow
+}  // namespace program
