@@ -23,6 +23,7 @@
 #include "audits/score_correction.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/list_headings.h"
@@ -184,7 +185,7 @@ void AuditDetailPage::LoadInspectionDetail() {
   query.date = row->text(1);
   query.time = row->text(2);
   query.showAllPrompts = !Option3[0]->isChecked();
-  query.acceptableText = form->Setup->Text9[1]->text();
+  query.acceptableText = mainwindow::ScoreLimitText(1);
   query.appaScale = program::AppaScoring == program::FlagOn;
   AuditDetail detail;
   try {
@@ -237,12 +238,12 @@ std::optional<long long> AuditDetailPage::ShownAudit() const {
 
 void AuditDetailPage::ListView3_Click() {
   Audit_Main* form = mainwindow::MainForm();
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     ListView4->clear();
     ListView4Sort.column = 3;
   });
-  common::PassOverFailure([this] { HidePromptPanels(); });
-  common::PassOverFailure([this] { Text8->clear(); });
+  kit::PassOverFailure([this] { HidePromptPanels(); });
+  kit::PassOverFailure([this] { Text8->clear(); });
   if (ListView3->topLevelItemCount() == 0) return;
 
   QString type;
@@ -270,7 +271,7 @@ void AuditDetailPage::ListView3_Click() {
 }
 
 void AuditDetailPage::ShowQuestions(const dao::Variant& auditId, const QString& prompt) {
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     QList<QTreeWidgetItem*> items;
     for (const QuestionRow& q : ReadPromptQuestions(auditId, prompt)) {
       auto* item = new kit::TextSortItem(QStringList{q.question, q.answer, q.preferred, q.sequence, q.Result()});
@@ -288,7 +289,7 @@ void AuditDetailPage::ShowQuestions(const dao::Variant& auditId, const QString& 
 void AuditDetailPage::ShowComments(const dao::Variant& auditId, const QString& prompt) {
   Label23->clear();
   ListView5->clear();
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     for (const CommentRow& c : ReadPromptComments(auditId, prompt))
       ListView5->addTopLevelItem(new QTreeWidgetItem(QStringList{c.code, c.description, c.category}));
   });
@@ -297,14 +298,14 @@ void AuditDetailPage::ShowComments(const dao::Variant& auditId, const QString& p
 }
 
 void AuditDetailPage::ShowParagraph(const dao::Variant& auditId, const QString& prompt) {
-  common::PassOverFailure([&] { Text8->setPlainText(ReadParagraph(auditId, prompt)); });
+  kit::PassOverFailure([&] { Text8->setPlainText(ReadParagraph(auditId, prompt)); });
   Text8->setEnabled(program::AdminMode == program::FlagOn);
   Frame4[2]->show();
 }
 
 void AuditDetailPage::ShowReading(const dao::Variant& auditId, const QString& prompt) {
   std::optional<ReadingValues> values;
-  common::PassOverFailure([&] { values = ReadReading(auditId, prompt); });
+  kit::PassOverFailure([&] { values = ReadReading(auditId, prompt); });
   if (!values) return;
   Label11[0]->setText(LimitLine("high", values->high));
   Label11[1]->setText(LimitLine("target", values->target));
@@ -370,7 +371,7 @@ void AuditDetailPage::Command14_Click() {
   // 2. A prompt comment goes only on a failing prompt.
   if (category == kPromptCommentCategory) {
     const QTreeWidgetItem* row = FirstSelected(ListView3);
-    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(form->Setup->Text9[1]->text()),
+    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
                                      program::AppaScoring == program::FlagOn)) {
       ui::MsgBox(QStringLiteral("To add a 'prompt comment', the selected item must have a score greater than zero, "
                                 "and that score must not be passing."),
@@ -515,7 +516,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   // 4. to 6. in one transaction.
   try {
     StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
-                     runtime::LeadingNumber(form->Setup->Text9[1]->text()),
+                     runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
                      program::AppaScoring == program::FlagOn);
   } catch (const dao::Error& error) {
     kit::ReportRefusedSave(error);
@@ -568,7 +569,7 @@ void AuditDetailPage::SavePendingParagraph() {
 }
 
 void AuditDetailPage::SelectCommentInList(const QString& code) {
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     const int count = ListView5->topLevelItemCount();
     if (count == 0) {
       Label23->setText(QStringLiteral("no comments."));
@@ -586,7 +587,7 @@ void AuditDetailPage::SelectCommentInList(const QString& code) {
       break;
     }
   });
-  common::PassOverFailure([this] { ListView5->setFocus(); });
+  kit::PassOverFailure([this] { ListView5->setFocus(); });
 }
 
 }  // namespace audits

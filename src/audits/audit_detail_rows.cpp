@@ -20,7 +20,7 @@ namespace {
 long long DeleteFrom(dao::Recordset& table, long long auditId) {
   static const QString kIndex = QStringLiteral("AuditID");
   static const QString kEquals = QStringLiteral("=");
-  if (table.Index() != kIndex) table.SetIndex(kIndex);
+  table.UseIndex(kIndex);
   table.Seek(kEquals, {auditId});
   long long deleted = 0;
   while (table.HasCurrent() && table.Get("Audit_ID").toLong() == auditId) {
@@ -38,7 +38,7 @@ long long DeleteFromPassingOver(dao::Recordset& table, long long auditId) {
   static const QString kEquals = QStringLiteral("=");
   long long deleted = 0;
   try {
-    if (table.Index() != kIndex) table.SetIndex(kIndex);
+    table.UseIndex(kIndex);
     table.Seek(kEquals, {auditId});
     while (table.HasCurrent() && table.Get("Audit_ID").toLong() == auditId) {
       try {

@@ -22,8 +22,7 @@ const QString& Equals() {
 
 // Seeks `keys` on the cursor's index `index` and answers whether a row was found.
 bool Found(dao::Recordset& rs, const QString& index, const dao::Variants& keys) {
-  // Setting the index again would drop the cursor's prepared reads.
-  if (rs.Index() != index) rs.SetIndex(index);
+  rs.UseIndex(index);
   rs.Seek(Equals(), keys);
   return !rs.NoMatch();
 }
@@ -110,10 +109,7 @@ bool PromptScoreFails(const QString& scoreText, double acceptableScore, bool app
 
 AuditDetail ReadAuditDetail(const AuditDetailQuery& query) {
   AuditDetail detail;
-  if (!database::TblAuditMain)
-    throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-
-  dao::Recordset& audit = *database::TblAuditMain;
+  dao::Recordset& audit = database::Cursor(database::TblAuditMain);
   if (!Found(audit, QStringLiteral("PrimaryKey"),
              {dao::Variant(query.roomNumber), dao::Variant(query.date), dao::Variant(query.time)}))
     return detail;

@@ -187,8 +187,9 @@ AuditListFill FindAudits(const AuditListQuery& query) {
   if (key.isEmpty()) return fill;
   fill.searched = true;
   try {
-    if (!database::TblAuditMain || !database::TblRoomInfo)
-      throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
+    // Every walk needs the building open: both cursors, or the closed failure.
+    database::Cursor(database::TblAuditMain);
+    database::Cursor(database::TblRoomInfo);
     const WalkSnapshot snapshot;
     RowBuilder builder(runtime::LeadingNumber(query.thresholdText), query.appaScale, fill.rows);
     switch (query.kind) {

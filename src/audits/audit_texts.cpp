@@ -8,15 +8,6 @@ namespace audits {
 
 namespace {
 
-dao::Recordset& Open(const std::unique_ptr<dao::Recordset>& cursor) {
-  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-  return *cursor;
-}
-
-void UseIndex(dao::Recordset& rs, const QString& index) {
-  if (rs.Index() != index) rs.SetIndex(index);
-}
-
 void CancelPending(dao::Recordset& rs) {
   try {
     if (rs.EditMode()) rs.CancelUpdate();
@@ -41,8 +32,8 @@ QString StoredOverallComment(const QString& boxText) {
 }
 
 bool StoreOverallComment(long long auditId, const QString& boxText) {
-  dao::Recordset& rs = Open(database::TblAuditMain);
-  UseIndex(rs, QStringLiteral("AuditID"));
+  dao::Recordset& rs = database::Cursor(database::TblAuditMain);
+  rs.UseIndex(QStringLiteral("AuditID"));
   rs.Seek(QStringLiteral("="), {dao::Variant(auditId)});
   if (rs.NoMatch()) return false;
   rs.Edit();
@@ -58,8 +49,8 @@ bool StoreOverallComment(long long auditId, const QString& boxText) {
 
 void StoreParagraph(long long auditId, const QString& prompt, const QString& boxText) {
   database::RunInOneTransaction([&] {
-    dao::Recordset& rs = Open(database::TblAuditsParagraph);
-    UseIndex(rs, QStringLiteral("PrimaryKey"));
+    dao::Recordset& rs = database::Cursor(database::TblAuditsParagraph);
+    rs.UseIndex(QStringLiteral("PrimaryKey"));
     const dao::Variant audit(auditId);
     rs.Seek(QStringLiteral("="), {audit, dao::Variant(prompt)});
     if (!rs.NoMatch() && rs.Get("Audit_ID") == audit && rs.Get("Prompt").toString() == prompt) rs.Delete();

@@ -22,6 +22,7 @@
 #include "database/one_transaction.h"
 #include "graphs/graphs_page.h"
 #include "kit/entry_box.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -174,7 +175,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   query.kind = kind;
   query.boxText = text;
   query.sortField = sortField;
-  query.thresholdText = form ? form->Setup->Text9[4]->text() : QString();
+  query.thresholdText = mainwindow::ScoreLimitText(4);
   query.appaScale = program::AppaScoring == program::FlagOn;
   // A failing database ends the walk; the rows found stay listed.
   AddRows(FindAudits(query).rows);
@@ -190,14 +191,14 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
 
   // An empty list has no first row and the detail page finds none selected;
   // the focus stays where it is while the page is not shown.
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) ListView1->setCurrentItem(first);
   });
-  common::PassOverFailure([form] {
+  kit::PassOverFailure([form] {
     if (form) form->AuditDetail->LoadInspectionDetail();
   });
   QLineEdit* box = kind == SearchKind::Room ? Text1 : kind == SearchKind::Date ? Text5 : Text6;
-  common::PassOverFailure([box] {
+  kit::PassOverFailure([box] {
     if (box->isVisible()) box->setFocus();
   });
 }
@@ -255,8 +256,8 @@ void AuditsPage::ListView1_DblClick() {
   if (ListView1->topLevelItemCount() == 0) return;
   Audit_Main* form = Form();
   if (!form) return;
-  common::PassOverFailure([form] { form->TabStrip1->SelectTab(2); });
-  common::PassOverFailure([form] { form->repaint(); });
+  kit::PassOverFailure([form] { form->TabStrip1->SelectTab(2); });
+  kit::PassOverFailure([form] { form->repaint(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -317,7 +318,7 @@ void AuditsPage::PickRoomToSearch() {
   }
   // Chosen or not, the room box has the focus with its text selected.
   ui::DoEvents();
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     Text1->setFocus();
     Text1->selectAll();
   });
@@ -345,7 +346,7 @@ void AuditsPage::PickSortFieldToSearch() {
   int sortField = SelectedSortField();
   if (sortField == 0) return;
   QString name;
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& info = *database::TblBuildingInfo;
     info.MoveFirst();
     name = common::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
@@ -415,7 +416,7 @@ bool AuditsPage::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box != Text1 && box != Text5 && box != Text6) return PageFrame::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) {
-    common::PassOverFailure([box] { box->selectAll(); });
+    kit::PassOverFailure([box] { box->selectAll(); });
   } else if (event->type() == QEvent::KeyPress) {
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
     if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
@@ -468,7 +469,7 @@ void AuditsPage::Command13_MouseUp(int /*index*/, int button) {
   // The right button (2): the menu opens at the pointer and the handler
   // returns at once; a chosen item runs its own click.
   if (button != 2) return;
-  common::PassOverFailure([] {
+  kit::PassOverFailure([] {
     if (Audit_Main* form = Form()) form->POPUP_SEARCHAREAS->popup(QCursor::pos());
   });
 }
@@ -508,7 +509,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
   dao::Variant auditId;
   try {
     dao::Recordset& audit = *database::TblAuditMain;
-    if (audit.Index() != QLatin1String("PrimaryKey")) audit.SetIndex(QStringLiteral("PrimaryKey"));
+    audit.UseIndex(QStringLiteral("PrimaryKey"));
     audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
     if (audit.NoMatch()) return;
     auditId = audit.Get("Audit_ID");
@@ -528,7 +529,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
     database::RunInOneTransaction([&] {
       DeleteAuditDetailRows(auditId.toLong(), SharedAuditDetailCursors());
       dao::Recordset& audit = *database::TblAuditMain;
-      if (audit.Index() != QLatin1String("PrimaryKey")) audit.SetIndex(QStringLiteral("PrimaryKey"));
+      audit.UseIndex(QStringLiteral("PrimaryKey"));
       audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
       if (!audit.NoMatch() && audit.Get("Audit_ID") == auditId) audit.Delete();
     });
@@ -551,7 +552,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
     form->ClearEntireScreen();
     // The emptied building boxes of the Setup page would otherwise reach
     // "Building Info" when that page is left.
-    common::PassOverFailure([] { mainwindow::LoadBuildingSettings(); });
+    kit::PassOverFailure([] { mainwindow::LoadBuildingSettings(); });
   }
 }
 

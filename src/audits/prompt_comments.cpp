@@ -10,20 +10,11 @@ namespace {
 
 const QString kEquals = QStringLiteral("=");
 
-dao::Recordset& Open(const std::unique_ptr<dao::Recordset>& cursor) {
-  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-  return *cursor;
-}
-
-void UseIndex(dao::Recordset& rs, const QString& index) {
-  if (rs.Index() != index) rs.SetIndex(index);
-}
-
 // Deletes the first row of the audit's prompt whose comment is `code` and
 // whose category reads `category` (Null reads as the empty text).
 bool DeleteFirst(long long auditId, const QString& prompt, const QString& code, const QString& category) {
-  dao::Recordset& rs = Open(database::TblAuditsPromptComment);
-  UseIndex(rs, QStringLiteral("AuditIDPrompt"));
+  dao::Recordset& rs = database::Cursor(database::TblAuditsPromptComment);
+  rs.UseIndex(QStringLiteral("AuditIDPrompt"));
   const dao::Variant audit(auditId);
   rs.Seek(kEquals, {audit, dao::Variant(prompt)});
   if (rs.NoMatch()) return false;
@@ -55,8 +46,8 @@ QString CommentPickerQuery() {
 
 std::optional<QString> OnlyCommentCategory() {
   try {
-    dao::Recordset& rs = Open(database::TblCommentsCategoryDescribe);
-    UseIndex(rs, QStringLiteral("PrimaryKey"));
+    dao::Recordset& rs = database::Cursor(database::TblCommentsCategoryDescribe);
+    rs.UseIndex(QStringLiteral("PrimaryKey"));
     try {
       rs.MoveFirst();
     } catch (const dao::Error&) {
@@ -75,8 +66,8 @@ bool MayAddPromptComment(const QString& category, const QString& scoreText, doub
 }
 
 std::optional<CatalogueComment> FindCatalogueComment(const QString& code) {
-  dao::Recordset& rs = Open(database::TblComments);
-  UseIndex(rs, QStringLiteral("PrimaryKey"));
+  dao::Recordset& rs = database::Cursor(database::TblComments);
+  rs.UseIndex(QStringLiteral("PrimaryKey"));
   rs.Seek(kEquals, {dao::Variant(code)});
   if (rs.NoMatch()) return std::nullopt;
   return CatalogueComment{rs.Get("Comment Code").toString(), rs.Get("DC Description").toString()};
@@ -86,7 +77,7 @@ void ReplacePromptComment(long long auditId, const QString& prompt, const QStrin
   database::RunInOneTransaction([&] {
     // A prompt never holds one comment twice in one category.
     DeleteFirst(auditId, prompt, code, category);
-    dao::Recordset& rs = Open(database::TblAuditsPromptComment);
+    dao::Recordset& rs = database::Cursor(database::TblAuditsPromptComment);
     rs.AddNew();
     try {
       rs.Set("Audit_ID", dao::Variant(auditId));

@@ -12,14 +12,8 @@ const QString kEquals = QStringLiteral("=");
 const QString kAuditIdPrompt = QStringLiteral("AuditIDPrompt");
 const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 
-dao::Recordset& Open(const std::unique_ptr<dao::Recordset>& cursor) {
-  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-  return *cursor;
-}
-
 bool Found(dao::Recordset& rs, const QString& index, const dao::Variants& keys) {
-  // Setting the index again would drop the cursor's prepared reads.
-  if (rs.Index() != index) rs.SetIndex(index);
+  rs.UseIndex(index);
   rs.Seek(kEquals, keys);
   return !rs.NoMatch();
 }
@@ -58,8 +52,8 @@ bool AnswerFails(const dao::Variant& preferred, const QString& answerText) {
 
 std::vector<QuestionRow> ReadPromptQuestions(const dao::Variant& auditId, const QString& prompt) {
   std::vector<QuestionRow> rows;
-  dao::Recordset& questions = Open(database::TblPromptQuestions);
-  WalkPromptRows(Open(database::TblAuditsAnswer), auditId, prompt, [&](dao::Recordset& answers) {
+  dao::Recordset& questions = database::Cursor(database::TblPromptQuestions);
+  WalkPromptRows(database::Cursor(database::TblAuditsAnswer), auditId, prompt, [&](dao::Recordset& answers) {
     const dao::Variant sequence = answers.Get("Sequence");
     if (!Found(questions, QStringLiteral("PromptSequence"), {dao::Variant(prompt), sequence})) return;
     QuestionRow row;
@@ -76,8 +70,8 @@ std::vector<QuestionRow> ReadPromptQuestions(const dao::Variant& auditId, const 
 
 std::vector<CommentRow> ReadPromptComments(const dao::Variant& auditId, const QString& prompt) {
   std::vector<CommentRow> rows;
-  dao::Recordset& catalogue = Open(database::TblComments);
-  WalkPromptRows(Open(database::TblAuditsPromptComment), auditId, prompt, [&](dao::Recordset& comments) {
+  dao::Recordset& catalogue = database::Cursor(database::TblComments);
+  WalkPromptRows(database::Cursor(database::TblAuditsPromptComment), auditId, prompt, [&](dao::Recordset& comments) {
     if (!Found(catalogue, kPrimaryKey, {comments.Get("Prompt Comment")})) return;
     rows.push_back({catalogue.Get("Comment Code").toString(), catalogue.Get("DC Description").toString(),
                     comments.Get("Category").toString()});
@@ -86,15 +80,15 @@ std::vector<CommentRow> ReadPromptComments(const dao::Variant& auditId, const QS
 }
 
 QString ReadParagraph(const dao::Variant& auditId, const QString& prompt) {
-  dao::Recordset& paragraphs = Open(database::TblAuditsParagraph);
+  dao::Recordset& paragraphs = database::Cursor(database::TblAuditsParagraph);
   if (!Found(paragraphs, kPrimaryKey, {auditId, dao::Variant(prompt)})) return {};
   return paragraphs.Get("Paragraph").toString();
 }
 
 std::optional<ReadingValues> ReadReading(const dao::Variant& auditId, const QString& prompt) {
-  dao::Recordset& readings = Open(database::TblAuditsReading);
+  dao::Recordset& readings = database::Cursor(database::TblAuditsReading);
   if (!Found(readings, kPrimaryKey, {auditId, dao::Variant(prompt)})) return std::nullopt;
-  dao::Recordset& ranges = Open(database::TblPromptReadings);
+  dao::Recordset& ranges = database::Cursor(database::TblPromptReadings);
   if (!Found(ranges, kPrimaryKey, {dao::Variant(prompt)})) return std::nullopt;
   ReadingValues v;
   v.high = ranges.Get("Highest Range").toDouble();

@@ -13,6 +13,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -24,15 +25,6 @@ namespace {
 
 const QString kEquals = QStringLiteral("=");
 
-dao::Recordset& Open(const std::unique_ptr<dao::Recordset>& cursor) {
-  if (!cursor) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-  return *cursor;
-}
-
-void UseIndex(dao::Recordset& rs, const QString& index) {
-  if (rs.Index() != index) rs.SetIndex(index);
-}
-
 void CancelPending(dao::Recordset& rs) {
   try {
     if (rs.EditMode()) rs.CancelUpdate();
@@ -42,8 +34,8 @@ void CancelPending(dao::Recordset& rs) {
 }
 
 void ReplaceScoreRow(long long auditId, const QString& prompt, int newScore) {
-  dao::Recordset& rs = Open(database::TblAuditsScore);
-  UseIndex(rs, QStringLiteral("PrimaryKey"));
+  dao::Recordset& rs = database::Cursor(database::TblAuditsScore);
+  rs.UseIndex(QStringLiteral("PrimaryKey"));
   const dao::Variant audit(auditId);
   rs.Seek(kEquals, {audit, dao::Variant(prompt)});
   if (!rs.NoMatch() && rs.Get("Audit_ID") == audit && rs.Get("Prompt").toString() == prompt) rs.Delete();
@@ -62,8 +54,8 @@ void ReplaceScoreRow(long long auditId, const QString& prompt, int newScore) {
 }
 
 void DeletePromptComments(long long auditId, const QString& prompt) {
-  dao::Recordset& rs = Open(database::TblAuditsPromptComment);
-  UseIndex(rs, QStringLiteral("AuditIDPrompt"));
+  dao::Recordset& rs = database::Cursor(database::TblAuditsPromptComment);
+  rs.UseIndex(QStringLiteral("AuditIDPrompt"));
   const dao::Variant audit(auditId);
   rs.Seek(kEquals, {audit, dao::Variant(prompt)});
   if (rs.NoMatch()) return;
@@ -121,11 +113,11 @@ void StorePromptScore(long long auditId, const QString& prompt, int newScore, do
 
 bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
   bool rescored = false;
-  common::PassOverFailure([&] { rescored = scoring::RecalculateAuditScores(false, true, false); });
+  kit::PassOverFailure([&] { rescored = scoring::RecalculateAuditScores(false, true, false); });
   AuditsPage& page = *form.Audits;
-  common::PassOverFailure(
+  kit::PassOverFailure(
       [&] { page.Label1->setText(GetSearchDescription(page.Text1->text(), QString(), QString())); });
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     if (form.LastSearchMode == QLatin1String("ROOM")) {
       QString room = page.Text1->text();
       page.GetInspectionData_byRoom(room);

@@ -30,12 +30,6 @@ bool Try(Call&& call) {
   }
 }
 
-// Sets the cursor's index unless it is current already: setting it drops the
-// cursor's prepared reads, which a step that counts room after room reuses.
-void UseIndex(dao::Recordset& rs, const QString& index) {
-  if (rs.Index() != index) rs.SetIndex(index);
-}
-
 const QString& Equals() {
   static const QString eq = QStringLiteral("=");
   return eq;
@@ -129,7 +123,7 @@ QString GetSearchDescription(const QString& room, const QString& date, const QSt
 
 int CountRoomAudits(const QString& room, int enough) {
   dao::Recordset& audits = *database::TblAuditMain;
-  UseIndex(audits, QStringLiteral("Room"));
+  audits.UseIndex(QStringLiteral("Room"));
   audits.Seek(Equals(), {dao::Variant(room)});
   if (audits.NoMatch()) return 0;
   const int roomField = audits.Definition().fieldIndex(QStringLiteral("Room Number"));

@@ -13,6 +13,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -60,15 +61,6 @@ int FieldPosition(const QStringList& names, const QString& name) {
     if (runtime::EqualsText(names.at(i), name)) return i;
   }
   throw dao::Error(dao::ErrItemNotFound, QStringLiteral("Item not found in this collection: ") + name);
-}
-
-template <class F>
-void IgnoringErrors(F&& step) {
-  try {
-    step();
-  } catch (...) {
-    // The step is skipped; the box goes on with what it has.
-  }
 }
 
 }  // namespace
@@ -144,12 +136,11 @@ void New_SelectionBox_Database::Form_Activate() {
 
   if (!queryMode) {
     std::unique_ptr<dao::Recordset> table;
-    IgnoringErrors([&] {
-      if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-      table = database::BuildingDb->OpenTable(source);
+    kit::PassOverFailure([&] {
+      table = database::BuildingDatabase().OpenTable(source);
       fieldCount = table->FieldCount();
     });
-    IgnoringErrors([&] {
+    kit::PassOverFailure([&] {
       if (!table) return;
       const auto& fields = table->Definition().fields;
       const double s0 = fields.at(0).definedSize();
@@ -158,7 +149,7 @@ void New_SelectionBox_Database::Form_Activate() {
       MakeColumns(fields.at(0).name, WholeTwips(W * s0 / (s0 + s1) - 160), fields.at(1).name,
                   WholeTwips(W * s1 / (s0 + s1) - 160), true);
     });
-    IgnoringErrors([&] {
+    kit::PassOverFailure([&] {
       if (!table) return;
       table->MoveFirst();
       while (!table->IsEOF()) {
@@ -171,13 +162,12 @@ void New_SelectionBox_Database::Form_Activate() {
   } else {
     dao::QueryResult result;
     bool ran = false;
-    IgnoringErrors([&] {
-      if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-      result = database::BuildingDb->OpenQuery(source, LookupParameters);
+    kit::PassOverFailure([&] {
+      result = database::BuildingDatabase().OpenQuery(source, LookupParameters);
       fieldCount = static_cast<int>(result.fieldNames.size());
       ran = true;
     });
-    IgnoringErrors([&] {
+    kit::PassOverFailure([&] {
       if (!ran) return;
       if (fieldCount < 2) {
         const QString header = namedFields ? LookupRequest[9] : result.fieldNames.value(0);

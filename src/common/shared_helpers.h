@@ -15,18 +15,6 @@ class QWidget;
 
 namespace common {
 
-// Runs one step of a handler whose failures are passed over, so that the next
-// step runs; the end of the program is no failure and goes through.
-template <class F>
-void PassOverFailure(F&& step) {
-  try {
-    std::forward<F>(step)();
-  } catch (const ui::ProgramEnded&) {
-    throw;
-  } catch (...) {
-  }
-}
-
 // Sets the back colour of every control of `window` (its child widgets, in
 // creation order) to CommonBackColor, then repaints the window and lets
 // pending events run once.

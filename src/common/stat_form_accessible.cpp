@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "common/stat_form.h"
+#include "platform/ui/accessible_factory.h"
 
 namespace common {
 
@@ -28,20 +29,8 @@ class StatFormAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className != QLatin1String(StatForm::staticMetaObject.className())) return nullptr;
-  auto* form = qobject_cast<StatForm*>(object);
-  return form ? new StatFormAccessible(form) : nullptr;
-}
-
 }  // namespace
 
-void InstallStatFormAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallStatFormAccessibility() { ui::InstallAccessibleFactory<StatForm, StatFormAccessible>(); }
 
 }  // namespace common

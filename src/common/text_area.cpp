@@ -1,17 +1,17 @@
 #include "common/text_area.h"
 
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QTextCursor>
 
 namespace common {
 
-TextArea::TextArea(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {}
+TextArea::TextArea(int limit, QWidget* parent) : kit::HelpTextBox(limit, parent) { setTabChangesFocus(false); }
 
 QString TextArea::Fitting(const QString& text) const {
-  if (limit_ <= 0) return text;
+  if (Limit() <= 0) return text;
   const QString selected = textCursor().selectedText();
-  const qsizetype room = limit_ - (toPlainText().size() - selected.size());
+  const qsizetype room = Limit() - (toPlainText().size() - selected.size());
   return room <= 0 ? QString() : text.left(room);
 }
 
@@ -20,20 +20,7 @@ void TextArea::InsertTyped(const QString& text) {
   if (!fitting.isEmpty()) insertPlainText(fitting);
 }
 
-void TextArea::keyPressEvent(QKeyEvent* event) {
-  QString typed;
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    typed = QStringLiteral("\n");
-  } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-    typed = event->text();
-  }
-  if (!typed.isEmpty() && Fitting(typed).size() < typed.size()) {
-    event->accept();  // the box is full
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
-}
-
+// A paste that brings nothing leaves the selection as it is.
 void TextArea::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText()) return;
   QString text = source->text();
@@ -41,5 +28,8 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   InsertTyped(text);
 }
+
+// The box keeps its cursor where it was when it takes the focus.
+void TextArea::focusInEvent(QFocusEvent* event) { QPlainTextEdit::focusInEvent(event); }
 
 }  // namespace common

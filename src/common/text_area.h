@@ -2,31 +2,30 @@
 // A box of several lines whose length limit applies to what the user types or
 // pastes only: text that the program puts into it (a value loaded from the
 // database) is shown whole and never cut, so it is saved back as it was
-// unless the user edits it.
-#include <QPlainTextEdit>
+// unless the user edits it. It takes its key and paste handling from the
+// kit's help text box, counting a line break as one character, and keeps the
+// plain box's Tab and focus.
 #include <QString>
+
+#include "kit/help_text_box.h"
 
 namespace common {
 
-class TextArea : public QPlainTextEdit {
+class TextArea : public kit::HelpTextBox {
   Q_OBJECT
 
  public:
   // `limit`: the most characters the user may bring the text to (0: none).
   explicit TextArea(int limit, QWidget* parent = nullptr);
-  int Limit() const { return limit_; }
   // What of `text` fits in place of the selection.
-  QString Fitting(const QString& text) const;
+  QString Fitting(const QString& text) const override;
   // Puts `text` in place of the selection as the user's typing or pasting
   // does: as much of it as fits.
   void InsertTyped(const QString& text);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
-
- private:
-  int limit_;
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace common

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "controls/xp_button.h"
+#include "platform/ui/accessible_factory.h"
 
 namespace controls {
 
@@ -78,21 +79,9 @@ class XPButtonAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className != QLatin1String(XPButton::staticMetaObject.className())) return nullptr;
-  auto* button = qobject_cast<XPButton*>(object);
-  return button ? new XPButtonAccessible(button) : nullptr;
-}
-
 }  // namespace
 
-void InstallXPButtonAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Factory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallXPButtonAccessibility() { ui::InstallAccessibleFactory<XPButton, XPButtonAccessible>(); }
 
 QString CaptionAsDrawn(const QString& caption) {
   QString drawn;

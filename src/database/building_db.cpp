@@ -66,6 +66,32 @@ dao::Recordset* TblSortField(int number) {
   }
 }
 
+namespace {
+
+[[noreturn]] void ThrowClosed(ClosedText text) {
+  QString wording;
+  switch (text) {
+    case ClosedText::NotOpen: wording = QStringLiteral("The building database is not open."); break;
+    case ClosedText::Closed: wording = QStringLiteral("The building database is closed."); break;
+    case ClosedText::NoneOpen: wording = QStringLiteral("No building database is open."); break;
+  }
+  throw dao::Error(dao::ErrObjectClosed, wording);
+}
+
+}  // namespace
+
+dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor, ClosedText text) { return Cursor(cursor.get(), text); }
+
+dao::Recordset& Cursor(dao::Recordset* cursor, ClosedText text) {
+  if (!cursor) ThrowClosed(text);
+  return *cursor;
+}
+
+dao::Database& BuildingDatabase(ClosedText text) {
+  if (!BuildingDb) ThrowClosed(text);
+  return *BuildingDb;
+}
+
 // Every table cursor, in the order the open routine opens them (the order of
 // the building schema's tables).
 std::unique_ptr<dao::Recordset>* const kTableCursors[32] = {

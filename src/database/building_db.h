@@ -47,6 +47,22 @@ extern std::unique_ptr<dao::Recordset> TblCommentsCategory;
 // The sort-field table cursor for a number 1 to 4 (null for any other number).
 dao::Recordset* TblSortField(int number);
 
+// The text of the engine's "object closed" failure (3420) that code meets when
+// it reaches for the building database while none is open. Most callers pass
+// over it or report it wordlessly; two windows put it in a message.
+enum class ClosedText {
+  NotOpen,   // "The building database is not open."
+  Closed,    // "The building database is closed." (the administrator's erase)
+  NoneOpen,  // "No building database is open." (the report settings' save)
+};
+
+// The shared cursor, or the closed failure while it is null (the building
+// database is not open).
+dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor, ClosedText text = ClosedText::NotOpen);
+dao::Recordset& Cursor(dao::Recordset* cursor, ClosedText text = ClosedText::NotOpen);
+// The open building database, or the closed failure while there is none.
+dao::Database& BuildingDatabase(ClosedText text = ClosedText::NotOpen);
+
 // Set by the report and graph features around their own close and reopen: the
 // open routine then opens the filtered copy TEMP_EXTENDEDFORMULA.MDB of the
 // program folder instead of the current database.

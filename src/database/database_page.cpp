@@ -1,4 +1,3 @@
-#include "common/shared_helpers.h"
 #include "database/database_page.h"
 
 #include <QLineEdit>
@@ -8,6 +7,7 @@
 #include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/schema.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -172,7 +172,7 @@ void DatabasePage::ChooseOpeningFile(const QString& file) {
 
 void DatabasePage::XPButton2_Click() {
   QString path;
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     path = ui::OpenFileDialog(QStringLiteral("Select a path with at least one DA Vedir database"), DataFolder,
                               QStringLiteral("DA Vedir database path (znt_*.mdb)|znt_*.mdb|All Files (*.*)|*.*"),
                               QString())
@@ -191,7 +191,7 @@ void DatabasePage::XPButton2_Click() {
   ApplyPendingEdits();
   DataFolder = path.left(slash + 1);
   CurrentDatabaseFile = path.mid(slash + 1);
-  common::PassOverFailure([&] { Text3->setText(DataFolder); });
+  kit::PassOverFailure([&] { Text3->setText(DataFolder); });
   OpenNewDatabaseFile();
   ui::DoEvents();
 }
@@ -199,7 +199,7 @@ void DatabasePage::XPButton2_Click() {
 void DatabasePage::Command4_Click() {
   const QString folder = PageFolder();
   int number = 1;
-  common::PassOverFailure([&] { number = DefaultNewBuildingNumber(folder); });
+  kit::PassOverFailure([&] { number = DefaultNewBuildingNumber(folder); });
   const QString answer =
       ui::InputBox(QStringLiteral("Enter a name or number for the new building."),
                    QStringLiteral("PLEASE ENTER A DATABASE IDENTIFIER"),
@@ -232,14 +232,14 @@ void DatabasePage::Command4_Click() {
     return;
   }
 
-  common::PassOverFailure([this] { RefreshDatabaseList(); });
+  kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ApplyPendingEdits();
   DataFolder = folder;
   ui::DoEvents();
   CurrentDatabaseFile = fileName.toUpper();
-  common::PassOverFailure([] { OpenBuildingDatabase(); });
+  kit::PassOverFailure([] { OpenBuildingDatabase(); });
   emit Announcer().BuildingSwitched();
-  common::PassOverFailure([this] { RefreshDatabaseList(); });
+  kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
                  QStringLiteral(" has been created and you are now logged into it."),
              ui::Buttons::OK, ui::Icon::Information, QStringLiteral("NEW DATABASE CREATED"));
@@ -290,7 +290,7 @@ void DatabasePage::DeleteCurrentDatabase() {
   }
   ui::DoEvents();
   ClearEntireScreen();
-  common::PassOverFailure([this] { RefreshDatabaseList(); });
+  kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::DoEvents();
 
   if (List3->count() > 0) {

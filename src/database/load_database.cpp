@@ -7,6 +7,7 @@
 #include "common/shared_helpers.h"
 #include "database/database_page.h"
 #include "database/recent_files.h"
+#include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
@@ -27,9 +28,7 @@ const QString kJustDeleted = QStringLiteral("JUSTDELETED");
 Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Load_Database"));
   setWindowTitle(QStringLiteral("Select a database file to open"));
-  // A fixed dialog with its close box, without minimise and maximise.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));

@@ -370,11 +370,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   return result_;
 }
 
-double SetupNumber(int index) {
-  auto* form = mainwindow::MainForm();
-  if (form == nullptr || form->Setup == nullptr || !form->Setup->Text9.Has(index)) return 0;
-  return runtime::LeadingNumber(form->Setup->Text9[index]->text());
-}
+double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
 
 }  // namespace
 

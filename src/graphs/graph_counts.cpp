@@ -47,10 +47,6 @@ const char* AuditFieldOf(int field) {
   }
 }
 
-void UseIndex(dao::Recordset& cursor, const QString& index) {
-  if (cursor.Index() != index) cursor.SetIndex(index);
-}
-
 // The average of a code or a cycle as the graphs show it: two decimals.
 double AverageOf(double sum, long long count) { return runtime::RoundDecimals(sum / double(count), 2); }
 
@@ -123,7 +119,7 @@ bool RecordInGraphRange(const GraphRangeSet& ranges, const dao::Recordset& audit
           roomSought = true;
           const dao::Variant room = audits.Get("Room Number");
           if (!room.isNull()) {
-            UseIndex(rooms, QStringLiteral("PrimaryKey"));
+            rooms.UseIndex(QStringLiteral("PrimaryKey"));
             rooms.Seek(QStringLiteral("="), {room});
             roomFound = !rooms.NoMatch();
           }
@@ -167,7 +163,7 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
 
   QString cycleYear;
   try {
-    UseIndex(audits, QStringLiteral("Date"));
+    audits.UseIndex(QStringLiteral("Date"));
     audits.MoveFirst();
     cycleYear = audits.Get("Date").toString().left(4);
   } catch (const dao::Error&) {
@@ -248,9 +244,9 @@ CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Databa
   }
   if (started) started(total);
   try {
-    UseIndex(codes, QStringLiteral("PrimaryKey"));
+    codes.UseIndex(QStringLiteral("PrimaryKey"));
     codes.MoveFirst();
-    UseIndex(audits, QStringLiteral("Room"));
+    audits.UseIndex(QStringLiteral("Room"));
   } catch (const dao::Error&) {
     return out;
   }
@@ -330,8 +326,8 @@ PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, 
   }
   if (started) started(total);
   try {
-    UseIndex(scores, QStringLiteral("Prompt"));
-    UseIndex(audits, QStringLiteral("AuditID"));
+    scores.UseIndex(QStringLiteral("Prompt"));
+    audits.UseIndex(QStringLiteral("AuditID"));
   } catch (const dao::Error&) {
     return out;
   }

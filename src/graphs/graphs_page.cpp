@@ -23,6 +23,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -86,10 +87,7 @@ void EnableOtherPages(bool enabled) {
   }
 }
 
-double SetupNumber(int index) {
-  Audit_Main* form = Form();
-  return form ? runtime::LeadingNumber(form->Setup->Text9[index]->text()) : 0;
-}
+double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
 
 }  // namespace
 
@@ -252,7 +250,7 @@ void GraphsPage::Resize(int formHeight) {
 // ---- The lists and buttons
 
 void GraphsPage::Combo1_Click() {
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     ResetGraphRange();
     Pegoa1->SetChartVisible(false);
     Pepcoa1->SetChartVisible(false);
@@ -307,7 +305,7 @@ void GraphsPage::XPButton1_Click(int index) {
 
 void GraphsPage::XPButton3_Click() {
   reports::ShowFormulate();
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     if (reports::UseExtendedSelection) {
       Check1->setEnabled(true);
       Check1->setChecked(true);
@@ -680,7 +678,7 @@ bool GraphsPage::GRAPHDoYearMonth() {
     Frame8->hide();
     ui::MsgBox(QStringLiteral("Days in audit cycle must be at least 1 day."), ui::Buttons::OK, ui::Icon::Exclamation,
                QStringLiteral("ENTER VALID NUMBER"));
-    common::PassOverFailure([this] { Text11->setFocus(); });
+    kit::PassOverFailure([this] { Text11->setFocus(); });
     EndBuilding();
     return false;
   }
@@ -770,8 +768,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   FillPoints(counted.averages, labels, true);
   QString word = QStringLiteral("Room Type");
   if (graphUseSF >= 1 && graphUseSF <= 4) {
-    Audit_Main* form = Form();
-    word = form ? form->Setup->Text2[graphUseSF - 1]->text() : QString();
+    word = mainwindow::SortFieldName(graphUseSF);
   }
   GraphTitle = QStringLiteral("Audits by ") + word;
   GraphSubtitle.clear();

@@ -161,7 +161,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
 
   // 2. An audit of the same room, date and start time is there already.
   dao::Recordset& main = *database::TblAuditMain;
-  if (main.Index() != QLatin1String("PrimaryKey")) main.SetIndex(QStringLiteral("PrimaryKey"));
+  main.UseIndex(QStringLiteral("PrimaryKey"));
   main.Seek(QStringLiteral("="),
             {dao::Variant(audit.roomNumber), dao::Variant(audit.auditDate), dao::Variant(audit.startTime)});
   if (!main.NoMatch()) {
@@ -171,7 +171,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
 
   // 3. The room must exist.
   dao::Recordset& rooms = *database::TblRoomInfo;
-  if (rooms.Index() != QLatin1String("PrimaryKey")) rooms.SetIndex(QStringLiteral("PrimaryKey"));
+  rooms.UseIndex(QStringLiteral("PrimaryKey"));
   rooms.Seek(QStringLiteral("="), {dao::Variant(audit.roomNumber)});
   if (rooms.NoMatch()) {
     Skip(run, audit.roomNumber + QStringLiteral(", Room number does not exist."),

@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/list_headings.h"
@@ -99,8 +99,8 @@ void PalmPage::Resize(int formHeight) {
 }
 
 void PalmPage::BuildingOpened() {
-  common::PassOverFailure([this] { ShowPalmActivity(); });
-  common::PassOverFailure([this] { LoadSchemeCombo(); });
+  kit::PassOverFailure([this] { ShowPalmActivity(); });
+  kit::PassOverFailure([this] { LoadSchemeCombo(); });
 }
 
 void PalmPage::LoadSchemeCombo() {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/shared_helpers.h"
+#include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
 
@@ -33,8 +34,7 @@ constexpr int kFixedBoxes = 20;
 PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PalmSavedAudits"));
   setWindowTitle(QStringLiteral("Palm data activity"));
-  // A fixed dialog border without minimise or maximise button.
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  kit::SetFixedDialogFlags(this);
 
   Frame1 = kit::Named(new QFrame(this), QStringLiteral("Frame1"));
   Frame1->setFrameShape(QFrame::NoFrame);

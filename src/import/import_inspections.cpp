@@ -11,6 +11,7 @@
 #include "database/building_db.h"
 #include "import/import_steps.h"
 #include "import/step_helpers.h"
+#include "kit/pass_over.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
@@ -18,7 +19,7 @@
 namespace importer {
 
 using common::NormalizeKey;
-using common::PassOverFailure;
+using kit::PassOverFailure;
 using common::TrimBlanks;
 
 namespace {

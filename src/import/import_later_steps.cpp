@@ -9,13 +9,14 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "import/step_helpers.h"
+#include "kit/pass_over.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 
 namespace importer {
 
 using common::NormalizeKey;
-using common::PassOverFailure;
+using kit::PassOverFailure;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "import/import_steps.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/setup_page.h"
@@ -27,7 +28,7 @@
 namespace importer {
 
 using common::NormalizeKey;
-using common::PassOverFailure;
+using kit::PassOverFailure;
 
 // ---------------------------------------------------------------------------
 // The run's state

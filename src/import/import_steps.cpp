@@ -5,6 +5,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "import/step_helpers.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -13,7 +14,7 @@
 namespace importer {
 
 using common::NormalizeKey;
-using common::PassOverFailure;
+using kit::PassOverFailure;
 
 namespace {
 

@@ -5,8 +5,8 @@
 // of throwing.
 #include <QString>
 
-#include "common/shared_helpers.h"
 #include "import/import_source.h"
+#include "kit/pass_over.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 
@@ -21,7 +21,7 @@ void WalkSource(SourceTable* table, Row&& row) {
   try {
     table->MoveFirst();
     while (!table->IsEOF()) {
-      common::PassOverFailure([&] { row(*table); });
+      kit::PassOverFailure([&] { row(*table); });
       table->MoveNext();
       ui::KeepPainting();
     }
@@ -52,7 +52,7 @@ inline bool StoreNewRow(dao::Recordset& target) {
     target.Update();
     return true;
   } catch (const dao::Error&) {
-    common::PassOverFailure([&] { target.CancelUpdate(); });
+    kit::PassOverDatabaseFailure([&] { target.CancelUpdate(); });
     return false;
   }
 }

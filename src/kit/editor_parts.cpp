@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 
@@ -88,11 +89,10 @@ void StoreRow(dao::Recordset& table, const std::function<void()>& write) {
     write();
     table.Update();
   } catch (const dao::Error&) {
-    try {
+    // A cancel that fails had nothing pending any more.
+    PassOverDatabaseFailure([&] {
       if (table.EditMode()) table.CancelUpdate();
-    } catch (const dao::Error&) {
-      // Nothing was pending any more.
-    }
+    });
     throw;
   }
 }
@@ -100,8 +100,12 @@ void StoreRow(dao::Recordset& table, const std::function<void()>& write) {
 
 void ReportRefusedSave(const dao::Error& error) {
   ui::SetMousePointer(ui::Pointer::Default);
-  ui::MsgBox(QStringLiteral("The changes could not be saved: ") + EngineText(error) + QStringLiteral("."),
-             ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+  ReportRefusedSave(QStringLiteral("The changes"), error);
+}
+
+void ReportRefusedSave(const QString& what, const dao::Error& error, ui::Icon icon) {
+  ui::MsgBox(what + QStringLiteral(" could not be saved: ") + EngineText(error) + QStringLiteral("."), ui::Buttons::OK,
+             icon, QStringLiteral("CANNOT SAVE"));
 }
 
 
@@ -113,7 +117,7 @@ void ReportRefusedDelete(const dao::Error& error) {
 
 
 EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QString& deleteCaption,
-                           const EditorMenuNames& names, int widthTwips, int formHeightTwips) {
+                           const EditorMenuNames& names, int widthTwips, int clientHeightTwips) {
   EditorMenu m;
   m.bar = new QMenuBar(window);
   m.bar->setObjectName(QStringLiteral("MenuBar"));
@@ -132,7 +136,7 @@ EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QSt
 
   m.client = new QWidget(window);
   m.client->setObjectName(QStringLiteral("ClientArea"));
-  m.client->setGeometry(0, menuHeight, Px(widthTwips), Px(ClientHeightTwips(formHeightTwips)));
+  m.client->setGeometry(0, menuHeight, Px(widthTwips), Px(clientHeightTwips));
   m.menuHeight = menuHeight;
   return m;
 }

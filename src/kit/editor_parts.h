@@ -9,6 +9,7 @@
 
 #include "kit/help_text_box.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/ui.h"
 
 class QAction;
 class QDialog;
@@ -40,8 +41,9 @@ void SetFixedDialogFlags(QWidget* window);
 QFont BoldLabelFont();  // Arial 8.25 bold
 QFont BoxFont();        // Arial 9
 // The menu bar of an editor window, "&Options" with its add, delete, a
-// separator and "E&xit", each named as given, and the client area under it
-// (`widthTwips` wide, the window's client height tall).
+// separator and "E&xit", each named as given (a separator named "" keeps no
+// name), and the client area under it, `widthTwips` by `clientHeightTwips`
+// (for a window of a given height: ClientHeightTwips(formHeightTwips)).
 struct EditorMenu {
   QMenuBar* bar = nullptr;
   QMenu* options = nullptr;
@@ -59,7 +61,7 @@ struct EditorMenuNames {
   const char* exit;
 };
 EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QString& deleteCaption,
-                           const EditorMenuNames& names, int widthTwips, int formHeightTwips);
+                           const EditorMenuNames& names, int widthTwips, int clientHeightTwips);
 
 // One of the window's "skin" push buttons (a plain push button here).
 QPushButton* MakeSkinButton(QWidget* parent, const char* name, const char* caption, int left, int top);
@@ -75,8 +77,12 @@ int UpperKey(int key);
 // refused the pending row is dropped and the failure passed on.
 void StoreRow(dao::Recordset& table, const std::function<void()>& write);
 
-// "CANNOT SAVE": "The changes could not be saved: " + the engine's reason + ".".
+// "CANNOT SAVE": "The changes could not be saved: " + the engine's reason + ".",
+// with the default mouse pointer.
 void ReportRefusedSave(const dao::Error& error);
+// "CANNOT SAVE": `what` + " could not be saved: " + the engine's reason + ".",
+// with `icon`; the mouse pointer stays as the caller left it.
+void ReportRefusedSave(const QString& what, const dao::Error& error, ui::Icon icon = ui::Icon::Exclamation);
 // "CANNOT DELETE": "Nothing has been deleted: " + the engine's reason + ".".
 void ReportRefusedDelete(const dao::Error& error);
 

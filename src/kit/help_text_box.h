@@ -16,6 +16,7 @@ class HelpTextBox : public QPlainTextEdit {
 
  public:
   HelpTextBox(int limit, QWidget* parent = nullptr);
+  int Limit() const { return limit_; }
   // The text as stored: line breaks as CR LF.
   QString StoredText() const;
   void SetStoredText(const QString& text);
@@ -28,10 +29,11 @@ class HelpTextBox : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
   void focusInEvent(QFocusEvent* event) override;
+  // What of `text` fits in place of the selection: typing and pasting take
+  // only that much.
+  virtual QString Fitting(const QString& text) const;
 
  private:
-  // What of `text` fits in place of the selection.
-  QString Fitting(const QString& text) const;
   int limit_;
 };
 

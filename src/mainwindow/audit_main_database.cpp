@@ -25,6 +25,7 @@
 #include "database/recent_files.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
@@ -111,8 +112,8 @@ void Audit_Main::OpenNewDatabaseFile() {
     MainWindowDisabled closed;
     SwitchDatabaseFile();
   }
-  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
-  common::PassOverFailure([] { reports::ClearReportRanges(); });
+  kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  kit::PassOverFailure([] { reports::ClearReportRanges(); });
   Palm->BuildingOpened();
 }
 
@@ -121,26 +122,26 @@ void Audit_Main::ForgetBuildingSelections() {
   // The extended-selection window unloads itself on this word instead of
   // hiding.
   program::FormMessage = QStringLiteral("UNLOADING");
-  common::PassOverFailure([] { reports::UnloadFormulate(); });
+  kit::PassOverFailure([] { reports::UnloadFormulate(); });
   program::FormMessage = word;
-  common::PassOverFailure([] { reports::ClearExtendedSelection(); });
-  common::PassOverFailure([] { reports::ClearReportRanges(); });
+  kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
+  kit::PassOverFailure([] { reports::ClearReportRanges(); });
 }
 
 void Audit_Main::SwitchDatabaseFile() {
-  common::PassOverFailure([] { database::CloseBuildingDatabase(); });
-  common::PassOverFailure([this] { ClearEntireScreen(); });
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([] { database::CloseBuildingDatabase(); });
+  kit::PassOverFailure([this] { ClearEntireScreen(); });
+  kit::PassOverFailure([this] {
     TabStrip3->SelectTab(1);
     TabStrip4->SelectTab(1);
   });
-  common::PassOverFailure([this] { repaint(); });
+  kit::PassOverFailure([this] { repaint(); });
   // The extended-selection window unloads itself on this word instead of
   // hiding.
   program::FormMessage = QStringLiteral("UNLOADING");
-  common::PassOverFailure([] { reports::UnloadFormulate(); });
+  kit::PassOverFailure([] { reports::UnloadFormulate(); });
   program::FormMessage.clear();
-  common::PassOverFailure([] { database::OpenBuildingDatabase(); });
+  kit::PassOverFailure([] { database::OpenBuildingDatabase(); });
 }
 
 void Audit_Main::EnableInput(bool enabled) {

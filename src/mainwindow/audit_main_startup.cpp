@@ -254,7 +254,7 @@ void Audit_Main::Form_Load() {
   Combo1->clear();
   Combo1->addItem(QStringLiteral("Date"));
   Combo1->addItem(QStringLiteral("Room Type"));
-  for (int i = 0; i < 4; ++i) Combo1->addItem(Setup->Text2[i]->text());
+  for (int n = 1; n <= 4; ++n) Combo1->addItem(SortFieldName(n));
   Combo1->addItem(QStringLiteral("Lowest Performing Prompts"));
   Combo1->setCurrentIndex(0);
   {

@@ -14,6 +14,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -28,10 +29,7 @@ namespace {
 
 using common::TrimBlanks;
 
-dao::Recordset& Info() {
-  if (!database::TblBuildingInfo) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("Object is closed."));
-  return *database::TblBuildingInfo;
-}
+dao::Recordset& Info() { return database::Cursor(database::TblBuildingInfo); }
 
 // A field's value as a box shows it: numbers with "." as the decimal point.
 // A Null value is refused, so the box keeps what it was given before.
@@ -120,11 +118,11 @@ void LoadBuildingSettings() {
   if (form != nullptr) InstallSetupPageKeys(*form);
 
   // 1.
-  common::PassOverFailure([] { Info().MoveFirst(); });
+  kit::PassOverFailure([] { Info().MoveFirst(); });
 
   // 2. The names and the caption follow the row whatever it holds, so a
   // building without a name never shows the previous building's.
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     const QString building = TrimmedField(QStringLiteral("Building Name"));
     const QString customer = TrimmedField(QStringLiteral("Customer Name"));
     program::BuildingName = building;
@@ -134,24 +132,24 @@ void LoadBuildingSettings() {
   });
   program::CurrentDatabaseName = DatabaseNameOf(program::CurrentDatabaseFile);
   if (form == nullptr) {
-    common::PassOverFailure([] { reports::BuildReportMenus(); });
+    kit::PassOverFailure([] { reports::BuildReportMenus(); });
     return;
   }
 
   // 3. The score boxes.
   const char* scoreFields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
-  for (int i = 0; i < 4; ++i) common::PassOverFailure([&] { form->Setup->Text9[i]->clear(); });
-  for (int i = 0; i < 4; ++i) common::PassOverFailure([&] { form->Setup->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
+  for (int i = 0; i < 4; ++i) kit::PassOverFailure([&] { form->Setup->Text9[i]->clear(); });
+  for (int i = 0; i < 4; ++i) kit::PassOverFailure([&] { form->Setup->Text9[i]->setText(BoxText(Info().Get(QString::fromLatin1(scoreFields[i])))); });
 
   // 4. The room score box.
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     form->Setup->Text9[4]->clear();
     const dao::Variant v = Info().Get(QStringLiteral("QC Low Room Score"));
     if (!v.isNull()) form->Setup->Text9[4]->setText(runtime::FormatNumber(v.toDouble(), QStringLiteral("0.00")));
   });
 
   // 5. The default room score, and the graphs' copy of the room score.
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     const double high = runtime::LeadingNumber(form->Setup->Text9[2]->text());
     QString fallback = QStringLiteral("88.00");
     if (high > 0) {
@@ -164,31 +162,31 @@ void LoadBuildingSettings() {
   });
 
   // 6. The address.
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     form->Setup->Text4->clear();
     form->Setup->Text4->setPlainText(BoxText(Info().Get(QStringLiteral("Address"))));
   });
 
   // 7. The custom version header: each field on its own, so that a save never
   // erases one of them because the other is empty.
-  common::PassOverFailure([&] { form->Setup->Text13[0]->clear(); });
-  common::PassOverFailure([&] { form->Setup->Text13[1]->clear(); });
-  common::PassOverFailure([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
-  common::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
+  kit::PassOverFailure([&] { form->Setup->Text13[0]->clear(); });
+  kit::PassOverFailure([&] { form->Setup->Text13[1]->clear(); });
+  kit::PassOverFailure([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
+  kit::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
   // 8. Names and sort-field names; a Null field leaves its box empty.
-  common::PassOverFailure([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
-  common::PassOverFailure([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
+  kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
+  kit::PassOverFailure([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
   for (int i = 0; i < 4; ++i) {
-    common::PassOverFailure([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
+    kit::PassOverFailure([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
   }
 
   // 9. The sort-field names elsewhere on the window.
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
-      if (editItems[i] != nullptr) editItems[i]->setText(form->Setup->Text2[i]->text());
-      form->Audits->Option1[i]->setToolTip(form->Setup->Text2[i]->text());
+      if (editItems[i] != nullptr) editItems[i]->setText(SortFieldName(i + 1));
+      form->Audits->Option1[i]->setToolTip(SortFieldName(i + 1));
     }
     for (QRadioButton* option : form->Audits->Option1.Items()) {
       if (option->isChecked()) {
@@ -199,7 +197,7 @@ void LoadBuildingSettings() {
   });
 
   // 10.
-  common::PassOverFailure([] { reports::BuildReportMenus(); });
+  kit::PassOverFailure([] { reports::BuildReportMenus(); });
 }
 
 void SaveBuildingSettings() {
@@ -207,19 +205,19 @@ void SaveBuildingSettings() {
   if (form == nullptr) return;
 
   // 1.
-  common::PassOverFailure([] { Info().MoveFirst(); });
-  common::PassOverFailure([] { Info().Edit(); });
+  kit::PassOverFailure([] { Info().MoveFirst(); });
+  kit::PassOverFailure([] { Info().Edit(); });
   ui::SetMousePointer(ui::Pointer::Hourglass);
 
   auto setText = [&](const char* field, const QString& text) {
-    common::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), TrimBlanks(text)); });
+    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), TrimBlanks(text)); });
   };
   auto setNumber = [&](const char* field, const QString& text) {
-    common::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
+    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
   };
   auto setOptional = [&](const char* field, const QString& text) {
     const QString trimmed = TrimBlanks(text);
-    common::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
+    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
   };
 
   // 2.
@@ -242,13 +240,13 @@ void SaveBuildingSettings() {
   setOptional("Usage_DatabaseVersion", form->Setup->Text13[1]->text());
 
   // 5. An empty address is kept as one blank.
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     const QString address = TrimBlanks(form->Setup->Text4->toPlainText());
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 
   // 6.
-  common::PassOverFailure([] { Info().Update(); });
+  kit::PassOverFailure([] { Info().Update(); });
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Default);
   LoadBuildingSettings();

@@ -5,6 +5,8 @@
 // (SetupFrameQC), the Database sub-page and the Import sub-page. The sub-tab
 // strips lie on this page; the main window owns them and switches the
 // sub-pages.
+#include <QString>
+
 #include <vector>
 
 #include "kit/form_controls.h"
@@ -62,5 +64,15 @@ class SetupPage : public kit::PageFrame {
 
 // Places a Setup sub-page frame (a white box below the sub-tab strips' top).
 void PlaceSetupSubPage(QFrame* frame);
+
+// The building's settings as the Setup page's boxes hold them at this moment
+// (typed and not yet saved included): every page that scores, lists, graphs
+// or reports by them reads them here. Both are empty without a main window or
+// without such a box.
+// The text of score box Text9(box): 0 "Low Score", 1 "Acceptable Score",
+// 2 "High Score", 3 "Ceiling", 4 the lowest passing room score.
+QString ScoreLimitText(int box);
+// The name of sort field n (1 to 4), box Text2(n - 1).
+QString SortFieldName(int n);
 
 }  // namespace mainwindow

@@ -9,6 +9,7 @@
 #include "database/building_db.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
@@ -27,8 +28,7 @@ using kit::Place;
 AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AddPromptHelp"));
   setWindowTitle(QStringLiteral("Add auditor assistance to this prompt"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
 
   Text1 = new kit::HelpTextBox(HelpLimit, this);
   Text1->setObjectName(QStringLiteral("Text1"));
@@ -45,13 +45,13 @@ AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
 
 void AddPromptHelp::Form_Load() {
   Text1->clear();
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
     if (!prompts.NoMatch()) Text1->SetStoredText(prompts.Get("Help").toString());
   });
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
 }
 
 void AddPromptHelp::Form_Activate() {
@@ -89,14 +89,12 @@ void AddPromptHelp::SkinButton3_Click() {
       prompts.Set("Help", help);
       prompts.Update();
     } catch (const dao::Error&) {
-      PassOver([&] { prompts.CancelUpdate(); });
+      kit::PassOverDatabaseFailure([&] { prompts.CancelUpdate(); });
       throw;
     }
   } catch (const dao::Error& e) {
     // The text stays in the box for another try.
-    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
-                   QStringLiteral("."),
-               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    kit::ReportRefusedSave(QStringLiteral("The prompt ") + code, e);
     return;
   }
   // 3.

@@ -24,6 +24,7 @@
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/list_headings.h"
@@ -119,28 +120,19 @@ bool IsActionType(const QString& type) {
 EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("EditPrompts"));
   setWindowTitle(QStringLiteral("Edit prompts"));
-  // A fixed dialog with its close box, without minimise and maximise.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
 
   // The menu bar stands above the client area, which holds the controls.
-  MenuBar = new QMenuBar(this);
-  MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
-  OPT->setObjectName(QStringLiteral("OPT"));
-  ADDPRMPT = OPT->addAction(QStringLiteral("&Add new prompt"));
-  ADDPRMPT->setObjectName(QStringLiteral("ADDPRMPT"));
-  DEL_PRMPT = OPT->addAction(QStringLiteral("De&lete prompt"));
-  DEL_PRMPT->setObjectName(QStringLiteral("DEL_PRMPT"));
-  OPT->addSeparator();
-  EXT = OPT->addAction(QStringLiteral("E&xit"));
-  EXT->setObjectName(QStringLiteral("EXT"));
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, Px(ClientWidthTwips), menuHeight);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  client->setGeometry(0, menuHeight, Px(ClientWidthTwips), Px(ClientHeightTwips));
+  const kit::EditorMenu menu = kit::BuildEditorMenu(this, QStringLiteral("&Add new prompt"), QStringLiteral("De&lete prompt"),
+                                                    {"ADDPRMPT", "DEL_PRMPT", "", "EXT"}, ClientWidthTwips,
+                                                    ClientHeightTwips);
+  MenuBar = menu.bar;
+  OPT = menu.options;
+  ADDPRMPT = menu.addNew;
+  DEL_PRMPT = menu.remove;
+  EXT = menu.exit;
+  QWidget* client = menu.client;
+  const int menuHeight = menu.menuHeight;
 
   auto label = [client](const char* name, const char* text, int left, int top, int width) {
     auto* l = new QLabel(QString::fromLatin1(text), client);
@@ -238,7 +230,7 @@ void EditPrompts::Form_Load() {
   NewPromptMode = program::FlagOff;
   FillPromptListBox();
   ReadItems_P();
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -246,7 +238,7 @@ void EditPrompts::FillPromptListBox() {
   // 1.
   ListView1->clear();
   // 2. In the order of the cursor's current index: the editor sets none here.
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.MoveFirst();
     while (!prompts.IsEOF()) {
@@ -292,7 +284,7 @@ void EditPrompts::ReadItems_P() {
 }
 
 void EditPrompts::TypeDescriptionLookup() {
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     const QString type = TrimBlanks(Text3->text());
     dao::Recordset& types = Cursor(TblPromptTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
@@ -352,7 +344,7 @@ void EditPrompts::Text1_KeyPress(int& key) {
     key = 0;
     Text1->setText(FormatCode(Text1->text()));
     const QString code = Text1->text();
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       dao::Recordset& prompts = Cursor(TblPrompts);
       prompts.SetIndex(QStringLiteral("PrimaryKey"));
       prompts.Seek(QStringLiteral("="), {dao::Variant(code)});
@@ -395,7 +387,7 @@ void EditPrompts::Command5_Click() {
   QString typeField = QStringLiteral("Prompt Type");
   QString descriptionField = QStringLiteral("Description");
   QString table = QStringLiteral("Prompt Types");
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     const dao::TableDef& def = Cursor(TblPromptTypes).Definition();
     table = def.name;
     typeField = def.fields.at(0).name;
@@ -437,7 +429,7 @@ void EditPrompts::SkinButton2_Click() {
   Label2->clear();
   // 2. The highest code plus one; past "99999" the lowest free code.
   bool allTaken = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.MoveLast();
@@ -480,30 +472,17 @@ bool EditPrompts::SkinButton3_Click() {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.Seek(QStringLiteral("="), {dao::Variant(code)});
-    if (prompts.NoMatch()) {
-      prompts.AddNew();
-    } else {
-      prompts.Edit();
-    }
-    ui::SetMousePointer(ui::Pointer::Hourglass);
-    TypeDescriptionLookup();
-    try {
+    kit::StoreRow(prompts, [&] {
+      ui::SetMousePointer(ui::Pointer::Hourglass);
+      TypeDescriptionLookup();
       prompts.Set(0, code);
       prompts.Set(1, common::NormalizeKey(Text2->text()));
       prompts.Set(2, common::NormalizeKey(Text3->text()));
-      prompts.Update();
-    } catch (const dao::Error&) {
-      PassOver([&] {
-        if (prompts.EditMode()) prompts.CancelUpdate();
-      });
-      throw;
-    }
+    });
   } catch (const dao::Error& e) {
     // A refused save says so; nothing was written.
     ui::SetMousePointer(ui::Pointer::Default);
-    ui::MsgBox(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
-                   QStringLiteral("."),
-               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    kit::ReportRefusedSave(QStringLiteral("The prompt ") + code, e);
     return false;
   }
   // 7.
@@ -556,7 +535,7 @@ void EditPrompts::DEL_PRMPT_Click() {
   // 1.
   const QString code = common::NormalizeKey(Text1->text());
   bool found = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.Seek(QStringLiteral("="), {dao::Variant(code)});
@@ -579,8 +558,7 @@ void EditPrompts::DEL_PRMPT_Click() {
   try {
     database::RunInOneTransaction([&] {
       for (const char* table : kResultTables) {
-        if (!database::BuildingDb) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is not open."));
-        std::unique_ptr<dao::Recordset> results = database::BuildingDb->OpenTable(QString::fromLatin1(table));
+        std::unique_ptr<dao::Recordset> results = database::BuildingDatabase().OpenTable(QString::fromLatin1(table));
         DeletePromptRows(*results, code);
         results->Close();
       }

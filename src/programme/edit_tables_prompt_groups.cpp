@@ -18,6 +18,7 @@
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
@@ -60,28 +61,22 @@ constexpr int ScoreColumnWidth = 1440;
 EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(parent) {
   setObjectName(QString::fromLatin1(PromptGroupsName));
   setWindowTitle(QStringLiteral("Edit prompt question groups"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
 
-  MenuBar = new QMenuBar(this);
-  MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
-  OPT->setObjectName(QStringLiteral("OPT"));
-  OPT_ADDNEWGROUP = OPT->addAction(QStringLiteral("Ad&d new question group"));
-  OPT_ADDNEWGROUP->setObjectName(QStringLiteral("OPT_ADDNEWGROUP"));
-  OPT_DELETEGROUP = OPT->addAction(QStringLiteral("De&lete group"));
-  OPT_DELETEGROUP->setObjectName(QStringLiteral("OPT_DELETEGROUP"));
-  OPT->addSeparator();
-  EXT = OPT->addAction(QStringLiteral("E&xit"));
-  EXT->setObjectName(QStringLiteral("EXT"));
   const int width = Px(FormWidthTwips - 120);
   const int height = Px(FormHeightTwips - 495);
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, width, menuHeight);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  client->setGeometry(0, menuHeight, width, height - menuHeight);
+  const kit::EditorMenu menu =
+      kit::BuildEditorMenu(this, QStringLiteral("Ad&d new question group"), QStringLiteral("De&lete group"),
+                           {"OPT_ADDNEWGROUP", "OPT_DELETEGROUP", "", "EXT"}, FormWidthTwips - 120, FormHeightTwips - 495);
+  MenuBar = menu.bar;
+  OPT = menu.options;
+  OPT_ADDNEWGROUP = menu.addNew;
+  OPT_DELETEGROUP = menu.remove;
+  EXT = menu.exit;
+  const int menuHeight = menu.menuHeight;
+  // The client area fills the window below the menu bar.
+  QWidget* client = menu.client;
+  client->resize(width, height - menuHeight);
 
   auto label = [](QWidget* parent, const char* name, const char* text, int left, int top, int w) {
     auto* l = new QLabel(QString::fromLatin1(text), parent);
@@ -185,7 +180,7 @@ QString EditTables_PromptGroups::Code() const { return common::NormalizeKey(Text
 
 void EditTables_PromptGroups::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -199,7 +194,7 @@ void EditTables_PromptGroups::LoadGroup() {
   // 2.
   const QString code = TrimBlanks(Text1[0]->text());
   bool found = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& groups = SeekGroup(code);
     if (groups.NoMatch()) return;
     found = true;
@@ -212,7 +207,7 @@ void EditTables_PromptGroups::LoadGroup() {
   }
   {
     ListBusy busy;
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       questions_->SetRows(ReadQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupSequence"),
                                         QStringLiteral("Group Code"), code, false));
     });
@@ -334,27 +329,16 @@ bool EditTables_PromptGroups::SkinButton3_Click() {
     const std::vector<QuestionRow> rows = questions_->Rows();
     database::RunInOneTransaction([&] {
       dao::Recordset& groups = SeekGroup(code);
-      if (groups.NoMatch()) {
-        groups.AddNew();
-      } else {
-        groups.Edit();
-      }
-      try {
+      kit::StoreRow(groups, [&] {
         groups.Set("Group Code", code);
         groups.Set("Description", description);
-        groups.Update();
-      } catch (...) {
-        if (groups.EditMode()) groups.CancelUpdate();
-        throw;
-      }
+      });
       StoreQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupCode"), QStringLiteral("Group Code"),
                      code, rows, false);
     });
   } catch (const dao::Error& e) {
     questions_->Restore(before);
-    Message(QStringLiteral("The question group ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
-                QStringLiteral("."),
-            "CANNOT SAVE");
+    kit::ReportRefusedSave(QStringLiteral("The question group ") + code, e);
     return false;
   }
   // 7.

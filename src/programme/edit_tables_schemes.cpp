@@ -24,6 +24,7 @@
 #include "kit/check_column.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
@@ -110,26 +111,18 @@ void CannotSave(const QString& text) {
 EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   setObjectName(QString::fromLatin1(SchemesEditorWindowName));
   setWindowTitle(QStringLiteral("Edit audit schemes"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
 
-  MenuBar = new QMenuBar(this);
-  MenuBar->setObjectName(QStringLiteral("MenuBar"));
-  OPT = MenuBar->addMenu(QStringLiteral("&Options"));
-  OPT->setObjectName(QStringLiteral("OPT"));
-  OPT_ADDNEW = OPT->addAction(QStringLiteral("&Add new scheme"));
-  OPT_ADDNEW->setObjectName(QStringLiteral("OPT_ADDNEW"));
-  OPT_DELETE = OPT->addAction(QStringLiteral("De&lete scheme"));
-  OPT_DELETE->setObjectName(QStringLiteral("OPT_DELETE"));
-  OPT->addSeparator();
-  OPT_EXIT = OPT->addAction(QStringLiteral("E&xit"));
-  OPT_EXIT->setObjectName(QStringLiteral("OPT_EXIT"));
-  const int menuHeight = MenuBar->sizeHint().height();
-  MenuBar->setGeometry(0, 0, Px(ClientWidthTwips), menuHeight);
-
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  client->setGeometry(0, menuHeight, Px(ClientWidthTwips), Px(ClientHeightTwips));
+  const kit::EditorMenu menu = kit::BuildEditorMenu(this, QStringLiteral("&Add new scheme"), QStringLiteral("De&lete scheme"),
+                                                    {"OPT_ADDNEW", "OPT_DELETE", "", "OPT_EXIT"}, ClientWidthTwips,
+                                                    ClientHeightTwips);
+  MenuBar = menu.bar;
+  OPT = menu.options;
+  OPT_ADDNEW = menu.addNew;
+  OPT_DELETE = menu.remove;
+  OPT_EXIT = menu.exit;
+  QWidget* client = menu.client;
+  const int menuHeight = menu.menuHeight;
 
   QFont arial9(QStringLiteral("Arial"));
   arial9.setPointSizeF(9);
@@ -286,7 +279,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
 
 void EditTables_Schemes::Form_Load() {
   // 1.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
   activated_ = false;
@@ -297,7 +290,7 @@ void EditTables_Schemes::Form_Activate() {
   if (!activated_) {
     activated_ = true;
     QString first;
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       dao::Recordset& schemes = Cursor(TblSchemeNames);
       schemes.SetIndex(QStringLiteral("PrimaryKey"));
       schemes.MoveFirst();
@@ -307,7 +300,7 @@ void EditTables_Schemes::Form_Activate() {
     Command2_Click(1);
   }
   // 3.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   Text1[0]->setFocus();
 }
 
@@ -321,7 +314,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
   ListView1->clear();
   // 2.
   bool found = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
     schemes.SetIndex(QStringLiteral("PrimaryKey"));
     schemes.Seek(QStringLiteral("="), {dao::Variant(number)});
@@ -338,7 +331,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
   // 4.
   dao::Recordset& schemes = *TblSchemeNames;
   QString buttons = QStringLiteral("10");
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     Text1[0]->setText(schemes.Get("Scheme Number").toString());
     Text1[1]->setText(schemes.Get("Description").toString());
     for (int i = 0; i < 10; ++i) {
@@ -369,7 +362,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
 void EditTables_Schemes::GetPromptsALL() {
   // 1.
   ListView1->clear();
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.MoveFirst();
     while (!prompts.IsEOF()) {
@@ -377,13 +370,13 @@ void EditTables_Schemes::GetPromptsALL() {
       auto* row = new PromptRow(ListView1);
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
       row->setCheckState(kNumber, Qt::Unchecked);
-      PassOver([&] { row->setText(kNumber, prompts.Get(0).toString()); });
-      PassOver([&] {
+      kit::PassOverFailure([&] { row->setText(kNumber, prompts.Get(0).toString()); });
+      kit::PassOverFailure([&] {
         const dao::Variant name = prompts.Get(1);
         if (!name.isNull()) row->setText(kName, name.toString());
       });
       row->setText(kWeight, QStringLiteral("5"));
-      PassOver([&] {
+      kit::PassOverFailure([&] {
         const dao::Variant type = prompts.Get(2);
         if (!type.isNull()) row->setText(kType, type.toString());
       });
@@ -404,7 +397,7 @@ void EditTables_Schemes::FillForScheme(const QString& number, const QString& roo
     QTreeWidgetItem* row = ListView1->topLevelItem(i);
     bool found = false;
     QString weight;
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       dao::Recordset& rows = Cursor(TblSchemePrompts);
       rows.SetIndex(QStringLiteral("PrimaryKey"));
       rows.Seek(QStringLiteral("="), {dao::Variant(number), dao::Variant(roomType), dao::Variant(row->text(kNumber))});
@@ -494,12 +487,7 @@ bool EditTables_Schemes::SkinButton3_Click() {
       dao::Recordset& schemes = Cursor(TblSchemeNames);
       schemes.SetIndex(QStringLiteral("PrimaryKey"));
       schemes.Seek(QStringLiteral("="), {dao::Variant(number)});
-      if (schemes.NoMatch()) {
-        schemes.AddNew();
-      } else {
-        schemes.Edit();
-      }
-      try {
+      kit::StoreRow(schemes, [&] {
         schemes.Set("Scheme Number", number);
         schemes.Set("Description", description);
         for (int i = 0; i < 10; ++i) {
@@ -507,19 +495,12 @@ bool EditTables_Schemes::SkinButton3_Click() {
           schemes.Set(QStringLiteral("Score Text %1").arg(i), texts[i]);
         }
         schemes.Set("Show510Prompts", runtime::LeadingNumber(Command5->text()));
-        schemes.Update();
-      } catch (const dao::Error&) {
-        PassOver([&] {
-          if (schemes.EditMode()) schemes.CancelUpdate();
-        });
-        throw;
-      }
+      });
       if (!roomType.isEmpty()) WriteSchemePrompts(number, roomType);
     });
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The scheme ") + number + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
-               QStringLiteral("."));
+    kit::ReportRefusedSave(QStringLiteral("The scheme ") + number, e);
     return false;
   }
   // Blank texts were saved as "-", and the boxes show it.
@@ -557,7 +538,7 @@ void EditTables_Schemes::WriteSchemePrompts(const QString& number, const QString
       rows.Set("Weight", runtime::LeadingNumber(row->text(kWeight)));
       rows.Update();
     } catch (const dao::Error&) {
-      PassOver([&] {
+      kit::PassOverFailure([&] {
         if (rows.EditMode()) rows.CancelUpdate();
       });
       throw;
@@ -595,7 +576,7 @@ void EditTables_Schemes::OPT_DELETE_Click() {
   }
   // 2.
   bool found = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
     schemes.SetIndex(QStringLiteral("PrimaryKey"));
     schemes.Seek(QStringLiteral("="), {dao::Variant(number)});
@@ -649,7 +630,7 @@ void EditTables_Schemes::Command13_Click(int index) {
   // 1.
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString number;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
     schemes.SetIndex(QStringLiteral("PrimaryKey"));
     schemes.Seek(QStringLiteral("="), {dao::Variant(TrimBlanks(Text1[0]->text()))});
@@ -692,7 +673,7 @@ void EditTables_Schemes::Command4_Click() {
 void EditTables_Schemes::Command2_Click(int index) {
   // 1.
   if (TrimBlanks(Text1[0]->text()).isEmpty()) return;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& types = Cursor(TblRoomTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
     const QString roomType = TrimBlanks(Text1[2]->text());
@@ -728,7 +709,7 @@ void EditTables_Schemes::Command1_Click() {
                                    QStringLiteral("Description"), TrimBlanks(Text1[2]->text()));
   if (answer.isEmpty()) return;
   Text1[2]->setText(answer);
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& types = Cursor(TblRoomTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
     types.Seek(QStringLiteral("="), {dao::Variant(answer)});
@@ -777,7 +758,7 @@ void EditTables_Schemes::Text1_KeyPress(int index, int& key) {
     SkinButton3_Click();
     Command2_Click(1);
   } else {
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       dao::Recordset& types = Cursor(TblRoomTypes);
       types.SetIndex(QStringLiteral("PrimaryKey"));
       types.Seek(QStringLiteral("="), {dao::Variant(common::NormalizeKey(Text1[2]->text()))});

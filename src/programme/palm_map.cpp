@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
@@ -67,8 +68,7 @@ PalmMap::PalmMap(const std::array<QString, 10>& texts, std::int16_t buttons, QWi
     : QDialog(parent), texts_(texts), buttons_(buttons) {
   setObjectName(QString::fromLatin1(PalmMapWindowName));
   setWindowTitle(QStringLiteral("Scores as they appear on the Palm Pilot"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
   setAutoFillBackground(true);
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

@@ -20,6 +20,7 @@
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
@@ -114,8 +115,7 @@ constexpr int ScoreColumnWidth = 1440;
 EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(parent) {
   setObjectName(QString::fromLatin1(PromptActionsName));
   setWindowTitle(QStringLiteral("Edit prompt actions"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  kit::SetFixedDialogFlags(this);
   // The window's small font: its labels are laid out for it and would be cut
   // in the desktop's larger default.
   QFont small(QStringLiteral("Arial"));
@@ -240,7 +240,7 @@ void EditTables_PromptActions::Form_Load() {
   type_ = common::NormalizeKey(program::FormMessage2);
   // 2. and 3.
   bool found = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.Seek(QStringLiteral("="), {dao::Variant(code_)});
@@ -254,7 +254,7 @@ void EditTables_PromptActions::Form_Load() {
   }
   // 4. A prompt that "Prompts" does not hold has no actions to show.
   if (found && type_ == QLatin1String("R")) {
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       dao::Recordset& readings = Cursor(database::TblPromptReadings);
       readings.SetIndex(QStringLiteral("PrimaryKey"));
       readings.Seek(QStringLiteral("="), {dao::Variant(code_)});
@@ -269,14 +269,14 @@ void EditTables_PromptActions::Form_Load() {
   } else if (found && type_ == QLatin1String("Q")) {
     ListBusy busy;
     questions_->Clear();
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       questions_->SetRows(ReadQuestions(Cursor(database::TblPromptQuestions), QStringLiteral("PromptSequence"),
                                         QStringLiteral("Prompt"), code_, true));
     });
     questions_->ClearCurrent();
   } else if (found && type_ == QLatin1String("P")) {
     Text3->clear();
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       dao::Recordset& paragraphs = Cursor(database::TblPromptParagraphs);
       paragraphs.SetIndex(QStringLiteral("PrimaryKey"));
       paragraphs.Seek(QStringLiteral("="), {dao::Variant(code_)});
@@ -286,7 +286,7 @@ void EditTables_PromptActions::Form_Load() {
   // 5.
   LayOut();
   // 6. The skin steps have no skin to apply here.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -317,7 +317,7 @@ void EditTables_PromptActions::Form_Activate() {
   if (program::FormMessage == kUnload) {
     program::FormMessage.clear();
     closed_ = true;
-    PassOver([&] { reject(); });
+    kit::PassOverFailure([&] { reject(); });
   }
 }
 
@@ -417,7 +417,7 @@ void EditTables_PromptActions::Command3_Click() {
   // 4.
   questions_->Clear();
   bool found = false;
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& groups = Cursor(database::TblQuestionGroupsDescribe);
     groups.SetIndex(QStringLiteral("PrimaryKey"));
     groups.Seek(QStringLiteral("="), {dao::Variant(answer)});
@@ -426,7 +426,7 @@ void EditTables_PromptActions::Command3_Click() {
   if (found) {
     // 5. Every copied question is asked.
     ListBusy busy;
-    PassOver([&] {
+    kit::PassOverFailure([&] {
       std::vector<QuestionRow> rows = ReadQuestions(Cursor(database::TblQuestionGroups),
                                                     QStringLiteral("GroupSequence"), QStringLiteral("Group Code"),
                                                     answer, false);
@@ -501,27 +501,15 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
     dao::Recordset& readings = Cursor(database::TblPromptReadings);
     readings.SetIndex(QStringLiteral("PrimaryKey"));
     readings.Seek(QStringLiteral("="), {dao::Variant(code_)});
-    if (readings.NoMatch()) {
-      readings.AddNew();
-    } else {
-      readings.Edit();
-    }
-    try {
+    kit::StoreRow(readings, [&] {
       readings.Set("Prompt", code);
       readings.Set("Lowest Range", values[0]);
       readings.Set("Target Reading", values[1]);
       readings.Set("Highest Range", values[2]);
-      readings.Update();
-    } catch (const dao::Error&) {
-      PassOver([&] {
-        if (readings.EditMode()) readings.CancelUpdate();
-      });
-      throw;
-    }
+    });
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
-               QStringLiteral("."));
+    kit::ReportRefusedSave(QStringLiteral("The prompt ") + code, e);
     return Stored::Failed;
   }
   ui::SetMousePointer(ui::Pointer::Default);
@@ -542,25 +530,13 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveHeader() {
     dao::Recordset& paragraphs = Cursor(database::TblPromptParagraphs);
     paragraphs.SetIndex(QStringLiteral("PrimaryKey"));
     paragraphs.Seek(QStringLiteral("="), {dao::Variant(code_)});
-    if (paragraphs.NoMatch()) {
-      paragraphs.AddNew();
-    } else {
-      paragraphs.Edit();
-    }
-    try {
+    kit::StoreRow(paragraphs, [&] {
       paragraphs.Set("Prompt", code);
       paragraphs.Set("Paragraph Header", header);
-      paragraphs.Update();
-    } catch (const dao::Error&) {
-      PassOver([&] {
-        if (paragraphs.EditMode()) paragraphs.CancelUpdate();
-      });
-      throw;
-    }
+    });
   } catch (const dao::Error& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    CannotSave(QStringLiteral("The prompt ") + code + QStringLiteral(" could not be saved: ") + kit::EngineText(e) +
-               QStringLiteral("."));
+    kit::ReportRefusedSave(QStringLiteral("The prompt ") + code, e);
     return Stored::Failed;
   }
   ui::SetMousePointer(ui::Pointer::Default);
@@ -582,8 +558,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveQuestions() {
     });
   } catch (const dao::Error& e) {
     questions_->Restore(before);
-    CannotSave(QStringLiteral("The questions of prompt ") + code + QStringLiteral(" could not be saved: ") +
-               kit::EngineText(e) + QStringLiteral("."));
+    kit::ReportRefusedSave(QStringLiteral("The questions of prompt ") + code, e);
     return Stored::Failed;
   }
   return Stored::Yes;

@@ -10,6 +10,7 @@
 #include "kit/check_column.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
@@ -63,10 +64,10 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
 
 void SelectCommentsAttach::Form_Load() {
   // 1.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
   // 2. Every comment, in code order.
   ListView1->clear();
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
     comments.MoveFirst();
@@ -81,7 +82,7 @@ void SelectCommentsAttach::Form_Load() {
   // 3.
   for (int i = 0; i < RowCount(); ++i) SetRowMarked(i, false);
   // 4. The prompt's links; a link to a comment not listed is passed over.
-  PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& links = Cursor(database::TblCommentsPrompts);
     links.SetIndex(QStringLiteral("Prompt"));
     links.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
@@ -146,16 +147,14 @@ void SelectCommentsAttach::SkinButton3_Click() {
           links.Set("Prompt", code);
           links.Update();
         } catch (const dao::Error&) {
-          PassOver([&] { links.CancelUpdate(); });
+          kit::PassOverFailure([&] { links.CancelUpdate(); });
           throw;
         }
       }
     });
   } catch (const dao::Error& e) {
     // Nothing changed; the marks stay on screen for another try.
-    ui::MsgBox(QStringLiteral("The comments of prompt ") + code + QStringLiteral(" could not be saved: ") +
-                   kit::EngineText(e) + QStringLiteral("."),
-               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    kit::ReportRefusedSave(QStringLiteral("The comments of prompt ") + code, e);
     return;
   }
   // 3.

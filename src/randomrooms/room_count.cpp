@@ -26,6 +26,7 @@
 #include "handheld/palm_page.h"
 #include "handheld/prepare_tables.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -37,7 +38,7 @@
 
 namespace randomrooms {
 
-using common::PassOverFailure;
+using kit::PassOverFailure;
 using program::FormMessage;
 using kit::Named;
 using kit::Place;

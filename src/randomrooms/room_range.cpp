@@ -28,6 +28,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -42,7 +43,7 @@
 
 namespace randomrooms {
 
-using common::PassOverFailure;
+using kit::PassOverFailure;
 using program::FormMessage;
 using kit::Named;
 using kit::Place;
@@ -58,16 +59,9 @@ dao::Recordset* CodeTable(int group) {
 // the sort field as it stands unless it is blank.
 QString GroupName(int group) {
   if (group == 0) return QStringLiteral("Area Type");
-  QString name;
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm(); form && form->Setup)
-    name = form->Setup->Text2[group - 1]->text();
+  QString name = mainwindow::SortFieldName(group);
   if (common::TrimBlanks(name).isEmpty()) name = QStringLiteral("Sort Field ") + QString::number(group);
   return name;
-}
-
-QString SetupBoxText(int index) {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  return form && form->Setup ? form->Setup->Text9[index]->text() : QString();
 }
 
 // A whole number read from a box: the leading number, halves to the even
@@ -344,7 +338,7 @@ void RoomRange::Command1_Click() {
   rules.failedRule = Check2->checkState() != Qt::Unchecked;
   if (rules.failedRule) {
     rules.lastFailed = WholeNumber(Text3->text());
-    if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(common::TrimBlanks(SetupBoxText(4)));
+    if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(common::TrimBlanks(mainwindow::ScoreLimitText(4)));
   }
 
   running_ = true;

@@ -20,6 +20,7 @@
 #include "database/one_transaction.h"
 #include "kit/check_column.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -66,16 +67,7 @@ QString Br(const char* name) { return database::SqlName(QString::fromUtf8(name))
 
 QString FlagLine(const QString& caption, QChar flag) { return caption.leftJustified(kLineWidth, QLatin1Char(' '), true) + flag; }
 
-QString SortFieldCaption(int n) {
-  auto* form = mainwindow::MainForm();
-  if (form == nullptr || form->Setup == nullptr || !form->Setup->Text2.Has(n - 1)) return {};
-  return form->Setup->Text2[n - 1]->text();
-}
-
-dao::Database& Db() {
-  if (!database::BuildingDb) throw dao::Error(3420, QStringLiteral("No building database is open."));
-  return *database::BuildingDb;
-}
+dao::Database& Db() { return database::BuildingDatabase(database::ClosedText::NoneOpen); }
 
 // The engine's text without its closing full stop.
 QString EngineText(const std::exception& e) {
@@ -199,14 +191,14 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
 void Formulate::Form_Load() {
   List1->clear();
   for (int k = 0; k < FormulateFields; ++k) {
-    const QString caption = k >= FieldSortField1 && k < FieldPrompt ? SortFieldCaption(k - FieldSortField1 + 1)
+    const QString caption = k >= FieldSortField1 && k < FieldPrompt ? mainwindow::SortFieldName(k - FieldSortField1 + 1)
                                                                        : QString::fromUtf8(kSources[k].caption);
     List1->addItem(FlagLine(caption, QLatin1Char('0')));
   }
   emptyListsOnActivate_ = true;
 
   Combo1->clear();
-  common::PassOverFailure([this] {
+  kit::PassOverFailure([this] {
     Db().ForEachRow(QStringLiteral("SELECT [Code], [Description] FROM [Saved Formulas- Describe] ORDER BY [Code], rowid"), {},
                     [this](const dao::QueryRow& row) {
                       AddTemplateEntry(MakeEntry(row.Value(1).toString(), static_cast<int>(row.Value(0).toLong())));
@@ -214,7 +206,7 @@ void Formulate::Form_Load() {
   });
   Combo1->setCurrentIndex(-1);
   Combo1->setEditText(QString());
-  common::PassOverFailure([this] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([this] { common::ApplyFormBackColor(this); });
 }
 
 void Formulate::Form_Activate() {
@@ -459,7 +451,7 @@ void Formulate::Combo1_Click() {
   int option10 = 0;
   std::array<QChar, FormulateFields> flags;
   flags.fill(QLatin1Char('0'));
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     const dao::QueryResult row = Db().OpenQuery(
         QStringLiteral("SELECT [Option0], [Option1], [Option2], [Option3], [Option4], [Option5], [Option6], [Option7], "
                        "[Option8], [Option9], [Option10] FROM [Saved Formulas- Describe] WHERE [Code] = ? ORDER BY rowid"),
@@ -486,7 +478,7 @@ void Formulate::Combo1_Click() {
     // 3. The saved values, each on the first item that shows it; values no
     // longer listed are passed over.
     std::map<int, QStringList> saved;
-    common::PassOverFailure([&] {
+    kit::PassOverFailure([&] {
       Db().ForEachRow(QStringLiteral("SELECT [Array], [Value] FROM [Saved Formulas] WHERE [Code] = ? ORDER BY [Array], rowid"),
                       {dao::Variant(code)}, [&](const dao::QueryRow& row) {
                         saved[static_cast<int>(row.Value(0).toLong())].append(row.Value(1).toString());
@@ -586,7 +578,7 @@ void Formulate::Command1_Click() {
   }
   // 2. The template of that name, the first in code order.
   std::optional<int> existing;
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     Db().ForEachRow(QStringLiteral("SELECT [Code], [Description] FROM [Saved Formulas- Describe] ORDER BY [Code], rowid"), {},
                     [&](const dao::QueryRow& row) {
                       if (!existing && row.Value(1).toString() == name) existing = static_cast<int>(row.Value(0).toLong());

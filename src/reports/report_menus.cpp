@@ -42,11 +42,6 @@ QString HeadingPrefix(ReportMenu menu) {
   return {};
 }
 
-QString SortFieldName(mainwindow::Audit_Main& form, int n) {
-  if (form.Setup == nullptr || !form.Setup->Text2.Has(n - 1)) return {};
-  return form.Setup->Text2[n - 1]->text();
-}
-
 void Disable(QAction* item) {
   if (item != nullptr) item->setEnabled(false);
 }
@@ -84,9 +79,9 @@ void BuildReportMenus() {
     QString caption = header.title;
     if (caption.contains(QStringLiteral("*SF"))) {
       if (auto n = SortFieldToken(caption)) {
-        caption = SortFieldName(*form, *n);
+        caption = mainwindow::SortFieldName(*n);
       } else if (auto m = SortFieldToken(caption.right(5))) {
-        caption = caption.left(caption.size() - 5) + SortFieldName(*form, *m);
+        caption = caption.left(caption.size() - 5) + mainwindow::SortFieldName(*m);
       }
     }
 

@@ -21,12 +21,6 @@ namespace {
 
 bool Checked(QAction* item) { return item != nullptr && item->isChecked(); }
 
-// The Setup page's name of sort field n (1 to 4).
-QString SortFieldName(int n) {
-  auto* form = mainwindow::MainForm();
-  if (form == nullptr || form->Setup == nullptr || !form->Setup->Text2.Has(n - 1)) return {};
-  return form->Setup->Text2[n - 1]->text();
-}
 
 bool IsDateOfAudit(const QString& caption) {
   return caption.trimmed().compare(QStringLiteral("Date of Audit"), Qt::CaseInsensitive) == 0;
@@ -76,7 +70,7 @@ void PrepareReportData(std::int16_t number) {
   bool sortFieldTitle = false;
   if (titleLine.contains(QStringLiteral("*SF"))) {
     if (auto n = SortFieldToken(titleLine)) {
-      titleLine = SortFieldName(*n);
+      titleLine = mainwindow::SortFieldName(*n);
       ReportSortFieldName = titleLine;
       sortFieldTitle = true;
     }
@@ -108,7 +102,7 @@ void PrepareReportData(std::int16_t number) {
     QString caption = b.caption;
     if (caption.startsWith(QLatin1Char('*'))) {
       const auto n = SortFieldToken(caption);
-      caption = n ? SortFieldName(*n) : QString();
+      caption = n ? mainwindow::SortFieldName(*n) : QString();
     }
     if (IsDateOfAudit(caption)) hasDateField = true;
     ++ReportFieldCount;

@@ -274,8 +274,7 @@ long long CountRows(dao::Database& db, const char* table) {
 // Fills the two tables from the open database. Each walk that fails stops
 // there and the next one runs.
 void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& detail, Progress& progress) {
-  auto* form = mainwindow::MainForm();
-  const double acceptable = form != nullptr ? runtime::LeadingNumber(form->Setup->Text9[1]->text()) : 0.0;
+  const double acceptable = runtime::LeadingNumber(mainwindow::ScoreLimitText(1));
   const bool appa = program::AppaScoring != program::FlagOff;
 
   progress.SetTotal(CountRows(source, "Audit Main") + CountRows(source, "Audits- Score") +

@@ -13,6 +13,8 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/editor_parts.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/version_form.h"
 #include "platform/dao/dao.h"
@@ -67,16 +69,16 @@ QString WithoutFullStop(const QString& text) {
 
 // Deletes every row of the table through its shared cursor, from the first
 // row on. A row that cannot be deleted throws.
-void EmptyTable(dao::Recordset* table) {
-  if (!table) throw dao::Error(dao::ErrObjectClosed, QStringLiteral("The building database is closed."));
+void EmptyTable(dao::Recordset* cursor) {
+  dao::Recordset& table = database::Cursor(cursor, database::ClosedText::Closed);
   try {
-    table->MoveFirst();
+    table.MoveFirst();
   } catch (const dao::Error& e) {
     if (e.number() != dao::ErrNoCurrentRecord) throw;  // an empty table
   }
-  while (!table->IsEOF()) {
-    table->Delete();
-    table->MoveNext();
+  while (!table.IsEOF()) {
+    table.Delete();
+    table.MoveNext();
   }
 }
 
@@ -85,8 +87,7 @@ void EmptyTable(dao::Recordset* table) {
 AdminWindow::AdminWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AdminWindow"));
   setWindowTitle(QStringLiteral("Administrator"));
-  // A fixed dialog border without minimise and maximise buttons.
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  kit::SetFixedDialogFlags(this);
   setFixedSize(runtime::TwipsToPixels(9270), runtime::TwipsToPixels(2880));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -115,16 +116,16 @@ AdminWindow::AdminWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void AdminWindow::Form_Load() {
-  common::PassOverFailure([&] { Text2->clear(); });
-  common::PassOverFailure(
+  kit::PassOverFailure([&] { Text2->clear(); });
+  kit::PassOverFailure(
       [&] { AppendLine(QStringLiteral("Version Minor = ") + QString::number(mainwindow::ProgramVersionMinor)); });
-  common::PassOverFailure(
+  kit::PassOverFailure(
       [&] { AppendLine(QStringLiteral("Version Major = ") + QString::number(mainwindow::ProgramVersionMajor)); });
-  common::PassOverFailure([&] { AppendLine(QStringLiteral("Program Path = ") + program::ProgramFolder); });
-  common::PassOverFailure([&] { AppendLine(QStringLiteral("Executable Path = ") + ExecutableFolder()); });
-  common::PassOverFailure([&] { AppendLine(QStringLiteral("Data Path = ") + program::DataFolder); });
-  common::PassOverFailure([&] { AppendLine(QString()); });
-  common::PassOverFailure([&] { CaretToEnd(); });
+  kit::PassOverFailure([&] { AppendLine(QStringLiteral("Program Path = ") + program::ProgramFolder); });
+  kit::PassOverFailure([&] { AppendLine(QStringLiteral("Executable Path = ") + ExecutableFolder()); });
+  kit::PassOverFailure([&] { AppendLine(QStringLiteral("Data Path = ") + program::DataFolder); });
+  kit::PassOverFailure([&] { AppendLine(QString()); });
+  kit::PassOverFailure([&] { CaretToEnd(); });
 }
 
 void AdminWindow::Form_Activate() { Text1->setFocus(); }
@@ -149,8 +150,8 @@ void AdminWindow::Text1_KeyPress(int& key) {
   if (key != kEnter) return;
   key = 0;
   const QString command = common::NormalizeKey(Text1->text());
-  common::PassOverFailure([&] { RunCommand(command); });
-  common::PassOverFailure([&] { CaretToEnd(); });
+  kit::PassOverFailure([&] { RunCommand(command); });
+  kit::PassOverFailure([&] { CaretToEnd(); });
   Text1->clear();
   Text1->setFocus();
 }
@@ -178,7 +179,7 @@ void AdminWindow::ListHelp() {
 void AdminWindow::ListDatabases() {
   AppendLine(QStringLiteral("Current database list:"));
   AppendLine(program::DataFolder);
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     for (const QString& name : files::ListMatching(program::DataFolder + QStringLiteral("ZNT_*.MDB")))
       AppendLine(name);
   });
@@ -188,7 +189,7 @@ void AdminWindow::ListDatabases() {
 void AdminWindow::ListProgramFiles() {
   AppendLine(QStringLiteral("Current file list:"));
   AppendLine(program::ProgramFolder);
-  common::PassOverFailure([&] {
+  kit::PassOverFailure([&] {
     // Ordinary files only: hidden names (a leading ".") are left out.
     for (const QString& name : files::ListMatching(program::ProgramFolder + QStringLiteral("*.*")))
       if (!name.startsWith(QLatin1Char('.'))) AppendLine(name);

@@ -6,6 +6,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -72,8 +73,8 @@ bool MoveParagraphsInDatabase(const QString& file, std::int32_t& count) {
   std::unique_ptr<dao::Recordset> paragraphs, audits, schemePrompts;
   const auto closeAll = [&] {
     for (auto* rs : {&paragraphs, &audits, &schemePrompts})
-      if (*rs) common::PassOverFailure([&] { (*rs)->Close(); });
-    if (db) common::PassOverFailure([&] { db->Close(); });
+      if (*rs) kit::PassOverFailure([&] { (*rs)->Close(); });
+    if (db) kit::PassOverFailure([&] { db->Close(); });
   };
   try {
     db = dao::OpenDatabase(program::DataFolder + file);

@@ -1,19 +1,11 @@
 #include "scoring/main_window_inputs.h"
 
-#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "audits/audits_page.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 
 namespace scoring {
-
-QString ScoreLimitBoxText(int index) {
-  const mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form) return {};
-  return form->Setup->Text9[index]->text();
-}
 
 std::optional<AuditListKey> SelectedAuditListRow() {
   const mainwindow::Audit_Main* form = mainwindow::MainForm();

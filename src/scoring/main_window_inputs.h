@@ -1,8 +1,9 @@
 #pragma once
-// What the score recalculation reads from the main window: the score limits
-// of the Setup page, the audit selected in the Audits page's list and the
-// audits whose scores were changed on the Audit Detail page. Each is read
-// through one function here, at the moment it is needed.
+// What the score recalculation reads from the main window besides the Setup
+// page's score limits (mainwindow::ScoreLimitText): the audit selected in the
+// Audits page's list and the audits whose scores were changed on the Audit
+// Detail page. Each is read through one function here, at the moment it is
+// needed.
 #include <QString>
 
 #include <cstdint>
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace scoring {
-
-// The text of the Setup page's score box Text9(index): 0 "Low Score",
-// 1 "Acceptable Score", 2 "High Score", 3 "Ceiling". Empty without a main
-// window.
-QString ScoreLimitBoxText(int index);
 
 // The key of an audit as the audit list shows it.
 struct AuditListKey {

@@ -13,6 +13,7 @@
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
@@ -204,7 +205,7 @@ void ADMINCHANGEROOMNUMBER_Click() {
     }
   }
 
-  common::PassOverFailure([&] { progress->Label1->clear(); });
+  kit::PassOverFailure([&] { progress->Label1->clear(); });
   progress.reset();
   ui::SetMousePointer(ui::Pointer::Default);
 

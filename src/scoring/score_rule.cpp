@@ -9,6 +9,7 @@
 
 #include "audits/audit_detail_rows.h"
 #include "database/building_db.h"
+#include "mainwindow/setup_page.h"
 #include "platform/runtime/numbers.h"
 #include "program/main_state.h"
 #include "scoring/main_window_inputs.h"
@@ -48,14 +49,8 @@ const QString& AuditIdIndex() {
   return s;
 }
 
-// Sets the index only when it changes: setting it drops the cursor's prepared
-// reads.
-void UseIndex(dao::Recordset& table, const QString& index) {
-  if (table.Index() != index) table.SetIndex(index);
-}
-
 // Setup box Text9(box) read as a number, each time a limit is needed.
-double Limit(int box) { return runtime::LeadingNumber(ScoreLimitBoxText(box)); }
+double Limit(int box) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(box)); }
 enum LimitBox { kLowBox = 0, kAcceptableBox = 1, kHighBox = 2, kCeilingBox = 3 };
 
 // A number to a whole number, halves to the even neighbour, in 64 bits.
@@ -98,10 +93,10 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
 
   // 1. Room and scheme: both are sought; an audit missing either goes, with
   // its detail rows, so that a later audit given the same number starts clean.
-  UseIndex(*t.roomInfo, PrimaryKey());
+  t.roomInfo->UseIndex(PrimaryKey());
   t.roomInfo->Seek(Equal(), {roomNumber});
   const bool roomFound = !t.roomInfo->NoMatch();
-  UseIndex(*t.schemeNames, PrimaryKey());
+  t.schemeNames->UseIndex(PrimaryKey());
   t.schemeNames->Seek(Equal(), {schemeNumber});
   const bool schemeFound = !t.schemeNames->NoMatch();
   if (!roomFound || !schemeFound) {
@@ -128,7 +123,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   std::vector<QString> weightedPrompts;  // prompts whose score row was weighted
 
   auto weightOf = [&](const dao::Variant& prompt, dao::Variant* weight) {
-    UseIndex(*t.schemePrompts, PrimaryKey());
+    t.schemePrompts->UseIndex(PrimaryKey());
     t.schemePrompts->Seek(Equal(), {schemeNumber, roomType, prompt});
     if (t.schemePrompts->NoMatch()) return false;
     *weight = t.schemePrompts->Get("Weight");
@@ -137,7 +132,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
 
   // 3. Scored prompts.
   dao::Recordset& scores = *t.auditsScore;
-  UseIndex(scores, AuditIdIndex());
+  scores.UseIndex(AuditIdIndex());
   scores.Seek(Equal(), {auditId});
   while (scores.HasCurrent() && scores.Get("Audit_ID") == auditId) {
     const dao::Variant prompt = scores.Get("Prompt");
@@ -171,7 +166,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     const bool passes = appa ? (score > 0 && score <= acceptable) : (score >= acceptable);
     if (passes) {
       dao::Recordset& comments = *t.auditsPromptComment;
-      UseIndex(comments, QStringLiteral("AuditIDPrompt"));
+      comments.UseIndex(QStringLiteral("AuditIDPrompt"));
       comments.Seek(Equal(), {auditId, prompt});
       if (!comments.NoMatch() && comments.Get("Category").toString() == QLatin1String("PRMPT")) {
         result.events.push_back(
@@ -187,11 +182,11 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   std::unordered_map<QString, std::size_t> tallyOf;
   dao::Recordset& answers = *t.auditsAnswer;
   dao::Recordset& questions = *t.promptQuestions;
-  UseIndex(answers, AuditIdIndex());
+  answers.UseIndex(AuditIdIndex());
   answers.Seek(Equal(), {auditId});
   while (answers.HasCurrent() && answers.Get("Audit_ID") == auditId) {
     const dao::Variant prompt = answers.Get("Prompt");
-    UseIndex(questions, QStringLiteral("PromptSequence"));
+    questions.UseIndex(QStringLiteral("PromptSequence"));
     questions.Seek(Equal(), {prompt, answers.Get("Sequence")});
     if (!questions.NoMatch()) {
       const double yes = questions.Get("Score_YES").toDouble();

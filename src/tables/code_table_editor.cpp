@@ -14,13 +14,14 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 
 namespace tables {
 
-using programme::PassOver;
+using kit::PassOverFailure;
 
 CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
   setObjectName(QString::fromLatin1(texts.windowName));
@@ -28,7 +29,8 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   SetFixedDialogFlags(this);
 
   const EditorMenu menu = BuildEditorMenu(this, QString::fromLatin1(texts.addNewCaption), QString::fromLatin1(texts.deleteCaption),
-                                          {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips, FormHeightTwips);
+                                          {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips,
+                                          ClientHeightTwips(FormHeightTwips));
   MenuBar = menu.bar;
   OPT = menu.options;
   OPT_ADDNEW = menu.addNew;
@@ -96,13 +98,13 @@ QString CodeTableEditor::Description() const { return common::TrimBlanks(Text1[1
 
 void CodeTableEditor::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOver([&] { common::ApplyFormBackColor(this); });
-  PassOver([&] { LoadStep(); });
+  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { LoadStep(); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
 void CodeTableEditor::Form_Activate() {
-  PassOver([&] { ActivationStep(); });
+  PassOverFailure([&] { ActivationStep(); });
   Text1[0]->setFocus();
 }
 
@@ -142,7 +144,7 @@ void CodeTableEditor::ShowRow(dao::Recordset& table) {
 void CodeTableEditor::Command13_Click(int index) {
   const bool forward = index == 0;
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& table = Table();
     if (StepToNeighbour(table, Code(), forward)) {
       ShowRow(table);
@@ -168,7 +170,7 @@ void CodeTableEditor::Command4_Click() {
   // The answer is shown whole, whatever the box's typing limit.
   Text1[0]->setText(chosen);
   Text1[1]->clear();
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& table = Table();
     table.SetIndex(QStringLiteral("PrimaryKey"));
     table.Seek(QStringLiteral("="), {dao::Variant(chosen)});
@@ -216,7 +218,7 @@ void CodeTableEditor::OPT_DELETE_Click() {
   const QString code = Code();
   if (!MayDelete(code)) return;
   bool found = false;
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& table = Table();
     table.SetIndex(QStringLiteral("PrimaryKey"));
     table.Seek(QStringLiteral("="), {dao::Variant(code)});

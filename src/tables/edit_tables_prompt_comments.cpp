@@ -16,6 +16,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
@@ -26,7 +27,7 @@
 namespace tables {
 
 using common::TrimBlanks;
-using programme::PassOver;
+using kit::PassOverFailure;
 
 namespace {
 
@@ -96,7 +97,8 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   SetFixedDialogFlags(this);
 
   const EditorMenu menu = BuildEditorMenu(this, QStringLiteral("&Add new prompt comment"), QStringLiteral("De&lete prompt comment"),
-                                          {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips, FormHeightTwips);
+                                          {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips,
+                                          ClientHeightTwips(FormHeightTwips));
   MenuBar = menu.bar;
   OPT = menu.options;
   OPT_ADDNEW = menu.addNew;
@@ -192,11 +194,11 @@ QString EditTables_PromptComments::Code() const { return TrimBlanks(Text1_0->tex
 
 void EditTables_PromptComments::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { common::ApplyFormBackColor(this); });
   // The score prompts and the categories, in the order of each cursor's
   // current index.
   ListView1->clear();
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
     prompts.MoveFirst();
     while (!prompts.IsEOF()) {
@@ -210,7 +212,7 @@ void EditTables_PromptComments::Form_Load() {
     }
   });
   ListView2->clear();
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& categories = Cursor(database::TblCommentsCategoryDescribe);
     categories.MoveFirst();
     while (!categories.IsEOF()) {
@@ -237,7 +239,7 @@ void EditTables_PromptComments::showEvent(QShowEvent* event) {
 void EditTables_PromptComments::GetPRomptC() {
   const QString code = Code();
   // 1. Without a stored comment the boxes keep what they show.
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
     comments.Seek(QStringLiteral("="), {dao::Variant(Text1_0->text())});
@@ -247,10 +249,10 @@ void EditTables_PromptComments::GetPRomptC() {
   });
   // 2. and 3.
   TickAll(ListView1, false);
-  PassOver([&] { TickLinks(ListView1, Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
+  PassOverFailure([&] { TickLinks(ListView1, Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
   // 4.
   TickAll(ListView2, false);
-  PassOver([&] { TickLinks(ListView2, Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
+  PassOverFailure([&] { TickLinks(ListView2, Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
   // 5.
   Text1_1->setFocus();
 }
@@ -278,7 +280,7 @@ void EditTables_PromptComments::Command13_Click(int index) {
   const bool forward = index == 0;
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString code;
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
     if (StepToNeighbour(comments, Code(), forward)) code = TrimBlanks(comments.Get("Comment Code").toString());
   });
@@ -430,7 +432,7 @@ bool EditTables_PromptComments::SkinButton3_Click() {
 void EditTables_PromptComments::OPT_DELETE_Click() {
   const QString code = Code();
   bool found = false;
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& comments = Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
     comments.Seek(QStringLiteral("="), {dao::Variant(code)});

@@ -4,6 +4,7 @@
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
+#include "kit/pass_over.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -62,7 +63,7 @@ void EditTables_RoomTypes::AfterLookup() {
 
 bool EditTables_RoomTypes::ConfirmDelete(const QString& code) {
   bool used = false;
-  programme::PassOver([&] {
+  kit::PassOverFailure([&] {
     dao::Recordset& rooms = Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("RoomType"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(code)});

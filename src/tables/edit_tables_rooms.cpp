@@ -17,6 +17,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
@@ -28,7 +29,7 @@ namespace tables {
 
 using common::NormalizeKey;
 using common::TrimBlanks;
-using programme::PassOver;
+using kit::PassOverFailure;
 
 namespace {
 
@@ -75,7 +76,8 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   SetFixedDialogFlags(this);
 
   const EditorMenu menu = BuildEditorMenu(this, QStringLiteral("Ad&d new room"), QStringLiteral("De&lete room"),
-                                          {"ADDRM", "DELRM", "DUM1", "EXT"}, FormWidthTwips, FormHeightTwips);
+                                          {"ADDRM", "DELRM", "DUM1", "EXT"}, FormWidthTwips,
+                                          ClientHeightTwips(FormHeightTwips));
   MenuBar = menu.bar;
   OPT = menu.options;
   ADDRM = menu.addNew;
@@ -172,12 +174,11 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
 
 void EditTables_Rooms::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOver([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { common::ApplyFormBackColor(this); });
   // The building's names of the sort fields, from the Setup page.
-  PassOver([&] {
-    mainwindow::Audit_Main* main = mainwindow::MainForm();
-    if (main == nullptr || main->Setup == nullptr) return;
-    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(main->Setup->Text2[n]->text());
+  PassOverFailure([&] {
+    if (mainwindow::MainForm() == nullptr) return;
+    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(mainwindow::SortFieldName(n + 1));
   });
   ui::SetMousePointer(ui::Pointer::Default);
 }
@@ -207,7 +208,7 @@ void EditTables_Rooms::Blank_Fields_Room_Info() {
 }
 
 void EditTables_Rooms::GetThisRoomInfo(const QString& room) {
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& rooms = Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
@@ -261,7 +262,7 @@ void EditTables_Rooms::Command13_Click(int index) {
   const bool forward = index == 0;
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString room;
-  PassOver([&] {
+  PassOverFailure([&] {
     dao::Recordset& rooms = Cursor(database::TblRoomInfo);
     if (StepToNeighbour(rooms, TrimBlanks(Text1[kRoomNumber]->text()), forward))
       room = TrimBlanks(rooms.Get("Room Number").toString());

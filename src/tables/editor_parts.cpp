@@ -4,8 +4,6 @@
 
 namespace tables {
 
-dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor) { return programme::Cursor(cursor); }
-
 void DeleteRowsOf(dao::Recordset& cursor, const QString& index, const QString& field, const QString& code) {
   cursor.SetIndex(index);
   cursor.Seek(QStringLiteral("="), {dao::Variant(code)});

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "database/building_db.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "platform/dao/dao.h"
@@ -30,7 +31,7 @@ using kit::UpperKey;
 
 // The shared cursor, or a "closed" failure while the building database is not
 // open.
-dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor);
+using database::Cursor;
 
 // The arrows of an editor: seeks `code` on "PrimaryKey" and moves to the next
 // row (`forward`) or the previous one; a code not found, or a move off either

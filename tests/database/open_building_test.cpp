@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "fixtures/started_program.h"
@@ -263,3 +267,43 @@ TEST_F(OpenTest, ClosingTwiceIsHarmless) {
 }
 
 }  // namespace
+
+// ---- The shared cursors and the database reached while nothing is open: the
+// engine's "object closed" failure, with the words the caller's message shows.
+
+TEST_F(OpenTest, ACursorOrTheDatabaseReachedWhileClosedFailsWithTheCallersWords) {
+  using database::ClosedText;
+  struct Case {
+    std::optional<ClosedText> text;  // nothing: the default
+    const char* words;
+  } cases[] = {
+      {std::nullopt, "The building database is not open."},
+      {ClosedText::NotOpen, "The building database is not open."},
+      {ClosedText::Closed, "The building database is closed."},
+      {ClosedText::NoneOpen, "No building database is open."},
+  };
+  ASSERT_FALSE(database::BuildingDatabaseIsOpen());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    const std::vector<std::function<void()>> reaches = {
+        [&] { c.text ? database::Cursor(database::TblRoomInfo, *c.text) : database::Cursor(database::TblRoomInfo); },
+        [&] { c.text ? database::Cursor(database::TblSortField(2), *c.text) : database::Cursor(database::TblSortField(2)); },
+        [&] { c.text ? database::BuildingDatabase(*c.text) : database::BuildingDatabase(); },
+    };
+    for (const auto& reach : reaches) {
+      try {
+        reach();
+        ADD_FAILURE() << "no failure while closed";
+      } catch (const dao::Error& e) {
+        EXPECT_EQ(e.number(), dao::ErrObjectClosed);
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.words));
+      }
+    }
+  }
+
+  // Once open, the same calls give the shared objects themselves.
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(&database::Cursor(database::TblRoomInfo, ClosedText::Closed), database::TblRoomInfo.get());
+  EXPECT_EQ(&database::Cursor(database::TblSortField(2)), database::TblSortField2.get());
+  EXPECT_EQ(&database::BuildingDatabase(), database::BuildingDb.get());
+}

@@ -219,4 +219,13 @@ TEST_F(AdminWindowTest, EraseRefusedByALockErasesNothing) {
   for (size_t i = 0; i < std::size(kAuditTables); ++i) EXPECT_EQ(Rows(kAuditTables[i]), before[i]) << kAuditTables[i];
 }
 
+// With the building database closed (another operation has it), the erase
+// says so in the console's own words.
+TEST_F(AdminWindowTest, EraseWithTheBuildingClosedSaysItIsClosed) {
+  database::CloseBuildingDatabase();
+  Ui().ExpectMsgBox(ui::Answer::Yes, "ERASE ALL AUDITS?");
+  EXPECT_EQ(Type("clearallaudits"),
+            QStringList({"No audit data has been erased: The building database is closed.", ""}));
+}
+
 }  // namespace

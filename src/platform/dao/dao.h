@@ -299,6 +299,10 @@ class Recordset {
 
   void SetIndex(const QString& index);  // 3265 when the table has no such index; "" for stored order
   QString Index() const;
+  // Sets the index unless it is current already: a cursor that keeps its index
+  // keeps its place, its pending AddNew or Edit and its prepared reads, which a
+  // walk that seeks row after row reuses.
+  void UseIndex(const QString& index);
 
   // Seek on the current index with "=", "<", "<=", ">=" or ">" and the whole key
   // or its leading fields. Texts compare without regard to case; Null sorts

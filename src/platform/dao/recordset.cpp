@@ -857,6 +857,9 @@ QString Recordset::TableName() const { return impl_->t_->def.name; }
 const TableDef& Recordset::Definition() const { return impl_->t_->def; }
 void Recordset::SetIndex(const QString& index) { impl_->SetIndex(index); }
 QString Recordset::Index() const { return impl_->index_ < 0 ? QString() : impl_->t_->def.indexes[impl_->index_].name; }
+void Recordset::UseIndex(const QString& index) {
+  if (Index() != index) SetIndex(index);
+}
 void Recordset::Seek(const QString& comparison, const Variants& keys) { impl_->Seek(comparison, keys); }
 bool Recordset::NoMatch() const { return impl_->noMatch_; }
 void Recordset::MoveFirst() { impl_->MoveFirst(); }

@@ -277,6 +277,38 @@ TEST_F(CursorTest, MovingAwayDropsAPendingAddNewOrEdit) {
   EXPECT_EQ(ErrorOf([&] { rs->CancelUpdate(); }), dao::ErrUpdateWithoutEdit);
 }
 
+// UseIndex sets an index only when another one is current: asking for the
+// current one again leaves the found row and a pending Edit alone, where
+// SetIndex would put the cursor on its first row and drop the Edit.
+TEST_F(CursorTest, UseIndexKeepsTheCurrentIndexAndItsPlaceAndSetsAnother) {
+  auto rs = db_->OpenTable("Rooms");
+  rs->UseIndex("Name");
+  EXPECT_EQ(rs->Index(), "Name");
+  EXPECT_EQ(rs->Get("Room").toString(), "C1");  // the first row in "Name" order
+
+  rs->Seek("=", {"Office"});
+  rs->Edit();
+  rs->Set("Floor", 4);
+  rs->UseIndex("Name");
+  ASSERT_TRUE(rs->EditMode());
+  EXPECT_EQ(rs->Get("Room").toString(), "a2");
+  rs->Update();
+  rs->Seek("=", {"Office"});
+  EXPECT_EQ(rs->Get("Floor").toLong(), 4);
+
+  rs->Edit();
+  rs->UseIndex("FloorRoom");
+  EXPECT_FALSE(rs->EditMode());
+  EXPECT_EQ(rs->Index(), "FloorRoom");
+  EXPECT_EQ(rs->Get("Room").toString(), "A1");  // floor 1 now holds only A1
+
+  EXPECT_EQ(ErrorOf([&] { rs->UseIndex("NoSuchIndex"); }), dao::ErrItemNotFound);
+  EXPECT_EQ(rs->Index(), "FloorRoom");
+  rs->UseIndex("");
+  EXPECT_EQ(rs->Index(), "");
+  EXPECT_EQ(Walk(*rs, "Room"), QStringList({"A1", "a2", "B1", "B2", "C1"}));
+}
+
 TEST_F(CursorTest, FieldsByNameAndPositionAndNullApartFromEmptyText) {
   auto rs = db_->OpenTable("Rooms");
   rs->SetIndex("PrimaryKey");
