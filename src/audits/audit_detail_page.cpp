@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPalette>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -74,6 +75,10 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
   Place(Option3[0], 240, 1260, 2280, 255);
   Place(Option3[1], 2640, 1260, 2280, 255);
   Option3[0]->setChecked(true);
+  // An option button fills its rectangle in the button role (grey) once the
+  // program's back colour fills every control; these two stand on the white
+  // page and fill with the page's own colour instead.
+  for (QRadioButton* option : Option3.Items()) option->setBackgroundRole(QPalette::Window);
 
   // The hidden number of the audit shown, through which the page's edits
   // address it.

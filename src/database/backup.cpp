@@ -143,9 +143,10 @@ bool BackupCurrentDatabase() {
       if (!scratch.isValid()) throw BackupFailure{QStringLiteral("no temporary folder could be made")};
       const QString resolved = db->path();
       const QString snapshot = scratch.filePath(QStringLiteral("snapshot.mdb"));
-      // A consistent copy even while another PC writes to the file.
+      // A consistent copy even while another PC writes to the file; the
+      // windows keep painting while it is made.
       try {
-        db->SnapshotTo(snapshot);
+        db->SnapshotTo(snapshot, [] { ui::KeepPainting(); });
       } catch (const dao::Error& e) {
         throw BackupFailure{e.text()};
       }

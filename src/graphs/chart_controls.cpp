@@ -2,6 +2,7 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -86,15 +87,30 @@ CategoryLabels ReadableCategoryLabels(const std::vector<QString>& labels, const 
     for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
     if (widest + 4 > share) {
       plan.angle = -90;
-      // Upright labels need a line's height each.
-      const int line = metrics.height() + 2;
-      plan.step = std::max(1, (n * line + room - 1) / room);
+      // Each upright label is given an equal share of the room, which must
+      // hold a line's height and the chart's padding of 4 pixels on either
+      // side; the share is counted for one label more than are shown.
+      const int line = metrics.height() + 2 + 2 * 4;
+      const int fit = std::max(1, room / line - 1);
+      plan.step = std::max(1, (n + fit - 1) / fit);
+      // The length an upright label may take: the chart gives the labels of
+      // its page a little less than this much room below the axis.
+      const int widestUpright = metrics.averageCharWidth() * (MaxUprightLabel - 4);
       for (int i = 0; i < n; ++i) {
         QString& text = shown[static_cast<std::size_t>(i)];
         if (i % plan.step != 0) {
           text.clear();
-        } else if (text.size() > MaxUprightLabel) {
-          text = text.left(MaxUprightLabel - 3).trimmed() + QStringLiteral("...");
+        } else if (text.size() > MaxUprightLabel || metrics.horizontalAdvance(text) > widestUpright) {
+          // The middle goes: names of one kind often share their start
+          // ("SCORE PROMPT 12 ...") and differ at their end. Wide letters
+          // shorten the start further, so that the chart need not cut the
+          // end off.
+          const qsizetype keep = std::min<qsizetype>(text.size(), MaxUprightLabel) - 3;
+          QString start = text.left(keep - keep / 2).trimmed();
+          const QString end = text.right(keep / 2).trimmed();
+          while (start.size() > 1 && metrics.horizontalAdvance(start + QStringLiteral("...") + end) > widestUpright)
+            start.chop(1);
+          text = start + QStringLiteral("...") + end;
         }
       }
     }
@@ -317,11 +333,27 @@ QChart* GraphControl::BuildChart() const {
   const int n = PointCount();
   const bool sideways = style_ == kStyleSideLine;
 
-  auto* categoryAxis = new QBarCategoryAxis;
-  // Along a sideways axis every label lies flat on its own line.
-  const CategoryLabels plan = ReadableCategoryLabels(labels_, categoryAxis->labelsFont(), kCategoryRoom);
-  categoryAxis->append(plan.texts);
-  if (!sideways) categoryAxis->setLabelsAngle(plan.angle);
+  const QFont labelsFont = QBarCategoryAxis().labelsFont();
+  const CategoryLabels plan = ReadableCategoryLabels(labels_, labelsFont, kCategoryRoom);
+  QAbstractAxis* categoryAxis = nullptr;
+  if (!sideways && plan.angle != 0) {
+    // Turned labels: the chart gives each label of its axis an equal share of
+    // the axis's width, whatever its neighbours hold, so only the labels that
+    // are shown are made categories, each placed on its own point.
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(-0.5);
+    axis->setRange(-0.5, std::max(n, 1) - 0.5);
+    for (int i = 0; i < n; i += plan.step) axis->append(plan.texts[i], i);
+    axis->setGridLineVisible(false);
+    axis->setLabelsAngle(plan.angle);
+    categoryAxis = axis;
+  } else {
+    // Along a sideways axis every label lies flat on its own line.
+    auto* axis = new QBarCategoryAxis;
+    axis->append(plan.texts);
+    categoryAxis = axis;
+  }
   categoryAxis->setTitleText(categoryAxis_);
   auto* valueAxis = new QValueAxis;
   valueAxis->setTitleText(valueAxis_);

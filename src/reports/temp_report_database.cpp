@@ -72,8 +72,9 @@ class Progress {
   }
   void SetTotal(long long total) { total_ = total; }
   // One step before each row: the bar is set and repainted only when its
-  // whole percent changes.
+  // whole percent changes, and the windows keep painting.
   void Step() {
+    ui::KeepPainting();
     ++handled_;
     if (!window_ || total_ <= 0) return;
     const int percent = static_cast<int>(handled_ * 100 / total_);
@@ -163,6 +164,7 @@ class Lookups {
   void LoadRooms(dao::Database& db) {
     db.ForEachRow(QStringLiteral("SELECT [Room Number], [Room Type] FROM [Room Info]"), {},
                   [&](const dao::QueryRow& row) {
+                    ui::KeepPainting();
                     const dao::Variant room = row.Value(0);
                     const dao::Variant type = row.Value(1);
                     if (room.isNull()) return;
@@ -174,6 +176,7 @@ class Lookups {
   void LoadWeights(dao::Database& db) {
     db.ForEachRow(QStringLiteral("SELECT [Scheme Number], [Room Type], [Prompt], [Weight] FROM [Scheme Prompts]"), {},
                   [&](const dao::QueryRow& row) {
+                    ui::KeepPainting();
                     const dao::Variant scheme = row.Value(0);
                     const dao::Variant type = row.Value(1);
                     const dao::Variant prompt = row.Value(2);
@@ -190,12 +193,14 @@ class Lookups {
     QHash<QString, bool> prompt;
     db.ForEachRow(QStringLiteral("SELECT [Comment Code] FROM [Comments- Category] WHERE [Category] = ?"),
                   {dao::Variant(QStringLiteral("PRMPT"))}, [&](const dao::QueryRow& row) {
+                    ui::KeepPainting();
                     const dao::Variant code = row.Value(0);
                     if (!code.isNull()) prompt.insert(FoldKey(code.toString()), true);
                   });
     QHash<QString, QString> descriptions;
     db.ForEachRow(QStringLiteral("SELECT [Comment Code], [DC Description] FROM [Comments]"), {},
                   [&](const dao::QueryRow& row) {
+                    ui::KeepPainting();
                     const dao::Variant code = row.Value(0);
                     if (code.isNull()) return;
                     const QString key = FoldKey(code.toString());
@@ -205,6 +210,7 @@ class Lookups {
     db.ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Prompt Comment] FROM [Audits- Prompt Comment] "
                                  "ORDER BY [Audit_ID], [Prompt], rowid"),
                   {}, [&](const dao::QueryRow& row) {
+                    ui::KeepPainting();
                     const dao::Variant audit = row.Value(0);
                     const dao::Variant promptCode = row.Value(1);
                     const dao::Variant code = row.Value(2);

@@ -216,4 +216,19 @@ TEST_F(BackupTest, TheArchiveIsDeflatedAtTheFastestLevelWhileTheWindowsKeepPaint
   EXPECT_GT(StoredSize(ZipFolder() + "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip"), 0);
 }
 
+TEST_F(BackupTest, TheWindowsKeepPaintingWhileTheDatabaseIsCopiedUnderTheBusyPointer) {
+  // The copy is made before the archive is begun: the "winzip" folder holds
+  // no file yet (the archive's writer makes its temporary file there).
+  int whileCopying = 0;
+  Ui().SetKeepPaintingHook([&](bool modalInput) {
+    EXPECT_FALSE(modalInput);
+    if (Archives(ZipFolder()).isEmpty() && Ui().MousePointer() == ui::Pointer::Hourglass) ++whileCopying;
+  });
+  program::FormMessage = "DONTASK";
+  ASSERT_FALSE(Backup().has_value());
+  Ui().SetKeepPaintingHook({});
+  EXPECT_GT(whileCopying, 0);
+  EXPECT_EQ(Archives(ZipFolder()).size(), 1);
+}
+
 }  // namespace

@@ -3,7 +3,13 @@
 // building.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QChart>
 #include <QFontMetrics>
 #include <QSet>
@@ -141,24 +147,34 @@ TEST(CategoryLabels, FewLabelsStandAsGivenManyTurnUprightShortenedAndThinned) {
   EXPECT_EQ(plan.angle, 0);
   EXPECT_EQ(plan.texts, QStringList({"Jan 0", "Jan 1", "Jan 2", "Jan 3"}));
 
-  // Many long ones: upright, each shortened, every point still labelled.
-  plan = graphs::ReadableCategoryLabels(labels(20, "Facilities management "), font, 460);
+  // Many long ones: upright, each shortened, as many labelled as fit.
+  plan = graphs::ReadableCategoryLabels(labels(12, "Facilities management "), font, 460);
   EXPECT_EQ(plan.angle, -90);
   EXPECT_EQ(plan.step, 1);
-  ASSERT_EQ(plan.texts.size(), 20);
+  ASSERT_EQ(plan.texts.size(), 12);
+  QSet<QString> seen;
   for (QString text : plan.texts) {
-    // Shortened alike, they are told apart by invisible marks.
     text.remove(QChar(0x200B)).remove(QChar(0x200C));
     EXPECT_LE(text.size(), graphs::MaxUprightLabel);
-    EXPECT_TRUE(text.endsWith("...")) << text.toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), QFontMetrics(font).averageCharWidth() * (graphs::MaxUprightLabel - 4));
+    // Shortened in the middle: the numbers at their ends still tell them
+    // apart to the eye.
+    EXPECT_TRUE(text.startsWith("Faci")) << text.toStdString();
+    EXPECT_TRUE(text.contains("...")) << text.toStdString();
+    seen.insert(text);
   }
+  EXPECT_EQ(seen.size(), 12);
 
   // More points than upright lines fit: every step-th labelled, all distinct.
   plan = graphs::ReadableCategoryLabels(labels(500, "R"), font, 460);
   EXPECT_EQ(plan.angle, -90);
   EXPECT_GT(plan.step, 1);
-  const int line = QFontMetrics(font).height() + 2;
-  EXPECT_LE((500 + plan.step - 1) / plan.step * line, 460 + line);
+  // Each shown label's share of the room (counted for one more) holds a
+  // line and the chart's padding of 4 pixels on either side.
+  const int line = QFontMetrics(font).height() + 2 + 2 * 4;
+  const int shown = (500 + plan.step - 1) / plan.step;
+  EXPECT_LE((shown + 1) * line, 460);
+  EXPECT_GT((500 + plan.step - 2) / (plan.step - 1) + 1, 460 / line);  // no smaller step fits
   EXPECT_EQ(QSet<QString>(plan.texts.begin(), plan.texts.end()).size(), 500);
   EXPECT_EQ(plan.texts[0], "R0");
   EXPECT_EQ(plan.texts[plan.step], "R" + QString::number(plan.step));
@@ -176,20 +192,36 @@ TEST_F(GraphsTest, AGraphOfManyRoomTypesLabelsItsAxisReadably) {
   Page().Combo2->setCurrentIndex(0);
   ASSERT_TRUE(Draw(1));
   ASSERT_NE(Graph().DrawnChart(), nullptr);
-  const auto axes = Graph().DrawnChart()->axes(Qt::Horizontal);
+  QChart* chart = Graph().DrawnChart();
+  const auto axes = chart->axes(Qt::Horizontal);
   ASSERT_FALSE(axes.isEmpty());
-  auto* axis = qobject_cast<QBarCategoryAxis*>(axes.first());
+  auto* axis = qobject_cast<QCategoryAxis*>(axes.first());
   ASSERT_NE(axis, nullptr);
   EXPECT_EQ(axis->labelsAngle(), -90);
-  EXPECT_GE(axis->count(), 50);
-  int labelled = 0;
-  for (QString text : axis->categories()) {
-    text.remove(QChar(0x200B)).remove(QChar(0x200C));
-    if (text.isEmpty()) continue;
-    ++labelled;
-    EXPECT_LE(text.size(), graphs::MaxUprightLabel);
+  // Every room type has its bar; every few of them a label.
+  const auto bars = chart->series();
+  ASSERT_FALSE(bars.isEmpty());
+  auto* series = qobject_cast<QBarSeries*>(bars.first());
+  ASSERT_NE(series, nullptr);
+  ASSERT_EQ(series->barSets().size(), 1);
+  EXPECT_GE(series->barSets().first()->count(), 50);
+  const QStringList labels = axis->categoriesLabels();
+  EXPECT_GE(labels.size(), 10);
+  for (const QString& label : labels) EXPECT_LE(label.size(), graphs::MaxUprightLabel);
+
+  // Laid out at the page's size, the chart draws each of them whole: none is
+  // cut to "...".
+  Form().show();
+  Page().grab();
+  QApplication::processEvents();
+  QStringList drawn;
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
+      drawn << text->toPlainText();
   }
-  EXPECT_GE(labelled, 20);
+  for (const QString& label : labels) EXPECT_TRUE(drawn.contains(label)) << label.toStdString();
+  EXPECT_FALSE(drawn.contains(QStringLiteral("..."))) << drawn.join(" | ").toStdString();
+  Form().hide();
 }
 
 // ---- The sample building, every entry in every style.

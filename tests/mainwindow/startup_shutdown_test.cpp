@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
+#include <QRadioButton>
 
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
@@ -19,7 +20,9 @@
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "mainwindow/setup_page.h"
+#include "platform/runtime/units.h"
 #include "platform/sync/sync.h"
+#include "program/main_state.h"
 
 namespace {
 
@@ -121,6 +124,31 @@ TEST_F(MainWindowPictureTest, OpensLaidOutOnTheAuditsPage) {
     }
   }
   EXPECT_GE(Form().FormHeight(), mainwindow::Audit_Main::MinimumHeight);
+}
+
+TEST_F(MainWindowPictureTest, TheAuditDetailOptionButtonsStandOnThePagesColour) {
+  ASSERT_FALSE(Start().has_value());
+  Form().show();
+  QApplication::processEvents();
+  // The first activation fills every control with the program's back colour.
+  Form().Form_Activate();
+  Form().TabStrip1->SelectTab(2);
+  QApplication::processEvents();
+  const QImage shot = Form().grab().toImage();
+  const QColor page = runtime::ColorFromBgr(program::CommonBackColor);
+  for (QRadioButton* option : Form().AuditDetail->Option3.Items()) {
+    SCOPED_TRACE(option->text().toStdString());
+    ASSERT_TRUE(option->isVisible());
+    // The page beside the button, and the button's own rectangle behind its
+    // caption's end (past the text, before its right edge).
+    const QPoint left = option->mapTo(&Form(), QPoint(-2, option->height() / 2));
+    const QPoint behind = option->mapTo(&Form(), QPoint(option->width() - 3, option->height() / 2));
+    const QPoint corner = option->mapTo(&Form(), QPoint(option->width() - 2, 1));
+    const std::string colour = page.name().toStdString();
+    EXPECT_EQ(shot.pixelColor(left).name().toStdString(), colour);
+    EXPECT_EQ(shot.pixelColor(behind).name().toStdString(), colour);
+    EXPECT_EQ(shot.pixelColor(corner).name().toStdString(), colour);
+  }
 }
 
 // Counts the pixels inside a button's area that differ from the colour of

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 #include "audits/audit_detail_page.h"
@@ -67,6 +71,44 @@ bool Excepted(const QWidget& control) {
   return false;
 }
 
+// Whether `upper` is drawn over `lower` (two siblings: the later child is on
+// top).
+bool StackedAbove(const QWidget& upper, const QWidget& lower) {
+  const QObjectList& children = upper.parentWidget()->children();
+  return children.indexOf(&upper) > children.indexOf(&lower);
+}
+
+// The sibling controls meant to lie on each other, each with its reason.
+bool OverlapIntended(const QWidget& first, const QWidget& second) {
+  const QString firstName = first.objectName();
+  const QString secondName = second.objectName();
+  // A tab strip's tabs stand on the top edge of the frames it switches
+  // (TabStrip1 on the main window's pages, TabStrip4 on the Setup sub-pages).
+  if (qobject_cast<const kit::TabStrip*>(&first) != nullptr && qobject_cast<const QFrame*>(&second) != nullptr &&
+      second.geometry().contains(first.geometry()) && first.y() - second.y() <= first.height())
+    return true;
+  // The prompt-actions window's blank panel covers the list buttons that a
+  // reading or a paragraph prompt does not use.
+  if (first.window()->objectName() == QLatin1String("EditTables_PromptActions") &&
+      firstName == QLatin1String("Picture1") && secondName.startsWith(QLatin1String("SkinButton")) &&
+      StackedAbove(first, second))
+    return true;
+  // The score map draws the handheld's screen on the picture of the handheld.
+  if (first.window()->objectName() == QLatin1String("PalmMap") && firstName == QLatin1String("Frame1") &&
+      secondName == QLatin1String("Frame2") && StackedAbove(first, second))
+    return true;
+  // A label's rectangle, as the window's twips give it, may reach under a
+  // neighbour where its caption does not: its blank part (the room after a
+  // short text, the row under a line of text) lies under the neighbour,
+  // which is drawn over it.
+  if (const auto* label = qobject_cast<const QLabel*>(&first)) {
+    if (StackedAbove(second, first) && !testsupport::CaptionArea(*label).intersects(second.geometry())) return true;
+  }
+  return false;
+}
+
+QStringList Faults(const QWidget& window) { return testsupport::LayoutFaults(window, &Excepted, &OverlapIntended); }
+
 class WindowLayoutTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
@@ -90,7 +132,7 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
     const bool shown = window.isVisible();
     window.show();
     QApplication::processEvents();
-    for (const QString& fault : testsupport::LayoutFaults(window, &Excepted)) faults_ << state + ": " + fault;
+    for (const QString& fault : Faults(window)) faults_ << state + ": " + fault;
     checked_ << state;
     if (!shown) window.hide();
   }
@@ -111,6 +153,94 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
   QStringList checked_;
   program::Flag savedAdmin_ = FlagOff;
 };
+
+// ---- The overlap check itself, on small windows of planted controls.
+
+struct OverlapCase {
+  const char* name;
+  QRect first;          // a push button, or a label when `label` is given
+  QRect second;         // a push button, created after the first
+  const char* label;    // the first control's caption as a label
+  bool secondHidden;
+  bool fault;
+};
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+
+class OverlapCheckTest : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(OverlapCheckTest, FaultsTwoShownSiblingsThatShareAPixel) {
+  const OverlapCase& c = GetParam();
+  QWidget window;
+  window.setObjectName(QStringLiteral("Planted"));
+  window.resize(400, 300);
+  QWidget* first = nullptr;
+  if (c.label != nullptr) {
+    auto* label = new QLabel(QString::fromUtf8(c.label), &window);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    first = label;
+  } else {
+    first = new QPushButton(QStringLiteral("A"), &window);
+  }
+  first->setObjectName(QStringLiteral("First"));
+  first->setGeometry(c.first);
+  auto* second = new QPushButton(QStringLiteral("B"), &window);
+  second->setObjectName(QStringLiteral("Second"));
+  second->setGeometry(c.second);
+  second->setVisible(!c.secondHidden);
+  window.show();
+  QApplication::processEvents();
+  const QStringList faults = Faults(window);
+  const QStringList overlaps = faults.filter(QStringLiteral("overlaps"));
+  ASSERT_EQ(overlaps.size(), c.fault ? 1 : 0) << faults.join('\n').toStdString();
+  if (c.fault) {
+    EXPECT_TRUE(overlaps[0].startsWith(QStringLiteral("Planted/First: overlaps Second ("))) << overlaps[0].toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlapCheckTest,
+    ::testing::Values(
+        OverlapCase{"OneSharedCorner", {10, 10, 100, 30}, {109, 39, 100, 30}, nullptr, false, true},
+        OverlapCase{"OneOnTheOther", {10, 10, 100, 30}, {30, 15, 40, 20}, nullptr, false, true},
+        OverlapCase{"EdgeToEdge", {10, 10, 100, 30}, {110, 10, 100, 30}, nullptr, false, false},
+        OverlapCase{"OneHidden", {10, 10, 100, 30}, {30, 15, 40, 20}, nullptr, true, false},
+        // A label: where its caption does not reach, a control drawn over it
+        // may lie on its rectangle; where its caption is, never.
+        OverlapCase{"BlankRowUnderALabel", {10, 10, 200, 40}, {10, 49, 100, 30}, "Room", false, false},
+        OverlapCase{"BlankEndOfALabel", {10, 10, 300, 20}, {250, 10, 60, 20}, "Room", false, false},
+        OverlapCase{"OnALabelsCaption", {10, 10, 300, 20}, {12, 12, 60, 20}, "Room Number", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OverlapCheck, ALabelDrawnOverAControlIsAFaultEvenWhereItsCaptionIsNot) {
+  QWidget window;
+  window.resize(400, 300);
+  auto* button = new QPushButton(QStringLiteral("B"), &window);
+  button->setObjectName(QStringLiteral("Button"));
+  button->setGeometry(10, 30, 100, 30);
+  // Created after the button, the label is drawn over it: even its blank part
+  // would hide the button.
+  auto* label = new QLabel(QStringLiteral("Room"), &window);
+  label->setObjectName(QStringLiteral("Label"));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(10, 10, 200, 40);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Faults(window).filter(QStringLiteral("overlaps")).size(), 1) << Faults(window).join('\n').toStdString();
+}
+
+TEST_F(WindowLayoutTest, AnOverlapPlantedInTheMainWindowIsFound) {
+  mainwindow::Audit_Main& form = Form();
+  form.TabStrip1->SelectTab(1);
+  QApplication::processEvents();
+  ASSERT_TRUE(Faults(form).isEmpty()) << Faults(form).join('\n').toStdString();
+  // The room lookup's "..." moved onto the room number box.
+  QWidget* lookup = form.Audits->Command1;
+  lookup->move(form.Audits->Text1->geometry().topLeft() + QPoint(20, 0));
+  const QStringList faults = Faults(form);
+  ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults[0].startsWith(QStringLiteral("Audit_Main/Form/Audit_Frame/Frame1/Text1: overlaps Command1 (")))
+      << faults[0].toStdString();
+}
 
 TEST_F(WindowLayoutTest, EveryPageOfTheMainWindowShowsItsCaptionsWhole) {
   mainwindow::Audit_Main& form = Form();
@@ -210,7 +340,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsCaptionsWhole) {
     transfer.Form_Load();
     transfer.Frame1->hide();
     transfer.Frame2->show();
-    for (const QString& fault : testsupport::LayoutFaults(transfer, &Excepted)) faults_ << "LoadPalm: " + fault;
+    for (const QString& fault : Faults(transfer)) faults_ << "LoadPalm: " + fault;
     checked_ << QStringLiteral("LoadPalm");
   }
   {

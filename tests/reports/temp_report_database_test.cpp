@@ -166,6 +166,48 @@ TEST_F(TempReportDatabaseTest, ABuildingWithoutAuditsLeavesBothTablesEmpty) {
   EXPECT_TRUE(window.TempTableFrame->isHidden());
 }
 
+// ---- The windows keep painting while the tables fill ---------------------------
+
+struct PaintingCase {
+  const char* name;
+  int report;
+  bool fills;  // the report reads the temporary database
+};
+void PrintTo(const PaintingCase& c, std::ostream* os) { *os << c.name; }
+
+class TempDatabasePaintingTest : public TempReportDatabaseTest, public ::testing::WithParamInterface<PaintingCase> {};
+
+TEST_P(TempDatabasePaintingTest, RunsEventsWithoutInputForEveryRowUnderTheBusyPointer) {
+  const PaintingCase& c = GetParam();
+  reports::CurrentReportNumber = static_cast<std::int16_t>(c.report);
+  reports::ReportSetup window;
+  // Calls while the progress frame is up, under the busy pointer that the
+  // setup window's "OK" puts up.
+  int whileFilling = 0;
+  Ui().SetKeepPaintingHook([&](bool modalInput) {
+    EXPECT_FALSE(modalInput);
+    if (!window.TempTableFrame->isHidden() && Ui().MousePointer() == ui::Pointer::Hourglass) ++whileFilling;
+  });
+  window.Command1_Click();
+  Ui().SetKeepPaintingHook({});
+  if (c.fills) {
+    // The sample building's 4 audits, 10 score rows and 1 paragraph: one call
+    // (at least) before each row written.
+    EXPECT_GE(whileFilling, 15);
+    EXPECT_EQ(MainRows().size(), 4u);
+  } else {
+    EXPECT_EQ(whileFilling, 0);
+    EXPECT_FALSE(QFile::exists(TempPath()));
+  }
+  EXPECT_FALSE(reports::ReportDestination.isEmpty());  // the report runs
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, TempDatabasePaintingTest,
+                         ::testing::Values(PaintingCase{"Report19", 19, true}, PaintingCase{"Report20", 20, false},
+                                           PaintingCase{"Report21", 21, true}, PaintingCase{"Report25", 25, true},
+                                           PaintingCase{"Report26", 26, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The failing test -------------------------------------------------------
 
 struct FailingCase {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -167,6 +168,25 @@ void CheckCaption(const QWidget& w, QStringList& faults) {
 
 }  // namespace
 
+QRect CaptionArea(const QLabel& label) {
+  const QRect contents = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+  const bool rich = label.textFormat() == Qt::RichText ||
+                    (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+  QRect area = contents;
+  const QFontMetrics metrics(label.font());
+  const QString text = label.buddy() != nullptr ? Shown(label.text()) : label.text();
+  if (label.wordWrap() && !rich && label.pixmap().isNull()) {
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    area = metrics.boundingRect(contents, static_cast<int>(align) | Qt::TextWordWrap, text).intersected(contents);
+  } else if (!rich && label.pixmap().isNull()) {
+    const QSize size(Widest(metrics, text), metrics.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1));
+    area = QStyle::alignedRect(label.layoutDirection(), QStyle::visualAlignment(label.layoutDirection(), label.alignment()),
+                               size, contents)
+               .intersected(contents);
+  }
+  return area.translated(label.pos());
+}
+
 QString ControlPath(const QWidget& control) {
   QStringList names;
   for (const QWidget* w = &control; w != nullptr; w = w->parentWidget()) {
@@ -176,8 +196,11 @@ QString ControlPath(const QWidget& control) {
   return names.join(QLatin1Char('/'));
 }
 
-QStringList LayoutFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+QStringList LayoutFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted,
+                         const OverlapAllowed& overlapAllowed) {
   QStringList faults;
+  // The checked controls of each parent, in creation order, for the overlaps.
+  QHash<const QWidget*, QList<const QWidget*>> siblings;
   QList<const QWidget*> controls{&window};
   for (const QWidget* w : window.findChildren<const QWidget*>()) {
     if (w->window() == &window) controls << w;
@@ -189,6 +212,7 @@ QStringList LayoutFaults(const QWidget& window, const std::function<bool(const Q
     CheckCaption(*w, faults);
     if (w->isWindow()) continue;
     const QWidget* parent = w->parentWidget();
+    siblings[parent] << w;
     if (!parent->rect().contains(w->geometry())) {
       const QRect g = w->geometry();
       faults << QStringLiteral("%1: lies outside its parent (%2,%3 %4x%5 in %6x%7)")
@@ -199,6 +223,28 @@ QStringList LayoutFaults(const QWidget& window, const std::function<bool(const Q
                     .arg(g.height())
                     .arg(parent->width())
                     .arg(parent->height());
+    }
+  }
+  // Two shown controls of one parent whose rectangles share a pixel, in the
+  // order their parents were first met.
+  auto rect = [](const QRect& g) {
+    return QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+  };
+  for (const QWidget* w : controls) {
+    const auto it = siblings.constFind(w);
+    if (it == siblings.constEnd()) continue;
+    const QList<const QWidget*>& children = it.value();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+      for (qsizetype j = i + 1; j < children.size(); ++j) {
+        const QWidget& a = *children[i];
+        const QWidget& b = *children[j];
+        if (!a.geometry().intersects(b.geometry())) continue;
+        if (overlapAllowed && (overlapAllowed(a, b) || overlapAllowed(b, a))) continue;
+        faults << QStringLiteral("%1: overlaps %2 (%3 and %4)")
+                      .arg(ControlPath(a), b.objectName().isEmpty() ? QString::fromLatin1(b.metaObject()->className())
+                                                                    : b.objectName(),
+                           rect(a.geometry()), rect(b.geometry()));
+      }
     }
   }
   return faults;

@@ -1,14 +1,16 @@
 #pragma once
 // The layout check of a window: every label, push button, check box, option
 // button, group caption, list entry and column heading shows its whole
-// caption at its font, and every control of the program lies inside its
-// parent. Windows are checked as they stand, shown at their own size (under
+// caption at its font, every control of the program lies inside its parent,
+// and no two shown controls of one parent overlap. Windows are checked as they stand, shown at their own size (under
 // the offscreen platform).
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace testsupport {
@@ -18,10 +20,23 @@ namespace testsupport {
 // unnamed widget shows its class name.
 QString ControlPath(const QWidget& control);
 
+// The part of a label's rectangle that its caption covers, in its parent's
+// coordinates: the text's size at the label's font, placed by its alignment
+// inside its contents (a wrapped text as its lines wrap). A rich text or a
+// picture covers its whole contents.
+QRect CaptionArea(const QLabel& label);
+
+// Whether two sibling controls are meant to overlap (one drawn on the other).
+// Asked with the two in either order.
+using OverlapAllowed = std::function<bool(const QWidget& first, const QWidget& second)>;
+
 // The faults of `window` and every control in it that is shown, one line
-// each: "path: caption "..." needs 93 px, has 80" or "path: lies outside its
-// parent (x,y w×h in w×h)". `excepted`, when given, passes over the controls
-// for which it returns true (the intended exceptions).
-QStringList LayoutFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
+// each: "path: caption "..." needs 93 px, has 80", "path: lies outside its
+// parent (x,y w×h in w×h)" or "path: overlaps Sibling (x,y w×h and x,y w×h)".
+// `excepted`, when given, passes over the controls for which it returns true
+// (the intended exceptions); `overlapAllowed` passes over the pairs of
+// siblings that are meant to overlap.
+QStringList LayoutFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted = {},
+                         const OverlapAllowed& overlapAllowed = {});
 
 }  // namespace testsupport

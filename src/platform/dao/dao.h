@@ -226,7 +226,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // (the engine's online backup: a writer on another PC is waited for, up to
   // the busy timeout, and the copy is a state the file really had). An existing
   // `target` is refused with 3204; a failure leaves no file behind.
-  void SnapshotTo(const QString& target);
+  // `progress`, when given, is called after each part of the copy (a few
+  // hundred KiB), so that a caller can keep its windows painting.
+  void SnapshotTo(const QString& target, const std::function<void()>& progress = {});
 
   // The connection's page cache, in KiB (connections open with 16 MiB). The
   // engine sizes a sort's memory after it, so a connection that reads each

@@ -522,7 +522,7 @@ int Database::PageCacheKiB() const {
   return kib;
 }
 
-void Database::SnapshotTo(const QString& target) {
+void Database::SnapshotTo(const QString& target, const std::function<void()>& progress) {
   Impl& d = *impl_;
   if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));
   if (QFileInfo::exists(target))
@@ -537,13 +537,25 @@ void Database::SnapshotTo(const QString& target) {
       rc = sqlite3_errcode(out);
       reason = QString::fromUtf8(sqlite3_errmsg(out));
     } else {
-      // A writer holding the file is waited for, up to the busy timeout.
+      // A writer holding the file is waited for, up to the busy timeout. With
+      // a progress callback the pages go over in parts; a change made by
+      // another connection between two parts makes the engine start the copy
+      // again, so the copy is still one state of the file.
+      constexpr int kPagesPerPart = 64;
+      const int pages = progress ? kPagesPerPart : -1;
       const int waits = std::max(1, TheEngine().busyMs / 100);
       int tries = 0;
-      do {
-        rc = sqlite3_backup_step(backup, -1);
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && tries + 1 < waits) sqlite3_sleep(100);
-      } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < waits);
+      for (;;) {
+        rc = sqlite3_backup_step(backup, pages);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+          tries = 0;
+          if (progress) progress();
+          if (rc == SQLITE_DONE) break;
+          continue;
+        }
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || ++tries >= waits) break;
+        sqlite3_sleep(100);
+      }
       const int finish = sqlite3_backup_finish(backup);
       if (rc == SQLITE_DONE) rc = finish;
       if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errstr(rc));

@@ -25,6 +25,28 @@ TEST_F(SnapshotTest, CopyHoldsCommittedRowsAndDefinitions) {
   EXPECT_EQ(ErrorOf([&] { AddRoom(*rs, "a1", "Again", 3); }), dao::ErrDuplicateKey);
 }
 
+TEST_F(SnapshotTest, WithProgressTheCopyGoesInPartsAndHoldsEveryRow) {
+  auto db = MakeRooms();
+  constexpr int kRooms = 5000;  // some hundreds of pages
+  dao::BeginTrans();
+  {
+    auto rs = db->OpenTable("Rooms");
+    for (int i = 0; i < kRooms; ++i)
+      AddRoom(*rs, QStringLiteral("R%1").arg(i), QStringLiteral("Hall %1 east wing").arg(i), i % 30);
+  }
+  dao::CommitTrans();
+  int parts = 0;
+  db->SnapshotTo(Path("COPY.MDB"), [&] { ++parts; });
+  EXPECT_GT(parts, 1);
+
+  auto copy = dao::OpenDatabase(Path("COPY.MDB"));
+  const dao::Variants row =
+      copy->OpenQuery(QStringLiteral("SELECT COUNT(*), MIN([Room]), MAX([Name]) FROM [Rooms]")).rows.at(0);
+  EXPECT_EQ(row.at(0).toLong(), kRooms);
+  EXPECT_EQ(row.at(1).toString(), QStringLiteral("R0"));
+  EXPECT_EQ(row.at(2).toString(), QStringLiteral("Hall 999 east wing"));
+}
+
 TEST_F(SnapshotTest, ExistingTargetIsRefusedAndKept) {
   auto db = MakeRooms();
   QFile existing(Path("COPY.MDB"));

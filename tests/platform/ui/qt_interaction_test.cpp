@@ -380,6 +380,18 @@ TEST(QtInteraction, DoEventsRunsPendingEvents) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST(QtInteraction, KeepPaintingLetsPendingEventsRun) {
+  // A fresh interaction has not let events run yet: its first call does.
+  for (const bool modalInput : {false, true}) {
+    SCOPED_TRACE(modalInput);
+    ui::QtInteraction qt;
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    qt.KeepPainting(modalInput);
+    EXPECT_EQ(ran, 1);
+  }
+}
+
 TEST(Clock, SecondsSinceMidnight) {
   struct Case {
     QTime time;
