@@ -216,6 +216,30 @@ void AuditsPage::AddRows(const std::vector<AuditListRow>& rows) {
   AddRowsSorted(*ListView1, ListView1Sort, items);
 }
 
+void AuditsPage::RefreshAuditListAfterRoomsEditor() {
+  QString date = Text5->text().trimmed();
+  if (!date.isEmpty()) {
+    GetInspectionData_byDate(date);
+    return;
+  }
+  QString room = Text1->text().trimmed();
+  if (!room.isEmpty()) {
+    GetInspectionData_byRoom(room);
+    return;
+  }
+  QString value = Text6->text().trimmed();
+  if (value.isEmpty()) return;
+  // The sort field of the option that is set; without one the search has no
+  // field and lists nothing.
+  for (int n = 0; n <= 3; ++n) {
+    if (Option1.Has(n) && Option1[n]->isChecked()) {
+      int sortField = n + 1;
+      GetInspectionData_bySortField(value, sortField);
+      return;
+    }
+  }
+}
+
 void AuditsPage::UpdateHowManyInspections() {
   QStringList scores;
   for (int i = 0; i < ListView1->topLevelItemCount(); ++i) scores << ListView1->topLevelItem(i)->text(7);

@@ -38,6 +38,10 @@ class AuditsPage : public kit::PageFrame {
   void GetInspectionData_byDate(const QString& date);
   void GetInspectionData_byRoom(QString& room);
   void GetInspectionData_bySortField(QString& value, int& sortField);
+  // After the rooms editor: the first search box that is not blank lists its
+  // audits again (date, then room, then sort-field value with the number of
+  // the sort-field option that is set); none lists nothing.
+  void RefreshAuditListAfterRoomsEditor();
   // Rewrites the count and average line from the rows of the list.
   void UpdateHowManyInspections();
   // A click on the list shows the selected audit on the Audit Detail page; a

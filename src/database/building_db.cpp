@@ -1,20 +1,15 @@
 #include "database/building_db.h"
 
-#include <QListWidget>
-
 #include <optional>
 
-#include "database/database_page.h"
+#include "database/building_announcer.h"
 #include "database/load_database.h"
 #include "database/recent_files.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
-#include "graphs/chart_controls.h"
-#include "graphs/graphs_page.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/main_window_disabled.h"
-#include "mainwindow/setup_page.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -291,15 +286,7 @@ void OpenBuildingDatabase() {
     OpenDatabasePath = program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB");
   } else {
     OpenDatabasePath = DataFolder + CurrentDatabaseFile;
-    if (form) {
-      QListWidget* databases = form->Setup->Database->List3;
-      for (int i = 0; i < databases->count(); ++i) {
-        if (databases->item(i)->text().compare(CurrentDatabaseFile, Qt::CaseInsensitive) == 0) {
-          databases->setCurrentRow(i);
-          break;
-        }
-      }
-    }
+    emit Announcer().BuildingOpening(CurrentDatabaseFile);
   }
 
   bool upgradeTried = false;
@@ -318,11 +305,7 @@ void OpenBuildingDatabase() {
       }
       try {
         UpdateRecentFileList(CurrentDatabaseFile);
-        if (form) form->Graphs->ShownChart = 0;
-        if (OpenDatabasePath != LastOpenedDatabasePath && form) {
-          form->Graphs->Pegoa1->hide();
-          form->Graphs->Pepcoa1->hide();
-        }
+        emit Announcer().BuildingOpened(OpenDatabasePath != LastOpenedDatabasePath);
         LastOpenedDatabasePath = OpenDatabasePath;
         mainwindow::LoadBuildingSettings();
         break;

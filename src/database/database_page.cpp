@@ -4,10 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "audits/audit_detail_page.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/schema.h"
-#include "handheld/palm_page.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -59,18 +58,6 @@ void OpenNewDatabaseFile() {
 
 void ClearEntireScreen() {
   if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ClearEntireScreen();
-}
-
-void ForgetBuildingSelections() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ForgetBuildingSelections();
-}
-
-// The Palm Pilot page's lists follow the database that is open now.
-void RefreshPalmPage() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form) return;
-  kit::PassOverFailure([&] { form->Palm->ShowPalmActivity(); });
-  kit::PassOverFailure([&] { form->Palm->LoadSchemeCombo(); });
 }
 
 QString SelectedEntry(const QListWidget& list) {
@@ -174,6 +161,15 @@ void DatabasePage::Command3_Click() {
 
 void DatabasePage::List3_DblClick() { Command3_Click(); }
 
+void DatabasePage::ChooseOpeningFile(const QString& file) {
+  for (int i = 0; i < List3->count(); ++i) {
+    if (List3->item(i)->text().compare(file, Qt::CaseInsensitive) == 0) {
+      List3->setCurrentRow(i);
+      break;
+    }
+  }
+}
+
 void DatabasePage::XPButton2_Click() {
   QString path;
   kit::PassOverFailure([&] {
@@ -242,8 +238,7 @@ void DatabasePage::Command4_Click() {
   ui::DoEvents();
   CurrentDatabaseFile = fileName.toUpper();
   kit::PassOverFailure([] { OpenBuildingDatabase(); });
-  ForgetBuildingSelections();
-  RefreshPalmPage();
+  emit Announcer().BuildingSwitched();
   kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
                  QStringLiteral(" has been created and you are now logged into it."),
@@ -305,8 +300,7 @@ void DatabasePage::DeleteCurrentDatabase() {
   FormMessage = QStringLiteral("JUSTDELETED");
   OpenBuildingDatabase();
   FormMessage.clear();
-  ForgetBuildingSelections();
-  RefreshPalmPage();
+  emit Announcer().BuildingSwitched();
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,10 @@ class DatabasePage : public QFrame {
   // "Open" and a double click on List3 (OpenSelectedDatabase).
   void Command3_Click();
   void List3_DblClick();
+  // The building database `file` is about to be opened: the first entry of
+  // List3 that names it (without regard to case) becomes the current one; a
+  // file not listed leaves List3 as it is.
+  void ChooseOpeningFile(const QString& file);
   // "Browse": a database file chosen with the file dialog.
   void XPButton2_Click();
   // "New" (CreateBuildingDatabase): a building database from the template.

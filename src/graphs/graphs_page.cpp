@@ -231,6 +231,14 @@ GraphsPage::GraphsPage(QWidget* parent)
   ListView6->hide();
 }
 
+void GraphsPage::BuildingOpened(bool anotherPath) {
+  ShownChart = 0;
+  if (anotherPath) {
+    Pegoa1->hide();
+    Pepcoa1->hide();
+  }
+}
+
 void GraphsPage::Resize(int formHeight) {
   formHeight_ = formHeight;
   ResizeFrame(formHeight);

@@ -37,6 +37,12 @@ class GraphsPage : public kit::PageFrame {
   // The chart controls and their buttons follow the window's height (twips).
   void Resize(int formHeight);
 
+  // The building database has been opened (the "building opened"
+  // announcement): no chart counts as shown any more, and when the path
+  // opened is another than the one opened last, both chart controls are
+  // hidden. The same path again (a reopen) leaves them as they are.
+  void BuildingOpened(bool anotherPath);
+
   // ---- The page's handlers.
   void Combo1_Click();   // "Audit trend by"
   void Combo2_Click();   // graph style

@@ -9,6 +9,7 @@
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/list_headings.h"
@@ -95,6 +96,11 @@ void PalmPage::Resize(int formHeight) {
   ResizeFrame(formHeight);
   kit::SetHeightTwips(List1, formHeight - kListBottomTwips);
   kit::SetHeightTwips(ListView2, formHeight - kListBottomTwips);
+}
+
+void PalmPage::BuildingOpened() {
+  kit::PassOverFailure([this] { ShowPalmActivity(); });
+  kit::PassOverFailure([this] { LoadSchemeCombo(); });
 }
 
 void PalmPage::LoadSchemeCombo() {

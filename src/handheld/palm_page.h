@@ -22,6 +22,11 @@ class PalmPage : public kit::PageFrame {
   // The user list and the activity list follow the window's height (twips).
   void Resize(int formHeight);
 
+  // Another building is open: the activity list and then the scheme list
+  // follow it (ShowPalmActivity, LoadSchemeCombo), a step that fails being
+  // passed over.
+  void BuildingOpened();
+
   // Empties the scheme list Combo3 and fills it from "Scheme Names" in the
   // order of its "PrimaryKey" index, one entry per scheme with a description:
   // the "Scheme Number" padded with blanks to 8 characters, " (", the

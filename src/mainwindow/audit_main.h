@@ -200,12 +200,22 @@ class Audit_Main : public QMainWindow {
   // Forgets what belongs to the building that was open: the extended-selection
   // window (unloaded for good, its lists and saved selections being that
   // building's), the selection in use and the remembered report ranges. For the
-  // Database page's New and Delete, which open another building themselves.
+  // Database page's New and Delete, which open another building themselves
+  // (BuildingSwitched).
   void ForgetBuildingSelections();
+  // The "building opened" announcements (database::Announcer()), which only
+  // the program's main window (MainForm()) passes on to its pages: the file
+  // about to be opened is chosen in the Database sub-page's list; the open
+  // resets the Graphs page; the Database page's New and Delete forget the old
+  // building's selections, then refill the Palm page's lists.
+  void BuildingOpening(const QString& file);
+  void BuildingOpened(bool anotherPath);
+  void BuildingSwitched();
   // Whether the pages and the menu bar take clicks, keys and menu commands
   // (MainWindowDisabled turns them off while the database is closed).
   void EnableInput(bool enabled);
-  // Connects the handlers above to their controls and menu items.
+  // Connects the handlers above to their controls, menu items and
+  // announcements.
   void ConnectDatabaseCommands();
 
   // ---- Menu commands (audit_main_menus.cpp).
@@ -213,9 +223,9 @@ class Audit_Main : public QMainWindow {
   void ConnectMenuCommands();
   // Edit tables: each shows its editor modally, then brings this window to
   // front and repaints it. "Rooms" hands the editor the room box's number in
-  // RoomToEdit (trimmed, upper-cased) with FormMessage "EDIT_ROOMS", and lists
-  // the audits again afterwards; "Sort field 1" to "4" hand the editor
-  // "Sort Field 1" to "Sort Field 4" in FormMessage, which stays there;
+  // RoomToEdit (trimmed, upper-cased) with FormMessage "EDIT_ROOMS", and the
+  // Audits page lists its audits again afterwards; "Sort field 1" to "4" hand
+  // the editor "Sort Field 1" to "Sort Field 4" in FormMessage, which stays there;
   // "Prompts" and "Schemes" fill the Palm page's scheme list again.
   void EDIT_ROOMS_Click();
   void EDIT_ROOM_TYPES_Click();
@@ -232,10 +242,6 @@ class Audit_Main : public QMainWindow {
   void EDIT_PROMPTS_Click();
   void EDIT_SCHEMES_Click();
   void EDIT_PRMPTGROUPS_Click();
-  // After the rooms editor: the first search box of the Audits page that is
-  // not blank lists its audits again (date, then room, then sort-field value
-  // with the number of the sort-field option that is set); none lists nothing.
-  void RefreshAuditListAfterRoomsEditor();
   // Help > Version: the version window as the About box (FormMessage
   // "USERCLICK" while it is open, emptied afterwards).
   void VERSION_Click();

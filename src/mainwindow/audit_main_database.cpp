@@ -18,6 +18,7 @@
 #include "audits/audits_page.h"
 #include "common/shared_helpers.h"
 #include "database/backup.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "database/load_database.h"
@@ -41,6 +42,30 @@ void Audit_Main::ConnectDatabaseCommands() {
   for (int i = 1; i <= 10; ++i) kit::OnMenuClick(OPT_SWITCHTO[i], [this, i] { OPT_SWITCHTO_Click(i); });
   kit::OnMenuClick(ZIPDATABASE, [this] { ZIPDATABASE_Click(); });
   kit::OnMenuClick(DELETEDATABASE, [this] { DELETEDATABASE_Click(); });
+
+  database::BuildingAnnouncer& announcer = database::Announcer();
+  connect(&announcer, &database::BuildingAnnouncer::BuildingOpening, this, &Audit_Main::BuildingOpening);
+  connect(&announcer, &database::BuildingAnnouncer::BuildingOpened, this, &Audit_Main::BuildingOpened);
+  connect(&announcer, &database::BuildingAnnouncer::BuildingSwitched, this, &Audit_Main::BuildingSwitched);
+}
+
+// ---------------------------------------------------------------------------
+// The "building opened" announcements, passed on to the pages
+
+void Audit_Main::BuildingOpening(const QString& file) {
+  if (MainForm() != this) return;
+  Setup->Database->ChooseOpeningFile(file);
+}
+
+void Audit_Main::BuildingOpened(bool anotherPath) {
+  if (MainForm() != this) return;
+  Graphs->BuildingOpened(anotherPath);
+}
+
+void Audit_Main::BuildingSwitched() {
+  if (MainForm() != this) return;
+  ForgetBuildingSelections();
+  Palm->BuildingOpened();
 }
 
 // ---------------------------------------------------------------------------
@@ -89,8 +114,7 @@ void Audit_Main::OpenNewDatabaseFile() {
   }
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
   kit::PassOverFailure([] { reports::ClearReportRanges(); });
-  kit::PassOverFailure([this] { Palm->ShowPalmActivity(); });
-  kit::PassOverFailure([this] { Palm->LoadSchemeCombo(); });
+  Palm->BuildingOpened();
 }
 
 void Audit_Main::ForgetBuildingSelections() {

@@ -92,32 +92,8 @@ void Audit_Main::EDIT_ROOMS_Click() {
   tables::ShowRoomsEditor();
   program::RoomToEdit.clear();
   BackToFront(*this);
-  RefreshAuditListAfterRoomsEditor();
+  Audits->RefreshAuditListAfterRoomsEditor();
   program::FormMessage.clear();
-}
-
-void Audit_Main::RefreshAuditListAfterRoomsEditor() {
-  QString date = Audits->Text5->text().trimmed();
-  if (!date.isEmpty()) {
-    Audits->GetInspectionData_byDate(date);
-    return;
-  }
-  QString room = Audits->Text1->text().trimmed();
-  if (!room.isEmpty()) {
-    Audits->GetInspectionData_byRoom(room);
-    return;
-  }
-  QString value = Audits->Text6->text().trimmed();
-  if (value.isEmpty()) return;
-  // The sort field of the option that is set; without one the search has no
-  // field and lists nothing.
-  for (int n = 0; n <= 3; ++n) {
-    if (Audits->Option1.Has(n) && Audits->Option1[n]->isChecked()) {
-      int sortField = n + 1;
-      Audits->GetInspectionData_bySortField(value, sortField);
-      return;
-    }
-  }
 }
 
 void Audit_Main::EDIT_ROOM_TYPES_Click() {

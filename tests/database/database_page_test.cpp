@@ -3,6 +3,7 @@
 // pages.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,10 +15,14 @@
 #include <sqlite3.h>
 
 #include "audits/audits_page.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "database/load_database.h"
 #include "fixtures/started_program.h"
+#include "graphs/chart_controls.h"
+#include "graphs/graphs_page.h"
+#include "handheld/palm_page.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "program/file_system_lists.h"
@@ -275,6 +280,97 @@ TEST_F(DatabasePageTest, NewAndDeleteForgetTheOldBuildingsSelection) {
   EXPECT_FALSE(reports::UseExtendedSelection);
   EXPECT_EQ(program::FormMessage, "");
 }
+
+// New and Delete open another building. The open announces the file it is
+// about to open, then the open itself; the page announces the switch once the
+// open is done. Each page resets itself at its own announcement, never
+// earlier: the Database page's list chooses the file, the Graphs page forgets
+// its chart, the old building's selection is forgotten and only then the Palm
+// page's lists follow the new building. The notes are taken just after the
+// main window has passed each announcement on.
+struct AnnouncementCase {
+  const char* name;
+  bool create;  // New; otherwise Delete of the sample, which opens the first left
+  const char* file;
+};
+
+std::ostream& operator<<(std::ostream& os, const AnnouncementCase& c) { return os << c.name; }
+
+class BuildingAnnouncementTest : public DatabasePageTest, public ::testing::WithParamInterface<AnnouncementCase> {};
+
+TEST_P(BuildingAnnouncementTest, ReachesTheListTheGraphsAndThenThePalmPageEachAtItsMoment) {
+  const AnnouncementCase& c = GetParam();
+  if (!c.create) {
+    MakeOther(c.file, "Other building");
+    Select("ZNT_SAMPLE.MDB");
+  }
+  graphs::GraphsPage& graphs = *Form().Graphs;
+  handheld::PalmPage& palm = *Form().Palm;
+  graphs.ShownChart = 2;
+  graphs.Pegoa1->show();
+  graphs.Pepcoa1->show();
+  palm.Combo3->clear();
+  palm.Combo3->addItem("STALE");
+  QPointer<reports::Formulate> window = &reports::FormulateWindow();
+  reports::UseExtendedSelection = true;
+
+  const auto listed = [this] {
+    const QListWidgetItem* item = Form().Setup->Database->List3->currentItem();
+    return item ? item->text() : QStringLiteral("none");
+  };
+  const auto chart = [&graphs] {
+    return QStringLiteral("chart %1, charts %2")
+        .arg(graphs.ShownChart)
+        .arg(graphs.Pegoa1->isHidden() && graphs.Pepcoa1->isHidden() ? "hidden" : "shown");
+  };
+  const auto palmLists = [&palm] { return palm.Combo3->findText("STALE") >= 0 ? "palm stale" : "palm follows"; };
+  const auto selection = [&window] {
+    return window.isNull() && !reports::UseExtendedSelection ? "selection forgotten" : "selection held";
+  };
+  QStringList notes;
+  QObject listener;
+  database::BuildingAnnouncer& announcer = database::Announcer();
+  QObject::connect(&announcer, &database::BuildingAnnouncer::BuildingOpening, &listener, [&](const QString& file) {
+    notes << QStringLiteral("opening %1: list %2, %3, %4").arg(file, listed(), chart(), palmLists());
+  });
+  QObject::connect(&announcer, &database::BuildingAnnouncer::BuildingOpened, &listener, [&](bool anotherPath) {
+    notes << QStringLiteral("opened %1: %2, %3").arg(anotherPath ? "another" : "same", chart(), palmLists());
+  });
+  // The Palm page's refill begins by emptying its scheme list (which may
+  // report the empty list more than once).
+  bool emptied = false;
+  QObject::connect(palm.Combo3, &QComboBox::currentIndexChanged, &listener, [&](int index) {
+    if (index >= 0 || emptied) return;
+    emptied = true;
+    notes << QStringLiteral("palm list emptied: %1").arg(selection());
+  });
+  QObject::connect(&announcer, &database::BuildingAnnouncer::BuildingSwitched, &listener,
+                   [&] { notes << QStringLiteral("switched: %1, %2").arg(selection(), palmLists()); });
+
+  if (c.create) {
+    Ui().ExpectInputBox("Next", "PLEASE ENTER A DATABASE IDENTIFIER");
+    Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+    Form().Setup->Database->Command4_Click();
+  } else {
+    Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+    Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+    Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+    Form().DELETEDATABASE_Click();
+  }
+
+  ASSERT_EQ(database::OpenDatabasePath, DataFolder() + c.file);
+  const QString file = QString::fromLatin1(c.file);
+  const QStringList expected = {"opening " + file + ": list " + file + ", chart 2, charts shown, palm stale",
+                                 "opened another: chart 0, charts hidden, palm stale",
+                                 "palm list emptied: selection forgotten",
+                                 "switched: selection forgotten, palm follows"};
+  EXPECT_EQ(notes.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuildingAnnouncementTest,
+                         ::testing::Values(AnnouncementCase{"New", true, "ZNT_NEXT.MDB"},
+                                           AnnouncementCase{"Delete", false, "ZNT_OTHER.MDB"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabasePageTest, DeleteOfAFileAnotherUserHoldsIsRefused) {
   QProcess holder;

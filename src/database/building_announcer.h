@@ -1,0 +1,37 @@
+#pragma once
+// "Building opened": the announcements with which the building database's open
+// and the Database page tell the pages that show the building to reset
+// themselves. The database folder emits them and includes none of the pages'
+// headers; the main window is their one listener and passes each on to its
+// pages, in a fixed order where there are several.
+#include <QObject>
+#include <QString>
+
+namespace database {
+
+class BuildingAnnouncer : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+ signals:
+  // OpenBuildingDatabase is about to open `file` of the data folder (never
+  // announced for the extended-selection copy). The Database page chooses the
+  // file in its list.
+  void BuildingOpening(const QString& file);
+  // OpenBuildingDatabase has opened the building and written ZNT.INI, before
+  // the building's settings are loaded; `anotherPath` when the path opened
+  // differs from the one opened last. The Graphs page forgets its chart and,
+  // for another path, hides both chart controls.
+  void BuildingOpened(bool anotherPath);
+  // The Database page's New or Delete has opened another building. The old
+  // building's selections are forgotten, then the Palm page's lists follow
+  // the new building.
+  void BuildingSwitched();
+};
+
+// The program's one announcer.
+BuildingAnnouncer& Announcer();
+
+}  // namespace database
