@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   // A copy of the program that the user runs on another display must not
   // stop this one: the picture is taken whatever else runs.
   files::FixedInstanceGuard noOtherCopy(false);
-  files::SetInstanceGuard(&noOtherCopy);
+  files::ScopedInstanceGuard useNoOtherCopy(noOtherCopy);
 
   mainwindow::Audit_Main window;
   window.CommandLine = QString();
@@ -75,6 +75,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s\n", qPrintable(out));
-  files::SetInstanceGuard(nullptr);
   return 0;
 }

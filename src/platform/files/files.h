@@ -187,7 +187,7 @@ bool RemoveFolder(const QString& path, QString* error = nullptr);
 // A second copy of the program for the same user on this machine is detected
 // through a lock file in the user's runtime folder. The program asks
 // AnotherCopyRunning() once at start-up; tests install their own guard with
-// SetInstanceGuard (or ScopedInstanceGuard).
+// ScopedInstanceGuard.
 
 class InstanceGuard {
  public:
@@ -241,8 +241,6 @@ class FixedInstanceGuard : public InstanceGuard {
 
 // The guard in use (by default one LockFileGuard on DefaultInstanceLockPath()).
 InstanceGuard& CurrentInstanceGuard();
-// Installs a guard (not owned); nullptr restores the default.
-void SetInstanceGuard(InstanceGuard* guard);
 // CurrentInstanceGuard().AnotherCopyRunning().
 bool AnotherCopyRunning();
 

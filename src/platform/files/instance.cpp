@@ -72,8 +72,6 @@ bool LockFileGuard::AnotherCopyRunning() {
 
 InstanceGuard& CurrentInstanceGuard() { return g_guard ? *g_guard : DefaultGuard(); }
 
-void SetInstanceGuard(InstanceGuard* guard) { g_guard = guard; }
-
 bool AnotherCopyRunning() { return CurrentInstanceGuard().AnotherCopyRunning(); }
 
 ScopedInstanceGuard::ScopedInstanceGuard(InstanceGuard& guard) : previous_(g_guard) { g_guard = &guard; }
