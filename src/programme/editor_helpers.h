@@ -1,12 +1,7 @@
 #pragma once
-// Small pieces that the audit programme's editor windows share: the shared
-// cursor and the passing over of a failing step.
-#include <QString>
-
-#include <memory>
-
+// The shared cursor that the audit programme's editor windows reach their
+// tables through.
 #include "database/building_db.h"
-#include "platform/dao/dao.h"
 
 namespace programme {
 

@@ -3,8 +3,6 @@
 // chosen files of a folder into a building database, with Yes to the backup
 // question, as the user would start it, so that the test can cut it off at a
 // mark of the run.
-#include <QDate>
-#include <QDateTime>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStringList>
@@ -17,28 +15,19 @@
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
 #include "program/main_state.h"
+#include "support/quiet_interaction.h"
 
 namespace import_job {
 
-// Yes (or OK) to every box; nothing else is asked.
-class AnsweringInteraction : public ui::Interaction {
+// Yes (or OK) to every box; nothing else is asked. The mouse pointer is kept,
+// as the run sets and restores it.
+class AnsweringInteraction : public bench::QuietInteraction {
  public:
   ui::Answer MsgBox(const QString&, ui::Buttons buttons, ui::Icon, const QString&, ui::Answer) override {
     return buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::OK;
   }
-  QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-  QString OpenFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString SaveFileDialog(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&) override { return {}; }
-  int ShowModal(QWidget*) override { return 0; }
-  [[noreturn]] void EndProgram(int code) override { throw ui::ProgramEnded(code); }
   void SetMousePointer(ui::Pointer pointer) override { pointer_ = pointer; }
   ui::Pointer MousePointer() const override { return pointer_; }
-  void Beep() override {}
-  void DoEvents() override {}
-  double Timer() override { return 0; }
-  QDate Today() override { return QDate(2024, 1, 1); }
-  QDateTime Now() override { return QDateTime(Today(), QTime(0, 0)); }
 
  private:
   ui::Pointer pointer_ = ui::Pointer::Default;

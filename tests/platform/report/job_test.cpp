@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "report_fixture.h"
-#include "support/large_building.h"
 
 namespace report_test {
 namespace {
@@ -68,13 +67,7 @@ TEST_F(JobTest, TheFontIsEmbedded) {
 }
 
 TEST_F(JobTest, ListingOfSeveralPagesRepeatsPageHeaderAndNumbers) {
-  bench::LargeBuildingShape shape;
-  shape.rooms = 6;
-  shape.auditsPerRoom = 20;
-  shape.scoresPerAudit = 1;
-  shape.commentsPerAudit = 0;
-  building_ = DataFolder() + "ZNT_MANY.MDB";
-  bench::WriteLargeBuilding(building_, shape);
+  UseGeneratedBuilding(QStringLiteral("ZNT_MANY.MDB"), 6, 20, 1);
   Ui().SetDateTime(QDateTime(QDate(2025, 2, 3), QTime(14, 5)));
 
   ReportControl c;

@@ -7,7 +7,6 @@
 #include "platform/report/engine.h"
 #include "platform/report/report_window.h"
 #include "report_fixture.h"
-#include "support/large_building.h"
 
 namespace report_test {
 namespace {
@@ -23,13 +22,7 @@ class LayoutTest : public ReportTest {
  protected:
   // Three rooms of four audits of twenty prompt scores: 240 lines.
   void MakeBuilding() {
-    bench::LargeBuildingShape shape;
-    shape.rooms = 3;
-    shape.auditsPerRoom = 4;
-    shape.scoresPerAudit = 20;
-    shape.commentsPerAudit = 0;
-    building_ = DataFolder() + "ZNT_SCORES.MDB";
-    bench::WriteLargeBuilding(building_, shape);
+    UseGeneratedBuilding(QStringLiteral("ZNT_SCORES.MDB"), 3, 4, 20);
   }
   // Prompt scores under their room and audit; the detail line's height varies.
   QString ScoresTemplate(int detailHeight) {

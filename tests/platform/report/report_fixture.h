@@ -11,6 +11,7 @@
 #include "platform/dao/dao.h"
 #include "platform/report/printing.h"
 #include "platform/report/report_control.h"
+#include "support/large_building.h"
 #include "support/znt_test.h"
 
 namespace report_test {
@@ -86,6 +87,19 @@ class ReportTest : public testsupport::ZntTest {
     const short status = c.PrintJob();
     EXPECT_EQ(status, 0) << c.LastErrorText().toStdString();
     return status == 0 ? PdfText(printed_) : QString();
+  }
+
+  // Makes a generated building of `rooms` rooms, each with `auditsPerRoom`
+  // audits of `scoresPerAudit` prompt scores and no comments, the job's
+  // building in place of the sample.
+  void UseGeneratedBuilding(const QString& file, int rooms, int auditsPerRoom, int scoresPerAudit) {
+    bench::LargeBuildingShape shape;
+    shape.rooms = rooms;
+    shape.auditsPerRoom = auditsPerRoom;
+    shape.scoresPerAudit = scoresPerAudit;
+    shape.commentsPerAudit = 0;
+    building_ = DataFolder() + file;
+    bench::WriteLargeBuilding(building_, shape);
   }
 
   void SetAuditValue(int auditId, const char* field, const dao::Variant& value) {

@@ -19,7 +19,6 @@
 
 #include "platform/report/report_progress.h"
 #include "report_fixture.h"
-#include "support/large_building.h"
 
 namespace report_test {
 namespace {
@@ -31,13 +30,7 @@ class WindowTest : public ReportTest {
  protected:
   // A window of the several-page listing.
   ReportWindow* OpenListing(ReportControl& c) {
-    bench::LargeBuildingShape shape;
-    shape.rooms = 6;
-    shape.auditsPerRoom = 20;
-    shape.scoresPerAudit = 1;
-    shape.commentsPerAudit = 0;
-    building_ = DataFolder() + "ZNT_MANY.MDB";
-    bench::WriteLargeBuilding(building_, shape);
+    UseGeneratedBuilding(QStringLiteral("ZNT_MANY.MDB"), 6, 20, 1);
     Prepare(c, Template("audit_pages.rpt"), 0);
     EXPECT_EQ(c.PrintJob(), 0) << c.LastErrorText().toStdString();
     return c.LastWindow();
@@ -306,13 +299,7 @@ TEST_F(WindowTest, CancelDuringThePdfExportLeavesNoFileAndTheOldOneAsItWas) {
 }
 
 TEST_F(WindowTest, CancelWhileTheJobRunsShowsAndPrintsNothing) {
-  bench::LargeBuildingShape shape;
-  shape.rooms = 6;
-  shape.auditsPerRoom = 20;
-  shape.scoresPerAudit = 1;
-  shape.commentsPerAudit = 0;
-  building_ = DataFolder() + "ZNT_MANY.MDB";
-  bench::WriteLargeBuilding(building_, shape);
+  UseGeneratedBuilding(QStringLiteral("ZNT_MANY.MDB"), 6, 20, 1);
   for (int destination : {0, 1}) {
     SCOPED_TRACE(destination);
     ReportControl c;
