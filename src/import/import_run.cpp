@@ -15,6 +15,7 @@
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "import/import_steps.h"
+#include "import/step_helpers.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -64,6 +65,24 @@ QString BuildingNumberFromFileName(const QString& fileName) {
 
 QString CannotOpenMessage(const QString& path) {
   return QStringLiteral("The file ") + path + QStringLiteral(" cannot be opened as a database.");
+}
+
+bool IsLockFailure(const dao::Error& error) {
+  return error.number() == dao::ErrLocked || error.number() == dao::ErrExclusivelyLocked ||
+         error.number() == dao::ErrFileInUse;
+}
+
+bool ImportRun::NoteLock(const dao::Error& error) {
+  if (!IsLockFailure(error)) return false;
+  if (!LockFailure) LockFailure = error;
+  return true;
+}
+
+QString LockedMessage(const QString& path, const dao::Error& error) {
+  QString cause = error.text().trimmed();
+  if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
+  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be imported: ") + cause +
+         QStringLiteral(".  Please try again when the other user has finished.");
 }
 
 namespace {
@@ -180,6 +199,7 @@ QString MissingTableMessage(const QString& path, const QString& table) {
 
 StepResult ImportFile(ImportRun& run) {
   run.ClearRoomNumberMap();
+  run.LockFailure.reset();
   run.SourceTable.reset();
   run.SourceInspectionComments.reset();
   run.SourceRoomInfo.reset();
@@ -217,6 +237,8 @@ StepResult ImportFile(ImportRun& run) {
       StepResult result;
       try {
         result = RunImportStep(run, step);
+      } catch (const dao::Error& e) {
+        run.NoteLock(e);
       } catch (const ui::ProgramEnded&) {
         throw;
       } catch (...) {
@@ -225,6 +247,12 @@ StepResult ImportFile(ImportRun& run) {
       if (result.abort) {
         RollBackTo(depth);
         return result;
+      }
+      // Another user holds the building: the rows passed over are not rows
+      // the building refused, so nothing of the file may stay.
+      if (run.Locked()) {
+        RollBackTo(depth);
+        return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
       }
       files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
     }
@@ -239,6 +267,7 @@ StepResult ImportFile(ImportRun& run) {
   } catch (const dao::Error& e) {
     // Nothing of the file was stored: the run must not call it imported.
     RollBackTo(depth);
+    if (IsLockFailure(e)) return StepResult::Abort(LockedMessage(run.ImportFilePath, e));
     return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
                              QStringLiteral(" cannot be imported: ") + e.text());
   }
