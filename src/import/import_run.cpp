@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -223,9 +224,11 @@ StepResult ImportFile(ImportRun& run) {
   });
   PassOverFailure([&] { run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info")); });
 
-  // The ten steps are one transaction: a file is imported whole or not at
-  // all, so an abort, the end of the program or a crash half-way leaves the
-  // building as it was before the file, and the file can be imported again.
+  // The ten steps and the auditor fill are one transaction: a file is
+  // imported whole or not at all, so an abort, the end of the program or a
+  // crash half-way leaves the building as it was before the file, and the
+  // file can be imported again; a committed file has every auditor of its
+  // audits.
   const int depth = dao::TransactionDepth();
   dao::BeginTrans();
   try {
@@ -256,6 +259,11 @@ StepResult ImportFile(ImportRun& run) {
       }
       files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
     }
+    FillAuditors(run);
+    if (run.Locked()) {
+      RollBackTo(depth);
+      return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
+    }
   } catch (...) {
     // The program ends (here or while the events ran) without committing
     // the file.
@@ -271,50 +279,57 @@ StepResult ImportFile(ImportRun& run) {
     return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
                              QStringLiteral(" cannot be imported: ") + e.text());
   }
+  files::PassMark(QStringLiteral("import %1 committed").arg(run.ImportFileName));
   return StepResult::GoOn();
+}
+
+void FillAuditors(ImportRun& run) {
+  dao::Recordset* auditors = database::TblAuditors.get();
+  if (!auditors || !database::BuildingDb) return;
+  // The auditors that "Auditors" lacks, read at once rather than by a walk
+  // of every audit with a seek each: on a large building that walk is long.
+  // Listed in the order of the index "Room", as the walk would meet them;
+  // the comparison ignores case, as the seek on "Auditors" does.
+  QStringList missing;
+  try {
+    database::BuildingDb->ForEachRow(
+        QStringLiteral("SELECT [AuditorID] FROM [Audit Main] WHERE [AuditorID] <> '' AND [AuditorID] NOT IN "
+                       "(SELECT [AuditorID] FROM [Auditors] WHERE [AuditorID] IS NOT NULL) "
+                       "ORDER BY [Room Number], rowid"),
+        {}, [&](const dao::QueryRow& row) { missing << row.Value(0).toString(); });
+  } catch (const dao::Error& e) {
+    run.NoteLock(e);
+    return;
+  }
+  if (missing.isEmpty()) return;
+  PassOverFailure([&] { auditors->SetIndex(QStringLiteral("PrimaryKey")); });
+  QSet<QString> handled;
+  for (const QString& id : missing) {
+    if (run.Locked()) return;
+    if (handled.contains(id)) continue;
+    handled.insert(id);
+    // An ID that differs from one added before only in case is found here.
+    if (Found(run, *auditors, id)) continue;
+    auditors->AddNew();
+    try {
+      auditors->Set(QStringLiteral("AuditorID"), dao::Variant(id));
+    } catch (const dao::Error&) {
+      // An ID longer than the field holds gets no row.
+      PassOverFailure([&] { auditors->CancelUpdate(); });
+      continue;
+    }
+    PassOverFailure([&] { auditors->Set(QStringLiteral("Name"), dao::Variant(id)); });
+    StoreNewRow(run, *auditors);
+  }
 }
 
 namespace {
 
 // ---- The end of the run.
 
-// Every "AuditorID" of "Audit Main" gets a row in "Auditors" (the ID as its
-// name too), in one transaction.
-void FillAuditors() {
-  dao::Recordset* audits = database::TblAuditMain.get();
-  dao::Recordset* auditors = database::TblAuditors.get();
-  if (!audits || !auditors) return;
-  PassOverFailure([&] {
-    database::RunInOneTransaction([&] {
-      PassOverFailure([&] {
-        auditors->SetIndex(QStringLiteral("PrimaryKey"));
-        audits->SetIndex(QStringLiteral("Room"));
-        audits->MoveFirst();
-        while (!audits->IsEOF()) {
-          PassOverFailure([&] {
-            const dao::Variant id = audits->Get(QStringLiteral("AuditorID"));
-            if (id.isNull() || id.toString().isEmpty()) return;
-            auditors->Seek(QStringLiteral("="), {id});
-            if (!auditors->NoMatch()) return;
-            auditors->AddNew();
-            try {
-              auditors->Set(QStringLiteral("AuditorID"), id);
-              PassOverFailure([&] { auditors->Set(QStringLiteral("Name"), id); });
-              auditors->Update();
-            } catch (const dao::Error&) {
-              PassOverFailure([&] { auditors->CancelUpdate(); });
-            }
-          });
-          audits->MoveNext();
-        }
-      });
-    });
-  });
-}
-
 // Items 7 to 11 of the run: the last file's names and thresholds onto the
-// Setup page and back into "Building Info", the sources closed, the auditors
-// filled in, the building database opened again.
+// Setup page and back into "Building Info", the sources closed, the building
+// database opened again. Each file filled in its auditors before its commit.
 void FinishImportedFiles(ImportRun& run) {
   if (mainwindow::SetupPage* setup = SetupPageOf()) {
     PassOverFailure([&] { setup->Text10[0]->setText(run.ImportBuildingName); });
@@ -338,7 +353,6 @@ void FinishImportedFiles(ImportRun& run) {
   run.SourceRoomInfo.reset();
   run.SourceTable.reset();
   run.SourceDatabase.reset();
-  FillAuditors();
   database::CloseBuildingDatabase();
   database::OpenBuildingDatabase();
 }

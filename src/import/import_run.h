@@ -105,12 +105,20 @@ QString MissingTableMessage(const QString& path, const QString& table);
 
 // Imports the file run.ImportFilePath (named run.ImportFileName): opens it,
 // checks that it holds "Building Information" and "Room Info", and runs its
-// ten steps in one transaction of the database layer, committed after the
-// tenth. Returns abort with the message to show when the file cannot be
-// opened, lacks one of those tables, when step 1 aborts, when another user
-// holds the building or the commit fails; the building is then as it was
-// before the file. Each step passes the mark "import <file name> step <n>"
-// (files::PassMark) once it has run.
+// ten steps and the auditor fill (FillAuditors) in one transaction of the
+// database layer, committed after them. Returns abort with the message to
+// show when the file cannot be opened, lacks one of those tables, when step 1
+// aborts, when another user holds the building or the commit fails; the
+// building is then as it was before the file. Each step passes the mark
+// "import <file name> step <n>" (files::PassMark) once it has run, and the
+// commit the mark "import <file name> committed".
 StepResult ImportFile(ImportRun& run);
+
+// Every "AuditorID" of "Audit Main" that "Auditors" lacks gets a row with the
+// ID as its name too; an audit without an auditor adds nothing, an existing
+// row is not changed. Covers every audit of the building, the current file's
+// uncommitted ones included: ImportFile runs it inside the file's
+// transaction.
+void FillAuditors(ImportRun& run);
 
 }  // namespace importer

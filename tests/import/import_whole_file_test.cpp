@@ -139,6 +139,50 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"AfterStep8OfTheSecondFile", "import RQV_2.mdb step 8", true, {"RQV_2.mdb"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Cut off just after a file's commit.
+
+// The auditor IDs of "Audit Main" that "Auditors" lacks.
+QStringList AuditorsWithoutRow(dao::Database& db) {
+  QStringList ids;
+  for (const dao::Variants& row :
+       db.OpenQuery("SELECT DISTINCT [AuditorID] FROM [Audit Main] WHERE [AuditorID] <> '' AND [AuditorID] NOT IN "
+                    "(SELECT [AuditorID] FROM [Auditors])")
+           .rows)
+    ids << row.at(0).toString();
+  return ids;
+}
+
+class CommittedFileKillTest : public WholeFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommittedFileKillTest, HoldsEveryAuditorOfTheFile) {
+  WriteTwoSources();
+  const long long audits = Count("Audit Main");
+  database::CloseBuildingDatabase();
+  {
+    fixtures::MarkedChild child;
+    ASSERT_TRUE(child.RunToMark(GetParam(), {"import", DataFolder(), "ZNT_SAMPLE.MDB", "4", Sources(), "RQV_1.mdb",
+                                             "RQV_2.mdb"}))
+        << child.reply().toStdString();
+    child.Kill();
+  }
+  database::OpenBuildingDatabase();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_GT(Count("Audit Main"), audits) << "the file's audits are committed";
+  EXPECT_EQ(Query("SELECT [Name] FROM [Auditors] WHERE [AuditorID] = 'ASMITH'").rows,
+            (std::vector<dao::Variants>{{dao::Variant("ASMITH")}}))
+      << "the file's own auditor";
+  EXPECT_EQ(AuditorsWithoutRow(*database::BuildingDb), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CommittedFileKillTest,
+                         ::testing::Values("import RQV_1.mdb committed", "import RQV_1.mdb imported",
+                                           "import RQV_2.mdb committed"),
+                         [](const auto& info) {
+                           QString name = QString::fromLatin1(info.param).mid(7);
+                           name.remove(QLatin1Char('.')).remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+                           return name.toStdString();
+                         });
+
 // ---- Another user holds the building.
 
 struct LockCase {
