@@ -168,7 +168,7 @@ StepResult ImportInspections(ImportRun& run) {
     promptCode[static_cast<size_t>(j)] = QStringLiteral("%1").arg(j, 5, 10, QLatin1Char('0'));
   }
 
-  WalkSource(source, [&](SourceTable& row) {
+  WalkSource(run, source, [&](SourceTable& row) {
     const QString time = InspectionTime(Read(row, timeField));
 
     const dao::Variant roomValue = Read(row, roomField);
@@ -187,7 +187,7 @@ StepResult ImportInspections(ImportRun& run) {
 
     // An audit already there, from before or from an earlier row, stays as
     // it is.
-    if (date && Found(*audits, dao::Variants{dao::Variant(room), dao::Variant(*date), dao::Variant(time)})) return;
+    if (date && Found(run, *audits, dao::Variants{dao::Variant(room), dao::Variant(*date), dao::Variant(time)})) return;
 
     long long auditId = 1;
     if (lastAudit) {
@@ -195,8 +195,11 @@ StepResult ImportInspections(ImportRun& run) {
         lastAudit->MoveLast();
         auditId = lastAudit->Get("Audit_ID").toLong() + 1;
         if (auditId == 0) auditId = 1;
-      } catch (const dao::Error&) {
-        auditId = 1;  // no audit yet
+      } catch (const dao::Error& e) {
+        // Another user holding the building ends the file; otherwise the
+        // table has no audit yet.
+        if (run.NoteLock(e)) return;
+        auditId = 1;
       }
     }
 
@@ -218,7 +221,7 @@ StepResult ImportInspections(ImportRun& run) {
     if (!score.isNull()) PassOverFailure([&] { audits->Set("Score", dao::Variant(NumberOf(score))); });
     const dao::Variant scheme = Read(row, schemeField);
     if (!scheme.isNull()) PassOverFailure([&] { audits->Set("Scheme Number", dao::Variant(TrimBlanks(scheme.toString()))); });
-    if (!StoreNewRow(*audits)) {
+    if (!StoreNewRow(run, *audits)) {
       // Its scores and comments go only with a stored audit.
       ++run.InspectionsNotStored;
       return;
@@ -241,7 +244,7 @@ StepResult ImportInspections(ImportRun& run) {
       PassOverFailure([&] {
         scores->Set("Score", value.kind() == dao::Variant::Kind::Text ? dao::Variant(number) : value);
       });
-      StoreNewRow(*scores);
+      StoreNewRow(run, *scores);
 
       const QString& code = comments.Code(j);
       if (code.isEmpty()) continue;
@@ -255,7 +258,7 @@ StepResult ImportInspections(ImportRun& run) {
         PassOverFailure([&] { promptComments->CancelUpdate(); });
         continue;
       }
-      StoreNewRow(*promptComments);
+      StoreNewRow(run, *promptComments);
     }
   });
 

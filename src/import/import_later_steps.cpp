@@ -56,11 +56,11 @@ StepResult ImportPrompts(ImportRun& run) {
   dao::Recordset* prompts = database::TblPrompts.get();
   if (!prompts) return StepResult::GoOn();
   PassOverFailure([&] { prompts->SetIndex(kPrimaryKey); });
-  WalkSource(run.SourceTable.get(), [&](SourceTable& row) {
+  WalkSource(run, run.SourceTable.get(), [&](SourceTable& row) {
     const QString code = PromptCode(Read(row, QStringLiteral("Item Number")));
     if (code.isEmpty()) return;
     // An existing prompt keeps its description and type.
-    if (Found(*prompts, code)) return;
+    if (Found(run, *prompts, code)) return;
     const dao::Variant description = Read(row, QStringLiteral("Item Description"));
     if (!description.isNull() && NormalizeKey(description.toString()) == QLatin1String("AVAILABLE")) return;
     prompts->AddNew();
@@ -73,7 +73,7 @@ StepResult ImportPrompts(ImportRun& run) {
     }
     SetText(*prompts, "Description", description, NormalizeKey);
     PassOverFailure([&] { prompts->Set("Type", dao::Variant(QStringLiteral("S"))); });
-    StoreNewRow(*prompts);
+    StoreNewRow(run, *prompts);
   });
   return StepResult::GoOn();
 }
@@ -85,11 +85,11 @@ StepResult ImportComments(ImportRun& run) {
   dao::Recordset* comments = database::TblComments.get();
   if (!comments) return StepResult::GoOn();
   PassOverFailure([&] { comments->SetIndex(kPrimaryKey); });
-  WalkSource(run.SourceTable.get(), [&](SourceTable& row) {
+  WalkSource(run, run.SourceTable.get(), [&](SourceTable& row) {
     const dao::Variant source = Read(row, QStringLiteral("Comment Code"));
     if (source.isNull()) return;
     const QString code = NormalizeKey(source.toString());
-    if (Found(*comments, code)) return;
+    if (Found(run, *comments, code)) return;
     comments->AddNew();
     try {
       comments->Set("Comment Code", dao::Variant(code));
@@ -101,7 +101,7 @@ StepResult ImportComments(ImportRun& run) {
     // comment.
     SetText(*comments, "DC Description", Read(row, QStringLiteral("DC Description")), NormalizeKey);
     SetText(*comments, "PC Description", Read(row, QStringLiteral("CPU Description")), NormalizeKey);
-    StoreNewRow(*comments);
+    StoreNewRow(run, *comments);
   });
   return StepResult::GoOn();
 }
@@ -117,7 +117,7 @@ StepResult ImportSchemes(ImportRun& run) {
   SourceTable* source = run.SourceTable.get();
   if (!schemes || !source) return StepResult::GoOn();
   PassOverFailure([&] { source->SetIndex(kPrimaryKey); });
-  WalkSource(source, [&](SourceTable& row) {
+  WalkSource(run, source, [&](SourceTable& row) {
     schemes->AddNew();
     SetText(*schemes, "Scheme Number", Read(row, QStringLiteral("Scheme Number")), common::TrimBlanks);
     const dao::Variant description = Read(row, QStringLiteral("Description"));
@@ -127,7 +127,7 @@ StepResult ImportSchemes(ImportRun& run) {
           [&] { schemes->Set(QStringLiteral("Score Text %1").arg(slot), dao::Variant(QString::number(slot))); });
     }
     // A scheme already there refuses the row and keeps its own texts.
-    StoreNewRow(*schemes);
+    StoreNewRow(run, *schemes);
   });
   return StepResult::GoOn();
 }
@@ -137,7 +137,7 @@ StepResult ImportSchemePrompts(ImportRun& run) {
   SourceTable* source = run.SourceTable.get();
   if (!schemePrompts || !source) return StepResult::GoOn();
   PassOverFailure([&] { source->SetIndex(QStringLiteral("Scheme")); });
-  WalkSource(source, [&](SourceTable& row) {
+  WalkSource(run, source, [&](SourceTable& row) {
     schemePrompts->AddNew();
     SetText(*schemePrompts, "Scheme Number", Read(row, QStringLiteral("Scheme Number")), common::TrimBlanks);
     SetText(*schemePrompts, "Room Type", Read(row, QStringLiteral("Cleaning Schedule")), NormalizeKey);
@@ -147,7 +147,7 @@ StepResult ImportSchemePrompts(ImportRun& run) {
     PassOverFailure([&] { schemePrompts->Set("Weight", weight); });
     // A scheme prompt already there refuses the row and keeps its weight; a
     // key field left unset refuses it too.
-    StoreNewRow(*schemePrompts);
+    StoreNewRow(run, *schemePrompts);
   });
   return StepResult::GoOn();
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "import/import_steps.h"
+#include "import/step_helpers.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -64,6 +66,24 @@ QString BuildingNumberFromFileName(const QString& fileName) {
 
 QString CannotOpenMessage(const QString& path) {
   return QStringLiteral("The file ") + path + QStringLiteral(" cannot be opened as a database.");
+}
+
+bool IsLockFailure(const dao::Error& error) {
+  return error.number() == dao::ErrLocked || error.number() == dao::ErrExclusivelyLocked ||
+         error.number() == dao::ErrFileInUse;
+}
+
+bool ImportRun::NoteLock(const dao::Error& error) {
+  if (!IsLockFailure(error)) return false;
+  if (!LockFailure) LockFailure = error;
+  return true;
+}
+
+QString LockedMessage(const QString& path, const dao::Error& error) {
+  QString cause = error.text().trimmed();
+  if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
+  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be imported: ") + cause +
+         QStringLiteral(".  Please try again when the other user has finished.");
 }
 
 namespace {
@@ -180,6 +200,7 @@ QString MissingTableMessage(const QString& path, const QString& table) {
 
 StepResult ImportFile(ImportRun& run) {
   run.ClearRoomNumberMap();
+  run.LockFailure.reset();
   run.SourceTable.reset();
   run.SourceInspectionComments.reset();
   run.SourceRoomInfo.reset();
@@ -203,9 +224,11 @@ StepResult ImportFile(ImportRun& run) {
   });
   PassOverFailure([&] { run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info")); });
 
-  // The ten steps are one transaction: a file is imported whole or not at
-  // all, so an abort, the end of the program or a crash half-way leaves the
-  // building as it was before the file, and the file can be imported again.
+  // The ten steps and the auditor fill are one transaction: a file is
+  // imported whole or not at all, so an abort, the end of the program or a
+  // crash half-way leaves the building as it was before the file, and the
+  // file can be imported again; a committed file has every auditor of its
+  // audits.
   const int depth = dao::TransactionDepth();
   dao::BeginTrans();
   try {
@@ -217,6 +240,8 @@ StepResult ImportFile(ImportRun& run) {
       StepResult result;
       try {
         result = RunImportStep(run, step);
+      } catch (const dao::Error& e) {
+        run.NoteLock(e);
       } catch (const ui::ProgramEnded&) {
         throw;
       } catch (...) {
@@ -226,7 +251,18 @@ StepResult ImportFile(ImportRun& run) {
         RollBackTo(depth);
         return result;
       }
+      // Another user holds the building: the rows passed over are not rows
+      // the building refused, so nothing of the file may stay.
+      if (run.Locked()) {
+        RollBackTo(depth);
+        return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
+      }
       files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
+    }
+    FillAuditors(run);
+    if (run.Locked()) {
+      RollBackTo(depth);
+      return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
     }
   } catch (...) {
     // The program ends (here or while the events ran) without committing
@@ -239,53 +275,61 @@ StepResult ImportFile(ImportRun& run) {
   } catch (const dao::Error& e) {
     // Nothing of the file was stored: the run must not call it imported.
     RollBackTo(depth);
+    if (IsLockFailure(e)) return StepResult::Abort(LockedMessage(run.ImportFilePath, e));
     return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
                              QStringLiteral(" cannot be imported: ") + e.text());
   }
+  files::PassMark(QStringLiteral("import %1 committed").arg(run.ImportFileName));
   return StepResult::GoOn();
+}
+
+void FillAuditors(ImportRun& run) {
+  dao::Recordset* auditors = database::TblAuditors.get();
+  if (!auditors || !database::BuildingDb) return;
+  // The auditors that "Auditors" lacks, read at once rather than by a walk
+  // of every audit with a seek each: on a large building that walk is long.
+  // Listed in the order of the index "Room", as the walk would meet them;
+  // the comparison ignores case, as the seek on "Auditors" does.
+  QStringList missing;
+  try {
+    database::BuildingDb->ForEachRow(
+        QStringLiteral("SELECT [AuditorID] FROM [Audit Main] WHERE [AuditorID] <> '' AND [AuditorID] NOT IN "
+                       "(SELECT [AuditorID] FROM [Auditors] WHERE [AuditorID] IS NOT NULL) "
+                       "ORDER BY [Room Number], rowid"),
+        {}, [&](const dao::QueryRow& row) { missing << row.Value(0).toString(); });
+  } catch (const dao::Error& e) {
+    run.NoteLock(e);
+    return;
+  }
+  if (missing.isEmpty()) return;
+  PassOverFailure([&] { auditors->SetIndex(QStringLiteral("PrimaryKey")); });
+  QSet<QString> handled;
+  for (const QString& id : missing) {
+    if (run.Locked()) return;
+    if (handled.contains(id)) continue;
+    handled.insert(id);
+    // An ID that differs from one added before only in case is found here.
+    if (Found(run, *auditors, id)) continue;
+    auditors->AddNew();
+    try {
+      auditors->Set(QStringLiteral("AuditorID"), dao::Variant(id));
+    } catch (const dao::Error&) {
+      // An ID longer than the field holds gets no row.
+      PassOverFailure([&] { auditors->CancelUpdate(); });
+      continue;
+    }
+    PassOverFailure([&] { auditors->Set(QStringLiteral("Name"), dao::Variant(id)); });
+    StoreNewRow(run, *auditors);
+  }
 }
 
 namespace {
 
 // ---- The end of the run.
 
-// Every "AuditorID" of "Audit Main" gets a row in "Auditors" (the ID as its
-// name too), in one transaction.
-void FillAuditors() {
-  dao::Recordset* audits = database::TblAuditMain.get();
-  dao::Recordset* auditors = database::TblAuditors.get();
-  if (!audits || !auditors) return;
-  PassOverFailure([&] {
-    database::RunInOneTransaction([&] {
-      PassOverFailure([&] {
-        auditors->SetIndex(QStringLiteral("PrimaryKey"));
-        audits->SetIndex(QStringLiteral("Room"));
-        audits->MoveFirst();
-        while (!audits->IsEOF()) {
-          PassOverFailure([&] {
-            const dao::Variant id = audits->Get(QStringLiteral("AuditorID"));
-            if (id.isNull() || id.toString().isEmpty()) return;
-            auditors->Seek(QStringLiteral("="), {id});
-            if (!auditors->NoMatch()) return;
-            auditors->AddNew();
-            try {
-              auditors->Set(QStringLiteral("AuditorID"), id);
-              PassOverFailure([&] { auditors->Set(QStringLiteral("Name"), id); });
-              auditors->Update();
-            } catch (const dao::Error&) {
-              PassOverFailure([&] { auditors->CancelUpdate(); });
-            }
-          });
-          audits->MoveNext();
-        }
-      });
-    });
-  });
-}
-
 // Items 7 to 11 of the run: the last file's names and thresholds onto the
-// Setup page and back into "Building Info", the sources closed, the auditors
-// filled in, the building database opened again.
+// Setup page and back into "Building Info", the sources closed, the building
+// database opened again. Each file filled in its auditors before its commit.
 void FinishImportedFiles(ImportRun& run) {
   if (mainwindow::SetupPage* setup = SetupPageOf()) {
     PassOverFailure([&] { setup->Text10[0]->setText(run.ImportBuildingName); });
@@ -309,7 +353,6 @@ void FinishImportedFiles(ImportRun& run) {
   run.SourceRoomInfo.reset();
   run.SourceTable.reset();
   run.SourceDatabase.reset();
-  FillAuditors();
   database::CloseBuildingDatabase();
   database::OpenBuildingDatabase();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,16 @@ struct ImportRun {
   // Files committed by this run.
   int FilesImported = 0;
 
+  // The first refusal of the current file's reads or writes because another
+  // user holds the building (locked or busy). Such a row is not one that
+  // "could not be stored": the file stops there and is undone through the
+  // abort. Cleared for every file.
+  std::optional<dao::Error> LockFailure;
+  // Keeps `error` when it is such a refusal (and none is kept yet); true
+  // when it is one.
+  bool NoteLock(const dao::Error& error);
+  bool Locked() const { return LockFailure.has_value(); }
+
  private:
   QHash<QString, QString> roomNumberLookup_;
 };
@@ -82,17 +93,32 @@ QString BuildingNumberFromFileName(const QString& fileName);
 
 // The message shown when a selected file cannot be opened.
 QString CannotOpenMessage(const QString& path);
+// True when the database layer refused because another user holds the
+// database: locked or busy (3218), or held exclusively (3356, 3045).
+bool IsLockFailure(const dao::Error& error);
+// The message shown when the file at `path` met another user's lock: the
+// layer's own text for it and the advice to try again.
+QString LockedMessage(const QString& path, const dao::Error& error);
 // The message shown when a selected file lacks a table that makes it a
 // cleaning-system building ("Building Information", "Room Info").
 QString MissingTableMessage(const QString& path, const QString& table);
 
 // Imports the file run.ImportFilePath (named run.ImportFileName): opens it,
 // checks that it holds "Building Information" and "Room Info", and runs its
-// ten steps in one transaction of the database layer, committed after the
-// tenth. Returns abort with the message to show when the file cannot be
-// opened, lacks one of those tables, when step 1 aborts or the commit fails;
-// the building is then as it was before the file. Each step passes the mark
-// "import <file name> step <n>" (files::PassMark) once it has run.
+// ten steps and the auditor fill (FillAuditors) in one transaction of the
+// database layer, committed after them. Returns abort with the message to
+// show when the file cannot be opened, lacks one of those tables, when step 1
+// aborts, when another user holds the building or the commit fails; the
+// building is then as it was before the file. Each step passes the mark
+// "import <file name> step <n>" (files::PassMark) once it has run, and the
+// commit the mark "import <file name> committed".
 StepResult ImportFile(ImportRun& run);
+
+// Every "AuditorID" of "Audit Main" that "Auditors" lacks gets a row with the
+// ID as its name too; an audit without an auditor adds nothing, an existing
+// row is not changed. Covers every audit of the building, the current file's
+// uncommitted ones included: ImportFile runs it inside the file's
+// transaction.
+void FillAuditors(ImportRun& run);
 
 }  // namespace importer

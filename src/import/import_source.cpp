@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTime>
 
 #include <cmath>
 
@@ -33,6 +35,40 @@ QString SourceDateText(double days) {
 
 namespace {
 
+// The text a SQLite source gives for a value of a Date/Time field. The engine
+// keeps a day number there; a file written by another tool may hold a text
+// instead. A text that reads as a day number, a date ("YYYY-MM-DD", or
+// "M/D/YYYY"), a date with a time of day or a time alone gives what that
+// date gives; any other text (empty, blanks, words) is no date at all and
+// gives "", as the .mdb reader gives for a date it cannot represent.
+dao::Variant DateFieldText(const dao::Variant& v) {
+  if (v.kind() != dao::Variant::Kind::Text) return dao::Variant(SourceDateText(v.toDouble()));
+  const QString text = v.toString().trimmed();
+  bool isNumber = false;
+  const double days = text.toDouble(&isNumber);
+  if (isNumber && std::isfinite(days)) return dao::Variant(SourceDateText(days));
+  static const QRegularExpression form(
+      QStringLiteral("^(?:(\\d{4}-\\d{1,2}-\\d{1,2}|\\d{1,2}/\\d{1,2}/\\d{4})(?:[ T](\\d{1,2}:\\d{2}(?::\\d{2})?))?|"
+                     "(\\d{1,2}:\\d{2}(?::\\d{2})?))$"));
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch()) return dao::Variant(QString());
+  const auto timeOf = [](const QString& t) {
+    return QTime::fromString(t, t.count(QLatin1Char(':')) == 2 ? QStringLiteral("H:mm:ss") : QStringLiteral("H:mm"));
+  };
+  if (!m.captured(3).isEmpty()) {
+    const QTime time = timeOf(m.captured(3));
+    return dao::Variant(time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString());
+  }
+  const QString dateText = m.captured(1);
+  const QDate date = dateText.contains(QLatin1Char('/')) ? QDate::fromString(dateText, QStringLiteral("M/d/yyyy"))
+                                                         : QDate::fromString(dateText, QStringLiteral("yyyy-M-d"));
+  if (!date.isValid()) return dao::Variant(QString());
+  const QTime time = m.captured(2).isEmpty() ? QTime(0, 0) : timeOf(m.captured(2));
+  if (!time.isValid()) return dao::Variant(QString());
+  return dao::Variant(mdbsource::DateTimeText(date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                                              time.toString(QStringLiteral("HH:mm:ss"))));
+}
+
 // ---- SQLite sources, through the database layer.
 
 class LayerTable : public SourceTable {
@@ -50,16 +86,14 @@ class LayerTable : public SourceTable {
     if (v.isNull()) return v;
     const dao::TableDef& def = rs_->Definition();
     const int pos = def.fieldIndex(field);
-    if (pos >= 0 && def.fields[static_cast<size_t>(pos)].type == dao::FieldType::Date)
-      return dao::Variant(SourceDateText(v.toDouble()));
+    if (pos >= 0 && def.fields[static_cast<size_t>(pos)].type == dao::FieldType::Date) return DateFieldText(v);
     return v;
   }
   int FieldPosition(const QString& field) const override { return rs_->Definition().fieldIndex(field); }
   dao::Variant Get(int position) const override {
     const dao::Variant v = rs_->Get(position);
     if (v.isNull()) return v;
-    if (rs_->Definition().fields[static_cast<size_t>(position)].type == dao::FieldType::Date)
-      return dao::Variant(SourceDateText(v.toDouble()));
+    if (rs_->Definition().fields[static_cast<size_t>(position)].type == dao::FieldType::Date) return DateFieldText(v);
     return v;
   }
 

@@ -22,15 +22,15 @@ const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 
 // Adds the codes of the source that the target code table lacks, with their
 // descriptions; both upper-cased and trimmed.
-void ImportCodes(SourceTable* source, dao::Recordset* target, const QString& sourceCode,
+void ImportCodes(ImportRun& run, SourceTable* source, dao::Recordset* target, const QString& sourceCode,
                  const QString& sourceDescription, const QString& targetCode, const QString& targetDescription) {
   if (!source || !target) return;
   PassOverFailure([&] { target->SetIndex(kPrimaryKey); });
-  WalkSource(source, [&](SourceTable& row) {
+  WalkSource(run, source, [&](SourceTable& row) {
     const dao::Variant code = Read(row, sourceCode);
     if (code.isNull()) return;
     const QString key = NormalizeKey(code.toString());
-    if (Found(*target, key)) return;
+    if (Found(run, *target, key)) return;
     target->AddNew();
     try {
       target->Set(targetCode, dao::Variant(key));
@@ -42,7 +42,7 @@ void ImportCodes(SourceTable* source, dao::Recordset* target, const QString& sou
     if (!description.isNull()) {
       PassOverFailure([&] { target->Set(targetDescription, dao::Variant(NormalizeKey(description.toString()))); });
     }
-    StoreNewRow(*target);
+    StoreNewRow(run, *target);
   });
 }
 
@@ -131,7 +131,8 @@ StepResult ImportBuildingInformation(ImportRun& run) {
   }
   try {
     info->Edit();
-  } catch (const dao::Error&) {
+  } catch (const dao::Error& e) {
+    run.NoteLock(e);
     takeName(name, QStringLiteral("Building Name"), run.ImportBuildingName);
     takeName(customer, QStringLiteral("Customer Name"), run.ImportCustomerName);
     return StepResult::GoOn();
@@ -147,7 +148,7 @@ StepResult ImportBuildingInformation(ImportRun& run) {
       info->Set(QStringLiteral("Address"), dao::Variant(common::TrimBlanks(form->Setup->Text4->toPlainText())));
     });
   }
-  StoreNewRow(*info);
+  StoreNewRow(run, *info);
   return StepResult::GoOn();
 }
 
@@ -174,9 +175,9 @@ StepResult ImportRooms(ImportRun& run) {
   const int sortField = run.BuildingNumberSortField;
   dao::Recordset* sortTable = (sortField == 3 || sortField == 4) ? database::TblSortField(sortField) : nullptr;
 
-  WalkSource(run.SourceTable.get(), [&](SourceTable& row) {
+  WalkSource(run, run.SourceTable.get(), [&](SourceTable& row) {
     const QString source = NormalizeKey(Read(row, QStringLiteral("Room Number")).toString());
-    const QString stored = FreeRoomNumber(source, [&](const QString& candidate) { return Found(*rooms, candidate); });
+    const QString stored = FreeRoomNumber(source, [&](const QString& candidate) { return Found(run, *rooms, candidate); });
     run.AddRoomNumber(source, stored);
 
     rooms->AddNew();
@@ -194,7 +195,7 @@ StepResult ImportRooms(ImportRun& run) {
       const QString field = QStringLiteral("Sort Field %1").arg(sortField);
       PassOverFailure([&] { rooms->Set(field, dao::Variant(run.ImportBuildingNumber)); });
       PassOverFailure([&] { sortTable->SetIndex(kPrimaryKey); });
-      if (!Found(*sortTable, run.ImportBuildingNumber)) {
+      if (!Found(run, *sortTable, run.ImportBuildingNumber)) {
         sortTable->AddNew();
         try {
           sortTable->Set(QStringLiteral("Sort Field"), dao::Variant(run.ImportBuildingNumber));
@@ -202,13 +203,13 @@ StepResult ImportRooms(ImportRun& run) {
                                           ? run.ImportBuildingNumber + QStringLiteral(" ~ ") + run.ImportBuildingName
                                           : run.ImportBuildingName;
           PassOverFailure([&] { sortTable->Set(QStringLiteral("Description"), dao::Variant(description)); });
-          StoreNewRow(*sortTable);
+          StoreNewRow(run, *sortTable);
         } catch (const dao::Error&) {
           PassOverFailure([&] { sortTable->CancelUpdate(); });
         }
       }
     }
-    if (!StoreNewRow(*rooms)) ++run.RoomsNotStored;
+    if (!StoreNewRow(run, *rooms)) ++run.RoomsNotStored;
   });
   return StepResult::GoOn();
 }
@@ -218,13 +219,13 @@ StepResult ImportRooms(ImportRun& run) {
 
 StepResult ImportSortFieldValues(ImportRun& run, int sortField) {
   if (sortField != 1 && sortField != 2) return StepResult::GoOn();
-  ImportCodes(run.SourceTable.get(), database::TblSortField(sortField), QStringLiteral("Sort Field"),
+  ImportCodes(run, run.SourceTable.get(), database::TblSortField(sortField), QStringLiteral("Sort Field"),
               QStringLiteral("Description"), QStringLiteral("Sort Field"), QStringLiteral("Description"));
   return StepResult::GoOn();
 }
 
 StepResult ImportRoomTypes(ImportRun& run) {
-  ImportCodes(run.SourceTable.get(), database::TblRoomTypes.get(), QStringLiteral("Cleaning Schedule"),
+  ImportCodes(run, run.SourceTable.get(), database::TblRoomTypes.get(), QStringLiteral("Cleaning Schedule"),
               QStringLiteral("Description"), QStringLiteral("Room Type"), QStringLiteral("Description"));
   return StepResult::GoOn();
 }

@@ -3,7 +3,9 @@
 // source table (run.SourceTable, null when the file lacks it), all ten inside
 // the file's one transaction of the database layer (ImportFile). They write the open building database
 // through its shared table cursors. A failing read or write inside a step is
-// passed over and the step goes on; only step 1 can abort the run.
+// passed over and the step goes on; only step 1 can abort the run. A refusal
+// because another user holds the building is noted in the run instead
+// (ImportRun::NoteLock): the step stops its walk and ImportFile ends the file.
 #include <functional>
 
 #include "import/import_run.h"

@@ -1,5 +1,7 @@
 // The prompt, comment, inspection and scheme steps, imported from generated
 // sources through the Import page's button.
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -306,6 +308,62 @@ INSTANTIATE_TEST_SUITE_P(
                       DateTimeCase{"OtherDateForm", "5/12/2009", "10:00", "5/12/2009", "10:00 am"},
                       DateTimeCase{"DateWithBlanks", " 2024-05-09 ", "10:00", "2024-05-09", "10:00 am"},
                       DateTimeCase{"DateWithTime", "2024-05-10 14:30:00", "10:00", "2024-05-10", "10:00 am"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Texts in the Date/Time fields of a SQLite source, as another tool may
+// write them where the engine keeps day numbers.
+struct DateFieldTextCase {
+  const char* name;
+  const char* date;
+  const char* time;
+  const char* storedDate;
+  const char* storedTime;
+};
+
+void PrintTo(const DateFieldTextCase& c, std::ostream* os) { *os << c.name; }
+
+class DateFieldTextTest : public LaterStepsTest, public ::testing::WithParamInterface<DateFieldTextCase> {
+ protected:
+  // Puts `date` and `time` as texts into every inspection of the source.
+  static void WriteTexts(const QString& path, const char* date, const char* time) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE \"Quality Inspections\" SET \"Date\" = ?1, \"Time\" = ?2", -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(st, 1, date, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, time, -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+};
+
+TEST_P(DateFieldTextTest, IsStoredAs) {
+  const DateFieldTextCase& c = GetParam();
+  ImportSourceData data = Source();
+  data.rows["Room Info"] = {RoomRow("301")};
+  data.rows["Quality Inspections"] = {Inspection("301", Day(2024, 1, 1), At(9, 0), {{1, 7}})};
+  Write("RQV_12.mdb", data);
+  WriteTexts(Sources() + "RQV_12.mdb", c.date, c.time);
+  Page().Option2[0]->setChecked(true);
+  Select({"RQV_12.mdb"});
+  Import();
+  EXPECT_EQ(Rows("SELECT [Date],[Time] FROM [Audit Main] WHERE [Audit_ID] > 4"),
+            (std::vector<dao::Variants>{{Variant(c.storedDate), Variant(c.storedTime)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateFieldTextTest,
+    ::testing::Values(DateFieldTextCase{"EmptyDate", "", "10:00", "N/A", "10:00 am"},
+                      DateFieldTextCase{"BlankDate", "   ", "10:00", "N/A", "10:00 am"},
+                      DateFieldTextCase{"WordsForADate", "unknown", "10:00", "N/A", "10:00 am"},
+                      DateFieldTextCase{"ImpossibleDate", "2024-02-30", "10:00", "N/A", "10:00 am"},
+                      DateFieldTextCase{"DateText", "2024-05-02", "14:30", "2024-05-02", "02:30 pm"},
+                      DateFieldTextCase{"DateAndTimeText", "2024-05-02 14:30:00", "14:30:05", "2024-05-02", "02:30 pm"},
+                      DateFieldTextCase{"MonthFirstDate", "5/12/2009", "8:05", "2009-05-12", "08:05 am"},
+                      DateFieldTextCase{"EmptyTime", "2024-05-02", "", "2024-05-02", "n/a"},
+                      DateFieldTextCase{"WordsForATime", "2024-05-02", "morning", "2024-05-02", "n/a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaterStepsTest, ADateWithATimeOfDayIsStoredAndSoughtAsItsDate) {

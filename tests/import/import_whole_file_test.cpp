@@ -10,11 +10,13 @@
 #include <QProgressBar>
 
 #include <map>
+#include <memory>
 
 #include "fixtures/marked_child.h"
 #include "import/import_fixture.h"
 #include "import/import_run.h"
 #include "import/import_steps.h"
+#include "support/locking_pc.h"
 
 namespace {
 
@@ -135,6 +137,115 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"BetweenTheTwoFiles", "import RQV_1.mdb imported", true, {"RQV_2.mdb"}},
                       KillCase{"AfterStep2OfTheSecondFile", "import RQV_2.mdb step 2", true, {"RQV_2.mdb"}},
                       KillCase{"AfterStep8OfTheSecondFile", "import RQV_2.mdb step 8", true, {"RQV_2.mdb"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Cut off just after a file's commit.
+
+// The auditor IDs of "Audit Main" that "Auditors" lacks.
+QStringList AuditorsWithoutRow(dao::Database& db) {
+  QStringList ids;
+  for (const dao::Variants& row :
+       db.OpenQuery("SELECT DISTINCT [AuditorID] FROM [Audit Main] WHERE [AuditorID] <> '' AND [AuditorID] NOT IN "
+                    "(SELECT [AuditorID] FROM [Auditors])")
+           .rows)
+    ids << row.at(0).toString();
+  return ids;
+}
+
+class CommittedFileKillTest : public WholeFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CommittedFileKillTest, HoldsEveryAuditorOfTheFile) {
+  WriteTwoSources();
+  const long long audits = Count("Audit Main");
+  database::CloseBuildingDatabase();
+  {
+    fixtures::MarkedChild child;
+    ASSERT_TRUE(child.RunToMark(GetParam(), {"import", DataFolder(), "ZNT_SAMPLE.MDB", "4", Sources(), "RQV_1.mdb",
+                                             "RQV_2.mdb"}))
+        << child.reply().toStdString();
+    child.Kill();
+  }
+  database::OpenBuildingDatabase();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_GT(Count("Audit Main"), audits) << "the file's audits are committed";
+  EXPECT_EQ(Query("SELECT [Name] FROM [Auditors] WHERE [AuditorID] = 'ASMITH'").rows,
+            (std::vector<dao::Variants>{{dao::Variant("ASMITH")}}))
+      << "the file's own auditor";
+  EXPECT_EQ(AuditorsWithoutRow(*database::BuildingDb), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CommittedFileKillTest,
+                         ::testing::Values("import RQV_1.mdb committed", "import RQV_1.mdb imported",
+                                           "import RQV_2.mdb committed"),
+                         [](const auto& info) {
+                           QString name = QString::fromLatin1(info.param).mid(7);
+                           name.remove(QLatin1Char('.')).remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+                           return name.toStdString();
+                         });
+
+// ---- Another user holds the building.
+
+struct LockCase {
+  const char* name;
+  QStringList files;       // selected, in list order
+  const char* lockedFile;  // the file during which the other user takes the building
+  bool firstFileStored;    // whether RQV_1.mdb was committed before
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportLockTest : public WholeFileTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(ImportLockTest, EndsTheFileUndoneAndNamesTheLock) {
+  const LockCase& c = GetParam();
+  WriteTwoSources();
+  const Dump before = DumpBuilding();
+  const long long rooms = Count("Room Info");
+  Select(c.files);
+  // The other user writes from the moment the run reaches the locked file
+  // (the files before it are deselected by then).
+  std::unique_ptr<testsupport::LockingPc> other;
+  Ui().SetDoEventsHook([&] {
+    if (other || !Page().ProgressBar1->isVisibleTo(Page().ProgressBar1->parentWidget())) return;
+    for (const QString& name : c.files) {
+      if (name == c.lockedFile) break;
+      if (SelectedNames().contains(name)) return;
+    }
+    other = std::make_unique<testsupport::LockingPc>(SamplePath());
+  });
+  Import("CANNOT IMPORT");
+  Ui().SetDoEventsHook({});
+  ASSERT_TRUE(other && other->ok());
+  const testsupport::UiCall box = Ui().Last(UiCallKind::MsgBox);
+  const QString start = "The file " + Sources() + c.lockedFile + " cannot be imported: ";
+  EXPECT_TRUE(box.text.startsWith(start)) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(" is locked by another user.  Please try again when the other user has finished."))
+      << box.text.toStdString();
+  EXPECT_FALSE(box.text.contains("..")) << box.text.toStdString();
+  EXPECT_EQ(box.icon, ui::Icon::Warning);
+  EXPECT_EQ(Ui().BeepCount(), 1);
+  EXPECT_EQ(Ui().MessageBoxes().size(), 2u) << "no \"complete\"";
+  EXPECT_EQ(SelectedNames(), QStringList{c.lockedFile});
+  EXPECT_TRUE(Page().Command10->isEnabled());
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  other.reset();
+
+  if (!c.firstFileStored) {
+    ExpectSameTables(DumpBuilding(), before, QStringLiteral("after the lock"));
+  } else {
+    // The first file's six rooms (101 to 106) stay; none of the second's
+    // (107 to 109, and 104 to 106 suffixed).
+    EXPECT_EQ(Count("Room Info"), rooms + 6);
+    EXPECT_TRUE(Room("107").empty());
+    EXPECT_TRUE(Room("104-A").empty());
+    EXPECT_EQ(BuildingInfo("Building Number"), dao::Variant("1"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportLockTest,
+    ::testing::Values(LockCase{"OneFile", {"RQV_1.mdb"}, "RQV_1.mdb", false},
+                      LockCase{"TheSecondOfTwo", {"RQV_1.mdb", "RQV_2.mdb"}, "RQV_2.mdb", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Ended or refused inside the file.
