@@ -231,9 +231,12 @@ void Audit_Main::Form_Load() {
   database::DatabasePage* databasePage = Setup->Database;
   databasePage->Drive1->SetDrive(program::DataFolder);
   databasePage->Dir1->SetPath(program::DataFolder);
-  // Import sources are looked for from the user's home folder.
-  Setup->Import->Drive2->SetDrive(QDir::homePath());
-  Setup->Import->Dir2->SetPath(QDir::homePath());
+  // Import sources are looked for from the program folder's "import" folder,
+  // where the sources to import are put, or else from the user's home folder.
+  QString importFolder = files::ResolvePath(program::ProgramFolder + QStringLiteral("import/"));
+  if (!files::FolderExists(importFolder)) importFolder = QDir::homePath();
+  Setup->Import->Drive2->SetDrive(importFolder);
+  Setup->Import->Dir2->SetPath(importFolder);
 
   databasePage->List3->clear();
   for (const QString& name : files::ListFolder(databasePage->Dir1->Path(), QStringLiteral("znt_*.mdb"))) {

@@ -20,8 +20,10 @@
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
+#include "import/import_page.h"
 #include "mainwindow/setup_page.h"
 #include "platform/sync/sync.h"
+#include "program/file_system_lists.h"
 
 namespace {
 
@@ -79,6 +81,21 @@ TEST_F(StartupTest, OpensTheNamedBuildingOnTheAuditsPage) {
   Form().Form_Activate();
   EXPECT_EQ(Form().Splash(), nullptr);
   EXPECT_EQ(Ui().MousePointer(), ui::Pointer::Default);
+}
+
+// The Import tab's folder list starts where the sources are put: the program
+// folder's "import" folder (found whatever the case of its name), or the
+// home folder when there is none.
+TEST_F(StartupTest, TheImportFolderListStartsInTheProgramFoldersImportFolder) {
+  ASSERT_TRUE(QDir().mkpath(ProgramFolder() + QStringLiteral("Import")));
+  ASSERT_FALSE(Start().has_value());
+  EXPECT_EQ(QDir(Form().Setup->Import->Dir2->Path()).canonicalPath(),
+            QDir(ProgramFolder() + QStringLiteral("Import")).canonicalPath());
+}
+
+TEST_F(StartupTest, WithoutAnImportFolderTheImportFolderListStartsAtHome) {
+  ASSERT_FALSE(Start().has_value());
+  EXPECT_EQ(QDir(Form().Setup->Import->Dir2->Path()).canonicalPath(), QDir::home().canonicalPath());
 }
 
 TEST_F(StartupTest, ASecondCopyEndsSilentlyBeforeTouchingAnything) {
