@@ -24,6 +24,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSet>
 #include <QSvgGenerator>
 #include <QToolTip>
@@ -256,6 +257,10 @@ void ChartControl::ShowFullScreen() {
   view->setObjectName(QStringLiteral("FullScreenView"));
   view->setRenderHint(QPainter::Antialiasing);
   layout->addWidget(view);
+  // Without a window manager "maximised" means nothing, and the window would
+  // open at the chart view's small preferred size: it takes the available
+  // room of the main window's screen itself; a window manager maximises it.
+  if (QScreen* screen = this->window()->screen()) window.setGeometry(screen->availableGeometry());
   window.setWindowState(Qt::WindowMaximized);
   ui::ShowModal(&window);
 }

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -104,12 +105,20 @@ TEST_F(ChartActionsTest, PrintWithoutAPrinterSaysSoAndPrintsNothing) {
 
 TEST_F(ChartActionsTest, FullScreenShowsTheChartThroughTheSeam) {
   bool maximised = false;
+  // Without a window manager nothing maximises the window: it is given the
+  // screen's room before it is shown, not left to its preferred size.
+  bool sized = false;
+  QSize size;
   Ui().OnModal(QStringLiteral("ChartFullScreen"), [&](QWidget& window) {
     maximised = window.windowState().testFlag(Qt::WindowMaximized);
+    sized = window.testAttribute(Qt::WA_Resized);
+    size = window.size();
     return 0;
   });
   Page().XPButton1_Click(0);
   EXPECT_TRUE(maximised);
+  EXPECT_TRUE(sized);
+  EXPECT_EQ(size, Form().screen()->availableGeometry().size());
   EXPECT_EQ(Ui().ModalCount(QStringLiteral("ChartFullScreen")), 1);
 }
 
