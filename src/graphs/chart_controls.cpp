@@ -370,6 +370,11 @@ ChartControl::ChartControl(QWidget* parent, const QString& name) : QWidget(paren
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  // The control is the chart's one focus stop, named by its title; the view
+  // it paints into is nameless.
+  setFocusPolicy(Qt::StrongFocus);
+  view_->setFocusPolicy(Qt::NoFocus);
+  view_->viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
 void ChartControl::SetChartVisible(bool shown) { setVisible(shown); }
@@ -381,6 +386,7 @@ void ChartControl::SetPointCount(int n) {
   values_.assign(static_cast<std::size_t>(n), 0.0f);
   labels_.assign(static_cast<std::size_t>(n), QString());
   PointsCleared();
+  AnnounceChartPoints(this);
 }
 
 void ChartControl::SetPointValue(int series, int point, float value) {
