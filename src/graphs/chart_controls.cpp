@@ -107,7 +107,19 @@ class CategoryLabelLayer : public QObject {
     const bool left = side_ == CategorySide::Left;
     const double share = Share();
     const QSizeF size = chart_->size();
-    const double room = std::max(40.0, left ? size.width() * 0.3 : size.height() * 0.35);
+    double room = left ? size.width() * 0.3 : size.height() * 0.35;
+    if (left) {
+      // The room beside the plot narrows the title's line too: the title
+      // keeps the width it needs.
+      const QFontMetricsF titleMetrics(chart_->titleFont());
+      double title = 0;
+      for (const QString& line : chart_->title().split(QLatin1Char('\n')))
+        title = std::max(title, titleMetrics.horizontalAdvance(line));
+      // (The chart's background keeps a padding of its own inside the margins.)
+      constexpr double kTitlePadding = 40;
+      room = std::min(room, size.width() - margins_.left() - margins_.right() - title - kTitlePadding);
+    }
+    room = std::max(40.0, room);
     const CategoryLabels plan = PlanCategoryLabels(labels_, font_, share, room, side_);
     for (int i = 0; i < n; ++i) {
       const QString& text = plan.texts[i];
@@ -285,15 +297,21 @@ QStringList TellApart(const QStringList& names, const QFont& font, double room) 
     const auto shortened = [&](qsizetype a, qsizetype b) { return name.left(a) + kEllipsis + name.right(b); };
     QString text;
     // As much of the start as can be kept, with just the end that the start
-    // leaves undecided.
-    for (qsizetype a = std::min(size, longestStart + 1); a >= 0 && text.isEmpty(); --a) {
-      qsizetype b = 0;
-      for (const auto& [start, end] : shared)
-        if (start >= a) b = std::max(b, end + 1);
-      if (a + b >= size || !fits(shortened(a, b))) continue;
-      while (a + b + 1 < size && fits(shortened(a + 1, b))) ++a;
-      while (a + b + 1 < size && fits(shortened(a, b + 1))) ++b;
-      text = shortened(a, b);
+    // leaves undecided; that end reads as a whole word or number ("36", not
+    // "6") where the room allows.
+    for (const bool wholeWord : {true, false}) {
+      for (qsizetype a = std::min(size, longestStart + 1); a >= 0 && text.isEmpty(); --a) {
+        qsizetype b = 0;
+        for (const auto& [start, end] : shared)
+          if (start >= a) b = std::max(b, end + 1);
+        if (wholeWord)
+          while (b > 0 && a + b < size && name[size - b - 1].isLetterOrNumber()) ++b;
+        if (a + b >= size || !fits(shortened(a, b))) continue;
+        while (a + b + 1 < size && fits(shortened(a + 1, b))) ++a;
+        while (a + b + 1 < size && fits(shortened(a, b + 1))) ++b;
+        text = shortened(a, b);
+      }
+      if (!text.isEmpty()) break;
     }
     if (text.isEmpty()) {
       // Too little room even for that: the place where the name parts from

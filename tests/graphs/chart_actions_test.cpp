@@ -175,6 +175,11 @@ const LabelShape kLabelShapes[] = {
     {"Prompts500", 500,
      [](int i) { return QStringLiteral("SCORE PROMPT %1 (%2)").arg(i + 1).arg(44243 - i * 7); },
      [](int i) { return QString::number(i + 1); }},
+    // The ten prompts of a graph, numbered alike but for their last digit:
+    // the number is kept whole.
+    {"Prompts10", 10,
+     [](int i) { return QStringLiteral("SCORE PROMPT %1 (%2)").arg(i + 27).arg(44243 - i * 300); },
+     [](int i) { return QString::number(i + 27); }},
     // Prompt descriptions that differ in the middle.
     {"MiddleDiffers12", 12,
      [](int i) { return QStringLiteral("Floor %1 wash basins and taps clean (%2)").arg(i + 1).arg(120 - i); },
@@ -375,9 +380,10 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, ChartLabelsTest,
     ::testing::Values(AxisCase{kLabelShapes[0], graphs::kStyleBar}, AxisCase{kLabelShapes[1], graphs::kStyleBar},
                       AxisCase{kLabelShapes[2], graphs::kStyleBar}, AxisCase{kLabelShapes[3], graphs::kStyleBar},
-                      AxisCase{kLabelShapes[0], graphs::kStyleLine},
+                      AxisCase{kLabelShapes[4], graphs::kStyleBar}, AxisCase{kLabelShapes[0], graphs::kStyleLine},
                       AxisCase{kLabelShapes[1], graphs::kStyleSideLine},
-                      AxisCase{kLabelShapes[3], graphs::kStyleSideLine}),
+                      AxisCase{kLabelShapes[3], graphs::kStyleSideLine},
+                      AxisCase{kLabelShapes[4], graphs::kStyleSideLine}),
     [](const auto& info) {
       return std::string(info.param.shape.name) + "Style" + std::to_string(info.param.style);
     });
