@@ -2,20 +2,22 @@
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QHelpEvent>
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -24,7 +26,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
-#include <QSet>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -48,27 +50,215 @@ namespace {
 constexpr int kPictureWidth = 1200;
 constexpr int kPictureHeight = 800;
 
-// A category axis needs distinct texts: a repeated label gets an invisible
-// mark of its own (its position written in zero-width characters) so that
-// each point keeps its own place.
-QStringList DistinctCategories(const std::vector<QString>& labels) {
-  QStringList categories;
-  QSet<QString> taken;
-  for (const QString& label : labels) {
-    QString text = label;
-    if (taken.contains(text)) {
-      for (qsizetype k = categories.size(); k > 0; k /= 2) text += QChar(k % 2 != 0 ? 0x200C : 0x200B);
-      while (taken.contains(text)) text += QChar(0x200B);
-    }
-    taken.insert(text);
-    categories << text;
-  }
-  return categories;
+// The room between the axis and its texts, in pixels.
+constexpr double kLabelOffset = 5;
+
+const QChar kEllipsis(0x2026);
+
+qsizetype CommonStart(const QString& a, const QString& b) {
+  const qsizetype most = std::min(a.size(), b.size());
+  qsizetype k = 0;
+  while (k < most && a[k] == b[k]) ++k;
+  return k;
 }
 
-// The room along the category axis that labels are planned for: the plot
-// area of the page's chart, the narrowest place a chart is shown in.
-constexpr int kCategoryRoom = 460;
+qsizetype CommonEnd(const QString& a, const QString& b) {
+  const qsizetype most = std::min(a.size(), b.size());
+  qsizetype k = 0;
+  while (k < most && a[a.size() - 1 - k] == b[b.size() - 1 - k]) ++k;
+  return k;
+}
+
+double Widest(const QStringList& texts, const QFontMetricsF& metrics) {
+  double widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  return widest;
+}
+
+// The texts along a category axis, drawn by the chart itself rather than by
+// the axis (which cuts what does not fit its own reckoning and wants unique
+// texts): laid out again whenever the chart's plot area changes, with the room
+// they need kept free by the chart's margin on their side. It also tells which
+// point lies under a place of the chart, for the tool tips.
+class CategoryLabelLayer : public QObject {
+ public:
+  CategoryLabelLayer(QChart* chart, const std::vector<QString>& labels, const std::vector<float>& values,
+                     const QString& valueTitle, const QString& axisTitle, const QFont& font, const QBrush& brush,
+                     CategorySide side)
+      : QObject(chart),
+        chart_(chart),
+        labels_(labels),
+        values_(values),
+        valueTitle_(valueTitle),
+        axisTitle_(axisTitle),
+        font_(font),
+        brush_(brush),
+        side_(side),
+        margins_(chart->margins()) {
+    connect(chart, &QChart::plotAreaChanged, this, [this] { LayOut(); });
+  }
+
+  void LayOut() {
+    const QRectF plot = chart_->plotArea();
+    const int n = static_cast<int>(labels_.size());
+    for (QGraphicsSimpleTextItem* item : items_) delete item;
+    items_.clear();
+    if (n == 0 || plot.width() <= 0 || plot.height() <= 0) return;
+    const bool left = side_ == CategorySide::Left;
+    const double share = Share();
+    const QSizeF size = chart_->size();
+    double room = left ? size.width() * 0.3 : size.height() * 0.35;
+    if (left) {
+      // The room beside the plot narrows the title's line too: the title
+      // keeps the width it needs.
+      const QFontMetricsF titleMetrics(chart_->titleFont());
+      double title = 0;
+      for (const QString& line : chart_->title().split(QLatin1Char('\n')))
+        title = std::max(title, titleMetrics.horizontalAdvance(line));
+      // (The chart's background keeps a padding of its own inside the margins.)
+      constexpr double kTitlePadding = 40;
+      room = std::min(room, size.width() - margins_.left() - margins_.right() - title - kTitlePadding);
+    }
+    room = std::max(40.0, room);
+    const CategoryLabels plan = PlanCategoryLabels(labels_, font_, share, room, side_);
+    for (int i = 0; i < n; ++i) {
+      const QString& text = plan.texts[i];
+      if (text.isEmpty()) continue;
+      auto* item = new QGraphicsSimpleTextItem(text, chart_);
+      item->setFont(font_);
+      item->setBrush(brush_);
+      item->setZValue(10);
+      const QRectF r = item->boundingRect();
+      if (left) {
+        const double y = plot.bottom() - (i + 0.5) * share;
+        item->setPos(plot.left() - kLabelOffset - r.width(), y - r.height() / 2);
+      } else if (plan.angle == 0) {
+        const double x = plot.left() + (i + 0.5) * share;
+        item->setPos(x - r.width() / 2, plot.bottom() + kLabelOffset);
+      } else {
+        // Turned to read upwards, its end at the axis.
+        const double x = plot.left() + (i + 0.5) * share;
+        item->setRotation(plan.angle);
+        item->setPos(x - r.height() / 2, plot.bottom() + kLabelOffset + r.width());
+      }
+      items_.push_back(item);
+    }
+    double needed = kLabelOffset + plan.depth;
+    if (!axisTitle_.isEmpty()) {
+      auto* title = new QGraphicsSimpleTextItem(axisTitle_, chart_);
+      title->setFont(font_);
+      title->setBrush(brush_);
+      const QRectF r = title->boundingRect();
+      if (left) {
+        title->setRotation(-90);
+        title->setPos(plot.left() - needed - kLabelOffset - r.height(), plot.center().y() + r.width() / 2);
+      } else {
+        title->setPos(plot.center().x() - r.width() / 2, plot.bottom() + needed + kLabelOffset);
+      }
+      items_.push_back(title);
+      needed += kLabelOffset + r.height();
+    }
+    // The chart keeps the texts' room free on their side; it lays itself out
+    // again (and this once more) when that room changes.
+    QMargins margins = margins_;
+    if (left) {
+      margins.setLeft(margins_.left() + static_cast<int>(std::ceil(needed)));
+    } else {
+      margins.setBottom(margins_.bottom() + static_cast<int>(std::ceil(needed)));
+    }
+    if (chart_->margins() != margins) chart_->setMargins(margins);
+  }
+
+  // The point whose share of the axis holds `place` (chart coordinates), in
+  // the plot area or among the texts; -1 for none.
+  int PointAt(const QPointF& place) const {
+    const int i = PointAlong(place);
+    return i >= 0 && PointRect(i).contains(place) ? i : -1;
+  }
+
+  // The plot area's strip of point `i` with the texts beside it.
+  QRectF PointRect(int i) const {
+    const QRectF plot = chart_->plotArea();
+    const double share = Share();
+    const QSizeF size = chart_->size();
+    if (side_ == CategorySide::Left)
+      return QRectF(QPointF(0, plot.bottom() - (i + 1) * share), QPointF(plot.right(), plot.bottom() - i * share));
+    return QRectF(QPointF(plot.left() + i * share, plot.top()), QPointF(plot.left() + (i + 1) * share, size.height()));
+  }
+
+  // The whole label of point `i` and its value.
+  QString ToolTip(int i) const {
+    const QString value = QLocale().toString(double(values_[static_cast<std::size_t>(i)]), 'g', 7);
+    return labels_[static_cast<std::size_t>(i)] + QStringLiteral("\n") +
+           (valueTitle_.isEmpty() ? value : valueTitle_ + QStringLiteral(": ") + value);
+  }
+
+ private:
+  double Share() const {
+    const QRectF plot = chart_->plotArea();
+    const double along = side_ == CategorySide::Left ? plot.height() : plot.width();
+    return along / static_cast<double>(std::max<std::size_t>(labels_.size(), 1));
+  }
+
+  int PointAlong(const QPointF& place) const {
+    const QRectF plot = chart_->plotArea();
+    const double share = Share();
+    if (share <= 0) return -1;
+    const double offset = side_ == CategorySide::Left ? plot.bottom() - place.y() : place.x() - plot.left();
+    if (offset < 0) return -1;
+    const int i = static_cast<int>(offset / share);
+    return i < static_cast<int>(labels_.size()) ? i : -1;
+  }
+
+  QChart* chart_;
+  std::vector<QString> labels_;
+  std::vector<float> values_;
+  QString valueTitle_;
+  QString axisTitle_;
+  QFont font_;
+  QBrush brush_;
+  CategorySide side_;
+  QMargins margins_;
+  std::vector<QGraphicsSimpleTextItem*> items_;
+};
+
+// The tool tip over a chart view: the whole label and the value of the point
+// under the pointer. It answers the view's own tool-tip event, which the
+// chart's scene would otherwise answer with no tip at all.
+class PointToolTips : public QObject {
+ public:
+  explicit PointToolTips(QChartView* view) : QObject(view), view_(view) { view->viewport()->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != view_->viewport() || event->type() != QEvent::ToolTip) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QChart* chart = view_->chart();
+    const CategoryLabelLayer* layer = nullptr;
+    if (chart != nullptr) {
+      for (QObject* child : chart->children())
+        if (auto* found = dynamic_cast<CategoryLabelLayer*>(child)) layer = found;
+    }
+    const int point = layer != nullptr ? layer->PointAt(chart->mapFromScene(view_->mapToScene(help->pos()))) : -1;
+    if (point < 0) {
+      QToolTip::hideText();
+      event->ignore();
+      return true;
+    }
+    const QRect area = view_->mapFromScene(chart->mapToScene(layer->PointRect(point))).boundingRect();
+    QToolTip::showText(help->globalPos(), layer->ToolTip(point), view_->viewport(), area);
+    return true;
+  }
+
+ private:
+  QChartView* view_;
+};
+
+// Lays `chart` out at once (its texts' room may ask for a second pass), for a
+// picture painted without the event loop.
+void SettleLayout(QChart* chart) {
+  for (int pass = 0; pass < 3; ++pass)
+    if (QGraphicsLayout* layout = chart->layout()) layout->activate();
+}
 
 void HideLegendMarker(QChart* chart, QAbstractSeries* series) {
   for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
@@ -76,46 +266,113 @@ void HideLegendMarker(QChart* chart, QAbstractSeries* series) {
 
 }  // namespace
 
-CategoryLabels ReadableCategoryLabels(const std::vector<QString>& labels, const QFont& font, int room) {
+QString LabelName(const QString& label) {
+  if (!label.endsWith(QLatin1Char(')'))) return label;
+  const qsizetype open = label.lastIndexOf(QStringLiteral(" ("));
+  if (open <= 0 || label.indexOf(QLatin1Char(')'), open) != label.size() - 1) return label;
+  return label.left(open);
+}
+
+QStringList TellApart(const QStringList& names, const QFont& font, double room) {
+  const QFontMetricsF metrics(font);
+  const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
+  QStringList texts;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString& name = names[i];
+    if (fits(name)) {
+      texts << name;
+      continue;
+    }
+    // How far this name runs together with each other name from its start
+    // and from its end. A text that shows more of the start than it shares
+    // with a name, or more of the end, cannot be that name's text.
+    std::vector<std::pair<qsizetype, qsizetype>> shared;
+    qsizetype longestStart = 0;
+    for (qsizetype j = 0; j < names.size(); ++j) {
+      if (names[j] == name) continue;
+      shared.emplace_back(CommonStart(name, names[j]), CommonEnd(name, names[j]));
+      longestStart = std::max(longestStart, shared.back().first);
+    }
+    const qsizetype size = name.size();
+    const auto shortened = [&](qsizetype a, qsizetype b) { return name.left(a) + kEllipsis + name.right(b); };
+    QString text;
+    // As much of the start as can be kept, with just the end that the start
+    // leaves undecided; that end reads as a whole word or number ("36", not
+    // "6") where the room allows.
+    for (const bool wholeWord : {true, false}) {
+      for (qsizetype a = std::min(size, longestStart + 1); a >= 0 && text.isEmpty(); --a) {
+        qsizetype b = 0;
+        for (const auto& [start, end] : shared)
+          if (start >= a) b = std::max(b, end + 1);
+        if (wholeWord)
+          while (b > 0 && a + b < size && name[size - b - 1].isLetterOrNumber()) ++b;
+        if (a + b >= size || !fits(shortened(a, b))) continue;
+        while (a + b + 1 < size && fits(shortened(a + 1, b))) ++a;
+        while (a + b + 1 < size && fits(shortened(a, b + 1))) ++b;
+        text = shortened(a, b);
+      }
+      if (!text.isEmpty()) break;
+    }
+    if (text.isEmpty()) {
+      // Too little room even for that: the place where the name parts from
+      // its closest neighbour, with what fits around it.
+      const qsizetype from = std::max<qsizetype>(0, std::min(longestStart, size - 1) - 2);
+      for (qsizetype k = size - from; k > 0 && text.isEmpty(); --k) {
+        const QString window = (from > 0 ? QString(kEllipsis) : QString()) + name.mid(from, k) +
+                               (from + k < size ? QString(kEllipsis) : QString());
+        if (fits(window)) text = window;
+      }
+      if (text.isEmpty()) text = metrics.elidedText(name, Qt::ElideRight, room);
+    }
+    texts << text;
+  }
+  return texts;
+}
+
+CategoryLabels PlanCategoryLabels(const std::vector<QString>& labels, const QFont& font, double share,
+                                  double depth, CategorySide side) {
   CategoryLabels plan;
-  const QFontMetrics metrics(font);
-  const int n = static_cast<int>(labels.size());
-  std::vector<QString> shown = labels;
-  if (n > 0) {
-    const int share = room / n;
-    int widest = 0;
-    for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
-    if (widest + 4 > share) {
-      plan.angle = -90;
-      // Each upright label is given an equal share of the room, which must
-      // hold a line's height and the chart's padding of 4 pixels on either
-      // side; the share is counted for one label more than are shown.
-      const int line = metrics.height() + 2 + 2 * 4;
-      const int fit = std::max(1, room / line - 1);
-      plan.step = std::max(1, (n + fit - 1) / fit);
-      // The length an upright label may take: the chart gives the labels of
-      // its page a little less than this much room below the axis.
-      const int widestUpright = metrics.averageCharWidth() * (MaxUprightLabel - 4);
-      for (int i = 0; i < n; ++i) {
-        QString& text = shown[static_cast<std::size_t>(i)];
-        if (i % plan.step != 0) {
-          text.clear();
-        } else if (text.size() > MaxUprightLabel || metrics.horizontalAdvance(text) > widestUpright) {
-          // The middle goes: names of one kind often share their start
-          // ("SCORE PROMPT 12 ...") and differ at their end. Wide letters
-          // shorten the start further, so that the chart need not cut the
-          // end off.
-          const qsizetype keep = std::min<qsizetype>(text.size(), MaxUprightLabel) - 3;
-          QString start = text.left(keep - keep / 2).trimmed();
-          const QString end = text.right(keep / 2).trimmed();
-          while (start.size() > 1 && metrics.horizontalAdvance(start + QStringLiteral("...") + end) > widestUpright)
-            start.chop(1);
-          text = start + QStringLiteral("...") + end;
-        }
+  const qsizetype n = static_cast<qsizetype>(labels.size());
+  plan.texts = QStringList(n, QString());
+  if (n == 0) return plan;
+  const QFontMetricsF metrics(font);
+  QStringList whole;
+  QStringList names;
+  for (const QString& label : labels) {
+    whole << label;
+    names << LabelName(label);
+  }
+  if (side == CategorySide::Bottom) {
+    // Flat, whole or without the values, while each fits its share.
+    for (const QStringList* texts : {&whole, &names}) {
+      if (Widest(*texts, metrics) + kCategoryLabelGap <= share) {
+        plan.texts = *texts;
+        plan.depth = metrics.height();
+        return plan;
       }
     }
+    plan.angle = -90;
   }
-  plan.texts = DistinctCategories(shown);
+  // Lines side by side: one each `step` points, so that a line's height and
+  // the gap fit the shares of the points it stands for.
+  const double line = metrics.height() + kCategoryLabelGap;
+  plan.step = share > 0 ? std::max(1, static_cast<int>(std::ceil(line / share - 1e-9))) : static_cast<int>(n);
+  QStringList shownWhole;
+  QStringList shownNames;
+  for (qsizetype i = 0; i < n; i += plan.step) {
+    shownWhole << whole[i];
+    shownNames << names[i];
+  }
+  QStringList shown;
+  if (Widest(shownWhole, metrics) <= depth) {
+    shown = shownWhole;
+  } else if (Widest(shownNames, metrics) <= depth) {
+    shown = shownNames;
+  } else {
+    shown = TellApart(shownNames, font, depth);
+  }
+  for (qsizetype k = 0; k < shown.size(); ++k) plan.texts[k * plan.step] = shown[k];
+  plan.depth = Widest(shown, metrics);
   return plan;
 }
 
@@ -127,9 +384,15 @@ ChartControl::ChartControl(QWidget* parent, const QString& name) : QWidget(paren
   view_ = new QChartView(this);
   view_->setObjectName(name + QStringLiteral("_View"));
   view_->setRenderHint(QPainter::Antialiasing);
+  new PointToolTips(view_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  // The control is the chart's one focus stop, named by its title; the view
+  // it paints into is nameless.
+  setFocusPolicy(Qt::StrongFocus);
+  view_->setFocusPolicy(Qt::NoFocus);
+  view_->viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
 void ChartControl::SetChartVisible(bool shown) { setVisible(shown); }
@@ -141,6 +404,7 @@ void ChartControl::SetPointCount(int n) {
   values_.assign(static_cast<std::size_t>(n), 0.0f);
   labels_.assign(static_cast<std::size_t>(n), QString());
   PointsCleared();
+  AnnounceChartPoints(this);
 }
 
 void ChartControl::SetPointValue(int series, int point, float value) {
@@ -207,6 +471,7 @@ void ChartControl::PaintChart(QPainter& painter, const QRectF& target) const {
                                                                    : double(kPictureHeight) / kPictureWidth;
   const QSizeF size(kPictureWidth, kPictureWidth * aspect);
   chart->resize(size);
+  SettleLayout(chart);
   scene.setSceneRect(QRectF(QPointF(0, 0), size));
   scene.render(&painter, target, scene.sceneRect(), Qt::KeepAspectRatio);
 }
@@ -255,7 +520,12 @@ void ChartControl::ShowFullScreen() {
   auto* view = new QChartView(BuildChart(), &window);
   view->setObjectName(QStringLiteral("FullScreenView"));
   view->setRenderHint(QPainter::Antialiasing);
+  new PointToolTips(view);
   layout->addWidget(view);
+  // Without a window manager "maximised" means nothing, and the window would
+  // open at the chart view's small preferred size: it takes the available
+  // room of the main window's screen itself; a window manager maximises it.
+  if (QScreen* screen = this->window()->screen()) window.setGeometry(screen->availableGeometry());
   window.setWindowState(Qt::WindowMaximized);
   ui::ShowModal(&window);
 }
@@ -333,28 +603,12 @@ QChart* GraphControl::BuildChart() const {
   const int n = PointCount();
   const bool sideways = style_ == kStyleSideLine;
 
-  const QFont labelsFont = QBarCategoryAxis().labelsFont();
-  const CategoryLabels plan = ReadableCategoryLabels(labels_, labelsFont, kCategoryRoom);
-  QAbstractAxis* categoryAxis = nullptr;
-  if (!sideways && plan.angle != 0) {
-    // Turned labels: the chart gives each label of its axis an equal share of
-    // the axis's width, whatever its neighbours hold, so only the labels that
-    // are shown are made categories, each placed on its own point.
-    auto* axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(-0.5);
-    axis->setRange(-0.5, std::max(n, 1) - 0.5);
-    for (int i = 0; i < n; i += plan.step) axis->append(plan.texts[i], i);
-    axis->setGridLineVisible(false);
-    axis->setLabelsAngle(plan.angle);
-    categoryAxis = axis;
-  } else {
-    // Along a sideways axis every label lies flat on its own line.
-    auto* axis = new QBarCategoryAxis;
-    axis->append(plan.texts);
-    categoryAxis = axis;
-  }
-  categoryAxis->setTitleText(categoryAxis_);
+  // The axis keeps the points' places; the texts beside them are drawn by the
+  // chart's label layer, fitted to the room the chart gives each point.
+  auto* categoryAxis = new QBarCategoryAxis;
+  for (int i = 0; i < n; ++i) categoryAxis->append(QString::number(i + 1));
+  categoryAxis->setLabelsVisible(false);
+  categoryAxis->setGridLineVisible(n <= 30);
   auto* valueAxis = new QValueAxis;
   valueAxis->setTitleText(valueAxis_);
   double top = 0;
@@ -404,24 +658,8 @@ QChart* GraphControl::BuildChart() const {
   data->attachAxis(categoryAxis);
   data->attachAxis(valueAxis);
   HideLegendMarker(chart, data);
-  // A point's whole label shows under the pointer, whatever its axis shows.
-  const std::vector<QString> labels = labels_;
-  const auto showLabel = [labels](int index, bool on) {
-    if (!on || index < 0 || index >= static_cast<int>(labels.size())) {
-      QToolTip::hideText();
-      return;
-    }
-    QToolTip::showText(QCursor::pos(), labels[static_cast<std::size_t>(index)]);
-  };
-  if (auto* bars = qobject_cast<QAbstractBarSeries*>(data)) {
-    QObject::connect(bars, &QAbstractBarSeries::hovered, chart,
-                     [showLabel](bool on, int index, QBarSet*) { showLabel(index, on); });
-  } else if (auto* points = qobject_cast<QXYSeries*>(data)) {
-    QObject::connect(points, &QXYSeries::hovered, chart, [showLabel](const QPointF& point, bool on) {
-      showLabel(static_cast<int>(std::lround(point.x())), on);
-    });
-  }
-
+  new CategoryLabelLayer(chart, labels_, values_, valueAxis_, categoryAxis_, categoryAxis->labelsFont(),
+                         categoryAxis->labelsBrush(), sideways ? CategorySide::Left : CategorySide::Bottom);
   if (referenceShown_) {
     auto* line = new QLineSeries;
     line->setName(referenceText_);
@@ -441,8 +679,9 @@ QChart* GraphControl::BuildChart() const {
     chart->addSeries(line);
     line->attachAxis(categoryAxis);
     line->attachAxis(valueAxis);
+    // Above the plot: the room below it belongs to the points' texts.
     chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setAlignment(Qt::AlignTop);
   } else {
     chart->legend()->setVisible(false);
   }

@@ -41,21 +41,35 @@ enum PlotStyle : int {
   kStyleLine = 21,
 };
 
-// The texts a category axis shows for point labels, and their angle, so that
-// they stay readable however many points there are along `room` pixels: while
-// each label fits its point's share of the room the labels stand as given;
-// otherwise they stand upright (angle -90), those longer than MaxUprightLabel
-// characters shortened with "...", and when even upright labels would overlap
-// only every `step`-th point is labelled. Every text is distinct, as the axis
-// needs (an unlabelled point gets an invisible one). The whole label of each
-// point shows as its tooltip.
+// The texts that the graph control draws along its category axis, one under
+// (or beside) each point, fitted to the room the chart gives each point. A
+// label that does not fit first loses its closing " (...)" part (the bar shows
+// that value, and the tool tip keeps the whole label); names that still do
+// not fit are shortened so that names that differ still read differently:
+// what tells a name apart from the others (its start, its end or both) is
+// kept, the rest gives way to an ellipsis. Under the points the texts lie
+// flat while they fit their point's share of the axis, else they stand
+// upright; when even upright lines would overlap, only every `step`-th point
+// is labelled.
+enum class CategorySide { Bottom, Left };
 struct CategoryLabels {
-  QStringList texts;
-  int angle = 0;
-  int step = 1;
+  QStringList texts;  // one per point; empty for a point left unlabelled
+  int angle = 0;      // 0 flat, -90 upright (reading upwards)
+  int step = 1;       // every step-th point is labelled, from the first
+  double depth = 0;   // the room the texts take across the axis, in pixels
 };
-inline constexpr int MaxUprightLabel = 18;
-CategoryLabels ReadableCategoryLabels(const std::vector<QString>& labels, const QFont& font, int room);
+// The room left between neighbouring texts along the axis, in pixels.
+inline constexpr double kCategoryLabelGap = 4;
+// `share` is each point's extent along the axis, `depth` the most room the
+// texts may take across it (both in pixels).
+CategoryLabels PlanCategoryLabels(const std::vector<QString>& labels, const QFont& font, double share,
+                                  double depth, CategorySide side);
+// A point label without its closing " (...)" part: "Audit 3 (82.5)" gives
+// "Audit 3"; a label without one stays whole.
+QString LabelName(const QString& label);
+// Each of `names` shortened to at most `room` pixels in `font` so that names
+// that differ still read differently.
+QStringList TellApart(const QStringList& names, const QFont& font, double room);
 
 class ChartControl : public QWidget {
   Q_OBJECT

@@ -3,8 +3,11 @@
 // is painted by Qt Charts into a graphics view, which on its own is a nameless
 // area.
 // - role chart, named by the graph's title (ChartTitle), described by its
-//   subtitle;
-// - a new title is announced as a change of name.
+//   subtitle; the control itself is the chart's one focus stop;
+// - its points as a table: one row per point, the point's whole label in the
+//   first column and its value in the second, under column headers
+//   "Category" and the value axis's text ("Value" when there is none);
+// - a new title is announced as a change of name, new points as a new table.
 namespace graphs {
 
 class ChartControl;
@@ -14,5 +17,7 @@ class ChartControl;
 void InstallChartAccessibility();
 // Announces that the title of `chart` changed.
 void AnnounceChartTitle(ChartControl* chart);
+// Announces that the points of `chart` were replaced.
+void AnnounceChartPoints(ChartControl* chart);
 
 }  // namespace graphs

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "graphs/chart_controls.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -440,6 +442,12 @@ bool GraphsPage::RunBuilder() {
 
 bool GraphsPage::RunWithSelectionCopy() {
   Frame5->setCursor(Qt::WaitCursor);
+  // From the close of the building to its reopen the filtered copy stands in
+  // for it: no click, key or menu command may reach the main window meanwhile
+  // (an editor would act on the copy), and the run's polls only repaint.
+  const mainwindow::MainWindowDisabled noInput;
+  paintOnly_ = true;
+  const auto inputAgain = qScopeGuard([this] { paintOnly_ = false; });
   bool built = false;
   try {
     built = BuildSelectionCopy && BuildSelectionCopy();
@@ -464,7 +472,7 @@ bool GraphsPage::RunWithSelectionCopy() {
     database::CloseBuildingDatabase();
     database::OpenExtendedSelectionCopy = true;
     database::OpenBuildingDatabase();
-    ui::DoEvents();
+    Poll();
     drew = RunBuilder();
   } catch (...) {
     database::OpenExtendedSelectionCopy = false;
@@ -482,7 +490,7 @@ bool GraphsPage::RunWithSelectionCopy() {
       ShownChart = 1;
     }
     Frame5->hide();
-    ui::DoEvents();
+    Poll();
   }
   return drew;
 }
@@ -587,7 +595,15 @@ void GraphsPage::ShowProgress(long long done) {
   lastPoll_ = now;
   ProgressBar3->setValue(static_cast<int>(std::clamp<long long>(done, 0, ProgressBar3->maximum())));
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  ui::DoEvents();
+  Poll();
+}
+
+void GraphsPage::Poll() {
+  if (paintOnly_) {
+    ui::KeepPainting();
+  } else {
+    ui::DoEvents();
+  }
 }
 
 void GraphsPage::FillPoints(const std::vector<double>& values, const std::vector<QString>& labels,
@@ -812,7 +828,7 @@ bool GraphsPage::GRAPHDoByPrompt() {
     item->setText(1, row.description);
     item->setText(2, runtime::FormatNumber(double(row.count), QStringLiteral("0000000")));
   }
-  ui::DoEvents();
+  Poll();
   if (counted.ranked.empty()) {
     CannotGenerate(QStringLiteral("There is no data to generate graph."));
     EndBuilding();

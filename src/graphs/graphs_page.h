@@ -144,6 +144,10 @@ class GraphsPage : public kit::PageFrame {
   bool RunWithSelectionCopy();
   void ShowActionButtons(bool shown);
   void SetRunControlsEnabled(bool enabled);
+  // Lets the windows' events run while a graph is built: all of them, or only
+  // painting while a run over the filtered copy has the main window disabled.
+  void Poll();
+  bool paintOnly_ = false;
   int formHeight_;
   long long progressTotal_ = 0;
   qint64 lastPoll_ = -1;

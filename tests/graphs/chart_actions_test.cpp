@@ -7,17 +7,25 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QCategoryAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QChart>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QChartView>
 #include <QFontMetrics>
 #include <QSet>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "graphs_fixture.h"
@@ -104,12 +112,20 @@ TEST_F(ChartActionsTest, PrintWithoutAPrinterSaysSoAndPrintsNothing) {
 
 TEST_F(ChartActionsTest, FullScreenShowsTheChartThroughTheSeam) {
   bool maximised = false;
+  // Without a window manager nothing maximises the window: it is given the
+  // screen's room before it is shown, not left to its preferred size.
+  bool sized = false;
+  QSize size;
   Ui().OnModal(QStringLiteral("ChartFullScreen"), [&](QWidget& window) {
     maximised = window.windowState().testFlag(Qt::WindowMaximized);
+    sized = window.testAttribute(Qt::WA_Resized);
+    size = window.size();
     return 0;
   });
   Page().XPButton1_Click(0);
   EXPECT_TRUE(maximised);
+  EXPECT_TRUE(sized);
+  EXPECT_EQ(size, Form().screen()->availableGeometry().size());
   EXPECT_EQ(Ui().ModalCount(QStringLiteral("ChartFullScreen")), 1);
 }
 
@@ -133,95 +149,272 @@ TEST_F(ChartActionsTest, AGrabShowsTheChartLaidOut) {
   Form().hide();
 }
 
-// ---- Category labels that stay readable with many points.
+// ---- The texts under (or beside) the points.
 
-TEST(CategoryLabels, FewLabelsStandAsGivenManyTurnUprightShortenedAndThinned) {
+// The label shapes the graphs make: a name, a blank and the value in
+// parentheses; `key` is the part of point i's name that tells it apart.
+struct LabelShape {
+  const char* name;
+  int points;
+  std::function<QString(int)> label;
+  std::function<QString(int)> key;
+};
+
+void PrintTo(const LabelShape& shape, std::ostream* os) { *os << shape.name; }
+
+QString ScoreText(int i) { return QString::number(40 + (i * 37) % 60 + (i % 7) / 4.0 + 0.41); }
+
+const LabelShape kLabelShapes[] = {
+    // The trend by audit cycle: the number in the middle.
+    {"Cycles21", 21, [](int i) { return QStringLiteral("Audit %1 (%2)").arg(i + 1).arg(ScoreText(i)); },
+     [](int i) { return QString::number(i + 1); }},
+    // Room types of a generated building: the number at the end of the code.
+    {"RoomTypes60", 60, [](int i) { return QStringLiteral("TYPE%1 (%2)").arg(i).arg(ScoreText(i)); },
+     [](int i) { return QString::number(i); }},
+    // Prompts of a generated building, counted by the ten thousand.
+    {"Prompts500", 500,
+     [](int i) { return QStringLiteral("SCORE PROMPT %1 (%2)").arg(i + 1).arg(44243 - i * 7); },
+     [](int i) { return QString::number(i + 1); }},
+    // The ten prompts of a graph, numbered alike but for their last digit:
+    // the number is kept whole.
+    {"Prompts10", 10,
+     [](int i) { return QStringLiteral("SCORE PROMPT %1 (%2)").arg(i + 27).arg(44243 - i * 300); },
+     [](int i) { return QString::number(i + 27); }},
+    // Prompt descriptions that differ in the middle.
+    {"MiddleDiffers12", 12,
+     [](int i) { return QStringLiteral("Floor %1 wash basins and taps clean (%2)").arg(i + 1).arg(120 - i); },
+     [](int i) { return QString::number(i + 1); }},
+};
+
+struct LabelledPoint {
+  int point;
+  QString text;
+};
+
+// The texts each point's name becomes in `room` pixels.
+class TellApartTest : public ::testing::TestWithParam<LabelShape> {};
+
+TEST_P(TellApartTest, ShortenedNamesStayDifferentVisibleAndInTheirRoom) {
+  const LabelShape& shape = GetParam();
   const QFont font(QStringLiteral("DejaVu Sans"), 8);
-  const auto labels = [](int n, const QString& stem) {
-    std::vector<QString> out;
-    for (int i = 0; i < n; ++i) out.push_back(stem + QString::number(i));
-    return out;
-  };
-  // Few short labels: as they are.
-  graphs::CategoryLabels plan = graphs::ReadableCategoryLabels(labels(4, "Jan "), font, 460);
-  EXPECT_EQ(plan.angle, 0);
-  EXPECT_EQ(plan.texts, QStringList({"Jan 0", "Jan 1", "Jan 2", "Jan 3"}));
-
-  // Many long ones: upright, each shortened, as many labelled as fit.
-  plan = graphs::ReadableCategoryLabels(labels(12, "Facilities management "), font, 460);
-  EXPECT_EQ(plan.angle, -90);
-  EXPECT_EQ(plan.step, 1);
-  ASSERT_EQ(plan.texts.size(), 12);
-  QSet<QString> seen;
-  for (QString text : plan.texts) {
-    text.remove(QChar(0x200B)).remove(QChar(0x200C));
-    EXPECT_LE(text.size(), graphs::MaxUprightLabel);
-    EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), QFontMetrics(font).averageCharWidth() * (graphs::MaxUprightLabel - 4));
-    // Shortened in the middle: the numbers at their ends still tell them
-    // apart to the eye.
-    EXPECT_TRUE(text.startsWith("Faci")) << text.toStdString();
-    EXPECT_TRUE(text.contains("...")) << text.toStdString();
-    seen.insert(text);
+  const QFontMetricsF metrics(font);
+  QStringList names;
+  for (int i = 0; i < shape.points; ++i) names << graphs::LabelName(shape.label(i));
+  for (const double room : {40.0, 60.0, 90.0}) {
+    const QStringList texts = graphs::TellApart(names, font, room);
+    ASSERT_EQ(texts.size(), names.size());
+    QSet<QString> seen;
+    for (int i = 0; i < texts.size(); ++i) {
+      const QString& text = texts[i];
+      EXPECT_LE(metrics.horizontalAdvance(text), room) << text.toStdString();
+      for (const QChar c : text)
+        EXPECT_TRUE(c.category() != QChar::Other_Format && c.category() != QChar::Other_Control) << text.toStdString();
+      EXPECT_TRUE(text.contains(shape.key(i))) << room << " " << text.toStdString();
+      EXPECT_FALSE(seen.contains(text)) << room << " " << text.toStdString();
+      seen.insert(text);
+    }
   }
-  EXPECT_EQ(seen.size(), 12);
-
-  // More points than upright lines fit: every step-th labelled, all distinct.
-  plan = graphs::ReadableCategoryLabels(labels(500, "R"), font, 460);
-  EXPECT_EQ(plan.angle, -90);
-  EXPECT_GT(plan.step, 1);
-  // Each shown label's share of the room (counted for one more) holds a
-  // line and the chart's padding of 4 pixels on either side.
-  const int line = QFontMetrics(font).height() + 2 + 2 * 4;
-  const int shown = (500 + plan.step - 1) / plan.step;
-  EXPECT_LE((shown + 1) * line, 460);
-  EXPECT_GT((500 + plan.step - 2) / (plan.step - 1) + 1, 460 / line);  // no smaller step fits
-  EXPECT_EQ(QSet<QString>(plan.texts.begin(), plan.texts.end()).size(), 500);
-  EXPECT_EQ(plan.texts[0], "R0");
-  EXPECT_EQ(plan.texts[plan.step], "R" + QString::number(plan.step));
-  EXPECT_TRUE(plan.texts[1].remove(QChar(0x200B)).remove(QChar(0x200C)).isEmpty());
 }
 
-TEST_F(GraphsTest, AGraphOfManyRoomTypesLabelsItsAxisReadably) {
-  for (int i = 0; i < 60; ++i) {
-    const QByteArray type = "RT" + QByteArray::number(i);
-    const QByteArray room = QByteArray::number(1000 + i);
-    Code(0, type.constData());
-    Room(room.constData(), type.constData());
-    Audit(i + 1, room.constData(), "2024-01-02", 50 + i % 40);
-  }
-  Page().Combo2->setCurrentIndex(0);
-  ASSERT_TRUE(Draw(1));
-  ASSERT_NE(Graph().DrawnChart(), nullptr);
-  QChart* chart = Graph().DrawnChart();
-  const auto axes = chart->axes(Qt::Horizontal);
-  ASSERT_FALSE(axes.isEmpty());
-  auto* axis = qobject_cast<QCategoryAxis*>(axes.first());
-  ASSERT_NE(axis, nullptr);
-  EXPECT_EQ(axis->labelsAngle(), -90);
-  // Every room type has its bar; every few of them a label.
-  const auto bars = chart->series();
-  ASSERT_FALSE(bars.isEmpty());
-  auto* series = qobject_cast<QBarSeries*>(bars.first());
-  ASSERT_NE(series, nullptr);
-  ASSERT_EQ(series->barSets().size(), 1);
-  EXPECT_GE(series->barSets().first()->count(), 50);
-  const QStringList labels = axis->categoriesLabels();
-  EXPECT_GE(labels.size(), 10);
-  for (const QString& label : labels) EXPECT_LE(label.size(), graphs::MaxUprightLabel);
+INSTANTIATE_TEST_SUITE_P(Shapes, TellApartTest, ::testing::ValuesIn(kLabelShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-  // Laid out at the page's size, the chart draws each of them whole: none is
-  // cut to "...".
-  Form().show();
-  Page().grab();
-  QApplication::processEvents();
-  QStringList drawn;
+TEST(CategoryLabels, AValueGoesBeforeTheNameIsShortened) {
+  const QFont font(QStringLiteral("DejaVu Sans"), 8);
+  const QFontMetricsF metrics(font);
+  EXPECT_EQ(graphs::LabelName("Audit 3 (82.5)"), "Audit 3");
+  EXPECT_EQ(graphs::LabelName("Floors clean"), "Floors clean");
+  EXPECT_EQ(graphs::LabelName("Floors (and walls) clean"), "Floors (and walls) clean");
+  const std::vector<QString> labels = {"CLASS (65.00)", "OFFICE (70.00)", "STAIRS (81.25)"};
+  // Room for the whole labels: as they are, flat.
+  graphs::CategoryLabels plan =
+      graphs::PlanCategoryLabels(labels, font, metrics.horizontalAdvance("OFFICE (70.00)") + 10, 100,
+                                 graphs::CategorySide::Bottom);
+  EXPECT_EQ(plan.angle, 0);
+  EXPECT_EQ(plan.texts, QStringList({"CLASS (65.00)", "OFFICE (70.00)", "STAIRS (81.25)"}));
+  // Room for the names only: the values go, the names stay whole and flat.
+  plan = graphs::PlanCategoryLabels(labels, font, metrics.horizontalAdvance("STAIRS") + 10, 100,
+                                    graphs::CategorySide::Bottom);
+  EXPECT_EQ(plan.angle, 0);
+  EXPECT_EQ(plan.texts, QStringList({"CLASS", "OFFICE", "STAIRS"}));
+  // Narrower still: upright, whole while they fit their length.
+  plan = graphs::PlanCategoryLabels(labels, font, 20, 200, graphs::CategorySide::Bottom);
+  EXPECT_EQ(plan.angle, -90);
+  EXPECT_EQ(plan.step, 1);
+  EXPECT_EQ(plan.texts, QStringList({"CLASS (65.00)", "OFFICE (70.00)", "STAIRS (81.25)"}));
+  plan = graphs::PlanCategoryLabels(labels, font, 20, metrics.horizontalAdvance("OFFICE") + 1,
+                                    graphs::CategorySide::Bottom);
+  EXPECT_EQ(plan.texts, QStringList({"CLASS", "OFFICE", "STAIRS"}));
+  // Beside horizontal bars the texts lie flat, one each line.
+  plan = graphs::PlanCategoryLabels(labels, font, (metrics.height() + graphs::kCategoryLabelGap) / 2, 200,
+                                    graphs::CategorySide::Left);
+  EXPECT_EQ(plan.angle, 0);
+  EXPECT_EQ(plan.step, 2);
+  EXPECT_EQ(plan.texts, QStringList({"CLASS (65.00)", "", "STAIRS (81.25)"}));
+}
+
+// The texts the page's chart shows along its category axis, as laid out on
+// the page: whatever draws them (the axis or the chart), the visible text
+// items below the plot area (beside it for horizontal bars), in axis order,
+// each with the point whose share of the axis holds its middle.
+struct DrawnLabel {
+  int point;
+  QString text;
+  QRectF place;  // scene coordinates
+};
+
+std::vector<DrawnLabel> DrawnLabels(QChart* chart, int points, bool sideways) {
+  const QRectF plot = chart->mapRectToScene(chart->plotArea());
+  const double share = (sideways ? plot.height() : plot.width()) / points;
+  std::vector<DrawnLabel> drawn;
   for (QGraphicsItem* item : chart->scene()->items()) {
-    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
-      drawn << text->toPlainText();
+    if (!item->isVisible() || (item->parentItem() != nullptr && !item->parentItem()->isVisible())) continue;
+    QString text;
+    if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item)) text = rich->toPlainText();
+    if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item)) text = simple->text();
+    if (text.isEmpty()) continue;
+    const QRectF place = item->sceneBoundingRect();
+    const QPointF middle = place.center();
+    if (sideways ? (place.right() > plot.left() + 1 || middle.y() < plot.top() || middle.y() > plot.bottom())
+                 : (place.top() < plot.bottom() - 1 || middle.x() < plot.left() || middle.x() > plot.right()))
+      continue;
+    const double along = sideways ? plot.bottom() - middle.y() : middle.x() - plot.left();
+    drawn.push_back({static_cast<int>(along / share), text, place});
   }
-  for (const QString& label : labels) EXPECT_TRUE(drawn.contains(label)) << label.toStdString();
-  EXPECT_FALSE(drawn.contains(QStringLiteral("..."))) << drawn.join(" | ").toStdString();
+  std::sort(drawn.begin(), drawn.end(), [](const DrawnLabel& a, const DrawnLabel& b) { return a.point < b.point; });
+  return drawn;
+}
+
+struct AxisCase {
+  LabelShape shape;
+  int style;
+};
+
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.shape.name << " style " << c.style; }
+
+class ChartLabelsTest : public GraphsTest, public ::testing::WithParamInterface<AxisCase> {
+ protected:
+  // Draws the case's points on the page's graph control and lays the page
+  // out as the program shows it.
+  QChart* DrawOnThePage(const LabelShape& shape, int style) {
+    graphs::GraphControl& graph = Graph();
+    graph.SetPointCount(shape.points);
+    for (int i = 0; i < shape.points; ++i) {
+      graph.SetPointLabel(i, shape.label(i));
+      graph.SetPointValue(0, i, float(50 + i % 40));
+    }
+    graph.SetAxisLabels(QString(), QStringLiteral("Overall Score"));
+    graph.ShowReferenceLines(true);
+    graph.SetReferenceLine(5, 75, QStringLiteral("75.00% Acceptable Score"));
+    graph.SetPlotStyle(style);
+    graph.SetChartVisible(true);
+    graph.RunChartAction(graphs::kRedraw);
+    Form().show();
+    Page().grab();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return graph.DrawnChart();
+  }
+};
+
+TEST_P(ChartLabelsTest, EachPointsTextIsItsOwnVisibleAndFitsItsShare) {
+  const LabelShape& shape = GetParam().shape;
+  const bool sideways = GetParam().style == graphs::kStyleSideLine;
+  QChart* chart = DrawOnThePage(shape, GetParam().style);
+  ASSERT_NE(chart, nullptr);
+  const QRectF plot = chart->mapRectToScene(chart->plotArea());
+  const QRectF whole = chart->mapRectToScene(chart->rect());
+  const double share = (sideways ? plot.height() : plot.width()) / shape.points;
+  const std::vector<DrawnLabel> drawn = DrawnLabels(chart, shape.points, sideways);
+  ASSERT_GE(drawn.size(), std::min<std::size_t>(shape.points, 8)) << shape.name;
+  QSet<QString> seen;
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    const DrawnLabel& label = drawn[k];
+    const std::string said = label.text.toStdString();
+    // Its own point's: the part of the name that tells it apart is there.
+    EXPECT_TRUE(label.text.contains(shape.key(label.point))) << said << " under point " << label.point;
+    EXPECT_FALSE(seen.contains(label.text)) << said;
+    seen.insert(label.text);
+    for (const QChar c : label.text)
+      EXPECT_TRUE(c.category() != QChar::Other_Format && c.category() != QChar::Other_Control) << said;
+    // Whole inside the chart, and within the shares of the points it stands
+    // for: its own and the unlabelled ones up to the next text.
+    EXPECT_TRUE(whole.contains(label.place)) << said;
+    const int before = k > 0 ? drawn[k - 1].point : -1;
+    const int after = k + 1 < drawn.size() ? drawn[k + 1].point : shape.points;
+    // (A text at either end has one neighbour only.)
+    const int points = before < 0 ? after - label.point
+                       : k + 1 == drawn.size() ? label.point - before
+                                               : std::min(label.point - before, after - label.point);
+    EXPECT_LE(sideways ? label.place.height() : label.place.width(), share * points + 0.5) << said;
+    if (k > 0) {
+      const QRectF& last = drawn[k - 1].place;
+      EXPECT_FALSE(last.intersects(label.place)) << said << " runs into " << drawn[k - 1].text.toStdString();
+    }
+  }
   Form().hide();
+}
+
+TEST_P(ChartLabelsTest, HoveringAPointShowsItsWholeLabelAndValue) {
+  const LabelShape& shape = GetParam().shape;
+  const bool sideways = GetParam().style == graphs::kStyleSideLine;
+  QChart* chart = DrawOnThePage(shape, GetParam().style);
+  ASSERT_NE(chart, nullptr);
+  auto* view = Graph().findChild<QChartView*>();
+  ASSERT_NE(view, nullptr);
+  const QRectF plot = chart->plotArea();
+  const double share = (sideways ? plot.height() : plot.width()) / shape.points;
+  for (const int point : {0, shape.points / 2, shape.points - 1}) {
+    const QPointF inChart = sideways ? QPointF(plot.left() + 2, plot.bottom() - (point + 0.5) * share)
+                                     : QPointF(plot.left() + (point + 0.5) * share, plot.bottom() - 2);
+    const QPoint at = view->mapFromScene(chart->mapToScene(inChart));
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible()) << point;
+    EXPECT_EQ(QToolTip::text(), shape.label(point) + "\nOverall Score: " + QString::number(50 + point % 40)) << point;
+  }
+  QToolTip::hideText();
+  Form().hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ChartLabelsTest,
+    ::testing::Values(AxisCase{kLabelShapes[0], graphs::kStyleBar}, AxisCase{kLabelShapes[1], graphs::kStyleBar},
+                      AxisCase{kLabelShapes[2], graphs::kStyleBar}, AxisCase{kLabelShapes[3], graphs::kStyleBar},
+                      AxisCase{kLabelShapes[4], graphs::kStyleBar}, AxisCase{kLabelShapes[0], graphs::kStyleLine},
+                      AxisCase{kLabelShapes[1], graphs::kStyleSideLine},
+                      AxisCase{kLabelShapes[3], graphs::kStyleSideLine},
+                      AxisCase{kLabelShapes[4], graphs::kStyleSideLine}),
+    [](const auto& info) {
+      return std::string(info.param.shape.name) + "Style" + std::to_string(info.param.style);
+    });
+
+// The few labels of the sample building stand whole, or at least with their
+// names whole, as drawn on the page.
+TEST_F(GraphsTest, FewLabelsShowTheirNamesWhole) {
+  const std::vector<QString> labels = {"CLASS (65.00)", "CORRIDOR (72.50)", "OFFICE (81.25)", "RESTROOM (55.41)",
+                                       "STAIRS (90.00)"};
+  for (const int style : {int(graphs::kStyleBar), int(graphs::kStyleSideLine)}) {
+    graphs::GraphControl& graph = Graph();
+    graph.SetPointCount(int(labels.size()));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      graph.SetPointLabel(int(i), labels[i]);
+      graph.SetPointValue(0, int(i), 70);
+    }
+    graph.SetPlotStyle(style);
+    graph.SetChartVisible(true);
+    graph.RunChartAction(graphs::kRedraw);
+    Form().show();
+    Page().grab();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const auto drawn = DrawnLabels(graph.DrawnChart(), int(labels.size()), style == graphs::kStyleSideLine);
+    ASSERT_EQ(drawn.size(), labels.size()) << style;
+    for (const DrawnLabel& label : drawn) {
+      const QString& whole = labels[std::size_t(label.point)];
+      EXPECT_TRUE(label.text == whole || label.text == graphs::LabelName(whole))
+          << style << " " << label.text.toStdString();
+    }
+    Form().hide();
+  }
 }
 
 // ---- The sample building, every entry in every style.

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -258,6 +259,44 @@ TEST_F(FormulaTest, RangeSelectionUnticksUseFormulaAndReadsTheBuilding) {
   ASSERT_TRUE(Draw(0));
   EXPECT_EQ(copies_, 0);
   EXPECT_EQ(Graph().PointCount(), 2);
+}
+
+TEST_F(FormulaTest, WhileTheCopyStandsInForTheBuildingTheWindowOnlyRepaints) {
+  // A click queued while the copy is open (a menu command such as an editor)
+  // would act on the copy: each graph's run lets no input through meanwhile.
+  Code(0, "OFFICE");
+  Prompt("00001", "Floors clean", "S");
+  Score(1, "00001", 0);
+  CopyKeeping({1, 2});
+  UseFormula();
+  const auto onCopy = [this] {
+    return database::BuildingDatabaseIsOpen() && database::OpenDatabasePath == files::ResolvePath(CopyPath());
+  };
+  const auto takesInput = [this] { return Form().menuBar()->isEnabled() || Form().centralWidget()->isEnabled(); };
+  struct Seen {
+    int inputRuns = 0;        // DoEvents: every queued event, input included
+    int paints = 0;           // KeepPainting
+    int paintsWithInput = 0;  // ... while the main window took input
+  };
+  for (const int trend : {0, 1, 6}) {
+    Seen seen;
+    Ui().SetDoEventsHook([&] {
+      if (onCopy()) ++seen.inputRuns;
+    });
+    Ui().SetKeepPaintingHook([&](bool) {
+      if (!onCopy()) return;
+      ++seen.paints;
+      if (takesInput()) ++seen.paintsWithInput;
+    });
+    ASSERT_TRUE(Draw(trend)) << trend;
+    EXPECT_EQ(seen.inputRuns, 0) << trend;
+    EXPECT_GT(seen.paints, 0) << trend;
+    EXPECT_EQ(seen.paintsWithInput, 0) << trend;
+    EXPECT_EQ(database::OpenDatabasePath, BuildingPath()) << trend;
+    EXPECT_TRUE(takesInput()) << trend;
+  }
+  Ui().SetDoEventsHook(nullptr);
+  Ui().SetKeepPaintingHook(nullptr);
 }
 
 TEST_F(FormulaTest, FormulateSetsUseFormulaFromTheSelection) {
