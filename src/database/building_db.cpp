@@ -242,6 +242,22 @@ OpenFailure AttemptOpen() {
   return failure;
 }
 
+// Whether the structure upgrade may mend the failure: a version lower than the
+// required one, or no "adbInfo" to carry a version at all. Anything else (a
+// file this user may not write, an empty or damaged file, another table
+// missing from a current file) stays as it is after the upgrade.
+bool UpgradeMayMend(const OpenFailure& failure) {
+  return failure.kind == OpenFailure::VersionTooLow ||
+         (failure.kind == OpenFailure::MissingTable && failure.text == schema::Tables()[0].name);
+}
+
+// The engine's text inside a sentence, without its own full stop.
+QString WithoutFullStop(const QString& text) {
+  QString kept = text.trimmed();
+  while (kept.endsWith(QLatin1Char('.'))) kept.chop(1);
+  return kept;
+}
+
 // The cause of a failure that the upgrade could not mend, for the message
 // that ends the program.
 QString CauseOf(const OpenFailure& failure) {
@@ -259,7 +275,7 @@ QString CauseOf(const OpenFailure& failure) {
     case OpenFailure::None:
       break;
   }
-  return QStringLiteral("the file is damaged (") + failure.text + QStringLiteral(")");
+  return QStringLiteral("the file is damaged (") + WithoutFullStop(failure.text) + QStringLiteral(")");
 }
 
 }  // namespace
@@ -320,6 +336,14 @@ void OpenBuildingDatabase() {
       CannotBegin(QStringLiteral("Database ") + OpenDatabasePath +
                   QStringLiteral(" is already open.  Please make sure the Audit program is not already running on "
                                  "this machine or another."));
+    }
+    // A user who may not update the structure is told what keeps the file
+    // from opening; only a file that an update would mend is referred to the
+    // administrator (by the upgrade's own message).
+    if (!upgradeTried && program::UpdateAdministrator == program::FlagOff && !UpgradeMayMend(failure)) {
+      CloseBuildingDatabase();
+      CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
+                  CauseOf(failure) + QStringLiteral("."));
     }
     if (!upgradeTried) {
       upgradeTried = true;

@@ -159,6 +159,86 @@ TEST_F(OpenTest, AFileThatCannotBeWrittenIsReportedAsSuch) {
   }
 }
 
+// ---- A user who may not update the structure: told the cause that keeps the
+// file from opening, as the administrator is; only a file that an update would
+// mend is referred to the administrator.
+
+struct UserCase {
+  const char* name;
+  // Spoils the sample building (or its folder); returns what to put back.
+  std::function<std::function<void()>(const QString& path, const QString& folder)> spoil;
+  bool withoutPrivileges;  // the open runs as an ordinary user would
+  const char* title;
+  const char* cause;       // after "cannot be opened: "; null: the update message
+};
+
+std::function<void()> ChangeMode(const QString& path, mode_t mode, mode_t back) {
+  EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+  return [path, back] { ::chmod(QFile::encodeName(path).constData(), back); };
+}
+
+const UserCase kUserCases[] = {
+    {"ReadOnlyFile",
+     [](const QString& path, const QString&) {
+       dao::OpenDatabase(path)->Close();  // the lock file is there
+       return ChangeMode(path, 0444, 0644);
+     },
+     true, "CANNOT BEGIN", "it cannot be written (permission denied)"},
+    {"ReadOnlyFolder",
+     [](const QString& path, const QString& folder) {
+       QFile::remove(path + ".lck");
+       return ChangeMode(folder, 0555, 0755);
+     },
+     true, "CANNOT BEGIN", "it cannot be written (permission denied)"},
+    {"EmptyFile",
+     [](const QString& path, const QString&) {
+       QFile file(path);
+       EXPECT_TRUE(file.resize(0));
+       return std::function<void()>([] {});
+     },
+     false, "CANNOT BEGIN", "the file is damaged (The file %1 is not a database (it is empty))"},
+    {"MissingTable",
+     [](const QString& path, const QString&) {
+       fixtures::DropTable(path, "Comments- Prompts");
+       return std::function<void()>([] {});
+     },
+     false, "CANNOT BEGIN", "the table 'Comments- Prompts' is missing"},
+    {"LowerVersion",
+     [](const QString& path, const QString&) {
+       fixtures::SetDatabaseVersion(path, "1.6.1");
+       return std::function<void()>([] {});
+     },
+     false, "CANNOT OPEN DATABASE", nullptr},
+};
+
+class OpenByUserTest : public OpenTest, public ::testing::WithParamInterface<UserCase> {};
+
+TEST_P(OpenByUserTest, IsToldTheCauseUnlessAnUpdateWouldMendIt) {
+  const UserCase& c = GetParam();
+  program::UpdateAdministrator = program::FlagOff;
+  const std::function<void()> putBack = c.spoil(SamplePath(), DataFolder());
+  std::optional<int> ended;
+  {
+    std::optional<testsupport::PermissionsBind> bind;
+    if (c.withoutPrivileges) {
+      bind.emplace();
+      ASSERT_TRUE(bind->ok()) << bind->error().toStdString();
+    }
+    ended = OpenExpecting(c.title);
+  }
+  putBack();
+  ASSERT_TRUE(ended.has_value());
+  const QString expected =
+      c.cause ? "The database " + SamplePath() + " cannot be opened: " + QString::fromUtf8(c.cause).arg(SamplePath()) + "."
+              : "The database " + SamplePath() + " cannot be opened and may require an update.  Please ask your "
+                                                 "system administrator to perform a database update.";
+  EXPECT_EQ(LastText(), expected);
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, OpenByUserTest, ::testing::ValuesIn(kUserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- A file another process holds exclusively.
 
 TEST_F(OpenTest, AFileHeldExclusivelyByAnotherProcessCannotBegin) {
