@@ -177,11 +177,12 @@ namespace {
 struct OpenFailure {
   enum Kind {
     None,
-    VersionTooLow,  // "adbInfo" carries a version below the required one
-    MissingTable,   // a table of the 32 is not in the file
-    NotBuilding,    // the file lacks the tables every building database has
-    CannotWrite,    // this user may not write the file or its lock file
-    Engine,         // any other error of the database engine
+    VersionTooLow,     // "adbInfo" carries a version below the required one
+    MissingTable,      // a table of the 32 is not in the file
+    NotBuilding,       // the file lacks the tables every building database has
+    CannotWrite,       // this user may not write the file or its lock file
+    UpdateNotWritten,  // the upgrade could not write its changes (a full disk)
+    Engine,            // any other error of the database engine
   };
   Kind kind = None;
   int number = 0;  // the engine's error number (Engine, MissingTable)
@@ -271,6 +272,9 @@ QString CauseOf(const OpenFailure& failure) {
       return QStringLiteral("it is not a DA Vedir database");
     case OpenFailure::CannotWrite:
       return QStringLiteral("it cannot be written (permission denied)");
+    case OpenFailure::UpdateNotWritten:
+      return QStringLiteral("its update to version ") + program::RequiredDatabaseVersion +
+             QStringLiteral(" could not be written (") + WithoutFullStop(failure.text) + QStringLiteral(")");
     case OpenFailure::Engine:
     case OpenFailure::None:
       break;
@@ -307,6 +311,7 @@ void OpenBuildingDatabase() {
 
   bool upgradeTried = false;
   UpgradeResult upgrade = UpgradeResult::Unchanged;
+  std::optional<dao::Error> upgradeWriteFailure;
   // From the close for the upgrade to the reopen.
   std::optional<mainwindow::MainWindowDisabled> closedForUpgrade;
   for (;;) {
@@ -350,7 +355,7 @@ void OpenBuildingDatabase() {
       closedForUpgrade.emplace();
       CloseBuildingDatabase();
       ui::DoEvents();
-      upgrade = UpgradeDatabase(OpenDatabasePath, false);
+      upgrade = UpgradeDatabase(OpenDatabasePath, false, &upgradeWriteFailure);
       if (upgrade == UpgradeResult::Changed) {
         const ui::Answer answer = ui::MsgBox(
             QStringLiteral("The database ") + CurrentDatabaseFile +
@@ -370,6 +375,12 @@ void OpenBuildingDatabase() {
                   QStringLiteral(") requires an update (to version ") + program::RequiredDatabaseVersion +
                   QStringLiteral("), however it is open by another user.  Please have all DA Vedir users log off and "
                                  "try again."));
+    }
+    // An update that could not be written (a full disk) is the cause, not
+    // what it left undone.
+    if (upgradeWriteFailure) {
+      failure.kind = OpenFailure::UpdateNotWritten;
+      failure.text = upgradeWriteFailure->text();
     }
     CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
                 CauseOf(failure) + QStringLiteral("."));

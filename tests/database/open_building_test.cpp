@@ -5,10 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <optional>
@@ -238,6 +243,72 @@ TEST_P(OpenByUserTest, IsToldTheCauseUnlessAnUpdateWouldMendIt) {
 
 INSTANTIATE_TEST_SUITE_P(Causes, OpenByUserTest, ::testing::ValuesIn(kUserCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- An update that a full disk stops.
+
+// A file system of its own, of `kib` KiB, mounted on `folder` for the test's
+// lifetime: a disk that the test can fill.
+class SmallVolume {
+ public:
+  SmallVolume(const QString& folder, qint64 kib) : folder_(QFile::encodeName(folder)) {
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+    if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+  }
+  ~SmallVolume() {
+    if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  QString error() const { return error_; }
+  // Writes `path` until the volume holds no more.
+  static void FillWith(const QString& path) {
+    QFile filler(path);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+
+ private:
+  QByteArray folder_;
+  bool mounted_ = false;
+  QString error_;
+};
+
+TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
+  fixtures::SetDatabaseVersion(SamplePath(), "1.5.0");
+  const QString folder = TempRoot() + "full/";
+  SmallVolume volume(folder, QFileInfo(SamplePath()).size() / 1024 + 256);
+  ASSERT_TRUE(volume.mounted()) << "a small file system cannot be mounted: " << volume.error().toStdString();
+  const QString path = folder + "ZNT_SAMPLE.MDB";
+  ASSERT_TRUE(QFile::copy(SamplePath(), path));
+  {
+    // The lock file holds its bytes before the disk is full.
+    QFile lock(path + ".lck");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_EQ(lock.write(QByteArray(8, '\0')), 8);
+  }
+  SmallVolume::FillWith(folder + "filler");
+  program::DataFolder = folder;
+
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  const QString text = LastText();
+  EXPECT_TRUE(text.startsWith("The database " + path + " cannot be opened: its update to version 1.6.2 could not be "
+                              "written ("))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("database or disk is full")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(").")) << text.toStdString();
+  // Nothing of the update is in the file.
+  auto db = dao::OpenDatabase(path, false, true);
+  auto info = db->OpenTable("adbInfo");
+  info->MoveFirst();
+  EXPECT_EQ(info->Get("Version").toString(), "1.5.0");
+  db->Close();
+}
 
 // ---- A file another process holds exclusively.
 
