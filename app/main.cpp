@@ -5,10 +5,11 @@
 #include <QFileInfo>
 
 #include "mainwindow/audit_main.h"
+#include "platform/ui/application.h"
 #include "program/switches.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   mainwindow::Audit_Main window;
   window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();

@@ -4,6 +4,11 @@
 // themselves. The database folder emits them and includes none of the pages'
 // headers; the main window is their one listener and passes each on to its
 // pages, in a fixed order where there are several.
+//
+// The signals are delivered at once, inside the open, through Qt's signal
+// machinery, which an exception cannot pass: a slot connected to them must not
+// throw. A page's reset that may fail catches its own failure (through
+// kit::PassOverFailure where the step is to be skipped).
 #include <QObject>
 #include <QString>
 

@@ -177,11 +177,12 @@ namespace {
 struct OpenFailure {
   enum Kind {
     None,
-    VersionTooLow,  // "adbInfo" carries a version below the required one
-    MissingTable,   // a table of the 32 is not in the file
-    NotBuilding,    // the file lacks the tables every building database has
-    CannotWrite,    // this user may not write the file or its lock file
-    Engine,         // any other error of the database engine
+    VersionTooLow,     // "adbInfo" carries a version below the required one
+    MissingTable,      // a table of the 32 is not in the file
+    NotBuilding,       // the file lacks the tables every building database has
+    CannotWrite,       // this user may not write the file or its lock file
+    UpdateNotWritten,  // the upgrade could not write its changes (a full disk)
+    Engine,            // any other error of the database engine
   };
   Kind kind = None;
   int number = 0;  // the engine's error number (Engine, MissingTable)
@@ -242,6 +243,22 @@ OpenFailure AttemptOpen() {
   return failure;
 }
 
+// Whether the structure upgrade may mend the failure: a version lower than the
+// required one, or no "adbInfo" to carry a version at all. Anything else (a
+// file this user may not write, an empty or damaged file, another table
+// missing from a current file) stays as it is after the upgrade.
+bool UpgradeMayMend(const OpenFailure& failure) {
+  return failure.kind == OpenFailure::VersionTooLow ||
+         (failure.kind == OpenFailure::MissingTable && failure.text == schema::Tables()[0].name);
+}
+
+// The engine's text inside a sentence, without its own full stop.
+QString WithoutFullStop(const QString& text) {
+  QString kept = text.trimmed();
+  while (kept.endsWith(QLatin1Char('.'))) kept.chop(1);
+  return kept;
+}
+
 // The cause of a failure that the upgrade could not mend, for the message
 // that ends the program.
 QString CauseOf(const OpenFailure& failure) {
@@ -255,11 +272,14 @@ QString CauseOf(const OpenFailure& failure) {
       return QStringLiteral("it is not a DA Vedir database");
     case OpenFailure::CannotWrite:
       return QStringLiteral("it cannot be written (permission denied)");
+    case OpenFailure::UpdateNotWritten:
+      return QStringLiteral("its update to version ") + program::RequiredDatabaseVersion +
+             QStringLiteral(" could not be written (") + WithoutFullStop(failure.text) + QStringLiteral(")");
     case OpenFailure::Engine:
     case OpenFailure::None:
       break;
   }
-  return QStringLiteral("the file is damaged (") + failure.text + QStringLiteral(")");
+  return QStringLiteral("the file is damaged (") + WithoutFullStop(failure.text) + QStringLiteral(")");
 }
 
 }  // namespace
@@ -291,6 +311,7 @@ void OpenBuildingDatabase() {
 
   bool upgradeTried = false;
   UpgradeResult upgrade = UpgradeResult::Unchanged;
+  std::optional<dao::Error> upgradeWriteFailure;
   // From the close for the upgrade to the reopen.
   std::optional<mainwindow::MainWindowDisabled> closedForUpgrade;
   for (;;) {
@@ -321,12 +342,20 @@ void OpenBuildingDatabase() {
                   QStringLiteral(" is already open.  Please make sure the Audit program is not already running on "
                                  "this machine or another."));
     }
+    // A user who may not update the structure is told what keeps the file
+    // from opening; only a file that an update would mend is referred to the
+    // administrator (by the upgrade's own message).
+    if (!upgradeTried && program::UpdateAdministrator == program::FlagOff && !UpgradeMayMend(failure)) {
+      CloseBuildingDatabase();
+      CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
+                  CauseOf(failure) + QStringLiteral("."));
+    }
     if (!upgradeTried) {
       upgradeTried = true;
       closedForUpgrade.emplace();
       CloseBuildingDatabase();
       ui::DoEvents();
-      upgrade = UpgradeDatabase(OpenDatabasePath, false);
+      upgrade = UpgradeDatabase(OpenDatabasePath, false, &upgradeWriteFailure);
       if (upgrade == UpgradeResult::Changed) {
         const ui::Answer answer = ui::MsgBox(
             QStringLiteral("The database ") + CurrentDatabaseFile +
@@ -346,6 +375,12 @@ void OpenBuildingDatabase() {
                   QStringLiteral(") requires an update (to version ") + program::RequiredDatabaseVersion +
                   QStringLiteral("), however it is open by another user.  Please have all DA Vedir users log off and "
                                  "try again."));
+    }
+    // An update that could not be written (a full disk) is the cause, not
+    // what it left undone.
+    if (upgradeWriteFailure) {
+      failure.kind = OpenFailure::UpdateNotWritten;
+      failure.text = upgradeWriteFailure->text();
     }
     CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
                 CauseOf(failure) + QStringLiteral("."));

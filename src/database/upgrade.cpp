@@ -106,6 +106,8 @@ class Upgrader {
   Upgrader(dao::Database& db, const QString& path, bool force) : db_(db), path_(path), force_(force) {}
 
   UpgradeResult Run();
+  // The first failure to write the file that a step met, if any.
+  const std::optional<dao::Error>& WriteFailure() const { return writeFailure_; }
 
  private:
   // ---- The error state.
@@ -114,9 +116,16 @@ class Upgrader {
   void Try(F&& op) {
     try {
       op();
-    } catch (const dao::Error&) {
-      failed_ = true;
+    } catch (const dao::Error& e) {
+      Failed(e);
     }
+  }
+  // Remembers a failure; the first that could not write the file (a full
+  // disk, an I/O error) is kept for the caller, who would otherwise see only
+  // what the upgrade left undone.
+  void Failed(const dao::Error& e) {
+    failed_ = true;
+    if (!writeFailure_ && e.number() == dao::ErrDiskError) writeFailure_ = e;
   }
   void ClearErrors() { failed_ = false; }
   // The start of most steps: pending events run and the error state is cleared.
@@ -155,8 +164,8 @@ class Upgrader {
     step();
     try {
       while (dao::TransactionDepth() > depth) dao::CommitTrans();
-    } catch (const dao::Error&) {
-      failed_ = true;
+    } catch (const dao::Error& e) {
+      Failed(e);
       while (dao::TransactionDepth() > depth) {
         try {
           dao::Rollback();
@@ -178,8 +187,8 @@ class Upgrader {
     try {
       rs = db_.OpenTable(table);
       if (!index.isEmpty()) rs->SetIndex(index);
-    } catch (const dao::Error&) {
-      failed_ = true;
+    } catch (const dao::Error& e) {
+      Failed(e);
       return;
     }
     dao::BeginTrans();
@@ -196,15 +205,15 @@ class Upgrader {
               marked = true;
               files::PassMark(mark);
             }
-          } catch (const dao::Error&) {
-            failed_ = true;
+          } catch (const dao::Error& e) {
+            Failed(e);
             if (rs->EditMode()) rs->CancelUpdate();
           }
         }
         rs->MoveNext();
       }
-    } catch (const dao::Error&) {
-      failed_ = true;
+    } catch (const dao::Error& e) {
+      Failed(e);
     }
     rs->Close();
     dao::CommitTrans();
@@ -242,6 +251,7 @@ class Upgrader {
   bool force_;
   bool appliedHere_ = false;  // the data update was applied in this call
   bool failed_ = false;
+  std::optional<dao::Error> writeFailure_;
   UpgradeResult result_ = UpgradeResult::Unchanged;
   QString startVersion_;
 };
@@ -257,8 +267,8 @@ QString Upgrader::ReadFirstVersion(bool* found) {
       return v;
     }
     rs->Close();
-  } catch (const dao::Error&) {
-    failed_ = true;
+  } catch (const dao::Error& e) {
+    Failed(e);
   }
   return QString();
 }
@@ -297,8 +307,8 @@ void Upgrader::RebuildSchemeNames() {
   std::optional<dao::TableDef> old;
   try {
     old = db_.GetTableDef(kSchemeNames);
-  } catch (const dao::Error&) {
-    failed_ = true;
+  } catch (const dao::Error& e) {
+    Failed(e);
   }
   if (old && old->fields.size() >= 23) return;
 
@@ -317,8 +327,8 @@ void Upgrader::RebuildSchemeNames() {
         rs->MoveNext();
       }
       rs->Close();
-    } catch (const dao::Error&) {
-      failed_ = true;
+    } catch (const dao::Error& e) {
+      Failed(e);
     }
   }
 
@@ -329,8 +339,8 @@ void Upgrader::RebuildSchemeNames() {
   try {
     if (old) db_.DeleteTable(kSchemeNames);
     db_.CreateTable(def);
-  } catch (const dao::Error&) {
-    failed_ = true;
+  } catch (const dao::Error& e) {
+    Failed(e);
     dao::Rollback();
     return;
   }
@@ -377,8 +387,8 @@ void Upgrader::RebuildSchemeNames() {
       }
     }
     rs->Close();
-  } catch (const dao::Error&) {
-    failed_ = true;
+  } catch (const dao::Error& e) {
+    Failed(e);
   }
   dao::CommitTrans();
   result_ = UpgradeResult::Changed;
@@ -458,8 +468,8 @@ void Upgrader::ConvertQuestionPoints() {
       if (!v.isNull()) ceiling = runtime::ToInt16(runtime::LeadingNumber(v.toString())).value_or(0);
     }
     info->Close();
-  } catch (const dao::Error&) {
-    failed_ = true;
+  } catch (const dao::Error& e) {
+    Failed(e);
   }
   FillAll(
       table,
@@ -518,8 +528,8 @@ void Upgrader::CommentCategories() {
   try {
     comments = db_.OpenTable(QStringLiteral("Comments"));
     categories = db_.OpenTable(category);
-  } catch (const dao::Error&) {
-    failed_ = true;
+  } catch (const dao::Error& e) {
+    Failed(e);
     return;
   }
   bool empty = false;
@@ -543,8 +553,8 @@ void Upgrader::CommentCategories() {
         });
         comments->MoveNext();
       }
-    } catch (const dao::Error&) {
-      failed_ = true;
+    } catch (const dao::Error& e) {
+      Failed(e);
     }
     dao::CommitTrans();
   }
@@ -660,8 +670,9 @@ bool IsInUse(int number) {
 
 }  // namespace
 
-UpgradeResult UpgradeDatabase(const QString& path, bool force) {
+UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao::Error>* writeFailure) {
   DataUpdateAppliedByLastUpgrade = false;
+  if (writeFailure) writeFailure->reset();
   // Only an administrator's program may change the structure of a database.
   if (program::UpdateAdministrator == program::FlagOff) {
     ui::SetMousePointer(ui::Pointer::Default);
@@ -683,14 +694,20 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
     db = dao::OpenDatabase(path, /*exclusive=*/true);
   } catch (const dao::Error& e) {
     if (IsInUse(e.number())) return UpgradeResult::InUse;
+    if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
     return e.number() == dao::ErrCannotOpenFile ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
 
   UpgradeResult result = UpgradeResult::NotABuildingDatabase;
+  std::optional<Upgrader> upgrader;
   try {
     // A file that is not a building database is let go unchanged.
-    if (schema::HoldsBuildingTables(*db)) result = Upgrader(*db, path, force).Run();
-  } catch (const dao::Error&) {
+    if (schema::HoldsBuildingTables(*db)) {
+      upgrader.emplace(*db, path, force);
+      result = upgrader->Run();
+    }
+  } catch (const dao::Error& e) {
+    if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
     // A failure outside the steps' own handling (a damaged file): whatever a
     // step left open is undone.
     while (dao::InTransaction()) {
@@ -702,6 +719,8 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force) {
     }
     result = UpgradeResult::NotABuildingDatabase;
   }
+  // A step's own failure to write comes before one that stopped the run.
+  if (writeFailure && upgrader && upgrader->WriteFailure()) *writeFailure = upgrader->WriteFailure();
   try {
     db->Close();
   } catch (const dao::Error&) {

@@ -4,6 +4,9 @@
 // (UpdateAllDatabases).
 #include <QString>
 
+#include <optional>
+
+#include "platform/dao/dao.h"
 #include "program/main_state.h"
 
 namespace database {
@@ -19,8 +22,11 @@ enum class UpgradeResult {
 
 // Upgrades the file at `path`; with `force` every step runs, without it only the
 // newer steps and the version stamp. Ends the program when structure updates
-// are not allowed (UpdateAdministrator not set).
-UpgradeResult UpgradeDatabase(const QString& path, bool force);
+// are not allowed (UpdateAdministrator not set). A step that fails is passed
+// over; `writeFailure`, when given, receives the first failure to write the
+// file (a full disk, an I/O error), so that a caller can name it rather than
+// what the upgrade left undone; it is left empty when there was none.
+UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao::Error>* writeFailure = nullptr);
 
 // Upgrades every database of the data folder and then the template, showing
 // the progress window and the result; closes and reopens the current database.

@@ -10,11 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <exception>
-
 #include "common/shared_helpers.h"
 #include "handheld/activity_log.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
@@ -221,10 +220,7 @@ void HowToInstallProgram::Command1_Click() {
   if (cancelled_ || !WaitUntilGone(Watched::HotSync)) return;
   SyncControl->SetEnabled(false);
 
-  try {
-    LogPalmActivity(QStringLiteral("LOADPROGRAM"), 0);
-  } catch (const std::exception&) {
-  }
+  kit::PassOverFailure([] { LogPalmActivity(QStringLiteral("LOADPROGRAM"), 0); });
   running_ = false;
   CloseWindow();
 }

@@ -9,10 +9,10 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include <exception>
 
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
@@ -97,13 +97,13 @@ void UMPC_Audit::Form_Load() {
   ListView7->clear();
   dao::Recordset* rooms = database::TblRoomInfo.get();
   if (rooms != nullptr) {
-    try {
+    // An empty table or a missing index: the walk below lists what it finds.
+    kit::PassOverDatabaseFailure([&] {
       rooms->SetIndex(QStringLiteral("PrimaryKey"));
       rooms->MoveFirst();
-    } catch (const std::exception&) {
-      // An empty table or a missing index: the walk below lists what it finds.
-    }
-    try {
+    });
+    // A failing read ends the walk; the rows read so far stay listed.
+    kit::PassOverDatabaseFailure([&] {
       while (!rooms->IsEOF()) {
         auto* row = new RoomItem(ListView7);
         row->setText(0, rooms->Get("Room Number").toString());
@@ -111,9 +111,7 @@ void UMPC_Audit::Form_Load() {
         row->setText(2, rooms->Get("Room Type").toString());
         rooms->MoveNext();
       }
-    } catch (const std::exception&) {
-      // The rows read so far stay listed.
-    }
+    });
   }
   sortColumn_ = 0;
   sortOrder_ = Qt::AscendingOrder;

@@ -11,11 +11,11 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <exception>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/pass_over.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -67,20 +67,21 @@ QString ProgramVersionLine() {
 
 QString DatabaseVersionLine() {
   if (!database::BuildingDatabaseIsOpen()) return {};
-  try {
+  // An empty "Building Info" or a file without the usage fields shows the
+  // structure version instead.
+  QString usage;
+  kit::PassOverDatabaseFailure([&] {
     dao::Recordset* info = database::TblBuildingInfo.get();
     if (info != nullptr) {
       info->MoveFirst();
       const dao::Variant company = info->Get("Usage_CompanyName");
       const dao::Variant version = info->Get("Usage_DatabaseVersion");
       if (!company.isNull() && !version.isNull()) {
-        return common::TrimBlanks(company.toString()) + QStringLiteral(" ") + common::TrimBlanks(version.toString());
+        usage = common::TrimBlanks(company.toString()) + QStringLiteral(" ") + common::TrimBlanks(version.toString());
       }
     }
-  } catch (const std::exception&) {
-    // An empty "Building Info" or a file without the usage fields shows the
-    // structure version instead.
-  }
+  });
+  if (!usage.isEmpty()) return usage;
   return QStringLiteral("Database Version ") + database::OpenDatabaseVersion;
 }
 

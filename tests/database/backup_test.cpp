@@ -8,6 +8,8 @@
 
 #include <zip.h>
 
+#include <stdexcept>
+
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
@@ -229,6 +231,86 @@ TEST_F(BackupTest, TheWindowsKeepPaintingWhileTheDatabaseIsCopiedUnderTheBusyPoi
   Ui().SetKeepPaintingHook({});
   EXPECT_GT(whileCopying, 0);
   EXPECT_EQ(Archives(ZipFolder()).size(), 1);
+}
+
+// ---- Another program that commits while the copy is made.
+
+// A plain SQLite program on the building (sqlite_client) that runs one
+// statement at a time and answers when it has committed.
+class CommittingProgram {
+ public:
+  explicit CommittingProgram(const QString& path) {
+    proc_.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + QStringLiteral("/sqlite_client"), {path});
+    ok_ = proc_.waitForStarted(30000) && ReadLine() == QLatin1String("open");
+  }
+  ~CommittingProgram() {
+    proc_.write("quit\n");
+    proc_.closeWriteChannel();
+    if (!proc_.waitForFinished(30000)) proc_.kill();
+  }
+  bool ok() const { return ok_; }
+  QString Run(const QByteArray& sql) {
+    proc_.write(sql + "\n");
+    return ReadLine();
+  }
+
+ private:
+  QString ReadLine() {
+    while (!proc_.canReadLine()) {
+      if (!proc_.waitForReadyRead(30000)) return QStringLiteral("no answer");
+    }
+    return QString::fromUtf8(proc_.readLine()).trimmed();
+  }
+  QProcess proc_;
+  bool ok_ = false;
+};
+
+TEST_F(BackupTest, ABackupFinishesWhileAnotherProgramCommitsBetweenEveryPart) {
+  SetNames("ACME", "Main");
+  CommittingProgram other(SamplePath());
+  ASSERT_TRUE(other.ok());
+  // Some hundreds of pages, so that the copy takes many parts.
+  ASSERT_EQ(other.Run("CREATE TABLE Filler(Data BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                      "WHERE i < 500) INSERT INTO Filler SELECT randomblob(4000) FROM n"),
+            "ok");
+  // Each part of the copy is followed by a commit of the other program; a
+  // copy that starts over after every commit would never end, and is stopped.
+  int commits = 0;
+  Ui().SetKeepPaintingHook([&](bool) {
+    if (!Archives(ZipFolder()).isEmpty() || Ui().MousePointer() != ui::Pointer::Hourglass) return;
+    if (++commits > 200) throw std::runtime_error("the copy never ends");
+    EXPECT_EQ(other.Run("INSERT INTO Filler VALUES (randomblob(100))"), "ok");
+  });
+  program::FormMessage = "DONTASK";
+  bool written = false;
+  ASSERT_FALSE(Backup(&written).has_value());
+  Ui().SetKeepPaintingHook({});
+  EXPECT_TRUE(written);
+  EXPECT_GE(commits, 3);  // the copy did start over
+  const QString name = "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip";
+  EXPECT_EQ(Archives(ZipFolder()), QStringList{name});
+  EXPECT_EQ(Archives(ZipFolder() + "archive"), QStringList{name});
+}
+
+// The open descriptors of this process that name `path`.
+int DescriptorsOn(const QString& path) {
+  int count = 0;
+  for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    if (fd.symLinkTarget().startsWith(path)) ++count;
+  }
+  return count;
+}
+
+TEST_F(BackupTest, ACopyStoppedByItsProgressLeavesNoFileAndNoHandle) {
+  database::CloseBuildingDatabase();
+  const QString target = TempRoot() + "copy.mdb";
+  {
+    auto db = dao::OpenDatabase(SamplePath(), false, true);
+    EXPECT_THROW(db->SnapshotTo(target, [] { throw std::runtime_error("stopped"); }), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(DescriptorsOn(target), 0);
+    db->Close();
+  }
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <optional>
@@ -157,6 +162,152 @@ TEST_F(OpenTest, AFileThatCannotBeWrittenIsReportedAsSuch) {
     EXPECT_EQ(LastText(),
               "The database " + SamplePath() + " cannot be opened: it cannot be written (permission denied).");
   }
+}
+
+// ---- A user who may not update the structure: told the cause that keeps the
+// file from opening, as the administrator is; only a file that an update would
+// mend is referred to the administrator.
+
+struct UserCase {
+  const char* name;
+  // Spoils the sample building (or its folder); returns what to put back.
+  std::function<std::function<void()>(const QString& path, const QString& folder)> spoil;
+  bool withoutPrivileges;  // the open runs as an ordinary user would
+  const char* title;
+  const char* cause;       // after "cannot be opened: "; null: the update message
+};
+
+std::function<void()> ChangeMode(const QString& path, mode_t mode, mode_t back) {
+  EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+  return [path, back] { ::chmod(QFile::encodeName(path).constData(), back); };
+}
+
+const UserCase kUserCases[] = {
+    {"ReadOnlyFile",
+     [](const QString& path, const QString&) {
+       dao::OpenDatabase(path)->Close();  // the lock file is there
+       return ChangeMode(path, 0444, 0644);
+     },
+     true, "CANNOT BEGIN", "it cannot be written (permission denied)"},
+    {"ReadOnlyFolder",
+     [](const QString& path, const QString& folder) {
+       QFile::remove(path + ".lck");
+       return ChangeMode(folder, 0555, 0755);
+     },
+     true, "CANNOT BEGIN", "it cannot be written (permission denied)"},
+    {"EmptyFile",
+     [](const QString& path, const QString&) {
+       QFile file(path);
+       EXPECT_TRUE(file.resize(0));
+       return std::function<void()>([] {});
+     },
+     false, "CANNOT BEGIN", "the file is damaged (The file %1 is not a database (it is empty))"},
+    {"MissingTable",
+     [](const QString& path, const QString&) {
+       fixtures::DropTable(path, "Comments- Prompts");
+       return std::function<void()>([] {});
+     },
+     false, "CANNOT BEGIN", "the table 'Comments- Prompts' is missing"},
+    {"LowerVersion",
+     [](const QString& path, const QString&) {
+       fixtures::SetDatabaseVersion(path, "1.6.1");
+       return std::function<void()>([] {});
+     },
+     false, "CANNOT OPEN DATABASE", nullptr},
+};
+
+class OpenByUserTest : public OpenTest, public ::testing::WithParamInterface<UserCase> {};
+
+TEST_P(OpenByUserTest, IsToldTheCauseUnlessAnUpdateWouldMendIt) {
+  const UserCase& c = GetParam();
+  program::UpdateAdministrator = program::FlagOff;
+  const std::function<void()> putBack = c.spoil(SamplePath(), DataFolder());
+  std::optional<int> ended;
+  {
+    std::optional<testsupport::PermissionsBind> bind;
+    if (c.withoutPrivileges) {
+      bind.emplace();
+      ASSERT_TRUE(bind->ok()) << bind->error().toStdString();
+    }
+    ended = OpenExpecting(c.title);
+  }
+  putBack();
+  ASSERT_TRUE(ended.has_value());
+  const QString expected =
+      c.cause ? "The database " + SamplePath() + " cannot be opened: " + QString::fromUtf8(c.cause).arg(SamplePath()) + "."
+              : "The database " + SamplePath() + " cannot be opened and may require an update.  Please ask your "
+                                                 "system administrator to perform a database update.";
+  EXPECT_EQ(LastText(), expected);
+  EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, OpenByUserTest, ::testing::ValuesIn(kUserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- An update that a full disk stops.
+
+// A file system of its own, of `kib` KiB, mounted on `folder` for the test's
+// lifetime: a disk that the test can fill.
+class SmallVolume {
+ public:
+  SmallVolume(const QString& folder, qint64 kib) : folder_(QFile::encodeName(folder)) {
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+    if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+  }
+  ~SmallVolume() {
+    if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  QString error() const { return error_; }
+  // Writes `path` until the volume holds no more.
+  static void FillWith(const QString& path) {
+    QFile filler(path);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+
+ private:
+  QByteArray folder_;
+  bool mounted_ = false;
+  QString error_;
+};
+
+TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
+  fixtures::SetDatabaseVersion(SamplePath(), "1.5.0");
+  const QString folder = TempRoot() + "full/";
+  SmallVolume volume(folder, QFileInfo(SamplePath()).size() / 1024 + 256);
+  ASSERT_TRUE(volume.mounted()) << "a small file system cannot be mounted: " << volume.error().toStdString();
+  const QString path = folder + "ZNT_SAMPLE.MDB";
+  ASSERT_TRUE(QFile::copy(SamplePath(), path));
+  {
+    // The lock file holds its bytes before the disk is full.
+    QFile lock(path + ".lck");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_EQ(lock.write(QByteArray(8, '\0')), 8);
+  }
+  SmallVolume::FillWith(folder + "filler");
+  program::DataFolder = folder;
+
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  const QString text = LastText();
+  EXPECT_TRUE(text.startsWith("The database " + path + " cannot be opened: its update to version 1.6.2 could not be "
+                              "written ("))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("database or disk is full")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(").")) << text.toStdString();
+  // Nothing of the update is in the file.
+  auto db = dao::OpenDatabase(path, false, true);
+  auto info = db->OpenTable("adbInfo");
+  info->MoveFirst();
+  EXPECT_EQ(info->Get("Version").toString(), "1.5.0");
+  db->Close();
 }
 
 // ---- A file another process holds exclusively.

@@ -227,7 +227,10 @@ class Database : public std::enable_shared_from_this<Database> {
   // the busy timeout, and the copy is a state the file really had). An existing
   // `target` is refused with 3204; a failure leaves no file behind.
   // `progress`, when given, is called after each part of the copy (a few
-  // hundred KiB), so that a caller can keep its windows painting.
+  // hundred KiB), so that a caller can keep its windows painting; once
+  // another connection's commits have twice made the copy start over, the rest
+  // is copied in one part. A `progress` that throws ends the copy: the
+  // exception goes through and no file is left behind.
   void SnapshotTo(const QString& target, const std::function<void()>& progress = {});
 
   // The connection's page cache, in KiB (connections open with 16 MiB). The

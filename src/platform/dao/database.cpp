@@ -527,28 +527,56 @@ void Database::SnapshotTo(const QString& target, const std::function<void()>& pr
   if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));
   if (QFileInfo::exists(target))
     throw Error(ErrDatabaseExists, QStringLiteral("the file %1 exists already.").arg(target));
-  sqlite3* out = nullptr;
-  int rc = sqlite3_open_v2(target.toUtf8().constData(), &out,
+  // The copy's connection and the backup are let go on every way out, a
+  // progress callback that throws included; a copy that did not finish leaves
+  // no file behind.
+  struct Copy {
+    QString target;
+    sqlite3* out = nullptr;
+    sqlite3_backup* backup = nullptr;
+    bool done = false;
+    ~Copy() {
+      if (backup) sqlite3_backup_finish(backup);
+      if (out) sqlite3_close_v2(out);
+      if (!done) {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+      }
+    }
+  } copy{target};
+  int rc = sqlite3_open_v2(target.toUtf8().constData(), &copy.out,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   QString reason;
   if (rc == SQLITE_OK) {
-    sqlite3_backup* backup = sqlite3_backup_init(out, "main", d.db, "main");
-    if (!backup) {
-      rc = sqlite3_errcode(out);
-      reason = QString::fromUtf8(sqlite3_errmsg(out));
+    copy.backup = sqlite3_backup_init(copy.out, "main", d.db, "main");
+    if (!copy.backup) {
+      rc = sqlite3_errcode(copy.out);
+      reason = QString::fromUtf8(sqlite3_errmsg(copy.out));
     } else {
       // A writer holding the file is waited for, up to the busy timeout. With
-      // a progress callback the pages go over in parts; a change made by
-      // another connection between two parts makes the engine start the copy
-      // again, so the copy is still one state of the file.
+      // a progress callback the pages go over in parts; a commit by another
+      // connection between two parts makes the engine start the copy again,
+      // so the copy is still one state of the file. A file that another PC
+      // changes more often than a copy takes would never be copied so: after
+      // the second new start the rest goes over in one step, which holds the
+      // file's read lock until it is done (as a copy without a callback does).
       constexpr int kPagesPerPart = 64;
-      const int pages = progress ? kPagesPerPart : -1;
+      constexpr int kNewStartsInParts = 2;
+      int pages = progress ? kPagesPerPart : -1;
+      int newStarts = 0;
+      int remainingBefore = -1;
       const int waits = std::max(1, TheEngine().busyMs / 100);
       int tries = 0;
       for (;;) {
-        rc = sqlite3_backup_step(backup, pages);
+        rc = sqlite3_backup_step(copy.backup, pages);
         if (rc == SQLITE_OK || rc == SQLITE_DONE) {
           tries = 0;
+          // The pages left grow back (or stay) only when the copy started over.
+          const int remaining = sqlite3_backup_remaining(copy.backup);
+          if (rc == SQLITE_OK && remainingBefore >= 0 && remaining >= remainingBefore &&
+              ++newStarts >= kNewStartsInParts)
+            pages = -1;
+          remainingBefore = remaining;
           if (progress) progress();
           if (rc == SQLITE_DONE) break;
           continue;
@@ -556,20 +584,19 @@ void Database::SnapshotTo(const QString& target, const std::function<void()>& pr
         if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || ++tries >= waits) break;
         sqlite3_sleep(100);
       }
-      const int finish = sqlite3_backup_finish(backup);
+      const int finish = sqlite3_backup_finish(copy.backup);
+      copy.backup = nullptr;
       if (rc == SQLITE_DONE) rc = finish;
       if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errstr(rc));
     }
   } else {
-    reason = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString::fromUtf8(sqlite3_errstr(rc));
+    reason = copy.out ? QString::fromUtf8(sqlite3_errmsg(copy.out)) : QString::fromUtf8(sqlite3_errstr(rc));
   }
-  if (out) sqlite3_close_v2(out);
   if (rc != SQLITE_OK) {
-    QFile::remove(target);
-    QFile::remove(target + QStringLiteral("-journal"));
     const int number = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? ErrLocked : ErrDiskError;
     throw Error(number, QStringLiteral("the database %1 could not be copied to %2 (%3).").arg(d.path, target, reason));
   }
+  copy.done = true;
 }
 
 void Database::Close() {
