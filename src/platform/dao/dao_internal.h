@@ -257,9 +257,6 @@ class Database::Impl {
 
   // Definitions
   void EnsureSchema();
-  // Drops the layer's definitions of tables that the file no longer holds
-  // (another program dropped them), so they can be made again.
-  void DropStaleDefinitions();
   void InvalidateSchema();
   std::shared_ptr<detail::TableInfo> FindTable(const QString& name);  // null when absent
   std::shared_ptr<detail::TableInfo> RequireTable(const QString& name);

@@ -351,7 +351,6 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
     // Rollback journal, never WAL: the data folder may be a network share.
     if (detail::JournalMode(impl->db).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
       sqlite3_exec(impl->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    impl->DropStaleDefinitions();
   }
   // Commits of other programs show in the change counter of the file's header,
   // read through SQLite's own handle (a second descriptor on the file would

@@ -219,6 +219,17 @@ void CreateSqlIndex(Database::Impl* d, const QString& table, const QString& sqlN
   d->Exec(sql, "creating an index");
 }
 
+// Definitions of a table of that name that another tool dropped stay in the
+// layer's tables (opening a file never writes to it); they go when the layer
+// makes the table anew.
+void DropStaleDefinitions(Database::Impl* d, const QString& table) {
+  for (const char* meta : {"_dao_tables\" WHERE name", "_dao_fields\" WHERE tbl", "_dao_indexes\" WHERE tbl"}) {
+    StmtUse st(d->Prepare(std::string("DELETE FROM \"") + meta + " = ?"));
+    BindText(st, 1, table);
+    Step(d, st, QStringLiteral("creating a table"));
+  }
+}
+
 // A table made by another tool gets its definitions written down before the
 // layer changes it, so what it derived stays as it was.
 void Describe(Database::Impl* d, TableInfo& t) {
@@ -240,29 +251,6 @@ namespace dao {
 using namespace detail;
 
 void Database::Impl::InvalidateSchema() { schemaLoaded = false; }
-
-void Database::Impl::DropStaleDefinitions() {
-  // The layer's own tables compare names without regard to case, as the layer does.
-  static const char* const kOf[] = {"\"_dao_tables\" WHERE name", "\"_dao_fields\" WHERE tbl",
-                                    "\"_dao_indexes\" WHERE tbl"};
-  const std::string gone = " NOT IN (SELECT name FROM sqlite_master WHERE type = 'table')";
-  // Looked for first, so that an open of a file without such rows writes nothing.
-  std::string find;
-  for (const char* of : kOf) find += std::string(find.empty() ? "" : " UNION ALL ") + "SELECT 1 FROM " + of + gone;
-  sqlite3_stmt* st = nullptr;
-  bool found = false;
-  if (sqlite3_prepare_v2(db, (find + " LIMIT 1").c_str(), -1, &st, nullptr) == SQLITE_OK)
-    found = sqlite3_step(st) == SQLITE_ROW;  // a file without the layer's tables has none
-  sqlite3_finalize(st);
-  if (!found) return;
-  std::string sql = "BEGIN IMMEDIATE;";
-  for (const char* of : kOf) sql += std::string("DELETE FROM ") + of + gone + ";";
-  sql += "COMMIT;";
-  // When the file is busy they stay until a later open; the tables they
-  // describe read as missing meanwhile, as before.
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
 
 void Database::Impl::EnsureSchema() {
   CheckOpen();
@@ -460,6 +448,7 @@ void Database::CreateTable(const TableDef& in) {
 
   DefinitionChange change(d);
   EnsureMeta(d);
+  DropStaleDefinitions(d, def.name);
   std::string sql = "CREATE TABLE " + Quote(def.name) + " (";
   for (size_t i = 0; i < def.fields.size(); ++i) sql += (i ? ", " : "") + ColumnDeclaration(def.fields[i]);
   sql += ")";

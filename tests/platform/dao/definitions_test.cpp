@@ -293,6 +293,11 @@ int DefinitionRows(const QString& path, const char* table) {
   return n;
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Another SQLite tool drops a table that the layer made (and so knows only
 // SQLite's side of it): the layer's definitions of it must not outlive it.
 TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
@@ -310,9 +315,16 @@ TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
   db_->Close();
   EXPECT_GT(DefinitionRows(Path("ZNT_TEST.MDB"), "rooms"), 0);
 
-  // An open for changes drops the definitions, and the table can be made anew.
+  // An open for changes writes nothing either (a program may refuse the file
+  // for the missing table, and a refused file stays as it was) ...
+  const QByteArray bytes = FileBytes(Path("ZNT_TEST.MDB"));
   db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
-  EXPECT_EQ(DefinitionRows(Path("ZNT_TEST.MDB"), "Rooms"), 0);
+  EXPECT_FALSE(db_->HasTable("Rooms"));
+  db_->Close();
+  EXPECT_TRUE(FileBytes(Path("ZNT_TEST.MDB")) == bytes) << "the open changed the file";
+
+  // ... and the table can be made anew, with its new definitions alone.
+  db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
   TableDef t;
   t.name = "ROOMS";
   t.fields = {Field("Code", FieldType::Text, 4), Field("Count", FieldType::Integer)};
