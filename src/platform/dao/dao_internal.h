@@ -106,6 +106,12 @@ struct TableInfo {
   TableDef def;
   std::vector<QString> sqlIndexNames;  // SQLite's name of each index, parallel to def.indexes
   bool described = false;              // kept in the layer's hidden tables
+  // A described table whose columns in the file differ from its definition
+  // (another tool rebuilt it): the first field the definition names that the
+  // table lacks, or the first column it holds that the definition does not
+  // name. Such a table is not opened.
+  QString missingField;
+  QString unnamedColumn;
   std::string quotedName;
   std::vector<std::string> quotedFields;
   std::string selectList;              // rowid, then every field in stored order
@@ -258,6 +264,8 @@ class Database::Impl {
   // Definitions
   void EnsureSchema();
   void InvalidateSchema();
+  // Sets the table's missingField and unnamedColumn from its columns in the file.
+  void CompareColumns(detail::TableInfo& t);
   std::shared_ptr<detail::TableInfo> FindTable(const QString& name);  // null when absent
   std::shared_ptr<detail::TableInfo> RequireTable(const QString& name);
   std::vector<QString> tableOrder;

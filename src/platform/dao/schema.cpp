@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <unordered_set>
 
 namespace dao::detail {
@@ -275,6 +277,35 @@ std::shared_ptr<TableInfo> Database::Impl::RequireTable(const QString& name) {
   return t;
 }
 
+void Database::Impl::CompareColumns(TableInfo& t) {
+  std::vector<QString> columns;
+  {
+    StmtUse st(Prepare("SELECT name FROM pragma_table_info(?)"));
+    BindText(st, 1, t.def.name);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) columns.push_back(ColumnText(st, 0));
+    if (rc != SQLITE_DONE) Throw(rc, QStringLiteral("reading definitions"));
+  }
+  const auto has = [](const std::vector<QString>& names, const QString& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+  };
+  t.missingField.clear();
+  t.unnamedColumn.clear();
+  for (const FieldDef& f : t.def.fields)
+    if (!has(columns, f.name)) {
+      t.missingField = f.name;
+      break;
+    }
+  std::vector<QString> named;
+  for (const FieldDef& f : t.def.fields) named.push_back(f.name);
+  for (const QString& c : columns)
+    if (!has(named, c)) {
+      t.unnamedColumn = c;
+      break;
+    }
+}
+
 void Database::Impl::LoadSchema() {
   ReadTxn read(this);
   tables.clear();
@@ -338,8 +369,11 @@ void Database::Impl::LoadSchema() {
     tables[FoldKey(t->def.name)] = t;
     tableOrder.push_back(t->def.name);
   };
-  for (const auto& t : described)
-    if (existing.count(FoldKey(t->def.name))) add(t);
+  for (const auto& t : described) {
+    if (!existing.count(FoldKey(t->def.name))) continue;
+    CompareColumns(*t);
+    add(t);
+  }
 
   // Tables that another tool made: their definitions come from SQLite's own.
   for (const QString& name : inFile) {
