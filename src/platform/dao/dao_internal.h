@@ -278,7 +278,13 @@ class Database::Impl {
     if (!open) ThrowClosed();
   }
   [[noreturn]] void ThrowClosed() const;
+  // Refuses a change of a database opened read-only (3027), and any change
+  // while the transaction that the layer began here was undone by the engine
+  // (3043) until the caller rolls it back.
   void CheckWritable() const;
+  void CheckTransactionKept() const;
+  // Why the engine undid the open transaction ("database or disk is full").
+  mutable QString undoneBy;
 
   // Transactions
   void BeginLevel(int level);
