@@ -17,9 +17,12 @@
 
 namespace dao::detail {
 
+// Never destroyed: a database held by a global (the open building) is closed
+// by its destructor at the program's exit, after the function-local statics
+// made later than it are gone, and the engine must still be there then.
 Engine& TheEngine() {
-  static Engine engine;
-  return engine;
+  static Engine* const engine = new Engine;
+  return *engine;
 }
 
 namespace {
