@@ -675,6 +675,18 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOutCase{"ScoreThatIsNoNumber", "KX_AUSCRE.MDB", kScoreColumns,
                     {TextScore("00001", "7 points"), TextScore("00002", "7")}, "Audits- Score",
                     {"Prompt", "Score"}, {"00002|7"}, "00001: \"7 points\""},
+        // The number rule reads a text without a number as 0, and a score of
+        // 0 or less is passed over without a line; the text is no score of 0.
+        LeftOutCase{"ScoreTextWithoutANumber", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("00001", "ten"), TextScore("00003", "0"), TextScore("00004", " "),
+                     TextScore("00002", "7")},
+                    "Audits- Score", {"Prompt", "Score"}, {"00002|7"}, "00001: \"ten\""},
+        LeftOutCase{"ScoreInfinity", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("00001", "inf"), TextScore("00002", "7")}, "Audits- Score", {"Prompt", "Score"},
+                    {"00002|7"}, "00001: \"inf\""},
+        LeftOutCase{"ScoreNotANumber", "KX_AUSCRE.MDB", kScoreColumns,
+                    {TextScore("00001", "nan"), TextScore("00002", "-3"), TextScore("00003", "7")}, "Audits- Score",
+                    {"Prompt", "Score"}, {"00003|7"}, "00001: \"nan\""},
         LeftOutCase{"PromptTooLong", "KX_AUSCRE.MDB", kScoreColumns,
                     {TextScore("000001", "5"), TextScore("00002", "7")}, "Audits- Score", {"Prompt", "Score"},
                     {"00002|7"}, "000001: \"000001\""},

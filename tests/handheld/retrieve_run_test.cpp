@@ -419,6 +419,71 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingColumnCase{"RoomNotes", "KX_ROOMS.MDB", "NOTES", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rebuilds the handheld file's table without `column` as another tool would,
+// behind the layer's back: the layer's stored field list still names it.
+void RebuildWithoutColumn(const QString& path, const QString& column) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(files::ResolvePath(path)).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  QStringList kept;
+  int columns = 0;
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT name FROM pragma_table_info('SFTable')", -1, &st, nullptr), SQLITE_OK);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (name != column) kept << "\"" + name + "\"";
+    ++columns;
+  }
+  sqlite3_finalize(st);
+  ASSERT_EQ(kept.size(), columns - 1) << "the table has the column";
+  const QByteArray sql = ("CREATE TABLE rebuilt AS SELECT " + kept.join(',') +
+                          " FROM SFTable; DROP TABLE SFTable; ALTER TABLE rebuilt RENAME TO SFTable;")
+                             .toUtf8();
+  EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+}
+
+// A table rebuilt without a column whose stored field list still names it
+// is refused as a table without the column: nothing of the handheld is merged.
+struct DamagedTableCase {
+  const char* name;
+  const char* file;
+  const char* column;
+};
+
+class DamagedTableTest : public RetrieveTest, public ::testing::WithParamInterface<DamagedTableCase> {};
+
+TEST_P(DamagedTableTest, AFieldMissingBehindItsDefinitionRefusesTheRetrieve) {
+  const DamagedTableCase& c = GetParam();
+  Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_SAMPLE.MDB", "01")});
+  Hand("KX_BLDG.MDB", {BuildingRow("01", "STD", 10)});
+  Hand("KX_ROOMS.MDB", {RoomRow("01", "900", 1)});
+  Hand("KX_MAIN.MDB", {AuditRow("01", 12), AuditRow("01", 13)});
+  Hand("KX_AREAD.MDB", {{{"AUDIT_ID", 12}, {"PROMPT", "00020"}, {"READING", 4}}});
+  Hand("KX_AUSCRE.MDB", {{{"AUDIT_ID", 12}, {"PROMPT", "00001"}, {"SCORE", 9}},
+                         {{"AUDIT_ID", 13}, {"PROMPT", "00001"}, {"SCORE", 8}}});
+  const QString file = QString::fromUtf8(c.file);
+  RebuildWithoutColumn(ProgramFolder() + "Palm Pilot/" + file, QString::fromUtf8(c.column));
+  const QStringList audits = Rows("ZNT_SAMPLE.MDB", "Audit Main", {"Audit_ID"});
+  const QStringList scores = Rows("ZNT_SAMPLE.MDB", "Audits- Score", {"Audit_ID", "Prompt"});
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RETRIEVE");
+  EXPECT_EQ(handheld::RetrievePalmAudits(), 0);
+  const testsupport::UiCall message = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(message.text, "The handheld file " + ProgramFolder() + "Palm Pilot/" + file + " cannot be read: it has no field \"" +
+                              QString::fromUtf8(c.column) + "\".");
+  EXPECT_EQ(message.icon, ui::Icon::Critical);
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Rows("ZNT_SAMPLE.MDB", "Audit Main", {"Audit_ID"}), audits);
+  EXPECT_EQ(Rows("ZNT_SAMPLE.MDB", "Audits- Score", {"Audit_ID", "Prompt"}), scores);
+  EXPECT_TRUE(Room("ZNT_SAMPLE.MDB", "900").isEmpty());
+  ExpectCurrentDatabaseOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedTableTest,
+                         ::testing::Values(DamagedTableCase{"Score", "KX_AUSCRE.MDB", "SCORE"},
+                                           DamagedTableCase{"AuditNumber", "KX_MAIN.MDB", "AUDIT_ID"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RetrieveTest, ABuildingHeldExclusivelyIsReportedAndTheNextOneMerged) {
   AddBuilding("ZNT_EAST.MDB");
   Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_EAST.MDB", "01"), BuildingListRow("ZNT_SAMPLE.MDB", "02")});

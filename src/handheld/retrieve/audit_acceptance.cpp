@@ -73,13 +73,6 @@ dao::Variant RefusedAtSave(const dao::Error& e, const std::vector<dao::Variant>&
   return {};
 }
 
-void LogLeftOut(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& value) {
-  SavedAuditsWindow().AppendLog(run.building.resultsRow,
-                                AuditLine(audit, ")") + QStringLiteral(", prompt ") + prompt.toString() +
-                                    QStringLiteral(": \"") + value.toString() +
-                                    QStringLiteral("\" cannot be stored and was left out."));
-}
-
 void CancelRow(dao::Recordset& table) {
   try {
     table.CancelUpdate();
@@ -88,6 +81,13 @@ void CancelRow(dao::Recordset& table) {
 }
 
 }  // namespace
+
+void LogLeftOut(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& value) {
+  SavedAuditsWindow().AppendLog(run.building.resultsRow,
+                                AuditLine(audit, ")") + QStringLiteral(", prompt ") + prompt.toString() +
+                                    QStringLiteral(": \"") + value.toString() +
+                                    QStringLiteral("\" cannot be stored and was left out."));
+}
 
 bool AddAuditDetailRow(RetrieveRun& run, const PendingAudit& audit, dao::Recordset& table, const dao::Variant& prompt,
                        std::initializer_list<DetailValue> values) {

@@ -76,4 +76,9 @@ struct DetailValue {
 bool AddAuditDetailRow(RetrieveRun& run, const PendingAudit& audit, dao::Recordset& table, const dao::Variant& prompt,
                        std::initializer_list<DetailValue> values);
 
+// Writes the building's log line for a value of the audit's row for `prompt`
+// that was left out: `<room> (<date> @ <time>), prompt <prompt>: "<value>"
+// cannot be stored and was left out.`
+void LogLeftOut(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& value);
+
 }  // namespace handheld

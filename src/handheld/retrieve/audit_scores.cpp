@@ -26,6 +26,24 @@ std::int64_t Whole(double value) {
   return static_cast<std::int64_t>(rounded);
 }
 
+// A text that does not begin with a number: after the blanks that the number
+// rule passes over and an optional sign, neither a digit nor a point and a
+// digit. The rule reads it as 0, yet it is no score of 0 but a value that
+// the score field cannot hold. A text of blanks only is a score left blank,
+// passed over as a missing one is.
+bool HoldsNoNumber(const dao::Variant& value) {
+  if (value.kind() != dao::Variant::Kind::Text) return false;
+  QString text = value.toString();
+  text.remove(QLatin1Char(' '));
+  text.remove(QLatin1Char('\t'));
+  text.remove(QLatin1Char('\n'));
+  if (text.isEmpty()) return false;
+  qsizetype i = 0;
+  if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+  if (i < text.size() && text[i] == QLatin1Char('.')) ++i;
+  return !(i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
+}
+
 bool AddScoreRow(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& score) {
   return AddAuditDetailRow(run, audit, *database::TblAuditsScore, prompt, {{"Score", score}});
 }
@@ -94,9 +112,14 @@ void StoreDirectScores(RetrieveRun& run, const PendingAudit& audit, AuditScoring
   for (int row : DetailRowsOf(run, audit.handheldNumber).scores) {
     const dao::Variant score = scores.Value(row, scoreColumn);
     const double value = HandheldNumber(score);
-    if (!(value > 0)) continue;
     const dao::Variant prompt = scores.Value(row, promptColumn);
     if (roomCodes && IsRoomCodePrompt(prompt.toString())) continue;
+    if (!(value > 0)) {
+      // Passed over as a score of 0 or less; a text without a number is said
+      // in the log, as a value that any other table cannot hold is.
+      if (HoldsNoNumber(score)) LogLeftOut(run, audit, prompt, score);
+      continue;
+    }
     // One score row per prompt: a prompt scored already keeps its first score.
     const QString key = FoldedKey(prompt.toString());
     if (!prompt.isNull() && scoring.scoredPrompts.contains(key)) continue;

@@ -127,7 +127,10 @@ bool ReadHandheldTables(RetrieveRun& run) {
     try {
       table = HandheldRows::Read(path);
     } catch (const dao::Error& e) {
-      CannotRetrieve(path, WithoutFullStop(e.text()));
+      // A table rebuilt without a field that its definition still names is
+      // refused as a table without the field.
+      CannotRetrieve(path, e.field().isEmpty() ? WithoutFullStop(e.text())
+                                               : QStringLiteral("it has no field \"") + e.field() + QStringLiteral("\""));
       return false;
     }
     for (const QString& column : RetrieveColumns(static_cast<RetrieveFile>(i))) {

@@ -62,12 +62,16 @@ enum ErrorCode : int {
 class Error : public std::runtime_error {
  public:
   Error(int number, const QString& text);
+  // A failure about one field: a table that lacks a field its definition names.
+  Error(int number, const QString& text, const QString& field);
   int number() const { return number_; }
   QString text() const { return text_; }
+  QString field() const { return field_; }  // "" when the failure names no field
 
  private:
   int number_;
   QString text_;
+  QString field_;
 };
 
 // How long a change waits for another user's lock before it fails with 3218
@@ -239,7 +243,11 @@ class Database : public std::enable_shared_from_this<Database> {
   void SetPageCacheKiB(int kib);
   int PageCacheKiB() const;
 
-  // Table cursors. 3011 when the table does not exist.
+  // Table cursors. 3011 when the table does not exist. A table whose columns
+  // in the file differ from its definition (another tool rebuilt it without
+  // one) is refused, naming the file, the table and the field: 3265 when the
+  // table lacks a field the definition names (Error::field() names it), 3000
+  // when it holds a column the definition does not name.
   std::unique_ptr<Recordset> OpenTable(const QString& table);
 
   // Read-only query; values travel as bound parameters ("?" in the text).

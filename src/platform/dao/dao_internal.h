@@ -106,6 +106,12 @@ struct TableInfo {
   TableDef def;
   std::vector<QString> sqlIndexNames;  // SQLite's name of each index, parallel to def.indexes
   bool described = false;              // kept in the layer's hidden tables
+  // A described table whose columns in the file differ from its definition
+  // (another tool rebuilt it): the first field the definition names that the
+  // table lacks, or the first column it holds that the definition does not
+  // name. Such a table is not opened.
+  QString missingField;
+  QString unnamedColumn;
   std::string quotedName;
   std::vector<std::string> quotedFields;
   std::string selectList;              // rowid, then every field in stored order
@@ -257,10 +263,9 @@ class Database::Impl {
 
   // Definitions
   void EnsureSchema();
-  // Drops the layer's definitions of tables that the file no longer holds
-  // (another program dropped them), so they can be made again.
-  void DropStaleDefinitions();
   void InvalidateSchema();
+  // Sets the table's missingField and unnamedColumn from its columns in the file.
+  void CompareColumns(detail::TableInfo& t);
   std::shared_ptr<detail::TableInfo> FindTable(const QString& name);  // null when absent
   std::shared_ptr<detail::TableInfo> RequireTable(const QString& name);
   std::vector<QString> tableOrder;
@@ -273,7 +278,13 @@ class Database::Impl {
     if (!open) ThrowClosed();
   }
   [[noreturn]] void ThrowClosed() const;
+  // Refuses a change of a database opened read-only (3027), and any change
+  // while the transaction that the layer began here was undone by the engine
+  // (3043) until the caller rolls it back.
   void CheckWritable() const;
+  void CheckTransactionKept() const;
+  // Why the engine undid the open transaction ("database or disk is full").
+  mutable QString undoneBy;
 
   // Transactions
   void BeginLevel(int level);

@@ -17,9 +17,12 @@
 
 namespace dao::detail {
 
+// Never destroyed: a database held by a global (the open building) is closed
+// by its destructor at the program's exit, after the function-local statics
+// made later than it are gone, and the engine must still be there then.
 Engine& TheEngine() {
-  static Engine engine;
-  return engine;
+  static Engine* const engine = new Engine;
+  return *engine;
 }
 
 namespace {
@@ -121,6 +124,9 @@ void Database::Impl::DropStatements() {
 void Database::Impl::Throw(int rc, const QString& what) const {
   const int ext = db ? sqlite3_extended_errcode(db) : rc;
   const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  // SQLite undoes the whole transaction itself after some failures (a full
+  // disk, an I/O error): remember why, for the writes refused from now on.
+  if (db && levels > 0 && !inSqliteTxn() && undoneBy.isEmpty()) undoneBy = msg;
   const QString doing = what.isEmpty() ? QString() : what + QStringLiteral(": ");
   switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -157,6 +163,16 @@ void Database::Impl::ThrowClosed() const {
 void Database::Impl::CheckWritable() const {
   CheckOpen();
   if (readOnly) throw Error(ErrReadOnly, QStringLiteral("The database %1 is open read-only.").arg(path));
+  CheckTransactionKept();
+}
+
+void Database::Impl::CheckTransactionKept() const {
+  // A write now would be committed on its own, outside the transaction that
+  // the caller believes open: half of its work would stay.
+  if (levels > 0 && !inSqliteTxn())
+    throw Error(ErrDiskError, QStringLiteral("The transaction on %1 was undone by the database engine (%2); nothing more "
+                                             "is written until it is rolled back.")
+                                  .arg(path, undoneBy.isEmpty() ? QStringLiteral("after a failure") : undoneBy));
 }
 
 long long Database::Impl::DataVersion() {
@@ -243,6 +259,9 @@ void Database::Impl::BeginLevel(int level) {
     ++txnSerial;
     changesAtBegin_ = sqlite3_total_changes64(db);
   } else {
+    // A savepoint on a transaction that the engine undid would begin a new
+    // one, and the writes of the outer levels would be lost unseen.
+    CheckTransactionKept();
     Exec("SAVEPOINT dao_level_" + std::to_string(level), "beginning a transaction");
   }
   levels = level;
@@ -250,10 +269,11 @@ void Database::Impl::BeginLevel(int level) {
 
 void Database::Impl::CommitLevel(int level) {
   if (!inSqliteTxn()) {
-    levels = 0;
+    // The levels stay open until the caller rolls them back: until then every
+    // write is refused.
     ++dbGen;
-    throw Error(ErrEngineFailure,
-                QStringLiteral("The transaction on %1 was already undone after an earlier failure.").arg(path));
+    throw Error(ErrEngineFailure, QStringLiteral("The transaction on %1 was already undone after an earlier failure%2.")
+                                      .arg(path, undoneBy.isEmpty() ? QString() : QStringLiteral(" (") + undoneBy + QLatin1Char(')')));
   }
   if (level == 1) {
     // While the transaction holds the changes it made, nobody else can commit:
@@ -275,7 +295,9 @@ void Database::Impl::RollbackLevel(int level) {
   ++dbGen;
   InvalidateSchema();  // definitions may have been undone too
   if (!inSqliteTxn()) {
-    levels = 0;
+    // Undone already by the engine: the outer levels stay undone too.
+    levels = level - 1;
+    if (levels == 0) undoneBy.clear();
     return;
   }
   if (level == 1) {
@@ -351,7 +373,6 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
     // Rollback journal, never WAL: the data folder may be a network share.
     if (detail::JournalMode(impl->db).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
       sqlite3_exec(impl->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    impl->DropStaleDefinitions();
   }
   // Commits of other programs show in the change counter of the file's header,
   // read through SQLite's own handle (a second descriptor on the file would

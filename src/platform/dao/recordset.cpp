@@ -913,6 +913,18 @@ std::unique_ptr<Recordset> Database::OpenTable(const QString& table) {
   impl_->CheckOpen();
   impl_->EnsureSchema();
   auto t = impl_->RequireTable(table);
+  // A cursor on such a table would read Null from a field that is not there.
+  if (!t->missingField.isEmpty())
+    throw Error(ErrItemNotFound,
+                QStringLiteral("The table '%1' of the file %2 has no field '%3', which its definition names (the table "
+                               "was changed by another program).")
+                    .arg(t->def.name, impl_->path, t->missingField),
+                t->missingField);
+  if (!t->unnamedColumn.isEmpty())
+    throw Error(ErrEngineFailure,
+                QStringLiteral("The table '%1' of the file %2 holds a field '%3' that its definition does not name (the "
+                               "table was changed by another program).")
+                    .arg(t->def.name, impl_->path, t->unnamedColumn));
   auto cursor = std::make_unique<Recordset::Impl>(shared_from_this(), t);
   return std::unique_ptr<Recordset>(new Recordset(std::move(cursor)));
 }

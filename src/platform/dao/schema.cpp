@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <unordered_set>
 
 namespace dao::detail {
@@ -219,6 +221,17 @@ void CreateSqlIndex(Database::Impl* d, const QString& table, const QString& sqlN
   d->Exec(sql, "creating an index");
 }
 
+// Definitions of a table of that name that another tool dropped stay in the
+// layer's tables (opening a file never writes to it); they go when the layer
+// makes the table anew.
+void DropStaleDefinitions(Database::Impl* d, const QString& table) {
+  for (const char* meta : {"_dao_tables\" WHERE name", "_dao_fields\" WHERE tbl", "_dao_indexes\" WHERE tbl"}) {
+    StmtUse st(d->Prepare(std::string("DELETE FROM \"") + meta + " = ?"));
+    BindText(st, 1, table);
+    Step(d, st, QStringLiteral("creating a table"));
+  }
+}
+
 // A table made by another tool gets its definitions written down before the
 // layer changes it, so what it derived stays as it was.
 void Describe(Database::Impl* d, TableInfo& t) {
@@ -241,29 +254,6 @@ using namespace detail;
 
 void Database::Impl::InvalidateSchema() { schemaLoaded = false; }
 
-void Database::Impl::DropStaleDefinitions() {
-  // The layer's own tables compare names without regard to case, as the layer does.
-  static const char* const kOf[] = {"\"_dao_tables\" WHERE name", "\"_dao_fields\" WHERE tbl",
-                                    "\"_dao_indexes\" WHERE tbl"};
-  const std::string gone = " NOT IN (SELECT name FROM sqlite_master WHERE type = 'table')";
-  // Looked for first, so that an open of a file without such rows writes nothing.
-  std::string find;
-  for (const char* of : kOf) find += std::string(find.empty() ? "" : " UNION ALL ") + "SELECT 1 FROM " + of + gone;
-  sqlite3_stmt* st = nullptr;
-  bool found = false;
-  if (sqlite3_prepare_v2(db, (find + " LIMIT 1").c_str(), -1, &st, nullptr) == SQLITE_OK)
-    found = sqlite3_step(st) == SQLITE_ROW;  // a file without the layer's tables has none
-  sqlite3_finalize(st);
-  if (!found) return;
-  std::string sql = "BEGIN IMMEDIATE;";
-  for (const char* of : kOf) sql += std::string("DELETE FROM ") + of + gone + ";";
-  sql += "COMMIT;";
-  // When the file is busy they stay until a later open; the tables they
-  // describe read as missing meanwhile, as before.
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db))
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
 void Database::Impl::EnsureSchema() {
   CheckOpen();
   int cookie = 0;
@@ -285,6 +275,35 @@ std::shared_ptr<TableInfo> Database::Impl::RequireTable(const QString& name) {
   auto t = FindTable(name);
   if (!t) throw Error(ErrTableNotFound, QStringLiteral("The table '%1' does not exist in %2.").arg(name, path));
   return t;
+}
+
+void Database::Impl::CompareColumns(TableInfo& t) {
+  std::vector<QString> columns;
+  {
+    StmtUse st(Prepare("SELECT name FROM pragma_table_info(?)"));
+    BindText(st, 1, t.def.name);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) columns.push_back(ColumnText(st, 0));
+    if (rc != SQLITE_DONE) Throw(rc, QStringLiteral("reading definitions"));
+  }
+  const auto has = [](const std::vector<QString>& names, const QString& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+  };
+  t.missingField.clear();
+  t.unnamedColumn.clear();
+  for (const FieldDef& f : t.def.fields)
+    if (!has(columns, f.name)) {
+      t.missingField = f.name;
+      break;
+    }
+  std::vector<QString> named;
+  for (const FieldDef& f : t.def.fields) named.push_back(f.name);
+  for (const QString& c : columns)
+    if (!has(named, c)) {
+      t.unnamedColumn = c;
+      break;
+    }
 }
 
 void Database::Impl::LoadSchema() {
@@ -350,8 +369,11 @@ void Database::Impl::LoadSchema() {
     tables[FoldKey(t->def.name)] = t;
     tableOrder.push_back(t->def.name);
   };
-  for (const auto& t : described)
-    if (existing.count(FoldKey(t->def.name))) add(t);
+  for (const auto& t : described) {
+    if (!existing.count(FoldKey(t->def.name))) continue;
+    CompareColumns(*t);
+    add(t);
+  }
 
   // Tables that another tool made: their definitions come from SQLite's own.
   for (const QString& name : inFile) {
@@ -460,6 +482,7 @@ void Database::CreateTable(const TableDef& in) {
 
   DefinitionChange change(d);
   EnsureMeta(d);
+  DropStaleDefinitions(d, def.name);
   std::string sql = "CREATE TABLE " + Quote(def.name) + " (";
   for (size_t i = 0; i < def.fields.size(); ++i) sql += (i ? ", " : "") + ColumnDeclaration(def.fields[i]);
   sql += ")";

@@ -23,6 +23,7 @@ double RoundHalfEven(double d) { return std::nearbyint(d); }
 }  // namespace
 
 Error::Error(int number, const QString& text) : std::runtime_error(ErrorWhat(number, text)), number_(number), text_(text) {}
+Error::Error(int number, const QString& text, const QString& field) : Error(number, text) { field_ = field; }
 
 // ---- Variant ----------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // kept across reopening, and files that any SQLite tool can read.
 #include <sqlite3.h>
 
+#include <QFileInfo>
+
 #include "dao_fixture.h"
 
 namespace dao_test {
@@ -293,6 +295,11 @@ int DefinitionRows(const QString& path, const char* table) {
   return n;
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Another SQLite tool drops a table that the layer made (and so knows only
 // SQLite's side of it): the layer's definitions of it must not outlive it.
 TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
@@ -310,9 +317,16 @@ TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
   db_->Close();
   EXPECT_GT(DefinitionRows(Path("ZNT_TEST.MDB"), "rooms"), 0);
 
-  // An open for changes drops the definitions, and the table can be made anew.
+  // An open for changes writes nothing either (a program may refuse the file
+  // for the missing table, and a refused file stays as it was) ...
+  const QByteArray bytes = FileBytes(Path("ZNT_TEST.MDB"));
   db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
-  EXPECT_EQ(DefinitionRows(Path("ZNT_TEST.MDB"), "Rooms"), 0);
+  EXPECT_FALSE(db_->HasTable("Rooms"));
+  db_->Close();
+  EXPECT_TRUE(FileBytes(Path("ZNT_TEST.MDB")) == bytes) << "the open changed the file";
+
+  // ... and the table can be made anew, with its new definitions alone.
+  db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"));
   TableDef t;
   t.name = "ROOMS";
   t.fields = {Field("Code", FieldType::Text, 4), Field("Count", FieldType::Integer)};
@@ -329,6 +343,63 @@ TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
   EXPECT_EQ(t.fields[0].size, 4);
   EXPECT_EQ(IndexNames(t), QStringList({"PrimaryKey:Code:P:U"}));
 }
+
+// Another SQLite tool rebuilds a table that the layer made, without one of
+// its fields or with one more: a cursor on it would read Null (or a field's
+// own name) from a field that is not there, so the table is refused, naming
+// the file, the table and the field. The file's other tables open as before.
+struct RebuiltTableCase {
+  const char* name;
+  const char* change;  // run by plain SQLite on "Rooms"
+  int number;
+  const char* field;
+  const char* fieldNamed;  // what Error::field() gives
+};
+
+class RebuiltTableTest : public DefinitionsTest, public ::testing::WithParamInterface<RebuiltTableCase> {};
+
+TEST_P(RebuiltTableTest, ATableWhoseColumnsDifferFromItsDefinitionIsNotOpened) {
+  const RebuiltTableCase& c = GetParam();
+  TableDef other;
+  other.name = "Floors";
+  other.fields = {Field("Floor", FieldType::Integer)};
+  db_->CreateTable(other);
+  db_->Close();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Path("ZNT_TEST.MDB")).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, c.change, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+    db_ = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, readOnly);
+    try {
+      db_->OpenTable("rooms");
+      ADD_FAILURE() << "the table was opened";
+    } catch (const dao::Error& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.field(), QString::fromUtf8(c.fieldNamed));
+      EXPECT_TRUE(e.text().contains(QFileInfo(Path("ZNT_TEST.MDB")).fileName())) << e.text().toStdString();
+      EXPECT_TRUE(e.text().contains("'Rooms'")) << e.text().toStdString();
+      EXPECT_TRUE(e.text().contains(QStringLiteral("'%1'").arg(c.field))) << e.text().toStdString();
+    }
+    EXPECT_EQ(ErrorOf([&] { db_->OpenTable("Floors"); }), 0);
+    db_->Close();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RebuiltTableTest,
+    ::testing::Values(RebuiltTableCase{"FieldDropped", "ALTER TABLE \"Rooms\" DROP COLUMN \"Area\"", dao::ErrItemNotFound,
+                                       "Area", "Area"},
+                      RebuiltTableCase{"TableMadeAgainWithoutAField",
+                                       "CREATE TABLE copy AS SELECT \"Room\", \"Name\", \"Floor\" FROM \"Rooms\";"
+                                       "DROP TABLE \"Rooms\"; ALTER TABLE copy RENAME TO \"Rooms\"",
+                                       dao::ErrItemNotFound, "Area", "Area"},
+                      RebuiltTableCase{"FieldAdded", "ALTER TABLE \"Rooms\" ADD COLUMN \"Colour\" TEXT",
+                                       dao::ErrEngineFailure, "Colour", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dao_test
