@@ -88,10 +88,13 @@ QStringList ListMatching(const QString& pathPattern, EntryKind kind = EntryKind:
 // permissions; a new file gets the usual ones (0666 less the umask).
 //
 // The temporary file is named ".~" + the target's name + "." + six letters
-// or digits. A write cut off before its rename (the process killed) leaves
-// it behind; the next write of the same target removes such files once they
-// are older than ten minutes. Younger ones are left alone: on a shared
-// folder another program may be writing the same file at that moment.
+// or digits; where that would be longer than a folder entry may be (255
+// bytes), the target's name in it is cut short to fit, so that a file with a
+// name of any length can be written. A write cut off before its rename (the
+// process killed) leaves it behind; the next write of the same target removes
+// such files once they are older than ten minutes. Younger ones are left
+// alone: on a shared folder another program may be writing the same file at
+// that moment.
 
 class ReplacingFile {
  public:

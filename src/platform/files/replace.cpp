@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -44,10 +45,29 @@ QString FolderOf(const QString& path) {
 
 QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
+// The longest name a folder entry may have, in bytes.
+constexpr qsizetype kNameMax = NAME_MAX;
+
+// What a temporary file's name starts with, for the target `name`:
+// ".~" + name + ".", or, where that would make the whole name longer than a
+// folder entry may be, with the target's name cut short enough to fit.
+QString TemporaryStem(const QString& name) {
+  QString kept = name;
+  auto fits = [&] {
+    return Native(TemporaryPrefix() + kept + QLatin1Char('.')).size() + kTailLength <= kNameMax;
+  };
+  while (!kept.isEmpty() && !fits()) {
+    kept.chop(1);
+    // Never half of a character outside the basic plane.
+    if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
+  }
+  return TemporaryPrefix() + kept + QLatin1Char('.');
+}
+
 // True when `entry` is the name of a temporary file of the target `name`:
-// ".~" + name + "." + six letters or digits.
+// its stem (TemporaryStem) + six letters or digits.
 bool IsTemporaryOf(const QString& entry, const QString& name) {
-  const QString prefix = TemporaryPrefix() + name + QLatin1Char('.');
+  const QString prefix = TemporaryStem(name);
   if (entry.size() != prefix.size() + kTailLength || !entry.startsWith(prefix)) return false;
   for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
     const QChar c = entry.at(i);
@@ -97,7 +117,7 @@ bool ReplacingFile::Open(QString* error) {
   RemoveStaleTemporaries(path_);
   // O_EXCL and O_NOFOLLOW: the temporary file is always a new file of our own,
   // never something another user put there under the same name.
-  const QString stem = FolderOf(path_) + TemporaryPrefix() + NameOf(path_) + QLatin1Char('.');
+  const QString stem = FolderOf(path_) + TemporaryStem(NameOf(path_));
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString candidate = stem + RandomTail();
     const int fd =
