@@ -163,8 +163,10 @@ void PassMark(const QString& mark);
 // replaced only with overwrite set, and keeps its own name. The copy is
 // written beside the target and renamed over it (ReplacingFile), so a failed
 // copy never leaves a half-written target and a link planted at the target's
-// name is replaced, never written through. Copying a file onto itself
-// succeeds.
+// name is replaced, never written through. As with ReplacingFile, a replaced
+// file keeps its permissions and a new one gets 0666 less the umask, not the
+// source's (a template installed read-only still gives a building that its
+// users can write). Copying a file onto itself succeeds.
 bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error = nullptr);
 
 // Deletes one file (never a folder). A missing file is a failure.
