@@ -195,6 +195,68 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {
   return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
 }
 
+namespace {
+
+// Overwrites the regular file at `path` from its start with `bytes` and cuts
+// it to their length; never through a link, never a file that is not there.
+bool RewriteInPlace(const QString& path, const QByteArray& bytes, int* err) {
+  // O_NONBLOCK keeps a FIFO at the name from holding the open up before the
+  // check refuses it; it changes nothing for a regular file.
+  const int fd = ::open(Native(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = EINVAL;
+    ::close(fd);
+    return false;
+  }
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  off_t offset = 0;
+  while (left > 0) {
+    const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(left), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      ::close(fd);
+      return false;
+    }
+    data += n;
+    left -= n;
+    offset += n;
+  }
+  if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    *err = errno;
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    *err = errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceOrRewriteFile(const QString& path, const QByteArray& bytes, QString* error) {
+  ReplacingFile file(path);
+  QString refused;
+  if (!file.Open(&refused)) {
+    int err = 0;
+    if (RewriteInPlace(path, bytes, &err)) return true;
+    if (err == ENOENT) {
+      if (error) *error = refused;
+      return false;
+    }
+    return Fail(error, path, err);
+  }
+  return file.Write(bytes, error) && file.Commit(error);
+}
+
 // ---- marks -----------------------------------------------------------------
 
 namespace {
