@@ -6,6 +6,7 @@
 #include <map>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QProgressBar>
@@ -57,6 +58,10 @@ class PrepareTest : public testsupport::ZntTest {
     handheld::PreparePalmTables(*window_);
   }
   QString Db(const char* file) const { return DataFolder() + QString::fromUtf8(file); }
+  static QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
 
   std::unique_ptr<handheld::LoadPalm> window_;
   QStringList percentages_;
@@ -132,6 +137,25 @@ TEST_F(PrepareTest, TheActivityNamesTheSchemeSentAndTheListStyle) {
   // A scheme the building does not have is replaced by its first one.
   EXPECT_EQ(NewActivity("ZNT_B2.MDB"), QStringList({kUser + "|Loaded with QUICK (List)"}));
   EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
+}
+
+// A link planted at a handheld file's name is replaced by the file the send
+// writes; the file it points at keeps its bytes.
+TEST_F(PrepareTest, ALinkAtAHandheldFileNameIsReplacedNotWrittenThrough) {
+  for (const char* file : {handheld::KxBldgFile, handheld::KxMainFile}) {
+    const QString name = handheld::HandheldFilePath(QString::fromUtf8(file));
+    const QString elsewhere = DataFolder() + QString::fromUtf8(file);
+    ASSERT_TRUE(QFile::rename(name, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, name));
+  }
+  const QByteArray bldg = ReadFile(DataFolder() + handheld::KxBldgFile);
+  const QByteArray main = ReadFile(DataFolder() + handheld::KxMainFile);
+  Send({"ZNT_SAMPLE.MDB"});
+  EXPECT_EQ(ReadFile(DataFolder() + handheld::KxBldgFile), bldg);
+  EXPECT_EQ(ReadFile(DataFolder() + handheld::KxMainFile), main);
+  EXPECT_FALSE(QFileInfo(handheld::HandheldFilePath(handheld::KxBldgFile)).isSymLink());
+  EXPECT_FALSE(QFileInfo(handheld::HandheldFilePath(handheld::KxMainFile)).isSymLink());
+  EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), QStringList({"01"}));
 }
 
 TEST_F(PrepareTest, AnEmptySendListRunsPhaseOneOnly) {

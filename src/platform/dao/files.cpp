@@ -178,3 +178,9 @@ uint64_t SidecarLock::BumpCounter() {
 }
 
 }  // namespace dao::detail
+
+namespace dao {
+
+QString LockFilePath(const QString& path) { return detail::SidecarLock::SidecarPath(path); }
+
+}  // namespace dao

@@ -119,6 +119,10 @@ class ReplacingFile {
   void Discard();
 
   const QString& path() const { return path_; }
+  // The temporary file's path while there is one (after Open, until Commit
+  // or Discard); a caller may also change the file by its path between
+  // Finish and Commit.
+  const QString& temporaryPath() const { return temporary_; }
 
  private:
   QString path_;
