@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,13 +91,24 @@ TEST_P(PrepareSendTest, WritesEveryBuildingAndQueuesEachFilePerBuilding) {
   EXPECT_FALSE(window_->Frame2->isHidden());
   EXPECT_TRUE(window_->Frame1->isHidden());
 
+  // The buildings wait for the transfer to record the load; once it has
+  // finished, each gets its row.
   QStringList ids;
+  std::vector<handheld::SentBuilding> sent;
   for (int k = 1; k <= n; ++k) {
     ids << QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    sent.push_back({c.files[k - 1], QStringLiteral("QUICK")});
+    EXPECT_TRUE(NewActivity(c.files[k - 1]).isEmpty()) << c.files[k - 1].toStdString();
+  }
+  EXPECT_EQ(window_->SentBuildings, sent);
+  handheld::WriteSentActivity(window_->SentBuildings);
+  for (int k = 1; k <= n; ++k) {
     EXPECT_EQ(NewActivity(c.files[k - 1]),
               QStringList({kUser + QStringLiteral("|") + QString::fromUtf8(c.activity)}))
         << c.files[k - 1].toStdString();
   }
+  EXPECT_EQ(program::FormMessage, QStringLiteral("PREPARINGDATA"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
   EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), ids);
   EXPECT_EQ(HandheldRows(handheld::KxAllbldgFile, {"BLDG_ID", "DATABASE"}).size(), n);
   EXPECT_EQ(HandheldRows(handheld::KxAllglobFile, {"AUID_NEXT"}).size(), n);
@@ -134,6 +146,7 @@ TEST_F(PrepareTest, TheActivityNamesTheSchemeSentAndTheListStyle) {
   PalmDatabaseList[1] = {QStringLiteral("ZNT_B2.MDB"), QStringLiteral("GONE")};
   program::FormMessage = QStringLiteral("LOAD");
   handheld::PreparePalmTables(*window_);
+  handheld::WriteSentActivity(window_->SentBuildings);
   // A scheme the building does not have is replaced by its first one.
   EXPECT_EQ(NewActivity("ZNT_B2.MDB"), QStringList({kUser + "|Loaded with QUICK (List)"}));
   EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
@@ -215,6 +228,7 @@ TEST_F(PrepareTest, ABuildingWithoutAuditorsStopsTheSendWithItsDatabaseOpen) {
   EXPECT_TRUE(NewActivity("ZNT_B3.MDB").isEmpty());
   EXPECT_EQ(QueueCallsOf(*window_, handheld::KxBldgFile), 1);
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_TRUE(window_->SentBuildings.empty());
   EXPECT_FALSE(window_->Frame1->isHidden());
 }
 
