@@ -135,10 +135,11 @@ class ReplacingFile {
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // ReplaceFile where the folder takes the temporary file. Where it refuses it
-// (a folder this user may not write) but the file is there, a regular file
-// that may be written, the file is rewritten in place instead: its bytes
-// overwritten from the start, then cut to the new length, as files were
-// written before they were replaced whole. A link at the name is never
+// (a folder this user may not write, a full disk that takes no bytes for a
+// new file) but the file is there, a regular file that may be written, the
+// file is rewritten in place instead: its bytes overwritten from the start,
+// then cut to the new length, as files were written before they were
+// replaced whole. A link at the name is never
 // written through. The error (when given) names what stopped the write: the
 // file where it is there, else the temporary file.
 bool ReplaceOrRewriteFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -245,16 +245,17 @@ bool RewriteInPlace(const QString& path, const QByteArray& bytes, int* err) {
 bool ReplaceOrRewriteFile(const QString& path, const QByteArray& bytes, QString* error) {
   ReplacingFile file(path);
   QString refused;
-  if (!file.Open(&refused)) {
-    int err = 0;
-    if (RewriteInPlace(path, bytes, &err)) return true;
-    if (err == ENOENT) {
-      if (error) *error = refused;
-      return false;
-    }
-    return Fail(error, path, err);
+  if (file.Open(&refused) && file.Write(bytes, &refused) && file.Commit(&refused)) return true;
+  // The folder took no new file, or its disk no bytes for one (a full disk
+  // may still take them in the blocks that the file itself holds).
+  file.Discard();
+  int err = 0;
+  if (RewriteInPlace(path, bytes, &err)) return true;
+  if (err == ENOENT) {
+    if (error) *error = refused;
+    return false;
   }
-  return file.Write(bytes, error) && file.Commit(error);
+  return Fail(error, path, err);
 }
 
 // ---- marks -----------------------------------------------------------------
