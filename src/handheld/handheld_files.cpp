@@ -1,5 +1,9 @@
 #include "handheld/handheld_files.h"
 
+#include <QFile>
+
+#include <unistd.h>
+
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -40,19 +44,42 @@ QString HandheldFilePath(const QString& file) {
   return program::ProgramFolder + QLatin1String(HandheldSubfolder) + file;
 }
 
+namespace {
+
+// The copy's lock file has no use once the copy is renamed or gone.
+void RemoveLockFileOf(const QString& copy) { ::unlink(QFile::encodeName(dao::LockFilePath(copy)).constData()); }
+
+}  // namespace
+
 HandheldTable::HandheldTable(const QString& file) : file_(file) {
+  const QString path = files::ResolvePath(HandheldFilePath(file));
   try {
-    db_ = dao::OpenDatabase(HandheldFilePath(file));
+    // The hold keeps the usual conflicts: a file another program holds
+    // exclusively is refused here (3356), as a read-write open would be.
+    hold_ = dao::OpenDatabase(path, false, true);
+    copy_ = std::make_unique<files::ReplacingFile>(path);
+    QString error;
+    QFile source(path);
+    bool copied = copy_->Open(&error) && source.open(QIODevice::ReadOnly);
+    while (copied && !source.atEnd()) {
+      const QByteArray chunk = source.read(1 << 20);
+      copied = !(chunk.isEmpty() && source.error() != QFileDevice::NoError) && copy_->Write(chunk, &error);
+    }
+    if (!copied || !copy_->Finish(&error)) {
+      throw dao::Error(dao::ErrCannotOpenFile,
+                       QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
+    }
+    db_ = dao::OpenDatabase(copy_->temporaryPath());
     cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
   } catch (const dao::Error& e) {
     error_ = e.number();
-    Close();
+    Drop();
   }
 }
 
-HandheldTable::~HandheldTable() { Close(); }
+HandheldTable::~HandheldTable() { Drop(); }
 
-void HandheldTable::Close() {
+void HandheldTable::CloseCopy() {
   if (cursor_) {
     try {
       cursor_->Close();
@@ -67,6 +94,33 @@ void HandheldTable::Close() {
     }
     db_.reset();
   }
+}
+
+void HandheldTable::Drop() {
+  CloseCopy();
+  if (copy_) {
+    if (!copy_->temporaryPath().isEmpty()) RemoveLockFileOf(copy_->temporaryPath());
+    copy_.reset();  // removes a copy not put in place
+  }
+  if (hold_) {
+    try {
+      hold_->Close();
+    } catch (const dao::Error&) {
+    }
+    hold_.reset();
+  }
+}
+
+bool HandheldTable::Close() {
+  const bool opened = IsOpen();
+  CloseCopy();
+  bool placed = false;
+  if (opened) {
+    RemoveLockFileOf(copy_->temporaryPath());
+    placed = copy_->Commit();
+  }
+  Drop();
+  return placed;
 }
 
 namespace {

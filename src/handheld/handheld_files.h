@@ -5,14 +5,15 @@
 // Each file is a database of its own in the program folder's "Palm Pilot/"
 // subfolder holding one table, "SFTable". The files come with the
 // installation; the program never creates, deletes or restructures one: the
-// send empties them, adds rows and queues them for the handheld, the retrieve
-// reads them back.
+// send empties them, adds rows (each file rewritten whole, HandheldTable) and
+// queues them for the handheld, the retrieve reads them back.
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
 
 namespace handsync {
 class Control;
@@ -70,12 +71,24 @@ const QStringList& AllHandheldFiles();
 // messages); opening and queueing resolve it without regard to case.
 QString HandheldFilePath(const QString& file);
 
-// One handheld file opened shared for reading and writing, with a cursor on
-// its "SFTable". Opening does not throw: a file or table that cannot be
-// opened leaves the object closed (IsOpen false, Error tells why).
+// One handheld file opened for writing, with a cursor on its "SFTable".
+//
+// The file is written as every file of the program is, whole and never
+// through a link at its name: the opening copies the file at the name to a
+// new temporary file beside it (files::ReplacingFile) and opens that copy;
+// Close renames the copy over the name. A symbolic link planted at the name
+// is so replaced by the written file, and what it points at is only read,
+// never changed. While the table is open it holds the file at the name shared
+// (read-only), so a file that another program holds exclusively is not
+// opened.
+//
+// Opening does not throw: a file or table that cannot be opened leaves the
+// object closed (IsOpen false, Error tells why) and the file as it was.
 class HandheldTable {
  public:
   explicit HandheldTable(const QString& file);
+  // A table never closed (the work stopped half-way) leaves the file at the
+  // name as it was.
   ~HandheldTable();
   HandheldTable(const HandheldTable&) = delete;
   HandheldTable& operator=(const HandheldTable&) = delete;
@@ -87,12 +100,19 @@ class HandheldTable {
   dao::Recordset* Cursor() const { return cursor_.get(); }
   // The engine's error number of a failed open (0 when it opened).
   int Error() const { return error_; }
-  // Closes the cursor, then the file; failures are ignored.
-  void Close();
+  // Closes the cursor and the copy, then puts the copy in place of the file
+  // at the name. True when the written file is in place; a table that did
+  // not open puts nothing in place.
+  bool Close();
 
  private:
+  void CloseCopy();
+  void Drop();
+
   QString file_;
-  std::shared_ptr<dao::Database> db_;
+  std::unique_ptr<files::ReplacingFile> copy_;
+  std::shared_ptr<dao::Database> hold_;  // the file at the name, read-only
+  std::shared_ptr<dao::Database> db_;    // the copy
   std::unique_ptr<dao::Recordset> cursor_;
   int error_ = 0;
 };

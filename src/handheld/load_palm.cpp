@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <utility>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -208,6 +209,8 @@ void LoadPalm::SatFormsControl_TransferEvent(int status, int /*detail*/) {
     SkinButton1->hide();
     ShowFrame(Frame4);
     if (FormMessage == QLatin1String("RETRIEVE")) RetrievePalmAudits();
+    // The handheld has the send's files now: the buildings record the load.
+    if (FormMessage == QLatin1String("LOAD")) WriteSentActivity(std::exchange(SentBuildings, {}));
     FormMessage2 = QStringLiteral("***success***");
     // "- complete -" stays about a second: until the time of day passes the
     // next whole second after 0.7 seconds from now, or falls back past

@@ -7,6 +7,10 @@
 // with "***success***" in FormMessage2 when the transfer has finished.
 #include <QDialog>
 
+#include <vector>
+
+#include "handheld/send/prepare_tables.h"
+
 class QGroupBox;
 class QLabel;
 class QMovie;
@@ -43,6 +47,8 @@ class LoadPalm : public QDialog {
   // files queued so far to the synchronisation folder.
   void ShowHotSyncPrompt();
   // The synchronisation control's transfer event: 1 started, 2 finished.
+  // A finished send gives each building sent its activity row; a finished
+  // retrieve merges the handheld's audits.
   void SatFormsControl_TransferEvent(int status, int detail);
   // The cancel button: asks "END PROGRAM?"; Yes takes back the queued files,
   // closes the building database and ends the program.
@@ -70,6 +76,10 @@ class LoadPalm : public QDialog {
   handsync::Control* SatFormsControl = nullptr;
   // Hidden: a sorting aid of the comment-category tables.
   QTreeWidget* ListView1 = nullptr;
+
+  // The buildings whose files the send's preparation handed over, waiting
+  // for the transfer to finish.
+  std::vector<SentBuilding> SentBuildings;
 
  public slots:
   void reject() override;

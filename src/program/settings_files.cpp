@@ -50,7 +50,10 @@ bool WriteZntIni(const QString& programFolder, const QString& dataFolder, const 
   runtime::SettingsFileWriter writer;
   writer.AddText(dataFolder);
   writer.AddText(databaseFile);
-  return writer.Save(PathOf(programFolder, "ZNT.INI"));
+  // Replaced whole like every settings file; a program folder that takes no
+  // new file but holds a ZNT.INI that may be written gets it written in place,
+  // so that such an installation still starts.
+  return files::ReplaceOrRewriteFile(PathOf(programFolder, "ZNT.INI"), writer.Text().toUtf8());
 }
 
 ReportMenuMarks ReadReportMenuMarks(const QString& programFolder) {

@@ -20,6 +20,8 @@ struct DataLocation {
   bool complete = false;
 };
 DataLocation ReadZntIni(const QString& programFolder);
+// Replaced whole; where the program folder refuses the new file, an existing
+// ZNT.INI that may be written is written in place (files::ReplaceOrRewriteFile).
 bool WriteZntIni(const QString& programFolder, const QString& dataFolder, const QString& databaseFile);
 
 // ---- KXSETUP.CFG: the report menu's check marks, -1 marked and 0 not.

@@ -3,8 +3,12 @@
 // it to the synchronisation control.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 #include "fixtures/program_folder.h"
 #include "handheld/handheld_files.h"
@@ -25,8 +29,10 @@ class HandheldFileTest : public testsupport::ZntTest {
     fixtures::CopyHandheldFiles(ProgramFolder());
   }
   QString Path(const QString& file) const { return ProgramFolder() + QStringLiteral("Palm Pilot/") + file; }
+  // Adds rooms to a handheld file of "Palm Pilot/" by its name, or to the
+  // file at a full path.
   void AddRooms(const QString& file, int count) {
-    auto db = dao::OpenDatabase(Path(file));
+    auto db = dao::OpenDatabase(file.contains('/') ? file : Path(file));
     auto rs = db->OpenTable("SFTable");
     for (int i = 0; i < count; ++i) {
       rs->AddNew();
@@ -34,6 +40,10 @@ class HandheldFileTest : public testsupport::ZntTest {
       rs->Update();
     }
     db->Close();
+  }
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
   long long Rows(const QString& file) {
     auto db = dao::OpenDatabase(Path(file), false, true);
@@ -61,6 +71,66 @@ TEST_F(HandheldFileTest, AFileWithRowsIsEmptiedWhateverTheCaseOfItsName) {
   handheld::ClearHandheldTable(table);
   table.Close();
   EXPECT_EQ(Rows("kx_rooms.mdb"), 0);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+// The file is written whole, through a copy renamed over its name: a link
+// planted at the name is replaced and what it points at is never written;
+// a file of its own keeps its permissions. A table closed writes the file;
+// one dropped without its close (the work stopped half-way) leaves it as it
+// was. Nothing of the copy stays beside it.
+TEST_F(HandheldFileTest, TheFileIsReplacedWholeAndNeverWrittenThroughALink) {
+  struct Case {
+    const char* name;
+    bool link;    // a link at the name to a handheld file elsewhere
+    bool closed;  // closed, else dropped without its close
+  };
+  const Case cases[] = {
+      {"a link at the name, closed", true, true},
+      {"a link at the name, dropped", true, false},
+      {"the file itself, closed", false, true},
+      {"the file itself, dropped", false, false},
+  };
+  const QString elsewhere = DataFolder() + "KX_ROOMS.MDB";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path("KX_ROOMS.MDB"));
+    QFile::remove(elsewhere);
+    fixtures::CopyHandheldFiles(ProgramFolder());
+    if (c.link) {
+      ASSERT_TRUE(QFile::copy(Path("KX_ROOMS.MDB"), elsewhere));
+      AddRooms(elsewhere, 2);
+      ASSERT_TRUE(QFile::remove(Path("KX_ROOMS.MDB")));
+      ASSERT_TRUE(QFile::link(elsewhere, Path("KX_ROOMS.MDB")));
+    } else {
+      AddRooms(Path("KX_ROOMS.MDB"), 2);
+      ASSERT_EQ(::chmod(QFile::encodeName(Path("KX_ROOMS.MDB")).constData(), 0640), 0);
+    }
+    const QByteArray pointedAt = c.link ? ReadAll(elsewhere) : QByteArray();
+    {
+      handheld::HandheldTable table(handheld::KxRoomsFile);
+      ASSERT_TRUE(table.IsOpen());
+      handheld::ClearHandheldTable(table);
+      dao::Recordset& rs = *table.Cursor();
+      rs.AddNew();
+      rs.Set("ROOMNUM", QStringLiteral("999"));
+      rs.Update();
+      if (c.closed) {
+        EXPECT_TRUE(table.Close());
+      }
+    }
+    if (c.link) {
+      EXPECT_EQ(ReadAll(elsewhere), pointedAt);
+    }
+    EXPECT_EQ(QFileInfo(Path("KX_ROOMS.MDB")).isSymLink(), c.link && !c.closed);
+    EXPECT_EQ(Rows("KX_ROOMS.MDB"), c.closed ? 1 : 2);
+    if (!c.link) {
+      struct stat st;
+      ASSERT_EQ(::lstat(QFile::encodeName(Path("KX_ROOMS.MDB")).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    EXPECT_TRUE(QDir(ProgramFolder() + "Palm Pilot/").entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
+  }
   EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 

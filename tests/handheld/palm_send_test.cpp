@@ -195,23 +195,62 @@ TEST_F(PalmSendTest, ABuildingWithoutAuditorsOpensTheAuditorEditorOnIt) {
   EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
-// The activity rows are written once the files are handed over, and the page
-// lists them as soon as the current building is open again, while the
-// transfer window still waits for the synchronisation.
-TEST_F(PalmSendTest, TheHandedOverSendIsListedBeforeTheSynchronisation) {
+// A building records its load only once the handheld has taken the files:
+// while the transfer window waits for the synchronisation, nothing is
+// recorded or listed; a cancelled transfer records nothing, a finished one
+// the row, which the page lists.
+struct TransferEndCase {
+  const char* name;
+  bool cancel;  // Cancel (and Yes to ending the program), else the synchronisation
+};
+
+class TransferEndTest : public PalmSendTest, public ::testing::WithParamInterface<TransferEndCase> {};
+
+TEST_P(TransferEndTest, OnlyAFinishedTransferRecordsTheLoad) {
+  const TransferEndCase& c = GetParam();
   const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
-  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  const QStringList shownBefore = ActivityShown();
+  QStringList recordedWhileWaiting;
   QStringList shownWhileWaiting;
-  OnTransfer(false, [&](LoadPalm& w) {
-    EXPECT_FALSE(w.Closed());
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    EXPECT_EQ(w.Label2->text(), QStringLiteral("please hotsync the palm"));
+    recordedWhileWaiting = SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before);
     shownWhileWaiting = ActivityShown();
+    if (c.cancel) {
+      Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("END PROGRAM?"));
+      w.SkinButton1_Click();
+    } else {
+      EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+      w.SatFormsControl->CheckTransfer();
+      EXPECT_TRUE(w.Closed());
+    }
+    return 0;
   });
-  Send(1);
-  ASSERT_FALSE(shownWhileWaiting.isEmpty());
-  EXPECT_EQ(shownWhileWaiting.last(), QStringLiteral("Loaded with QUICK (Automated)"));
-  EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before),
-            QStringList{kUser + QStringLiteral("|Loaded with QUICK (Automated)")});
+  if (c.cancel) {
+    EXPECT_THROW(Send(1), ui::ProgramEnded);
+  } else {
+    Send(1);
+  }
+  EXPECT_TRUE(recordedWhileWaiting.isEmpty());
+  EXPECT_EQ(shownWhileWaiting, shownBefore);
+  const QStringList recorded = SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before);
+  if (c.cancel) {
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+    EXPECT_TRUE(handsync::HandheldFiles(ProgramFolder(), kUser).isEmpty());
+  } else {
+    EXPECT_EQ(recorded, QStringList{kUser + QStringLiteral("|Loaded with QUICK (Automated)")});
+    ASSERT_EQ(ActivityShown().size(), shownBefore.size() + 1);
+    EXPECT_EQ(ActivityShown().last(), QStringLiteral("Loaded with QUICK (Automated)"));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferEndTest,
+                         ::testing::Values(TransferEndCase{"cancelled", true}, TransferEndCase{"finished", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {
   Ui().OnModal("Palm_Load_Database", [](QWidget&) {

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QProgressBar>
@@ -57,6 +59,10 @@ class PrepareTest : public testsupport::ZntTest {
     handheld::PreparePalmTables(*window_);
   }
   QString Db(const char* file) const { return DataFolder() + QString::fromUtf8(file); }
+  static QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
 
   std::unique_ptr<handheld::LoadPalm> window_;
   QStringList percentages_;
@@ -85,13 +91,24 @@ TEST_P(PrepareSendTest, WritesEveryBuildingAndQueuesEachFilePerBuilding) {
   EXPECT_FALSE(window_->Frame2->isHidden());
   EXPECT_TRUE(window_->Frame1->isHidden());
 
+  // The buildings wait for the transfer to record the load; once it has
+  // finished, each gets its row.
   QStringList ids;
+  std::vector<handheld::SentBuilding> sent;
   for (int k = 1; k <= n; ++k) {
     ids << QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    sent.push_back({c.files[k - 1], QStringLiteral("QUICK")});
+    EXPECT_TRUE(NewActivity(c.files[k - 1]).isEmpty()) << c.files[k - 1].toStdString();
+  }
+  EXPECT_EQ(window_->SentBuildings, sent);
+  handheld::WriteSentActivity(window_->SentBuildings);
+  for (int k = 1; k <= n; ++k) {
     EXPECT_EQ(NewActivity(c.files[k - 1]),
               QStringList({kUser + QStringLiteral("|") + QString::fromUtf8(c.activity)}))
         << c.files[k - 1].toStdString();
   }
+  EXPECT_EQ(program::FormMessage, QStringLiteral("PREPARINGDATA"));
+  EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
   EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), ids);
   EXPECT_EQ(HandheldRows(handheld::KxAllbldgFile, {"BLDG_ID", "DATABASE"}).size(), n);
   EXPECT_EQ(HandheldRows(handheld::KxAllglobFile, {"AUID_NEXT"}).size(), n);
@@ -129,9 +146,29 @@ TEST_F(PrepareTest, TheActivityNamesTheSchemeSentAndTheListStyle) {
   PalmDatabaseList[1] = {QStringLiteral("ZNT_B2.MDB"), QStringLiteral("GONE")};
   program::FormMessage = QStringLiteral("LOAD");
   handheld::PreparePalmTables(*window_);
+  handheld::WriteSentActivity(window_->SentBuildings);
   // A scheme the building does not have is replaced by its first one.
   EXPECT_EQ(NewActivity("ZNT_B2.MDB"), QStringList({kUser + "|Loaded with QUICK (List)"}));
   EXPECT_EQ(program::SelectedSchemeNumber, QStringLiteral("KEPT"));
+}
+
+// A link planted at a handheld file's name is replaced by the file the send
+// writes; the file it points at keeps its bytes.
+TEST_F(PrepareTest, ALinkAtAHandheldFileNameIsReplacedNotWrittenThrough) {
+  for (const char* file : {handheld::KxBldgFile, handheld::KxMainFile}) {
+    const QString name = handheld::HandheldFilePath(QString::fromUtf8(file));
+    const QString elsewhere = DataFolder() + QString::fromUtf8(file);
+    ASSERT_TRUE(QFile::rename(name, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, name));
+  }
+  const QByteArray bldg = ReadFile(DataFolder() + handheld::KxBldgFile);
+  const QByteArray main = ReadFile(DataFolder() + handheld::KxMainFile);
+  Send({"ZNT_SAMPLE.MDB"});
+  EXPECT_EQ(ReadFile(DataFolder() + handheld::KxBldgFile), bldg);
+  EXPECT_EQ(ReadFile(DataFolder() + handheld::KxMainFile), main);
+  EXPECT_FALSE(QFileInfo(handheld::HandheldFilePath(handheld::KxBldgFile)).isSymLink());
+  EXPECT_FALSE(QFileInfo(handheld::HandheldFilePath(handheld::KxMainFile)).isSymLink());
+  EXPECT_EQ(HandheldRows(handheld::KxBldgFile, {"BLDG_ID"}), QStringList({"01"}));
 }
 
 TEST_F(PrepareTest, AnEmptySendListRunsPhaseOneOnly) {
@@ -191,6 +228,7 @@ TEST_F(PrepareTest, ABuildingWithoutAuditorsStopsTheSendWithItsDatabaseOpen) {
   EXPECT_TRUE(NewActivity("ZNT_B3.MDB").isEmpty());
   EXPECT_EQ(QueueCallsOf(*window_, handheld::KxBldgFile), 1);
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_TRUE(window_->SentBuildings.empty());
   EXPECT_FALSE(window_->Frame1->isHidden());
 }
 

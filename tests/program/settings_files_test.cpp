@@ -3,11 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 
 #include "mainwindow/mainwindow_fixture.h"
 #include "program/settings_files.h"
+#include "support/file_permissions.h"
 
 namespace {
 
@@ -309,6 +320,102 @@ TEST_F(SettingsFileTest, FileNamedInAnotherCaseIsReadAndRewrittenInPlace) {
   ASSERT_TRUE(WriteReportMenuMarks(ProgramFolder(), {false, false, false, true}));
   EXPECT_EQ(ReadBytes(P("kxsetup.cfg")), QByteArray(" 0 \r\n 0 \r\n 0 \r\n-1 \r\n"));
   EXPECT_EQ(QDir(ProgramFolder()).entryList(QDir::Files), QStringList{"kxsetup.cfg"});
+}
+
+// ZNT.INI is replaced through a new file beside it. A program folder that
+// takes no new file still gets its ZNT.INI written, in place, where that file
+// may be written; never through a link at its name.
+TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceWhereTheFolderTakesNoNewFile) {
+  enum class Ini { Missing, Writable, ReadOnly, LinkToVictim };
+  struct Case {
+    const char* name;
+    bool folderWritable;
+    Ini ini;
+    bool written;
+  };
+  const Case cases[] = {
+      {"writable folder, a link at the name is replaced", true, Ini::LinkToVictim, true},
+      {"read-only folder, writable file", false, Ini::Writable, true},
+      {"read-only folder, read-only file", false, Ini::ReadOnly, false},
+      {"read-only folder, no file", false, Ini::Missing, false},
+      {"read-only folder, a link at the name", false, Ini::LinkToVictim, false},
+  };
+  const QByteArray before = "/srv/old/\r\nZNT_OLD.MDB\r\n";
+  const QByteArray after = "/srv/data/\r\nZNT_NEW.MDB\r\n";
+  const QString victim = DataFolder() + "victim.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(P("ZNT.INI"));
+    WriteBytes(victim, before);
+    switch (c.ini) {
+      case Ini::Missing: break;
+      case Ini::Writable: WriteBytes(P("ZNT.INI"), before); break;
+      case Ini::ReadOnly:
+        WriteBytes(P("ZNT.INI"), before);
+        ASSERT_TRUE(QFile::setPermissions(P("ZNT.INI"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        break;
+      case Ini::LinkToVictim: ASSERT_TRUE(QFile::link(victim, P("ZNT.INI"))); break;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ProgramFolder()).constData(), c.folderWritable ? 0755 : 0555), 0);
+    bool result = false;
+    {
+      testsupport::PermissionsBind bind;
+      ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+      result = WriteZntIni(ProgramFolder(), "/srv/data/", "ZNT_NEW.MDB");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ProgramFolder()).constData(), 0755), 0);
+    EXPECT_EQ(result, c.written);
+    EXPECT_EQ(ReadBytes(victim), before);
+    if (c.written) {
+      EXPECT_FALSE(QFileInfo(P("ZNT.INI")).isSymLink());
+      EXPECT_EQ(ReadBytes(P("ZNT.INI")), after);
+    } else if (c.ini != Ini::Missing) {
+      EXPECT_EQ(ReadBytes(P("ZNT.INI")), before);
+    }
+    // No temporary file is left behind.
+    EXPECT_TRUE(QDir(ProgramFolder()).entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
+    QFile::setPermissions(P("ZNT.INI"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  // A shorter text cuts the file written in place to its length.
+  QFile::remove(P("ZNT.INI"));
+  WriteBytes(P("ZNT.INI"), before + "a third line that is left over\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(ProgramFolder()).constData(), 0555), 0);
+  {
+    testsupport::PermissionsBind bind;
+    ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+    EXPECT_TRUE(WriteZntIni(ProgramFolder(), "/srv/data/", "ZNT_NEW.MDB"));
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(ProgramFolder()).constData(), 0755), 0);
+  EXPECT_EQ(ReadBytes(P("ZNT.INI")), after);
+}
+
+// A full disk takes no bytes for a new ZNT.INI; the bytes go into the blocks
+// that the file already holds. The program folder is a small file system of
+// its own here (a tmpfs, mounted as root).
+TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceOnAFullDisk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  QTemporaryDir mountPoint;
+  ASSERT_TRUE(mountPoint.isValid());
+  const QByteArray point = QFile::encodeName(mountPoint.path());
+  if (::mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
+  struct Unmount {
+    QByteArray point;
+    ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+  } unmount{point};
+  const QString folder = mountPoint.path() + "/";
+  WriteBytes(folder + "ZNT.INI", "/srv/old/\r\nZNT_OLD.MDB\r\n");
+  {
+    // Every block taken.
+    QFile filler(folder + "filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  EXPECT_TRUE(WriteZntIni(folder, "/srv/data/", "ZNT_NEW.MDB"));
+  EXPECT_EQ(ReadBytes(folder + "ZNT.INI"), QByteArray("/srv/data/\r\nZNT_NEW.MDB\r\n"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"ZNT.INI", "filler"}));
 }
 
 TEST_F(SettingsFileTest, WritingIntoAMissingFolderFails) {

@@ -157,17 +157,12 @@ const std::vector<database::TransferTable>& ActivityTables() {
   return tables;
 }
 
-// A building of the send whose files were written: its database file and the
-// scheme sent for it.
-struct SentBuilding {
-  QString file;
-  QString scheme;
-};
+}  // namespace
 
-// Each building sent gets its activity row, once the send has been handed
-// over: a send that stopped before never reaches the handheld and so loaded
-// nothing. A building that cannot be opened now is passed over.
 void WriteSentActivity(const std::vector<SentBuilding>& sent) {
+  const QString scheme = SelectedSchemeNumber;
+  const QString word = FormMessage;
+  database::CloseBuildingDatabase();
   for (const SentBuilding& building : sent) {
     try {
       database::OpenTransferBuilding(program::DataFolder + building.file, ActivityTables());
@@ -178,14 +173,20 @@ void WriteSentActivity(const std::vector<SentBuilding>& sent) {
     WriteSendActivity();
     database::CloseTransferBuilding(ActivityTables());
   }
+  SelectedSchemeNumber = scheme;
+  // The open routine empties FormMessage; the transfer's word stays.
+  database::OpenBuildingDatabase();
+  FormMessage = word;
+  // The Palm page lists the rows just written.
+  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  if (form && form->Palm) form->Palm->ShowPalmActivity();
 }
-
-}  // namespace
 
 void PreparePalmTables(LoadPalm& window) {
   const QString entryMode = FormMessage;
   FormMessage = QStringLiteral("PREPARINGDATA");
   handsync::Control& control = *window.SatFormsControl;
+  window.SentBuildings.clear();
 
   PreparePhaseOne(control);
 
@@ -242,16 +243,12 @@ void PreparePalmTables(LoadPalm& window) {
   SelectedSchemeNumber = g_entryScheme;
   window.Label6->hide();
   window.ShowHotSyncPrompt();
-  // Handed over: now the buildings record the send.
-  WriteSentActivity(sent);
-  SelectedSchemeNumber = g_entryScheme;
+  // The buildings record the send only once the handheld has taken it.
+  window.SentBuildings = std::move(sent);
   // The open routine empties FormMessage; the send's word stays.
   const QString word = FormMessage;
   database::OpenBuildingDatabase();
   FormMessage = word;
-  // The Palm page lists the rows just written.
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (form && form->Palm) form->Palm->ShowPalmActivity();
 }
 
 }  // namespace handheld

@@ -1,12 +1,13 @@
 #pragma once
 // The preparation of a send: the handheld table files are emptied, filled
 // from every building database of the send list and queued with the transfer
-// window's synchronisation control, and each building sent gets its
-// "Activity_Palm" row.
+// window's synchronisation control; once the handheld has taken them, each
+// building sent gets its "Activity_Palm" row.
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace handheld {
 
@@ -39,18 +40,35 @@ std::int16_t CountSendList();
 //      send list its database opened on the shared cursors, its scheme chosen,
 //      its rows added to the nineteen building files (emptied with the first
 //      building), each file queued;
-//   3. the hot-sync prompt shown (the queued files handed over together),
-//      then each building sent given its activity row, the current building
-//      database reopened and the Palm page's activity list refilled.
+//   3. the current building database reopened and the hot-sync prompt shown
+//      (the queued files handed over together); the buildings sent are kept
+//      in the window's SentBuildings, for their activity rows once the
+//      transfer has finished (WriteSentActivity).
 // FormMessage reads "PREPARINGDATA" from the start and after a normal return.
 // Two stops return early: a building without auditors ("NOAUDITORS", that
 // building's database left open for its auditors to be entered) and a
 // building database that cannot be opened ("NOBUILDING", the current
-// building database reopened); a stopped send hands nothing over and so
-// writes no activity row. SelectedSchemeNumber is back at its entry value
-// whichever way it returns. A handheld file that cannot be emptied ends
-// the program.
+// building database reopened); a stopped send hands nothing over and keeps
+// no building. SelectedSchemeNumber is back at its entry value whichever way
+// it returns. A handheld file that cannot be emptied ends the program.
 void PreparePalmTables(LoadPalm& window);
+
+// A building whose files a send handed over: its database file in the data
+// folder and the scheme sent for it.
+struct SentBuilding {
+  QString file;
+  QString scheme;
+  bool operator==(const SentBuilding&) const = default;
+};
+
+// Once the handheld has taken the files of a send (the transfer finished):
+// the current building database closed, each building of `sent` given its
+// activity row (a building that cannot be opened now is passed over), the
+// current building database reopened and the Palm page's activity list
+// refilled. A transfer that is cancelled or never finishes loaded nothing
+// and so records nothing. FormMessage and SelectedSchemeNumber keep their
+// values.
+void WriteSentActivity(const std::vector<SentBuilding>& sent);
 
 // The steps of one building k of the send list.
 // Opens the building on the shared handle and the send's eighteen cursors.

@@ -205,6 +205,10 @@ std::shared_ptr<Database> CreateDatabase(const QString& path);
 // Refused with 3045 while anyone holds the file; 3024 when it is missing.
 void DeleteDatabaseFile(const QString& path);
 
+// The lock file that an open makes beside the database file at `path` (a
+// file made under a passing name and then renamed leaves it behind).
+QString LockFilePath(const QString& path);
+
 // Engine-wide transactions over every open database. They nest: an inner
 // CommitTrans becomes final with the outer one; Rollback undoes the innermost
 // level. A database opened while a transaction is open joins it.

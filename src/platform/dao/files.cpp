@@ -123,11 +123,24 @@ void SidecarLock::Acquire(const QString& databasePath, bool exclusive, bool read
       const mode_t wanted = (db.st_mode & 0666) | 0600;
       if ((held.st_mode & 0777) != wanted) ::fchmod(fd, wanted);
     }
-    // The commit counter lives in the first eight bytes.
-    if (writable && held.st_size < static_cast<off_t>(sizeof(uint64_t))) {
-      if (::ftruncate(fd, sizeof(uint64_t)) == 0) held.st_size = sizeof(uint64_t);
+    // The commit counter lives in the first eight bytes, and they are mapped
+    // only once they have their place on disk: a page that the file system
+    // cannot back (a hole, on a full disk) raises SIGBUS at its first touch,
+    // not an error. posix_fallocate extends a short file with zeros and
+    // reserves the blocks of a hole without changing the bytes that are there.
+    // Without that place the counter goes through pread and pwrite, as on a
+    // network file system, and fails quietly where the disk refuses it.
+    bool backed = false;
+    if (writable) {
+      backed = ::posix_fallocate(fd, 0, sizeof(uint64_t)) == 0;
+      if (backed && held.st_size < static_cast<off_t>(sizeof(uint64_t))) held.st_size = sizeof(uint64_t);
+    } else {
+      // A reader cannot reserve anything; a file without a block of its own
+      // may be a hole.
+      backed = held.st_blocks > 0;
     }
-    if (held.st_size >= static_cast<off_t>(sizeof(uint64_t)) && !IsRemoteFileSystem(QFile::decodeName(lockPath))) {
+    if (backed && held.st_size >= static_cast<off_t>(sizeof(uint64_t)) &&
+        !IsRemoteFileSystem(QFile::decodeName(lockPath))) {
       void* map = ::mmap(nullptr, sizeof(uint64_t), writable ? (PROT_READ | PROT_WRITE) : PROT_READ, MAP_SHARED, fd, 0);
       if (map != MAP_FAILED) {
         counter_ = static_cast<uint64_t*>(map);
@@ -165,3 +178,9 @@ uint64_t SidecarLock::BumpCounter() {
 }
 
 }  // namespace dao::detail
+
+namespace dao {
+
+QString LockFilePath(const QString& path) { return detail::SidecarLock::SidecarPath(path); }
+
+}  // namespace dao

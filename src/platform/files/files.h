@@ -88,10 +88,13 @@ QStringList ListMatching(const QString& pathPattern, EntryKind kind = EntryKind:
 // permissions; a new file gets the usual ones (0666 less the umask).
 //
 // The temporary file is named ".~" + the target's name + "." + six letters
-// or digits. A write cut off before its rename (the process killed) leaves
-// it behind; the next write of the same target removes such files once they
-// are older than ten minutes. Younger ones are left alone: on a shared
-// folder another program may be writing the same file at that moment.
+// or digits; where that would be longer than a folder entry may be (255
+// bytes), the target's name in it is cut short to fit, so that a file with a
+// name of any length can be written. A write cut off before its rename (the
+// process killed) leaves it behind; the next write of the same target removes
+// such files once they are older than ten minutes. Younger ones are left
+// alone: on a shared folder another program may be writing the same file at
+// that moment.
 
 class ReplacingFile {
  public:
@@ -116,6 +119,10 @@ class ReplacingFile {
   void Discard();
 
   const QString& path() const { return path_; }
+  // The temporary file's path while there is one (after Open, until Commit
+  // or Discard); a caller may also change the file by its path between
+  // Finish and Commit.
+  const QString& temporaryPath() const { return temporary_; }
 
  private:
   QString path_;
@@ -126,6 +133,16 @@ class ReplacingFile {
 
 // The whole file in one call, as ReplacingFile does it.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// ReplaceFile where the folder takes the temporary file. Where it refuses it
+// (a folder this user may not write, a full disk that takes no bytes for a
+// new file) but the file is there, a regular file that may be written, the
+// file is rewritten in place instead: its bytes overwritten from the start,
+// then cut to the new length, as files were written before they were
+// replaced whole. A link at the name is never
+// written through. The error (when given) names what stopped the write: the
+// file where it is there, else the temporary file.
+bool ReplaceOrRewriteFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The start of every temporary file's name (".~").
 QString TemporaryPrefix();
@@ -160,8 +177,10 @@ void PassMark(const QString& mark);
 // replaced only with overwrite set, and keeps its own name. The copy is
 // written beside the target and renamed over it (ReplacingFile), so a failed
 // copy never leaves a half-written target and a link planted at the target's
-// name is replaced, never written through. Copying a file onto itself
-// succeeds.
+// name is replaced, never written through. As with ReplacingFile, a replaced
+// file keeps its permissions and a new one gets 0666 less the umask, not the
+// source's (a template installed read-only still gives a building that its
+// users can write). Copying a file onto itself succeeds.
 bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error = nullptr);
 
 // Deletes one file (never a folder). A missing file is a failure.

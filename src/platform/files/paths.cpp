@@ -234,10 +234,7 @@ bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* e
     }
     if (!out.Write(chunk, error)) return false;
   }
-  if (!out.Commit(error)) return false;
-  // A new file gets the permissions of its source, as a copy does.
-  if (!targetExists) ::chmod(Native(target).constData(), sourceStat.st_mode & 07777);
-  return true;
+  return out.Commit(error);
 }
 
 bool DeleteFile(const QString& path, QString* error) {

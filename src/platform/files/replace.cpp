@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -44,10 +45,29 @@ QString FolderOf(const QString& path) {
 
 QString NameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
+// The longest name a folder entry may have, in bytes.
+constexpr qsizetype kNameMax = NAME_MAX;
+
+// What a temporary file's name starts with, for the target `name`:
+// ".~" + name + ".", or, where that would make the whole name longer than a
+// folder entry may be, with the target's name cut short enough to fit.
+QString TemporaryStem(const QString& name) {
+  QString kept = name;
+  auto fits = [&] {
+    return Native(TemporaryPrefix() + kept + QLatin1Char('.')).size() + kTailLength <= kNameMax;
+  };
+  while (!kept.isEmpty() && !fits()) {
+    kept.chop(1);
+    // Never half of a character outside the basic plane.
+    if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
+  }
+  return TemporaryPrefix() + kept + QLatin1Char('.');
+}
+
 // True when `entry` is the name of a temporary file of the target `name`:
-// ".~" + name + "." + six letters or digits.
+// its stem (TemporaryStem) + six letters or digits.
 bool IsTemporaryOf(const QString& entry, const QString& name) {
-  const QString prefix = TemporaryPrefix() + name + QLatin1Char('.');
+  const QString prefix = TemporaryStem(name);
   if (entry.size() != prefix.size() + kTailLength || !entry.startsWith(prefix)) return false;
   for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
     const QChar c = entry.at(i);
@@ -97,7 +117,7 @@ bool ReplacingFile::Open(QString* error) {
   RemoveStaleTemporaries(path_);
   // O_EXCL and O_NOFOLLOW: the temporary file is always a new file of our own,
   // never something another user put there under the same name.
-  const QString stem = FolderOf(path_) + TemporaryPrefix() + NameOf(path_) + QLatin1Char('.');
+  const QString stem = FolderOf(path_) + TemporaryStem(NameOf(path_));
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString candidate = stem + RandomTail();
     const int fd =
@@ -173,6 +193,69 @@ void ReplacingFile::Discard() {
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {
   ReplacingFile file(path);
   return file.Open(error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+namespace {
+
+// Overwrites the regular file at `path` from its start with `bytes` and cuts
+// it to their length; never through a link, never a file that is not there.
+bool RewriteInPlace(const QString& path, const QByteArray& bytes, int* err) {
+  // O_NONBLOCK keeps a FIFO at the name from holding the open up before the
+  // check refuses it; it changes nothing for a regular file.
+  const int fd = ::open(Native(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = EINVAL;
+    ::close(fd);
+    return false;
+  }
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  off_t offset = 0;
+  while (left > 0) {
+    const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(left), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      ::close(fd);
+      return false;
+    }
+    data += n;
+    left -= n;
+    offset += n;
+  }
+  if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    *err = errno;
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    *err = errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceOrRewriteFile(const QString& path, const QByteArray& bytes, QString* error) {
+  ReplacingFile file(path);
+  QString refused;
+  if (file.Open(&refused) && file.Write(bytes, &refused) && file.Commit(&refused)) return true;
+  // The folder took no new file, or its disk no bytes for one (a full disk
+  // may still take them in the blocks that the file itself holds).
+  file.Discard();
+  int err = 0;
+  if (RewriteInPlace(path, bytes, &err)) return true;
+  if (err == ENOENT) {
+    if (error) *error = refused;
+    return false;
+  }
+  return Fail(error, path, err);
 }
 
 // ---- marks -----------------------------------------------------------------

@@ -297,15 +297,42 @@ TEST(CopyFileTest, CopiesIntoResolvedFoldersAndOverwritesOnlyWhenAsked) {
   }
 }
 
-TEST(CopyFileTest, ANewCopyKeepsTheSourcesPermissions) {
-  FileTree tree;
-  tree.makeFile("Program/ZNTORIG.MDB", "template");
-  tree.makeFolder("Data");
-  ASSERT_EQ(::chmod(QFile::encodeName(tree.path("Program/ZNTORIG.MDB")).constData(), 0640), 0);
-  ASSERT_TRUE(files::CopyFile(tree.path("PROGRAM/ZNTORIG.MDB"), tree.path("DATA/ZNT_B.MDB"), false));
-  struct stat st;
-  ASSERT_EQ(::stat(QFile::encodeName(tree.path("Data/ZNT_B.MDB")).constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+// A new copy gets 0666 less the umask, whatever the source's mode: a building
+// made from a template installed 0644 or read-only is writable by the group
+// that a umask of 007 shares it with. A file that is replaced keeps its own.
+TEST(CopyFileTest, ANewCopyGetsTheUsualPermissionsAndAReplacedOneKeepsItsOwn) {
+  struct Case {
+    const char* name;
+    mode_t source;
+    int existingTarget;  // the target's mode before, -1 when there is none
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"new, template 0644", 0644, -1, 0660},
+      {"new, template read-only", 0444, -1, 0660},
+      {"new, template 0600", 0600, -1, 0660},
+      {"replaced 0640", 0644, 0640, 0640},
+  };
+  struct ScopedUmask {
+    mode_t previous = ::umask(007);
+    ~ScopedUmask() { ::umask(previous); }
+  } mask;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTree tree;
+    tree.makeFile("Program/ZNTORIG.MDB", "template");
+    tree.makeFolder("Data");
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.path("Program/ZNTORIG.MDB")).constData(), c.source), 0);
+    if (c.existingTarget >= 0) {
+      tree.makeFile("Data/ZNT_B.MDB", "older");
+      ASSERT_EQ(::chmod(QFile::encodeName(tree.path("Data/ZNT_B.MDB")).constData(), mode_t(c.existingTarget)), 0);
+    }
+    EXPECT_TRUE(files::CopyFile(tree.path("PROGRAM/ZNTORIG.MDB"), tree.path("DATA/ZNT_B.MDB"), true));
+    EXPECT_EQ(tree.read("Data/ZNT_B.MDB"), QByteArray("template"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(tree.path("Data/ZNT_B.MDB")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.expected);
+  }
 }
 
 TEST(FolderTest, MakesAndRemovesFoldersInsideResolvedParents) {

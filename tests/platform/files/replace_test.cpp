@@ -130,6 +130,48 @@ TEST(ReplaceFile, StaleTemporariesOfTheTargetGoWithItsNextWrite) {
   EXPECT_FALSE(tree.exists(".~other.cfg.a1B2c3"));
 }
 
+// A name as long as a folder entry may be (255 bytes) is written like any
+// other: the temporary name, nine characters longer than the target's,
+// is cut short to fit. A write cut off with such a name leaves a temporary
+// that the next write recognises and removes when stale.
+TEST(ReplaceFile, NamesUpToTheLongestAFolderTakesAreWritten) {
+  struct Case {
+    const char* name;
+    QString target;
+  };
+  const QString e = QString(QChar(0xE9));  // two bytes in UTF-8
+  const Case cases[] = {
+      {"246 characters, the longest with a whole temporary name", QString(242, QLatin1Char('a')) + ".cfg"},
+      {"247 characters", QString(243, QLatin1Char('b')) + ".cfg"},
+      {"255 characters", QString(251, QLatin1Char('c')) + ".cfg"},
+      {"255 bytes of two-byte characters and one", e.repeated(127) + "d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTree tree;
+    ASSERT_LE(QFile::encodeName(c.target).size(), 255);
+    QString error;
+    EXPECT_TRUE(files::ReplaceFile(tree.path(c.target), "first\r\n", &error)) << error.toStdString();
+    EXPECT_TRUE(files::ReplaceFile(tree.path(c.target), "second\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(tree.read(c.target), QByteArray("second\r\n"));
+    EXPECT_EQ(tree.entries(""), QStringList{c.target});
+
+    // The temporary a killed write would leave: its stem is the one the
+    // writer uses, whatever its length.
+    files::ReplacingFile cut(tree.path(c.target));
+    ASSERT_TRUE(cut.Open(&error)) << error.toStdString();
+    QStringList names = tree.entries("");
+    names.removeAll(c.target);
+    ASSERT_EQ(names.size(), 1);
+    const QString left = names.first();
+    EXPECT_TRUE(left.startsWith(files::TemporaryPrefix()));
+    EXPECT_LE(QFile::encodeName(left).size(), 255);
+    AgeBy(tree.path(left), 11);
+    EXPECT_EQ(files::RemoveStaleTemporaries(tree.path(c.target)), 1);
+    EXPECT_FALSE(QFileInfo::exists(tree.path(left)));
+  }
+}
+
 // Every writer of the files layer replaces a link planted at its target's
 // name and never writes through it.
 TEST(ReplaceFile, EveryWriterReplacesALinkAtTheTarget) {

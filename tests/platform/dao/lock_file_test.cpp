@@ -1,0 +1,159 @@
+// The lock file beside a database on a disk that is full.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dao_fixture.h"
+
+namespace {
+
+using namespace dao_test;
+
+// A file system of its own, `kilobytes` large, mounted on a temporary folder
+// for the lifetime of the object (a tmpfs; mounting needs root).
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(int kilobytes) {
+    if (::geteuid() != 0) {
+      why_ = "mounting a small file system needs root";
+      return;
+    }
+    if (!dir_.isValid()) {
+      why_ = "no temporary folder";
+      return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+    if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+      why_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+
+  // Writes a filler file until the file system refuses another byte.
+  bool Fill() {
+    const int fd = ::open(QFile::encodeName(Path(QStringLiteral("filler"))).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const QByteArray block(4096, 'x');
+    int err = 0;
+    for (;;) {
+      if (::write(fd, block.constData(), static_cast<size_t>(block.size())) < 0) {
+        err = errno;
+        break;
+      }
+    }
+    // The last pages may take a write smaller than a block.
+    while (::write(fd, "x", 1) == 1) {
+    }
+    ::close(fd);
+    return err == ENOSPC;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// On a full disk a lock file gets no room for its counter. The open must then
+// go on without the shared counter (or refuse with the layer's error): before,
+// the counter's page was mapped over a hole, and the first touch killed the
+// process with SIGBUS. The database is held by a child process, so a death
+// there shows as a lost answer.
+TEST(LockFileOnAFullDisk, TheOpenAndAWriteEndInAnAnswerNeverInADeath) {
+  struct Case {
+    const char* name;
+    bool holeLockFile;  // a lock file of eight bytes with no block behind them
+    const char* mode;
+  };
+  const Case cases[] = {
+      {"no lock file yet", false, "shared"},
+      {"no lock file yet, exclusive", false, "exclusive"},
+      {"a lock file that is a hole", true, "shared"},
+      {"a lock file that is a hole, read-only", true, "readonly"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallFileSystem disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const QString db = disk.Path(QStringLiteral("ZNT_FULL.MDB"));
+    {
+      auto made = dao::CreateDatabase(db);
+      TableDef t;
+      t.name = QStringLiteral("Rooms");
+      t.fields = {Field("Room", FieldType::Text, 10)};
+      made->CreateTable(t);
+      made->Close();
+    }
+    const QString lock = db + QStringLiteral(".lck");
+    ASSERT_TRUE(QFile::remove(lock));
+    if (c.holeLockFile) {
+      const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, 8), 0);
+      ::close(fd);
+    }
+    ASSERT_TRUE(disk.Fill());
+
+    Holder child(db, QString::fromLatin1(c.mode));
+    ASSERT_TRUE(child.started());
+    EXPECT_TRUE(child.open() || child.reply().startsWith(QLatin1String("error "))) << child.reply().toStdString();
+    if (child.open()) {
+      // A commit that needs no room counts itself in the lock file; a row
+      // may fail for want of room. Each must answer.
+      for (const QStringList& command :
+           {QStringList{"begin"}, QStringList{"commit"}, QStringList{"insert", "Rooms", "Room", "A1"}}) {
+        const QString answer = child.Command(command);
+        EXPECT_TRUE(answer == QLatin1String("ok") || answer.startsWith(QLatin1String("error ")))
+            << command.join(' ').toStdString() << ": " << answer.toStdString();
+      }
+    }
+  }
+}
+
+// Where there is room, the counter's bytes get their blocks before they are
+// mapped: a lock file made by the open, or one left as a hole, is backed.
+TEST(LockFileOnAFullDisk, TheCounterOfAWritableOpenHasItsPlaceOnDisk) {
+  SmallFileSystem disk(256);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const QString db = disk.Path(QStringLiteral("ZNT_ROOM.MDB"));
+  dao::CreateDatabase(db)->Close();
+  const QString lock = db + QStringLiteral(".lck");
+  for (const bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "a hole left before" : "made by the open");
+    ASSERT_TRUE(QFile::remove(lock));
+    if (hole) {
+      const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, 8), 0);
+      ::close(fd);
+    }
+    auto opened = dao::OpenDatabase(db);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 8);
+    EXPECT_GT(st.st_blocks, 0);
+    opened->Close();
+  }
+}
+
+}  // namespace
