@@ -7,8 +7,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdio>
@@ -161,6 +166,26 @@ QString DefaultSuffixOf(const QString& nameFilter) {
   return e.hasMatch() ? e.captured(1) : QString();
 }
 
+namespace {
+
+// Widens a file dialog so that its file list shows every column at the width
+// Qt gives it (Qt's own first size cuts the last ones), within the screen.
+void FitFileColumns(QFileDialog& dialog) {
+  auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (files == nullptr || dialog.layout() == nullptr) return;
+  dialog.ensurePolished();
+  dialog.resize(dialog.sizeHint().expandedTo(dialog.size()));
+  dialog.layout()->activate();
+  const int columns = files->header()->length() + files->verticalScrollBar()->sizeHint().width() + 2 * files->frameWidth();
+  const int missing = columns - files->width();
+  if (missing <= 0) return;
+  QSize size(dialog.width() + missing, dialog.height());
+  if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size());
+  dialog.resize(size);
+}
+
+}  // namespace
+
 std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString& title,
                                              const QString& startFolder, const QString& filter,
                                              const QString& fileName, QWidget* parent) {
@@ -173,9 +198,10 @@ std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString&
       dialog->setFileMode(QFileDialog::AnyFile);
       break;
     case FileDialogKind::Save:
+    case FileDialogKind::SaveCallerAsks:
       dialog->setAcceptMode(QFileDialog::AcceptSave);
       dialog->setFileMode(QFileDialog::AnyFile);
-      dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite, kind == FileDialogKind::SaveCallerAsks);
       QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
                        [d = dialog.get()](const QString& chosen) { d->setDefaultSuffix(DefaultSuffixOf(chosen)); });
       break;
@@ -188,9 +214,10 @@ std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString&
   if (kind != FileDialogKind::Folder) {
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
-    if (kind == FileDialogKind::Save && !filters.isEmpty()) dialog->setDefaultSuffix(DefaultSuffixOf(filters.first()));
+    if (kind != FileDialogKind::Open && !filters.isEmpty()) dialog->setDefaultSuffix(DefaultSuffixOf(filters.first()));
     if (!fileName.isEmpty()) dialog->selectFile(fileName);
   }
+  FitFileColumns(*dialog);
   return dialog;
 }
 
@@ -235,6 +262,11 @@ QString QtInteraction::OpenFileDialog(const QString& title, const QString& start
 QString QtInteraction::SaveFileDialog(const QString& title, const QString& startFolder,
                                       const QString& filter, const QString& fileName) {
   return RunFileDialog(FileDialogKind::Save, title, startFolder, filter, fileName);
+}
+
+QString QtInteraction::SaveFileDialogCallerAsks(const QString& title, const QString& startFolder,
+                                                const QString& filter, const QString& fileName) {
+  return RunFileDialog(FileDialogKind::SaveCallerAsks, title, startFolder, filter, fileName);
 }
 
 QString QtInteraction::ChooseFolder(const QString& title, const QString& startFolder) {
