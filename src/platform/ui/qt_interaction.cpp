@@ -3,19 +3,24 @@
 #include "platform/ui/qt_interaction.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
+#include <QListView>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -168,18 +173,32 @@ QString DefaultSuffixOf(const QString& nameFilter) {
 
 namespace {
 
-// Widens a file dialog so that its file list shows every column at the width
-// Qt gives it (Qt's own first size cuts the last ones), within the screen.
+// A file dialog's places and file list show their texts whole: the places
+// list is as wide as its widest entry, the "Date Modified" column as wide as
+// a date the list writes (Qt sizes it for a shorter one), and the dialog
+// widens, within the screen, until every column shows.
 void FitFileColumns(QFileDialog& dialog) {
   auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   if (files == nullptr || dialog.layout() == nullptr) return;
   dialog.ensurePolished();
-  dialog.resize(dialog.sizeHint().expandedTo(dialog.size()));
-  dialog.layout()->activate();
-  const int columns = files->header()->length() + files->verticalScrollBar()->sizeHint().width() + 2 * files->frameWidth();
-  const int missing = columns - files->width();
-  if (missing <= 0) return;
-  QSize size(dialog.width() + missing, dialog.height());
+  int placesWidth = 0;
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    places->setMinimumWidth(std::max(places->minimumWidth(), places->sizeHintForColumn(0) + 2 * places->frameWidth()));
+    placesWidth = places->minimumWidth();
+  }
+  QHeaderView* header = files->header();
+  const QFontMetrics metrics(files->font());
+  const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+  const int dateWidth = metrics.horizontalAdvance(date) + 2 * metrics.averageCharWidth();
+  if (header->count() > 3 && header->sectionSize(3) < dateWidth) header->resizeSection(3, dateWidth);
+  // The places and the file list lie side by side in a splitter across the
+  // dialog's layout.
+  const auto* splitter = dialog.findChild<QSplitter*>();
+  const QMargins margins = dialog.layout()->contentsMargins();
+  const int wanted = margins.left() + placesWidth + (splitter ? splitter->handleWidth() : 0) + header->length() +
+                     files->verticalScrollBar()->sizeHint().width() + 2 * files->frameWidth() + margins.right();
+  QSize size = dialog.size().expandedTo(dialog.sizeHint());
+  size.setWidth(std::max(size.width(), wanted));
   if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size());
   dialog.resize(size);
 }

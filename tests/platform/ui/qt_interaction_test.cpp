@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QDateTime>
 #include <QHeaderView>
+#include <QListView>
+#include <QLocale>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -384,6 +387,14 @@ TEST(FileDialog, OpensWideEnoughForItsColumns) {
     ASSERT_TRUE(files->isVisible());
     EXPECT_LE(files->header()->length(), files->viewport()->width())
         << "dialog " << d->width() << "x" << d->height();
+    // The dates the list writes fit their column, and the places list its
+    // entries ("Computer").
+    const QString date =
+        QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    EXPECT_GE(files->header()->sectionSize(3), files->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+    auto* places = d->findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
     const QRect screen = d->screen()->availableGeometry();
     EXPECT_LE(d->width(), screen.width());
     EXPECT_LE(d->height(), screen.height());
