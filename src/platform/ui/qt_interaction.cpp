@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -175,7 +176,8 @@ namespace {
 
 // A file dialog's places and file list show their texts whole: the places
 // list is as wide as its widest entry, the "Date Modified" column as wide as
-// a date the list writes (Qt sizes it for a shorter one), and the dialog
+// a date the list writes and "Type" as the types of the files the filters
+// name (Qt sizes both for shorter texts), and the dialog
 // widens, within the screen, until every column shows.
 void FitFileColumns(QFileDialog& dialog) {
   auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -191,6 +193,15 @@ void FitFileColumns(QFileDialog& dialog) {
   const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
   const int dateWidth = metrics.horizontalAdvance(date) + 2 * metrics.averageCharWidth();
   if (header->count() > 3 && header->sectionSize(3) < dateWidth) header->resizeSection(3, dateWidth);
+  // The "Type" column as wide as the type of each file its filters name.
+  static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  int typeWidth = 0;
+  for (const QString& filter : dialog.nameFilters())
+    for (auto m = extension.globalMatch(filter); m.hasNext();) {
+      const QString type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + m.next().captured(1), QMimeDatabase::MatchExtension).comment();
+      typeWidth = std::max(typeWidth, metrics.horizontalAdvance(type) + 2 * metrics.averageCharWidth());
+    }
+  if (header->count() > 2 && header->sectionSize(2) < typeWidth) header->resizeSection(2, typeWidth);
   // The places and the file list lie side by side in a splitter across the
   // dialog's layout.
   const auto* splitter = dialog.findChild<QSplitter*>();

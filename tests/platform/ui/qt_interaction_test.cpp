@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -392,6 +393,8 @@ TEST(FileDialog, OpensWideEnoughForItsColumns) {
     const QString date =
         QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
     EXPECT_GE(files->header()->sectionSize(3), files->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+    const QString type = QMimeDatabase().mimeTypeForFile("x.pdf", QMimeDatabase::MatchExtension).comment();
+    EXPECT_GE(files->header()->sectionSize(2), files->fontMetrics().horizontalAdvance(type)) << type.toStdString();
     auto* places = d->findChild<QListView*>(QStringLiteral("sidebar"));
     ASSERT_NE(places, nullptr);
     EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
