@@ -198,7 +198,8 @@ void FitFileColumns(QFileDialog& dialog) {
   int typeWidth = 0;
   for (const QString& filter : dialog.nameFilters())
     for (auto m = extension.globalMatch(filter); m.hasNext();) {
-      const QString type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + m.next().captured(1), QMimeDatabase::MatchExtension).comment();
+      const QString file = QStringLiteral("x.") + m.next().captured(1);
+      const QString type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).comment();
       typeWidth = std::max(typeWidth, metrics.horizontalAdvance(type) + 2 * metrics.averageCharWidth());
     }
   if (header->count() > 2 && header->sectionSize(2) < typeWidth) header->resizeSection(2, typeWidth);
