@@ -1,24 +1,30 @@
 // The memory of a large report: a listing of every prompt score of the large
 // building (2,000,000 rows, some 40,000 pages) run to a report window, which
-// is then closed.
+// is then closed, and the same run cancelled half-way through its layout.
 //
-//   ReportWindow_Large  the print job to a new report window, and its closing
+//   ReportWindow_Large   the print job to a new report window, and its closing
+//   ReportWindow_Cancel  the print job, cancelled in the progress window once
+//                        half of the layout is done
 //
-// Before the run the program notes its resident size (after Qt, the fonts and
-// a small report are loaded, as in a program that has shown its windows);
-// after the window has closed it must be at most twice that: the pages of the
-// report are freed and handed back to the system. The benchmark fails when it
-// is not, and prints both sizes and the largest size reached. A smaller
-// building for quick runs: ZNT_BENCH_ROOMS=500.
+// Before each run the program notes its resident size (after Qt, the fonts
+// and a small report are loaded, as in a program that has shown its windows);
+// after the window has closed, or the cancelled run has ended, it must be at
+// most twice that: the report's rows and pages are freed and handed back to
+// the system. A benchmark fails when it is not, and the sizes are printed. A
+// smaller building for quick runs: ZNT_BENCH_ROOMS=500.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "platform/report/report_control.h"
+#include "platform/report/report_progress.h"
 #include "platform/report/report_window.h"
 #include "support/large_building.h"
 #include "support/program_setup.h"
@@ -89,8 +95,31 @@ const char* kSmall =
     "BAND PAGEFOOTER\n"
     "TEXT 0 0 10800 \"Page {PAGE} of {PAGES}\" CENTER\n";
 
-long long g_before = 0, g_after = 0, g_peak = 0;
-int g_pages = 0;
+// The resident sizes of one benchmark.
+struct Sizes {
+  long long before = 0, after = 0, peak = 0;
+  int pages = 0;
+  bool ran = false;
+};
+Sizes g_window, g_cancel;
+
+// Presses Cancel in the report's progress window once half of the layout is
+// done; otherwise as quiet as the benchmarks' own interaction.
+class CancellingInteraction : public bench::QuietInteraction {
+ public:
+  void KeepPainting(bool modalInput) override {
+    if (!modalInput || cancelled) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* progress = qobject_cast<report::ReportProgress*>(w);
+      if (progress == nullptr || !progress->isVisible()) continue;
+      if (progress->phaseLabel->text() != QLatin1String("Laying out the report...")) continue;
+      if (progress->bar->maximum() <= 0 || progress->bar->value() < progress->bar->maximum() / 2) continue;
+      progress->cancelButton->click();
+      cancelled = true;
+    }
+  }
+  bool cancelled = false;
+};
 
 // Runs a job to a report window, paints its page once and closes it.
 int RunAndClose(report::ReportControl& control, const QString& templateFile) {
@@ -110,17 +139,47 @@ void ReportWindow_Large(benchmark::State& state) {
   control.SetDataFile(0, bench::CachedLargeBuilding(Shape()));
   RunAndClose(control, WriteTemplate(QStringLiteral("small.rpt"), kSmall));
   const QString scores = WriteTemplate(QStringLiteral("scores.rpt"), kScores);
-  g_before = Resident();
-  for (auto _ : state) g_pages = RunAndClose(control, scores);
-  g_after = Resident();
-  g_peak = Peak();
-  state.counters["pages"] = g_pages;
-  state.counters["resident_before_MB"] = static_cast<double>(g_before) / 1e6;
-  state.counters["resident_after_MB"] = static_cast<double>(g_after) / 1e6;
-  if (g_after > 2 * g_before) state.SkipWithError("the resident size after the report window closed is more than twice that before it");
+  g_window.before = Resident();
+  for (auto _ : state) g_window.pages = RunAndClose(control, scores);
+  g_window.after = Resident();
+  g_window.peak = Peak();
+  g_window.ran = true;
+  state.counters["pages"] = g_window.pages;
+  state.counters["resident_before_MB"] = static_cast<double>(g_window.before) / 1e6;
+  state.counters["resident_after_MB"] = static_cast<double>(g_window.after) / 1e6;
+  if (g_window.after > 2 * g_window.before)
+    state.SkipWithError("the resident size after the report window closed is more than twice that before it");
+}
+
+void ReportWindow_Cancel(benchmark::State& state) {
+  report::ReportControl control;
+  control.SetDataFile(0, bench::CachedLargeBuilding(Shape()));
+  RunAndClose(control, WriteTemplate(QStringLiteral("small.rpt"), kSmall));
+  const QString scores = WriteTemplate(QStringLiteral("scores.rpt"), kScores);
+  auto* cancelling = bench::InstallInteraction<CancellingInteraction>();
+  g_cancel.before = Resident();
+  bool cancelled = true;
+  for (auto _ : state) {
+    cancelling->cancelled = false;
+    control.SetTemplateFile(scores);
+    control.SetDestination(0);
+    const short status = control.PrintJob();
+    cancelled = cancelled && status == 0 && !control.LastWindow() && cancelling->cancelled;
+  }
+  g_cancel.after = Resident();
+  g_cancel.peak = Peak();
+  g_cancel.ran = true;
+  bench::InstallInteraction<bench::QuietInteraction>();
+  state.counters["resident_before_MB"] = static_cast<double>(g_cancel.before) / 1e6;
+  state.counters["resident_after_MB"] = static_cast<double>(g_cancel.after) / 1e6;
+  if (!cancelled)
+    state.SkipWithError("the run was not cancelled during its layout");
+  else if (g_cancel.after > 2 * g_cancel.before)
+    state.SkipWithError("the resident size after the cancelled run is more than twice that before it");
 }
 
 BENCHMARK(ReportWindow_Large)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReportWindow_Cancel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -132,9 +191,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape())));
       },
       [](const bench::RatioReporter&) {
-        std::printf("resident: %.0f MB before the report, %.0f MB at most during it, %.0f MB after its window closed "
-                    "(%.2fx; target 2.0: %s), %d pages\n",
-                    g_before / 1e6, g_peak / 1e6, g_after / 1e6, g_before ? double(g_after) / double(g_before) : 0.0,
-                    g_after <= 2 * g_before ? "met" : "MISSED", g_pages);
+        const auto print = [](const char* what, const Sizes& sizes) {
+          if (!sizes.ran) return;
+          std::printf("%s: resident %.0f MB before, %.0f MB at most in the process, %.0f MB after "
+                      "(%.2fx; target 2.0: %s)\n",
+                      what, sizes.before / 1e6, sizes.peak / 1e6, sizes.after / 1e6,
+                      sizes.before ? double(sizes.after) / double(sizes.before) : 0.0,
+                      sizes.after <= 2 * sizes.before ? "met" : "MISSED");
+        };
+        print("report window closed", g_window);
+        if (g_window.ran) std::printf("%d pages\n", g_window.pages);
+        print("report cancelled during its layout", g_cancel);
       });
 }

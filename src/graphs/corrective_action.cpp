@@ -488,7 +488,8 @@ void CreateCorrectiveAction_Excel() {
   QString path;
   for (;;) {
     path = ui::SaveFileDialog(QStringLiteral("Please select a file name and location"), QString(),
-                              QStringLiteral("DA Vedir Excel File (*.xlsx)|*.xlsx|All Files (*.*)|*.*"), QString())
+                              QStringLiteral("DA Vedir Excel File (*.xlsx)|*.xlsx|All Files (*.*)|*.*"), QString(),
+                              ui::Overwrite::CallerAsks)
                .trimmed();
     if (path.isEmpty()) return;
     if (!QFileInfo::exists(path)) break;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -134,6 +135,11 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
     list->header()->setSectionsClickable(true);
     Place(list, 120, 270, 4290, 4890);
     list->hide();
+    // A value chosen by key marks the selection as a click does; the click
+    // on the row already current (its check box) still counts.
+    connect(list, &QTreeWidget::currentItemChanged, this, [this, k](QTreeWidgetItem* current) {
+      if (current != nullptr) ListView1_Click(k);
+    });
     connect(list, &QTreeWidget::itemClicked, this, [this, k] { ListView1_Click(k); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this, k] { ListView1_DblClick(k); });
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, k](int column) { ListView1_ColumnClick(k, column); });
@@ -167,7 +173,12 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   SkinButton1->setAutoDefault(false);
   Place(SkinButton1, 6240, 7920, 1785, 450);
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  // A field is chosen whenever the current line changes, by click or by key
+  // (once per change); moved by key, the focus stays on the field list.
+  connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0) return;
+    ChooseField(row, focusWidget() != List1 || QGuiApplication::mouseButtons() != Qt::NoButton);
+  });
   connect(show, &QRadioButton::clicked, this, [this] { Option1_Click(0); });
   connect(hide, &QRadioButton::clicked, this, [this] { Option1_Click(1); });
   connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
@@ -307,7 +318,7 @@ void Formulate::SortList(QTreeWidget* list, int column, Qt::SortOrder order) {
   list->sortItems(column, order);
 }
 
-void Formulate::ChooseField(int k) {
+void Formulate::ChooseField(int k, bool focusValues) {
   if (k < 0 || k >= FormulateFields) return;
   ui::SetMousePointer(ui::Pointer::Hourglass);
   if (List1->currentRow() != k) {
@@ -322,12 +333,16 @@ void Formulate::ChooseField(int k) {
   // Newest dates first; the other lists ascending.
   QTreeWidget* list = ListView1[k];
   SortList(list, list->property("SortKey").toInt(), k == FieldDate ? Qt::DescendingOrder : Qt::AscendingOrder);
-  if (list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+  if (list->topLevelItemCount() > 0) {
+    // Not the user's choice of a value.
+    const QSignalBlocker quiet(list);
+    list->setCurrentItem(list->topLevelItem(0));
+  }
   // Only the chosen field's list shows.
   for (QTreeWidget* other : ListView1.Items()) other->hide();
   list->show();
   list->raise();
-  list->setFocus();
+  if (focusValues) list->setFocus();
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -374,7 +389,10 @@ void Formulate::Command2_Click(int index) {
     }
     default: break;
   }
-  if (selected != nullptr) list->setCurrentItem(selected);
+  if (selected != nullptr) {
+    const QSignalBlocker quiet(list);
+    list->setCurrentItem(selected);
+  }
   list->setFocus();
   ui::SetMousePointer(ui::Pointer::Default);
 }
@@ -401,6 +419,7 @@ void Formulate::ListView1_ColumnClick(int index, int column) {
   QTreeWidgetItem* selected = list->currentItem();
   SortList(list, column, order);
   if (selected != nullptr) {
+    const QSignalBlocker quiet(list);
     list->setCurrentItem(selected);
     list->scrollToItem(selected);
   }

@@ -73,12 +73,13 @@ class Formulate : public QDialog {
   void SkinButton1_Click();            // "Finished"
   void Combo1_Click();                 // a template chosen
   void Combo1_DropDown();
-  void ListView1_Click(int index);     // any click in a value list
+  void ListView1_Click(int index);     // any click in a value list, or a value chosen by key
   void ListView1_DblClick(int index);  // checks the selected value
   void ListView1_ColumnClick(int index, int column);
 
-  // Chooses field k as a click in the field list does.
-  void ChooseField(int k);
+  // Chooses field k as a click in the field list does; the focus goes to its
+  // value list unless `focusValues` is false.
+  void ChooseField(int k, bool focusValues = true);
   // The field list's current field (0 when none is chosen).
   int ChosenField() const;
   // The show flag of field k: '0' "Show in Report", '1' "Do Not Show in Report".

@@ -16,14 +16,15 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/report/printing.h"
-#include "platform/runtime/settings_file.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
+#include "program/settings_files.h"
 #include "reports/formulate.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -47,12 +48,6 @@ constexpr auto HasField = database::BuildingHasField;
 constexpr auto Br = database::SqlName;
 
 }  // namespace
-
-bool WriteHideZeroScore(bool ignore) {
-  runtime::SettingsFileWriter out;
-  out.AddText(ignore ? QStringLiteral(" 1") : QStringLiteral(" 0"));
-  return out.Save(program::DataFolder + QStringLiteral("hidezeroscore.cfg"));
-}
 
 ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ReportSetup"));
@@ -100,12 +95,14 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   startLabel->setGeometry(Twips(120, 300, 600, 300));
   MainText1 = Named(new QLineEdit(Panel3D2), "MainText1");
   MainText1->setGeometry(Twips(780, 280, 3300, 330));
+  startLabel->setBuddy(MainText1);  // the box is announced by its label
   CSCmd1 = Named(new QPushButton(QStringLiteral("..."), Panel3D2), "CSCmd1");
   CSCmd1->setGeometry(Twips(4140, 280, 480, 330));
   auto* endLabel = new QLabel(QStringLiteral("End:"), Panel3D2);
   endLabel->setGeometry(Twips(120, 700, 600, 300));
   MainText2 = Named(new QLineEdit(Panel3D2), "MainText2");
   MainText2->setGeometry(Twips(780, 680, 3300, 330));
+  endLabel->setBuddy(MainText2);
   CSCmd2 = Named(new QPushButton(QStringLiteral("..."), Panel3D2), "CSCmd2");
   CSCmd2->setGeometry(Twips(4140, 680, 480, 330));
 
@@ -267,7 +264,9 @@ bool ReportSetup::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    if (watched == Combo1 && !key->text().isEmpty() && !enter) return true;  // typed keys are ignored
+    // Typed keys are ignored; Tab and Shift+Tab move on.
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (watched == Combo1 && !key->text().isEmpty() && !enter && !tab) return true;
   } else if (event->type() == QEvent::FocusIn) {
     if (isRange) {
       const FieldRow& row = ReportFieldTable[CurrentRow()];
@@ -421,11 +420,8 @@ void ReportSetup::OPTRESETFORMULA_Click() {
 }
 
 void ReportSetup::PrinterSetup_Click() {
-  try {
-    report::CurrentPrinting().PrintSetup(this);
-  } catch (...) {
-    // A failing print setup changes nothing.
-  }
+  // A failing print setup changes nothing.
+  kit::PassOverFailure([this] { report::CurrentPrinting().PrintSetup(this); });
   ShowDefaultPrinter(Option1[1]);
 }
 
@@ -433,7 +429,7 @@ void ReportSetup::IGNORE_ROOMS_NOSCORE_Click() {
   IGNORE_ROOMS_NOSCORE->setChecked(!IGNORE_ROOMS_NOSCORE->isChecked());
   program::IgnoreRoomsWithNoScore = program::ToFlag(IGNORE_ROOMS_NOSCORE->isChecked());
   // A file that cannot be written leaves the setting for this run.
-  WriteHideZeroScore(IGNORE_ROOMS_NOSCORE->isChecked());
+  program::WriteHideZeroScore(program::DataFolder, IGNORE_ROOMS_NOSCORE->isChecked());
 }
 
 namespace {

@@ -99,8 +99,4 @@ void ShowReportSetup();
 // The report setup window while it is shown, else null.
 ReportSetup* ReportSetupWindow();
 
-// Writes hidezeroscore.cfg of the data folder: " 1" or " 0". False when the
-// file cannot be written.
-bool WriteHideZeroScore(bool ignore);
-
 }  // namespace reports

@@ -105,8 +105,29 @@ QString MakeFreshCopy(const QString& templatePath, const QString& target) {
   return {};
 }
 
+// A failure of the temporary database itself while it is filled (a full disk,
+// a lost transaction): the fill stops and no report runs on what was written.
+struct FillFailed {
+  dao::Error error;
+};
+
+// Whether the engine refused one row for its values, rather than the file.
+bool RefusesTheRow(const dao::Error& e) {
+  switch (e.number()) {
+    case dao::ErrDuplicateKey:
+    case dao::ErrFieldRequired:
+    case dao::ErrNullInPrimaryKey:
+    case dao::ErrZeroLength:
+    case dao::ErrTextTooLong:
+    case dao::ErrNumericOverflow:
+    case dao::ErrTypeConversion: return true;
+    default: return false;
+  }
+}
+
 // A row of the temporary database: each field set on its own, a value the
-// field refuses is left out, and a row that cannot be saved is dropped.
+// field refuses is left out, and a row the engine refuses for its values is
+// dropped. Any other failure to add or save a row throws FillFailed.
 class RowWriter {
  public:
   RowWriter(dao::Recordset& rs, std::initializer_list<const char*> fields) : rs_(rs) {
@@ -116,7 +137,8 @@ class RowWriter {
     try {
       rs_.AddNew();
       return true;
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      if (!RefusesTheRow(e)) throw FillFailed{e};
       return false;
     }
   }
@@ -131,11 +153,12 @@ class RowWriter {
   void Save() {
     try {
       rs_.Update();
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
       try {
         rs_.CancelUpdate();
       } catch (const dao::Error&) {
       }
+      if (!RefusesTheRow(e)) throw FillFailed{e};
     }
   }
 
@@ -277,8 +300,9 @@ long long CountRows(dao::Database& db, const char* table) {
   }
 }
 
-// Fills the two tables from the open database. Each walk that fails stops
-// there and the next one runs.
+// Fills the two tables from the open database. Each walk whose reading fails
+// stops there and the next one runs; a row that cannot be written to the
+// temporary database for any reason but its values throws FillFailed.
 void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& detail, Progress& progress) {
   const double acceptable = runtime::LeadingNumber(mainwindow::ScoreLimitText(1));
   const bool appa = program::AppaScoring != program::FlagOff;
@@ -449,47 +473,51 @@ bool BuildTempReportDatabase(ReportSetup* window) {
       failure = e.text();
     }
   }
-  if (!failure.isEmpty()) {
-    if (temp) {
+  // Every row goes in inside one transaction; a failure to begin it, to
+  // write a row or to commit it leaves the report without its data, so the
+  // run ends here as it does when the file cannot be made.
+  if (failure.isEmpty()) {
+    bool began = false;
+    try {
+      dao::BeginTrans();
+      began = true;
+      if (database::BuildingDb) FillTables(*database::BuildingDb, *main, *detail, progress);
+      dao::CommitTrans();
+      began = false;
+    } catch (const FillFailed& f) {
+      failure = f.error.text();
+    } catch (const dao::Error& e) {
+      failure = e.text();
+    }
+    for (dao::Recordset* rs : {main.get(), detail.get()}) {
       try {
-        temp->Close();
-      } catch (...) {
+        rs->Close();
+      } catch (const dao::Error&) {
       }
     }
-    progress.Hide();
-    ui::MsgBox(QStringLiteral("The temporary report database ") + target + QStringLiteral(" could not be made: ") +
-                   WithoutFullStop(failure) + QStringLiteral("."),
-               ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT CREATE REPORT"));
-    if (extended) openBuilding(false);
-    return false;
-  }
-
-  // Every row goes in inside one transaction.
-  bool began = false;
-  try {
-    dao::BeginTrans();
-    began = true;
-  } catch (const dao::Error&) {
-  }
-  if (database::BuildingDb) FillTables(*database::BuildingDb, *main, *detail, progress);
-  if (began) {
-    try {
-      dao::CommitTrans();
-    } catch (const dao::Error&) {
+    if (began) {
+      // The engine may have undone the transaction itself (a full disk); what
+      // is left of it goes.
+      try {
+        dao::Rollback();
+      } catch (const dao::Error&) {
+      }
     }
   }
-  for (dao::Recordset* rs : {main.get(), detail.get()}) {
+  if (temp) {
     try {
-      rs->Close();
-    } catch (const dao::Error&) {
+      temp->Close();
+    } catch (const dao::Error& e) {
+      if (failure.isEmpty()) failure = e.text();
     }
-  }
-  try {
-    temp->Close();
-  } catch (const dao::Error&) {
   }
   progress.Hide();
-  return true;
+  if (failure.isEmpty()) return true;
+  ui::MsgBox(QStringLiteral("The temporary report database ") + target + QStringLiteral(" could not be made: ") +
+                 WithoutFullStop(failure) + QStringLiteral("."),
+             ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT CREATE REPORT"));
+  if (extended) openBuilding(false);
+  return false;
 }
 
 }  // namespace reports

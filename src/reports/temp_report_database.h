@@ -28,9 +28,11 @@ bool ReadsTempReportDatabase(int number);
 // filtered copy, and stay there for the report.
 //
 // Returns false when the database could not be made afresh (the template
-// missing, the previous file or the copy refused): the user has been told
+// missing, the previous file or the copy refused) or filled (its transaction
+// could not begin or commit, or a row could not be written for a reason other
+// than its values, such as a full disk): the user has been told the cause
 // under "CANNOT CREATE REPORT", the building database is open again, and no
-// report should run. Rows that cannot be written are skipped.
+// report should run. A row the engine refuses for its values is skipped.
 bool BuildTempReportDatabase(ReportSetup* window = nullptr);
 
 // The "Prompt Comment" text of a failing prompt from the descriptions of its

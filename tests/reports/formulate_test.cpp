@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "database/building_db.h"
@@ -212,6 +216,61 @@ TEST_F(FormulateTest, TheFirstClickInAValueListMarksTheSelectionModified) {
   });
   EXPECT_FALSE(reports::UseExtendedSelection);
   EXPECT_EQ(Checked(reports::FormulateWindow().ListView1[0]), QStringList{QStringLiteral("2024-03-04")});
+}
+
+// Presses and releases `key` on `w`.
+void PressKey(QWidget* w, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+// Clicks the middle of `rect` in a list's viewport.
+void ClickAt(QAbstractItemView* list, const QRect& rect) {
+  QWidget* viewport = list->viewport();
+  const QPointF at = rect.center();
+  const QPointF global = viewport->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+}
+
+TEST_F(FormulateTest, MovingACurrentRowByKeyDoesWhatAClickDoes) {
+  const auto hourglasses = [this] {
+    const auto& changes = Ui().PointerChanges();
+    return std::count(changes.begin(), changes.end(), ui::Pointer::Hourglass);
+  };
+  Show([&](Formulate& w) {
+    ASSERT_EQ(w.List1->currentRow(), reports::FieldDate);
+    // Down in the field list chooses "Room Number": its values show, and the
+    // focus stays for the next key.
+    w.List1->setFocus();
+    PressKey(w.List1, Qt::Key_Down);
+    ASSERT_EQ(w.List1->currentRow(), reports::FieldRoomNumber);
+    QTreeWidget* rooms = w.ListView1[reports::FieldRoomNumber];
+    EXPECT_TRUE(rooms->isVisibleTo(&w));
+    EXPECT_FALSE(w.ListView1[reports::FieldDate]->isVisibleTo(&w));
+    EXPECT_GT(rooms->topLevelItemCount(), 1);
+    EXPECT_EQ(w.focusWidget(), w.List1);
+
+    // Down in a value list marks the selection modified, as a click does.
+    EXPECT_TRUE(w.Combo1->currentText().isEmpty());
+    rooms->setFocus();
+    PressKey(rooms, Qt::Key_Down);
+    EXPECT_EQ(rooms->indexOfTopLevelItem(rooms->currentItem()), 1);
+    EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("MODIFIED DATA SETTINGS"));
+    EXPECT_TRUE(w.Command1->isEnabled());
+    EXPECT_TRUE(w.Check1->isChecked());
+
+    // A click on another field chooses it once.
+    const auto before = hourglasses();
+    ClickAt(w.List1, w.List1->visualItemRect(w.List1->item(reports::FieldAuditor)));
+    EXPECT_EQ(w.List1->currentRow(), reports::FieldAuditor);
+    EXPECT_TRUE(w.ListView1[reports::FieldAuditor]->isVisibleTo(&w));
+    EXPECT_EQ(hourglasses() - before, 1);
+  });
 }
 
 TEST_F(FormulateTest, RecalculateScoresIsOfferedOnlyWithThePrompts) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
@@ -178,6 +180,48 @@ TEST_F(SetupWindowTest, ExtendedSelectionClearsTheRangesAndDisablesTheirBoxes) {
   EXPECT_TRUE(window.MainText1->isEnabled());
 }
 
+// "Narrow report by" ignores typed characters, but Tab and Shift+Tab move the
+// focus on from it as from every other control.
+struct NarrowKeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+  bool movesOn;
+};
+
+class NarrowByKeyTest : public SetupWindowTest, public ::testing::WithParamInterface<NarrowKeyCase> {};
+
+TEST_P(NarrowByKeyTest, TypedCharactersAreIgnoredAndTabMovesOn) {
+  const NarrowKeyCase& c = GetParam();
+  window_->Combo1->setCurrentIndex(1);
+  window_->Combo1->setFocus();
+  ASSERT_EQ(window_->focusWidget(), window_->Combo1);
+  QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+  QApplication::sendEvent(window_->Combo1, &press);
+  QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, QString::fromUtf8(c.text));
+  QApplication::sendEvent(window_->Combo1, &release);
+  EXPECT_EQ(window_->focusWidget() != window_->Combo1, c.movesOn)
+      << (window_->focusWidget() ? window_->focusWidget()->objectName().toStdString() : std::string("none"));
+  EXPECT_EQ(window_->Combo1->currentIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NarrowByKeyTest,
+    ::testing::Values(NarrowKeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", true},
+                      NarrowKeyCase{"ShiftTab", Qt::Key_Backtab, Qt::ShiftModifier, "\t", true},
+                      NarrowKeyCase{"Letter", Qt::Key_F, Qt::NoModifier, "f", false},
+                      NarrowKeyCase{"Digit", Qt::Key_2, Qt::NoModifier, "2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupWindowTest, TheRangeBoxesAreAnnouncedByTheirLabels) {
+  for (const auto& [box, name] : {std::pair{window_->MainText1, "Start:"}, std::pair{window_->MainText2, "End:"}}) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(name));
+  }
+}
+
 TEST_F(SetupWindowTest, IgnoreRoomsWithNoScoreRewritesItsFile) {
   const QString file = DataFolder() + QStringLiteral("hidezeroscore.cfg");
   program::IgnoreRoomsWithNoScore = program::FlagOff;
@@ -186,11 +230,11 @@ TEST_F(SetupWindowTest, IgnoreRoomsWithNoScoreRewritesItsFile) {
   EXPECT_EQ(program::IgnoreRoomsWithNoScore, program::FlagOn);
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QByteArray(" 1\r\n"));
+  EXPECT_EQ(f.readAll(), QByteArray(" 1 \r\n"));
   f.close();
   window_->IGNORE_ROOMS_NOSCORE->trigger();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QByteArray(" 0\r\n"));
+  EXPECT_EQ(f.readAll(), QByteArray(" 0 \r\n"));
   EXPECT_EQ(program::IgnoreRoomsWithNoScore, program::FlagOff);
 }
 
@@ -272,23 +316,38 @@ TEST_F(LookupRoundTripTest, AFieldWithoutLookupListsItsOwnValues) {
   EXPECT_TRUE(reports::ReportFieldTable[1][reports::ColStart].isEmpty());
 }
 
-// A printer seam whose setup dialog changes the default printer, or fails.
+// A printer seam whose setup dialog changes the default printer, fails, or
+// ends the program.
 class SetupDialogPrinting : public report::PdfPrinting {
  public:
-  SetupDialogPrinting(const QString& path, bool fails) : PdfPrinting(path, QString()), fails_(fails) {}
+  enum class Outcome { Chosen, Fails, EndsTheProgram };
+  SetupDialogPrinting(const QString& path, bool fails)
+      : SetupDialogPrinting(path, fails ? Outcome::Fails : Outcome::Chosen) {}
+  SetupDialogPrinting(const QString& path, Outcome outcome) : PdfPrinting(path, QString()), outcome_(outcome) {}
   QString DefaultPrinterName() override { return chosen_; }
   bool PrintSetup(QWidget*) override {
     ++setups;
-    if (fails_) throw std::runtime_error("the dialog failed");
+    if (outcome_ == Outcome::Fails) throw std::runtime_error("the dialog failed");
+    if (outcome_ == Outcome::EndsTheProgram) throw ui::ProgramEnded(1);
     chosen_ = QStringLiteral("Second Printer");
     return true;
   }
   int setups = 0;
 
  private:
-  bool fails_;
+  Outcome outcome_;
   QString chosen_;
 };
+
+TEST_F(SetupWindowTest, PrinterSetupLetsTheProgramsEndThrough) {
+  auto seam = std::make_unique<SetupDialogPrinting>(printed_, SetupDialogPrinting::Outcome::EndsTheProgram);
+  SetupDialogPrinting* printing = seam.get();
+  report::SetPrinting(std::move(seam));
+  reports::ReportSetup window;
+  window.show();
+  EXPECT_THROW(window.PrinterSetup_Click(), ui::ProgramEnded);
+  EXPECT_EQ(printing->setups, 1);
+}
 
 TEST_F(SetupWindowTest, PrinterSetupShowsTheDialogAndRefreshesThePrinterOption) {
   for (bool fails : {false, true}) {

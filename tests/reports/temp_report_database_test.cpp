@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -442,6 +444,95 @@ INSTANTIATE_TEST_SUITE_P(
                         "The file %1Report_Template_001.mdb was not found"},
         CopyFailureCase{"PreviousFileHeld", false, false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A fill that the temporary database cannot take ---------------------------
+
+// What every new connection to the temporary report database refuses while a
+// case runs: a page beyond those the file has (as on a full disk), or the
+// commit of the rows written.
+enum class Refusal { FullDisk, Commit };
+Refusal refusal = Refusal::FullDisk;
+bool commitRefused = false;
+
+int RefuseOnTheTempDatabase(sqlite3* db, char**, const sqlite3_api_routines*) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (file == nullptr || !QString::fromUtf8(file).endsWith(QStringLiteral("Temp_Report_Database_001.mdb"))) return SQLITE_OK;
+  if (refusal == Refusal::FullDisk) {
+    // The limit cannot fall below the file's size: it becomes that size.
+    sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+  } else {
+    // Only a commit that carries rows is refused.
+    sqlite3_commit_hook(
+        db,
+        [](void* connection) {
+          if (sqlite3_total_changes(static_cast<sqlite3*>(connection)) == 0) return 0;
+          commitRefused = true;
+          return 1;
+        },
+        db);
+  }
+  return SQLITE_OK;
+}
+
+struct FillFailureCase {
+  const char* name;
+  Refusal refusal;
+  bool extended;
+  const char* cause;  // what the message says of the cause
+};
+
+class FillFailureTest : public TempReportDatabaseTest, public ::testing::WithParamInterface<FillFailureCase> {
+ protected:
+  void TearDown() override {
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RefuseOnTheTempDatabase));
+    TempReportDatabaseTest::TearDown();
+  }
+};
+
+TEST_P(FillFailureTest, AFillOrCommitThatFailsRunsNoReportAndNamesTheCause) {
+  const FillFailureCase& c = GetParam();
+  // More paragraphs than the template's free pages hold.
+  Exec("INSERT INTO [Audits- Paragraph] ([Audit_ID], [Prompt], [Paragraph]) "
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+       "SELECT 1, 'P' || i, 'A paragraph of the audit, number ' || i FROM n");
+  if (c.extended) {
+    ASSERT_TRUE(QFile::copy(SamplePath(), ProgramFolder() + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB")));
+    reports::UseExtendedSelection = true;
+  }
+  refusal = c.refusal;
+  commitRefused = false;
+  ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RefuseOnTheTempDatabase)), SQLITE_OK);
+
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT CREATE REPORT"));
+  reports::CurrentReportNumber = 23;
+  reports::ReportSetup window;
+  window.show();
+  window.Command1_Click();
+
+  EXPECT_TRUE(reports::ReportDestination.isEmpty());
+  const testsupport::UiCall box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.title, QStringLiteral("CANNOT CREATE REPORT"));
+  EXPECT_EQ(box.icon, ui::Icon::Critical);
+  EXPECT_TRUE(box.text.startsWith(QStringLiteral("The temporary report database ") + TempPath() +
+                                  QStringLiteral(" could not be made: ")))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QString::fromUtf8(c.cause))) << box.text.toStdString();
+  if (c.refusal == Refusal::Commit) {
+    EXPECT_TRUE(commitRefused);
+  }
+  EXPECT_TRUE(window.TempTableFrame->isHidden());
+  // Nothing of the fill is left open, and the building is open again.
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(database::OpenDatabasePath, SamplePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FillFailureTest,
+                         ::testing::Values(FillFailureCase{"FullDisk", Refusal::FullDisk, false, "database or disk is full"},
+                                           FillFailureCase{"FullDiskWithTheExtendedSelection", Refusal::FullDisk, true,
+                                                           "database or disk is full"},
+                                           FillFailureCase{"CommitRefused", Refusal::Commit, false, "constraint failed"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The reports that read it, on the sample building ------------------------
 

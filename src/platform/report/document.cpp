@@ -1,6 +1,8 @@
 // Painting laid-out report pages.
 #include "platform/report/document.h"
 
+#include <malloc.h>
+
 #include <QFont>
 #include <QIODevice>
 #include <QPagedPaintDevice>
@@ -121,5 +123,7 @@ RenderResult WritePdf(const Document& doc, const QString& path, const ProgressFn
   }
   return file.Commit(error) ? RenderResult::Done : RenderResult::Failed;
 }
+
+void HandBackFreedMemory() { malloc_trim(0); }
 
 }  // namespace report

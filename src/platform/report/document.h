@@ -64,4 +64,8 @@ RenderResult RenderDocument(const Document& doc, QPagedPaintDevice& device, cons
 // gets the reason of a failure.
 RenderResult WritePdf(const Document& doc, const QString& path, const ProgressFn& progress = {}, QString* error = nullptr);
 
+// Hands the memory that a large report's pages and rows held, once freed, back
+// to the system: the allocator would otherwise keep it for the process.
+void HandBackFreedMemory();
+
 }  // namespace report

@@ -625,18 +625,23 @@ class Layout {
       int first = 0;
       for (int level = groups; level >= 1; --level)
         if (StartsHere(level, r)) first = level;
-      if (first > 0) KeepWithNext(first, r);
+      if (first > 0)
+        KeepWithNext(first, r);
+      else
+        KeepWithLastRow(r);
       for (int level = 1; level <= groups; ++level)
         if (StartsHere(level, r)) {
           EmitAll(BandKind::GroupHeader, level);
           open_[static_cast<size_t>(level)] = true;
         }
       EmitAll(BandKind::Detail, 0);
+      closingRow_ = r;
       for (int level = groups; level >= 1; --level)
-        if (data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].end == r + 1) {
+        if (EndsHere(level, r)) {
           EmitAll(BandKind::GroupFooter, level);
           open_[static_cast<size_t>(level)] = false;
         }
+      closingRow_ = -1;
     }
     EmitAll(BandKind::ReportFooter, 0);
     FinishPage();
@@ -829,6 +834,17 @@ class Layout {
   bool StartsHere(int level, int row) const {
     return data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].begin == row;
   }
+  bool EndsHere(int level, int row) const {
+    return data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].end == row + 1;
+  }
+
+  // The footers of the groups that end on `row`.
+  double EndingFootersHeight(int row) const {
+    double total = 0;
+    for (int level = data_.groupCount; level >= 1; --level)
+      if (EndsHere(level, row)) total += BandsHeight(BandKind::GroupFooter, level);
+    return total;
+  }
 
   double BandsHeight(BandKind kind, int group) const {
     double total = 0;
@@ -850,21 +866,40 @@ class Layout {
     for (int level = first; level <= data_.groupCount; ++level) needed += BandsHeight(BandKind::GroupHeader, level);
     if (needed <= 0) return;
     double next = BandsHeight(BandKind::Detail, 0);
-    // A report without detail lines follows a header with the innermost
-    // footer that ends on this row.
-    for (int level = data_.groupCount; level >= 1 && next <= 0; --level)
-      if (data_.spans[static_cast<size_t>(level)][static_cast<size_t>(level_[level])].end == row + 1)
-        next = BandsHeight(BandKind::GroupFooter, level);
+    if (next > 0) {
+      // The row keeps the footers that end with it (KeepWithLastRow).
+      next += EndingFootersHeight(row);
+    } else {
+      // A report without detail lines follows a header with the innermost
+      // footer that ends on this row.
+      for (int level = data_.groupCount; level >= 1 && next <= 0; --level)
+        if (EndsHere(level, row)) next = BandsHeight(BandKind::GroupFooter, level);
+    }
     if (y_ + needed + next > bottom_) BreakPage();
   }
 
+  // Before a detail row that starts no group: when it and the footers of the
+  // groups that end with it do not fit on the page, the page ends before the
+  // row, so that no footer opens a page alone under its group's continued
+  // header.
+  void KeepWithLastRow(int row) {
+    if (y_ <= bodyTop_) return;
+    const double detail = BandsHeight(BandKind::Detail, 0);
+    if (detail <= 0) return;
+    const double footers = EndingFootersHeight(row);
+    if (footers > 0 && y_ + detail + footers > bottom_) BreakPage();
+  }
+
   // Ends the page and starts the next, where the headers of the groups still
-  // open repeat with " (continued)".
+  // open repeat with " (continued)": only those with a detail row still to
+  // come, so a footer that breaks the page (one taller than a page's body,
+  // or one that starts a new page) does not stand under a continued header
+  // of its own group.
   void BreakPage() {
     FinishPage();
     NewPage(false);
     for (int level = 1; level <= data_.groupCount; ++level)
-      if (open_[static_cast<size_t>(level)]) EmitContinued(level);
+      if (open_[static_cast<size_t>(level)] && !(closingRow_ >= 0 && EndsHere(level, closingRow_))) EmitContinued(level);
     // The repeated headers belong to the page's top: the band that follows
     // them is placed on this page whatever its height.
     bodyTop_ = y_;
@@ -930,6 +965,7 @@ class Layout {
   std::vector<int> level_;  // current span per group level
   std::vector<bool> open_;  // per level: its header printed, its footer not yet
   int row_ = -1;
+  int closingRow_ = -1;  // the row whose groups' footers are being placed
   double y_ = 0;
   double bottom_ = 0;
   double bodyTop_ = 0;

@@ -104,9 +104,11 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
 
 // Lays the pages out. `printed` is the print date and time.
 //
-// A group's header repeats at the top of every page that continues the group,
-// followed by " (continued)"; a group header is never the last band of a page
-// (it moves to the next page with the band that follows it). The document's
+// A group's header repeats at the top of every page that continues the group
+// with at least one of its detail rows, followed by " (continued)"; a group
+// header is never the last band of a page (it moves to the next page with the
+// band that follows it), and the footers of the groups that end on a row stay
+// on the page of that row where they fit together. The document's
 // title is the first text that the report header prints (the report's title),
 // else the template's name.
 Document LayOutReport(const Template& tpl, const ReportData& data, const NamedFormulas& formulas,

@@ -2,10 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QStringList>
 
 #include "platform/ui/accessible_factory.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/report/report_window.h"
 
@@ -21,7 +23,7 @@ ReportWindow* WindowOf(const QWidget* view) {
   return nullptr;
 }
 
-class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
  public:
   explicit PageViewAccessible(PageView* view) : QAccessibleWidget(view, QAccessible::Document) {}
 
@@ -49,6 +51,7 @@ class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInte
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
 
@@ -66,11 +69,75 @@ class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInte
   }
   QVariant minimumValue() const override { return 1; }
   QVariant minimumStepSize() const override { return 1; }
+
+  // ---- QAccessibleTextInterface: the text of the page shown, read-only,
+  // without a caret or selections of its own.
+  QString text(int startOffset, int endOffset) const override {
+    const QString all = PageText(WindowOf(widget()));
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(PageText(WindowOf(widget())).size()); }
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+};
+
+// The report window: a window, whatever Qt makes of a plain widget.
+class ReportWindowAccessible : public QAccessibleWidget {
+ public:
+  explicit ReportWindowAccessible(ReportWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
 };
 
 }  // namespace
 
-void InstallPageViewAccessibility() { ui::InstallAccessibleFactory<PageView, PageViewAccessible>(); }
+QString PageText(const ReportWindow* window) {
+  if (window == nullptr) return {};
+  const Document& doc = window->document();
+  const int page = window->CurrentPage();
+  if (page < 0 || page >= doc.pageCount()) return {};
+  std::vector<const PageItem*> items;
+  for (const PageItem& item : doc.pages[static_cast<size_t>(page)])
+    if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty()) items.push_back(&item);
+  // Top to bottom; texts whose middles lie within one another's height share
+  // a line, read left to right.
+  std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {
+    return a->rect.center().y() < b->rect.center().y();
+  });
+  QStringList lines;
+  for (size_t i = 0; i < items.size();) {
+    std::vector<const PageItem*> line{items[i]};
+    const QRectF& first = items[i]->rect;
+    size_t j = i + 1;
+    while (j < items.size() && items[j]->rect.center().y() <= first.bottom() &&
+           items[j]->rect.center().y() - first.center().y() < first.height() / 2)
+      line.push_back(items[j++]);
+    std::stable_sort(line.begin(), line.end(),
+                     [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
+    QStringList texts;
+    for (const PageItem* item : line) texts << item->text.trimmed();
+    lines << texts.join(QLatin1Char(' '));
+    i = j;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void InstallPageViewAccessibility() {
+  ui::InstallAccessibleFactory<PageView, PageViewAccessible>();
+  ui::InstallAccessibleFactory<ReportWindow, ReportWindowAccessible>();
+}
 
 void AnnouncePageShown(PageView* view) {
   const ReportWindow* window = WindowOf(view);

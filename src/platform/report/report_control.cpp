@@ -69,11 +69,30 @@ JobInput ReportControl::Job() const {
   return job;
 }
 
+namespace {
+
+// Hands the memory of a job back when it ends without a window (cancelled,
+// failed or printed): its rows and pages are freed by then, as a closed
+// report window's are.
+class JobMemory {
+ public:
+  ~JobMemory() {
+    if (!kept_) HandBackFreedMemory();
+  }
+  void KeptByTheWindow() { kept_ = true; }
+
+ private:
+  bool kept_ = false;
+};
+
+}  // namespace
+
 short ReportControl::PrintJob() {
   lastWindow_.clear();
   lastError_.clear();
   QWidget* owner = OwnerWindow();
   owner_ = owner;
+  JobMemory memory;
   try {
     const bool toPrinter = destination_ == 1;
     // The progress window stays while the data is read, the pages are laid
@@ -106,6 +125,7 @@ short ReportControl::PrintJob() {
     // Opened at full size; the runner's zoom follows.
     window->OpenAt(100, owner);
     lastWindow_ = window;
+    memory.KeptByTheWindow();
     return JobOk;
   } catch (const JobError& e) {
     // Cancel is the user's own choice: nothing failed, nothing to report.
@@ -122,6 +142,7 @@ void ReportControl::SetZoom(short percent) {
 }
 
 short WriteJobPdf(const JobInput& job, const QString& path, const QDateTime& printed, QString* error) {
+  JobMemory memory;
   try {
     const Document doc = BuildReport(job, printed);
     if (WritePdf(doc, path) != RenderResult::Done)

@@ -17,8 +17,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +30,7 @@ namespace report {
 namespace {
 
 constexpr int PageGap = 12;  // pixels around the page
+constexpr int OtherZoomItem = 4;  // the zoom box's item for a zoom its list lacks
 
 // The folder of the last PDF written in this run.
 QString& LastFolder() {
@@ -79,6 +78,16 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   setObjectName(QStringLiteral("ReportWindow"));
   setWindowTitle(doc_.title);
 
+  scrollArea = new QScrollArea(this);
+  scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  scrollArea->setBackgroundRole(QPalette::Dark);
+  pageView = new PageView(doc_, scrollArea);
+  scrollArea->setWidget(pageView);
+  // The page is the window's first stop for the keyboard (and so for a
+  // screen reader), made first; the keys that scroll it reach the scroll area.
+  scrollArea->setFocusPolicy(Qt::NoFocus);
+  pageView->setFocusPolicy(Qt::StrongFocus);
+
   firstButton = new QPushButton(QStringLiteral("|<"), this);
   previousButton = new QPushButton(QStringLiteral("<"), this);
   nextButton = new QPushButton(QStringLiteral(">"), this);
@@ -99,15 +108,11 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   pageBox->setToolTip(QStringLiteral("Type a page number and press Enter"));
   zoomBox = new QComboBox(this);
   zoomBox->addItems({QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("Fit to width")});
+  pageBox->setAccessibleName(QStringLiteral("Page"));
   printButton = new QPushButton(QStringLiteral("Print..."), this);
   exportButton = new QPushButton(QStringLiteral("Export PDF..."), this);
   closeButton = new QPushButton(QStringLiteral("Close"), this);
 
-  scrollArea = new QScrollArea(this);
-  scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  scrollArea->setBackgroundRole(QPalette::Dark);
-  pageView = new PageView(doc_, scrollArea);
-  scrollArea->setWidget(pageView);
 
   auto* bar = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{firstButton, previousButton, static_cast<QWidget*>(pageBox), nextButton, lastButton}) bar->addWidget(w);
@@ -140,14 +145,14 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   resize(900, 700);
   zoomBox->setCurrentIndex(1);
   Refresh();
-  scrollArea->setFocus();
+  pageView->setFocus();
 }
 
 ReportWindow::~ReportWindow() {
   // A long report holds hundreds of megabytes of pages; the allocator would
   // keep them for the process once they are freed, so they are handed back.
   std::vector<std::vector<PageItem>>().swap(doc_.pages);
-  malloc_trim(0);
+  HandBackFreedMemory();
 }
 
 double ReportWindow::PixelsPerTwipAt100() const {
@@ -251,6 +256,7 @@ void ReportWindow::ZoomChosen(int index) {
     case 1: SetZoom(100); break;
     case 2: SetZoom(125); break;
     case 3: FitToWidth(); break;
+    case OtherZoomItem: SetZoom(zoomBox->itemData(index).toInt()); break;
     default: break;
   }
 }
@@ -274,7 +280,23 @@ void ReportWindow::Refresh() {
   lastButton->setEnabled(page_ + 1 < PageCount());
   updating_ = true;
   pageBox->setValue(PageCount() ? page_ + 1 : 0);
-  zoomBox->setCurrentIndex(fit_ ? 3 : zoom_ == 75 ? 0 : zoom_ == 100 ? 1 : zoom_ == 125 ? 2 : -1);
+  int zoomItem = fit_ ? 3 : zoom_ == 75 ? 0 : zoom_ == 100 ? 1 : zoom_ == 125 ? 2 : -1;
+  if (zoomItem < 0) {
+    // A zoom the list lacks (the window chose it to show a page's width):
+    // shown as an item of its own after the others.
+    const QString text = QStringLiteral("%1%").arg(zoom_);
+    if (zoomBox->count() > OtherZoomItem) {
+      zoomBox->setItemText(OtherZoomItem, text);
+      zoomBox->setItemData(OtherZoomItem, zoom_);
+    } else {
+      zoomBox->addItem(text, zoom_);
+    }
+    zoomItem = OtherZoomItem;
+  } else if (zoomBox->count() > OtherZoomItem) {
+    zoomBox->setCurrentIndex(zoomItem);
+    zoomBox->removeItem(OtherZoomItem);
+  }
+  zoomBox->setCurrentIndex(zoomItem);
   updating_ = false;
 }
 

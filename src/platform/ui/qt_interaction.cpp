@@ -3,14 +3,25 @@
 #include "platform/ui/qt_interaction.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -161,6 +172,51 @@ QString DefaultSuffixOf(const QString& nameFilter) {
   return e.hasMatch() ? e.captured(1) : QString();
 }
 
+namespace {
+
+// A file dialog's places and file list show their texts whole: the places
+// list is as wide as its widest entry, the "Date Modified" column as wide as
+// a date the list writes and "Type" as the types of the files the filters
+// name (Qt sizes both for shorter texts), and the dialog
+// widens, within the screen, until every column shows.
+void FitFileColumns(QFileDialog& dialog) {
+  auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (files == nullptr || dialog.layout() == nullptr) return;
+  dialog.ensurePolished();
+  int placesWidth = 0;
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    places->setMinimumWidth(std::max(places->minimumWidth(), places->sizeHintForColumn(0) + 2 * places->frameWidth()));
+    placesWidth = places->minimumWidth();
+  }
+  QHeaderView* header = files->header();
+  const QFontMetrics metrics(files->font());
+  const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+  const int dateWidth = metrics.horizontalAdvance(date) + 2 * metrics.averageCharWidth();
+  if (header->count() > 3 && header->sectionSize(3) < dateWidth) header->resizeSection(3, dateWidth);
+  // The "Type" column as wide as the type of each file its filters name.
+  static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  int typeWidth = 0;
+  for (const QString& filter : dialog.nameFilters())
+    for (auto m = extension.globalMatch(filter); m.hasNext();) {
+      const QString file = QStringLiteral("x.") + m.next().captured(1);
+      const QString type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).comment();
+      typeWidth = std::max(typeWidth, metrics.horizontalAdvance(type) + 2 * metrics.averageCharWidth());
+    }
+  if (header->count() > 2 && header->sectionSize(2) < typeWidth) header->resizeSection(2, typeWidth);
+  // The places and the file list lie side by side in a splitter across the
+  // dialog's layout.
+  const auto* splitter = dialog.findChild<QSplitter*>();
+  const QMargins margins = dialog.layout()->contentsMargins();
+  const int wanted = margins.left() + placesWidth + (splitter ? splitter->handleWidth() : 0) + header->length() +
+                     files->verticalScrollBar()->sizeHint().width() + 2 * files->frameWidth() + margins.right();
+  QSize size = dialog.size().expandedTo(dialog.sizeHint());
+  size.setWidth(std::max(size.width(), wanted));
+  if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size());
+  dialog.resize(size);
+}
+
+}  // namespace
+
 std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString& title,
                                              const QString& startFolder, const QString& filter,
                                              const QString& fileName, QWidget* parent) {
@@ -173,9 +229,10 @@ std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString&
       dialog->setFileMode(QFileDialog::AnyFile);
       break;
     case FileDialogKind::Save:
+    case FileDialogKind::SaveCallerAsks:
       dialog->setAcceptMode(QFileDialog::AcceptSave);
       dialog->setFileMode(QFileDialog::AnyFile);
-      dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+      dialog->setOption(QFileDialog::DontConfirmOverwrite, kind == FileDialogKind::SaveCallerAsks);
       QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(),
                        [d = dialog.get()](const QString& chosen) { d->setDefaultSuffix(DefaultSuffixOf(chosen)); });
       break;
@@ -188,9 +245,10 @@ std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString&
   if (kind != FileDialogKind::Folder) {
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
-    if (kind == FileDialogKind::Save && !filters.isEmpty()) dialog->setDefaultSuffix(DefaultSuffixOf(filters.first()));
+    if (kind != FileDialogKind::Open && !filters.isEmpty()) dialog->setDefaultSuffix(DefaultSuffixOf(filters.first()));
     if (!fileName.isEmpty()) dialog->selectFile(fileName);
   }
+  FitFileColumns(*dialog);
   return dialog;
 }
 
@@ -235,6 +293,11 @@ QString QtInteraction::OpenFileDialog(const QString& title, const QString& start
 QString QtInteraction::SaveFileDialog(const QString& title, const QString& startFolder,
                                       const QString& filter, const QString& fileName) {
   return RunFileDialog(FileDialogKind::Save, title, startFolder, filter, fileName);
+}
+
+QString QtInteraction::SaveFileDialogCallerAsks(const QString& title, const QString& startFolder,
+                                                const QString& filter, const QString& fileName) {
+  return RunFileDialog(FileDialogKind::SaveCallerAsks, title, startFolder, filter, fileName);
 }
 
 QString QtInteraction::ChooseFolder(const QString& title, const QString& startFolder) {

@@ -46,12 +46,14 @@ QStringList NameFilters(const QString& filter);
 // extension ("*", "znt_*", "*.*").
 QString DefaultSuffixOf(const QString& nameFilter);
 
-enum class FileDialogKind { Open, Save, Folder };
+enum class FileDialogKind { Open, Save, SaveCallerAsks, Folder };
 // A file or folder dialog of Qt's own kind (the same on every desktop), matching
-// names without regard to case. The open kind accepts a name that does not exist
-// yet (callers check what they were given); the save kind does not ask before
-// overwriting (callers ask in their own words) and gives a typed name without
-// an extension the one of the chosen filter ("ca" becomes "ca.xlsx").
+// names without regard to case, opened wide enough for the columns of its file
+// list (within the screen). The open kind accepts a name that does not exist
+// yet (callers check what they were given); the save kinds give a typed name
+// without an extension the one of the chosen filter ("ca" becomes "ca.xlsx"),
+// and Save asks before an existing file is replaced, SaveCallerAsks does not
+// (its caller asks in its own words).
 std::unique_ptr<QFileDialog> BuildFileDialog(FileDialogKind kind, const QString& title,
                                              const QString& startFolder, const QString& filter,
                                              const QString& fileName, QWidget* parent = nullptr);
@@ -71,6 +73,8 @@ class QtInteraction : public Interaction {
                          const QString& fileName) override;
   QString SaveFileDialog(const QString& title, const QString& startFolder, const QString& filter,
                          const QString& fileName) override;
+  QString SaveFileDialogCallerAsks(const QString& title, const QString& startFolder, const QString& filter,
+                                   const QString& fileName) override;
   QString ChooseFolder(const QString& title, const QString& startFolder) override;
   int ShowModal(QWidget* window) override;
   [[noreturn]] void EndProgram(int code) override;

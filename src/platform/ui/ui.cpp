@@ -151,7 +151,9 @@ QString OpenFileDialog(const QString& title, const QString& startFolder, const Q
 }
 
 QString SaveFileDialog(const QString& title, const QString& startFolder, const QString& filter,
-                       const QString& fileName) {
+                       const QString& fileName, Overwrite overwrite) {
+  if (overwrite == Overwrite::CallerAsks)
+    return CurrentInteraction().SaveFileDialogCallerAsks(title, startFolder, filter, fileName);
   return CurrentInteraction().SaveFileDialog(title, startFolder, filter, fileName);
 }
 

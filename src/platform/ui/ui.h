@@ -93,6 +93,12 @@ class Interaction {
                                  const QString& filter, const QString& fileName) = 0;
   virtual QString SaveFileDialog(const QString& title, const QString& startFolder,
                                  const QString& filter, const QString& fileName) = 0;
+  // A save dialog that does not ask before a file is replaced, for a caller
+  // that asks in its own words; by default the same as SaveFileDialog.
+  virtual QString SaveFileDialogCallerAsks(const QString& title, const QString& startFolder,
+                                           const QString& filter, const QString& fileName) {
+    return SaveFileDialog(title, startFolder, filter, fileName);
+  }
   // A folder chooser; "" when cancelled, else the folder ending with "/".
   virtual QString ChooseFolder(const QString& title, const QString& startFolder) = 0;
   // Shows `window` modally and returns when it is closed or hidden: a QDialog's
@@ -135,8 +141,11 @@ QString InputBox(const QString& prompt, const QString& title = {},
                  const QString& defaultText = {});
 QString OpenFileDialog(const QString& title, const QString& startFolder, const QString& filter,
                        const QString& fileName = {});
+// Who asks before a save replaces an existing file: the dialog, or the caller
+// in its own words once the dialog has closed.
+enum class Overwrite { DialogAsks, CallerAsks };
 QString SaveFileDialog(const QString& title, const QString& startFolder, const QString& filter,
-                       const QString& fileName = {});
+                       const QString& fileName = {}, Overwrite overwrite = Overwrite::DialogAsks);
 QString ChooseFolder(const QString& title, const QString& startFolder);
 int ShowModal(QWidget* window);
 [[noreturn]] void EndProgram(int code = 0);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "platform/report/engine.h"
 #include "platform/report/report_window.h"
@@ -24,10 +25,11 @@ class LayoutTest : public ReportTest {
   void MakeBuilding() {
     UseGeneratedBuilding(QStringLiteral("ZNT_SCORES.MDB"), 3, 4, 20);
   }
-  // Prompt scores under their room and audit; the detail line's height varies.
-  QString ScoresTemplate(int detailHeight) {
-    return WriteTemplate(QStringLiteral("scores_%1.rpt").arg(detailHeight),
-                         {"PAGE portrait letter",
+  // Prompt scores under their room and audit; the detail line's height varies,
+  // and `footers` are band lines added at the end (group footers).
+  QString ScoresTemplate(int detailHeight, const QStringList& footers = {}) {
+    return WriteTemplate(QStringLiteral("scores_%1_%2.rpt").arg(detailHeight).arg(footers.size()),
+                         QStringList{"PAGE portrait letter",
                           "FROM [Audits- Score] INNER JOIN [Audit Main] ON [Audit Main].[Audit_ID] = [Audits- Score].[Audit_ID]",
                           "ORDER [Audits- Score].[Prompt]",
                           "GROUP 1 [Audit Main].[Room Number]",
@@ -44,7 +46,8 @@ class LayoutTest : public ReportTest {
                           "FIELD 5000 0 900 {Audits- Score.Prompt}",
                           "FIELD 6000 0 900 {Audits- Score.Score} RIGHT",
                           "BAND PAGEFOOTER",
-                          "TEXT 0 0 5000 \"Page {PAGE} of {PAGES}\""});
+                          "TEXT 0 0 5000 \"Page {PAGE} of {PAGES}\""} +
+                             footers);
   }
   report::Document Run(const QString& templateFile, const QStringList& formulas = {}) {
     report::JobInput job;
@@ -89,44 +92,94 @@ std::vector<Line> BodyLines(const std::vector<report::PageItem>& page) {
   return out;
 }
 
-class ContinuedHeadingTest : public LayoutTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(ContinuedHeadingTest, HeadingsRepeatOnEveryContinuingPageAndNeverEndAPage) {
-  MakeBuilding();
-  const report::Document doc = Run(ScoresTemplate(GetParam()));
-  ASSERT_GE(doc.pageCount(), 3);
+// The continued headings of a document of ScoresTemplate: a page opens with
+// its room, marked continued when the room goes on from the page before, and
+// so is its audit when that goes on too; a continued heading is followed by a
+// prompt score of its group; no page ends with a heading. Returns the number
+// of pages whose room is continued.
+int ExpectContinuedHeadings(const report::Document& doc) {
   QString room, audit;  // the groups open at the end of the page before
   int continuedPages = 0;
   for (int p = 0; p < doc.pageCount(); ++p) {
     const std::vector<Line> lines = BodyLines(doc.pages[static_cast<size_t>(p)]);
-    ASSERT_FALSE(lines.empty()) << "page " << p + 1;
+    if (lines.empty()) {
+      ADD_FAILURE() << "page " << p + 1 << " is empty";
+      continue;
+    }
     // The last line of a page is a prompt score, never a heading.
     EXPECT_EQ(lines.back().kind, Line::Detail) << "page " << p + 1 << " ends with " << lines.back().text.toStdString();
     if (p > 0) {
-      // A page opens with its room; when the room goes on from the page
-      // before, marked continued, and so is its audit when that goes on too.
-      ASSERT_EQ(lines.front().kind, Line::Room) << "page " << p + 1;
-      const bool sameRoom = lines.front().text == room;
+      EXPECT_EQ(lines.front().kind, Line::Room) << "page " << p + 1;
+      const bool sameRoom = lines.front().kind == Line::Room && lines.front().text == room;
       EXPECT_EQ(lines.front().continued, sameRoom) << "page " << p + 1;
       if (sameRoom) ++continuedPages;
       if (sameRoom && lines.size() > 1 && lines[1].kind == Line::Audit && lines[1].text == audit) {
         EXPECT_TRUE(lines[1].continued) << "page " << p + 1;
       }
     }
-    for (const Line& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Line& line = lines[i];
       if (line.kind == Line::Room) room = line.text;
       if (line.kind == Line::Audit) audit = line.text;
       if (line.kind == Line::Detail) {
         EXPECT_FALSE(line.continued);
+      } else if (line.continued) {
+        // One of the group's rows follows before the next heading of its
+        // level or an outer one.
+        bool row = false;
+        for (size_t j = i + 1; j < lines.size() && !row; ++j) {
+          if (lines[j].kind == Line::Detail) row = true;
+          else if (lines[j].kind == Line::Room || (line.kind == Line::Audit && lines[j].kind == Line::Audit)) break;
+        }
+        EXPECT_TRUE(row) << "page " << p + 1 << ": " << line.text.toStdString()
+                         << " (continued) is followed by no row of its own";
       }
     }
   }
-  EXPECT_GT(continuedPages, 0);
+  return continuedPages;
+}
+
+class ContinuedHeadingTest : public LayoutTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContinuedHeadingTest, HeadingsRepeatOnEveryContinuingPageAndNeverEndAPage) {
+  MakeBuilding();
+  const report::Document doc = Run(ScoresTemplate(GetParam()));
+  ASSERT_GE(doc.pageCount(), 3);
+  EXPECT_GT(ExpectContinuedHeadings(doc), 0);
 }
 
 // Detail heights that put page breaks at every place in a group.
 INSTANTIATE_TEST_SUITE_P(DetailHeights, ContinuedHeadingTest, ::testing::Values(250, 280, 310, 345, 390, 430, 520),
                          [](const auto& info) { return "Height" + std::to_string(info.param); });
+
+// The same with group footers, as the prompt scores report has: an empty
+// footer after each audit, and one after each room too. A footer never opens
+// a page alone under its group's continued header.
+struct FooterCase {
+  const char* name;
+  QStringList footers;
+};
+
+class ContinuedHeadingWithFootersTest : public LayoutTest,
+                                        public ::testing::WithParamInterface<std::tuple<int, FooterCase>> {};
+
+TEST_P(ContinuedHeadingWithFootersTest, AContinuedHeadingIsFollowedByARowOfItsGroup) {
+  MakeBuilding();
+  const auto& [height, footers] = GetParam();
+  const report::Document doc = Run(ScoresTemplate(height, footers.footers));
+  ASSERT_GE(doc.pageCount(), 3);
+  EXPECT_GT(ExpectContinuedHeadings(doc), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DetailHeights, ContinuedHeadingWithFootersTest,
+    ::testing::Combine(::testing::Values(250, 280, 310, 345, 390, 430, 520),
+                       ::testing::Values(FooterCase{"AuditFooter", {"BAND GROUPFOOTER 2 HEIGHT 150"}},
+                                         FooterCase{"AuditAndRoomFooters",
+                                                    {"BAND GROUPFOOTER 2 HEIGHT 150", "BAND GROUPFOOTER 1 HEIGHT 300"}})),
+    [](const auto& info) {
+      return "Height" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
 TEST_F(LayoutTest, ContinuedFollowsTheHeadingTextInThePdf) {
   MakeBuilding();

@@ -1,10 +1,15 @@
 // The report window's page view as assistive technology meets it: a document
-// named by the report's title whose value is the page shown.
+// named by the report's title whose value is the page shown and whose text is
+// the page's; the window around it.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QScrollArea>
+#include <QSpinBox>
 
 #include "platform/report/report_window.h"
 
@@ -54,6 +59,62 @@ TEST(PageViewAccessible, FollowsThePageAndGoesToAPageSetAsItsValue) {
   face->valueInterface()->setCurrentValue(9);
   EXPECT_EQ(window.CurrentPage(), 2);
   EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("3"));
+}
+
+report::PageItem Text(double left, double top, const char* text, double height = 240) {
+  report::PageItem item;
+  item.rect = QRectF(left, top, 2000, height);
+  item.text = QString::fromUtf8(text);
+  return item;
+}
+
+// A page whose texts were placed out of reading order, as bands place them:
+// a heading, a row of three columns (one a little lower, as a field placed
+// 50 twips down), a line, an empty text and a last row.
+Document OnePageOfTexts() {
+  Document doc = ThreePages();
+  report::PageItem line;
+  line.kind = report::PageItem::Kind::Line;
+  line.rect = QRectF(720, 1500, 10800, 15);
+  doc.pages[0] = {Text(3000, 1800, "Lobby"),   Text(720, 1000, "Prompt Scores", 300), line,
+                  Text(720, 1800, "101"),      Text(6000, 1850, "76.00"),              Text(720, 2200, "   "),
+                  Text(720, 2400, "102"),      Text(3000, 2400, "Kitchen")};
+  doc.pages[1] = {Text(720, 1000, "Page two")};
+  return doc;
+}
+
+TEST(PageViewAccessible, ReadsThePagesTextInReadingOrder) {
+  ReportWindow window(OnePageOfTexts());
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.pageView);
+  ASSERT_NE(face, nullptr);
+  QAccessibleTextInterface* text = face->textInterface();
+  ASSERT_NE(text, nullptr);
+  const QString page1 = QStringLiteral("Prompt Scores\n101 Lobby 76.00\n102 Kitchen");
+  EXPECT_EQ(text->characterCount(), page1.size());
+  EXPECT_EQ(text->text(0, text->characterCount()), page1);
+  EXPECT_EQ(text->text(14, 17), QStringLiteral("101"));
+  EXPECT_EQ(text->selectionCount(), 0);
+  // The text follows the page shown.
+  window.ShowPage(1);
+  EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("Page two"));
+  window.ShowPage(2);
+  EXPECT_EQ(text->characterCount(), 0);
+}
+
+TEST(PageViewAccessible, TheWindowIsAWindowWhoseFirstStopIsThePage) {
+  ReportWindow window(OnePageOfTexts());
+  window.show();
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->role() == QAccessible::Window || face->role() == QAccessible::Dialog) << face->role();
+  EXPECT_EQ(window.focusWidget(), window.pageView);
+  // The page comes first in the order of the Tab key, then the controls.
+  QWidget* first = window.nextInFocusChain();
+  while (first != &window && !(first->isVisibleTo(&window) && (first->focusPolicy() & Qt::TabFocus)))
+    first = first->nextInFocusChain();
+  EXPECT_EQ(first, window.pageView) << first->metaObject()->className() << " " << first->objectName().toStdString();
+  // The page box is announced by its own name.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.pageBox)->text(QAccessible::Name), QStringLiteral("Page"));
 }
 
 }  // namespace

@@ -85,6 +85,44 @@ TEST_F(WindowTest, ZoomAndPageNavigation) {
   c.SetZoom(75);                       // nothing to zoom: no effect, no failure
 }
 
+// The zoom box shows the zoom in use, also one its list lacks (as the window
+// chooses to show a page's width on a small screen), and goes on working.
+TEST_F(WindowTest, TheZoomBoxShowsTheZoomInUse) {
+  ReportControl c;
+  ReportWindow* w = OpenListing(c);
+  ASSERT_NE(w, nullptr);
+  struct Step {
+    int zoom;  // 0: fit to width
+    const char* shown;
+  };
+  const Step steps[] = {{87, "87%"}, {100, "100%"}, {64, "64%"}, {93, "93%"}, {0, "Fit to width"}, {125, "125%"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shown);
+    if (step.zoom == 0)
+      w->FitToWidth();
+    else
+      w->SetZoom(step.zoom);
+    EXPECT_EQ(w->zoomBox->currentText(), QString::fromUtf8(step.shown));
+    if (step.zoom != 0) {
+      EXPECT_EQ(w->Zoom(), step.zoom);
+    }
+  }
+  // A zoom of its own goes when a listed one is chosen, and choosing it
+  // again keeps it.
+  EXPECT_EQ(w->zoomBox->count(), 4);
+  w->SetZoom(87);
+  ASSERT_EQ(w->zoomBox->count(), 5);
+  w->zoomBox->setCurrentIndex(0);
+  EXPECT_EQ(w->Zoom(), 75);
+  EXPECT_EQ(w->zoomBox->count(), 4);
+  // The window opened on a screen too narrow for the page's width at 100%.
+  w->OpenAt(400, nullptr);
+  EXPECT_LT(w->Zoom(), 400);
+  EXPECT_EQ(w->zoomBox->currentText(), QStringLiteral("%1%").arg(w->Zoom()));
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(WindowTest, GrabShowsToolbarAboveThePaper) {
   ReportControl c;
   Prepare(c, Template("audits_by_room.rpt"), 0);

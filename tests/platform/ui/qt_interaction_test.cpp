@@ -9,13 +9,20 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QListView>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdlib>
@@ -264,7 +271,8 @@ TEST(FileDialog, BuiltForEachKind) {
   const QStringList qtFilters = {"DA Vedir database path (znt_*.mdb)", "All Files (*)"};
   const Case cases[] = {
       {ui::FileDialogKind::Open, QFileDialog::AcceptOpen, QFileDialog::AnyFile, true, qtFilters},
-      {ui::FileDialogKind::Save, QFileDialog::AcceptSave, QFileDialog::AnyFile, false, qtFilters},
+      {ui::FileDialogKind::Save, QFileDialog::AcceptSave, QFileDialog::AnyFile, true, qtFilters},
+      {ui::FileDialogKind::SaveCallerAsks, QFileDialog::AcceptSave, QFileDialog::AnyFile, false, qtFilters},
       {ui::FileDialogKind::Folder, QFileDialog::AcceptOpen, QFileDialog::Directory, true,
        {"All Files (*)"}},
   };
@@ -318,6 +326,83 @@ TEST(QtInteraction, FileDialogsReturnTheChoiceOrEmpty) {
 
   const auto choose = [&] { return qt.ChooseFolder("Folder", folder); };
   EXPECT_EQ((WithModal<QFileDialog, QString>(choose, [](QFileDialog& d) { static_cast<QDialog&>(d).accept(); })), folder);
+}
+
+// A save dialog asks before it replaces an existing file, unless its caller
+// asks in its own words; No leaves the dialog open for another name.
+TEST(QtInteraction, ASaveDialogAsksBeforeReplacingAFileUnlessItsCallerAsks) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = QDir(dir.path()).absolutePath() + "/";
+  QFile file(folder + "report.pdf");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ui::QtInteraction qt;
+  struct Case {
+    const char* name;
+    bool callerAsks;
+    QMessageBox::StandardButton answer;
+    bool asked;
+    QString chosen;
+  };
+  const Case cases[] = {
+      {"the dialog asks, Yes", false, QMessageBox::Yes, true, folder + "report.pdf"},
+      {"the dialog asks, No", false, QMessageBox::No, true, ""},
+      {"the caller asks", true, QMessageBox::Yes, false, folder + "report.pdf"},
+  };
+  const QString filter = "PDF files (*.pdf)|*.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool asked = false;
+    const QString chosen = WithModal<QFileDialog, QString>(
+        [&] {
+          return c.callerAsks ? qt.SaveFileDialogCallerAsks("Export PDF", folder, filter, {})
+                              : qt.SaveFileDialog("Export PDF", folder, filter, {});
+        },
+        [&](QFileDialog& d) {
+          QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+              asked = true;
+              box->button(c.answer)->click();
+            }
+          });
+          d.selectFile("report.pdf");
+          static_cast<QDialog&>(d).accept();
+          if (d.isVisible()) d.reject();
+        });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
+// The file dialogs open wide enough for every column of their file list.
+TEST(FileDialog, OpensWideEnoughForItsColumns) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (ui::FileDialogKind kind : {ui::FileDialogKind::Open, ui::FileDialogKind::Save}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto d = ui::BuildFileDialog(kind, "Export PDF", dir.path() + "/", "PDF files (*.pdf)|*.pdf", {});
+    d->show();
+    auto* files = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->isVisible());
+    EXPECT_LE(files->header()->length(), files->viewport()->width())
+        << "dialog " << d->width() << "x" << d->height();
+    // The dates the list writes fit their column, and the places list its
+    // entries ("Computer").
+    const QString date =
+        QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    EXPECT_GE(files->header()->sectionSize(3), files->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+    const QString type = QMimeDatabase().mimeTypeForFile("x.pdf", QMimeDatabase::MatchExtension).comment();
+    EXPECT_GE(files->header()->sectionSize(2), files->fontMetrics().horizontalAdvance(type)) << type.toStdString();
+    auto* places = d->findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
+    const QRect screen = d->screen()->availableGeometry();
+    EXPECT_LE(d->width(), screen.width());
+    EXPECT_LE(d->height(), screen.height());
+    d->close();
+  }
 }
 
 TEST(QtInteraction, ShowModalRunsUntilTheWindowCloses) {
