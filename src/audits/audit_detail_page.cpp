@@ -24,6 +24,7 @@
 #include "audits/score_correction.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
+#include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
@@ -148,7 +149,11 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
   Place(ListView4, 240, 5310, 8295, Audit_Main::MinimumHeight - 7200);
 
   for (int i = 0; i < 2; ++i) connect(Option3[i], &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });
-  connect(ListView3, &QTreeWidget::itemClicked, this, [this] { ListView3_Click(); });
+  // The panel follows the prompt chosen by the mouse, the keyboard or the
+  // accessibility interface; the score pop-up opens on the Menu key and
+  // Shift+F10 too.
+  kit::WireListClicks(ListView3, [this] { ListView3_Click(); });
+  kit::OnMenuKey(ListView3, [this](const QPoint& at) { ListView3_MouseUp(Qt::RightButton, at); });
   connect(Command14, &kit::PushButton::Click, this, [this] { Command14_Click(); });
   connect(Command19, &kit::PushButton::Click, this, [this] { Command19_Click(); });
   SortOnHeadingClicks(*ListView3, ListView3Sort);

@@ -47,7 +47,8 @@ class AuditDetailPage : public kit::PageFrame {
   void Option3_Click(int index);
 
   // ---- The panels of the chosen prompt.
-  // A click on the prompt list makes the selected row the main window's
+  // A click on the prompt list, or any other move of its selected row (keys,
+  // the accessibility interface), makes the selected row the main window's
   // SelectedPromptCode, clears ParagraphEdited and shows the prompt's own
   // panel: the questions and answers of a "Q" prompt in ListView4 (no panel),
   // the comments of an "S" prompt, the reading of an "R" prompt with its
@@ -74,7 +75,8 @@ class AuditDetailPage : public kit::PageFrame {
   // ---- Score correction (administrator mode).
   // A right-button release on the prompt list takes over the selected row's
   // prompt code and, for a score prompt, opens the window's score pop-up at
-  // `globalPos` with the row's score checked. Other buttons, other modes, an
+  // `globalPos` with the row's score checked; the Menu key and Shift+F10 on
+  // the list do the same under its current row. Other buttons, other modes, an
   // empty list or no selected row do nothing.
   void ListView3_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
   // Item `index` of the score pop-up (0 to 9, or 11 "Other", which asks for

@@ -22,6 +22,7 @@
 #include "database/one_transaction.h"
 #include "graphs/graphs_page.h"
 #include "kit/entry_box.h"
+#include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
@@ -126,10 +127,13 @@ AuditsPage::AuditsPage(QWidget* parent)
                      8295, 255);
   Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
-  // The removal pop-up opens on the release of the right button.
+  // A row chosen by the mouse, the keyboard or the accessibility interface
+  // shows its audit; a double click or Enter shows the detail page.
+  kit::WireListClicks(ListView1, [this] { ListView1_Click(); }, [this] { ListView1_DblClick(); });
+  // The removal pop-up opens on the release of the right button, and on the
+  // Menu key and Shift+F10.
   ListView1->viewport()->installEventFilter(this);
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+  kit::OnMenuKey(ListView1, [this](const QPoint& at) { ListView1_MouseUp(Qt::RightButton, at); });
   connect(Command1, &kit::PushButton::Click, this, [this] { PickRoomToSearch(); });
   connect(Command5, &kit::PushButton::Click, this, [this] { PickDateToSearch(); });
   connect(Command6, &kit::PushButton::Click, this, [this] { PickSortFieldToSearch(); });
@@ -137,6 +141,7 @@ AuditsPage::AuditsPage(QWidget* parent)
     connect(Command13[i], &kit::PushButton::Click, this, [this, i] { Command13_Click(i); });
     connect(Command13[i], &kit::PushButton::MouseUp, this,
             [this, i](int& button, int&, float&, float&) { Command13_MouseUp(i, button); });
+    kit::OnMenuKey(Command13[i], [this, i](const QPoint& at) { Command13_MouseUp(i, 2, at); });
     connect(Command11[i], &kit::PushButton::Click, this, [this, i] { Command11_Click(i); });
     connect(Command12[i], &kit::PushButton::Click, this, [this, i] { Command12_Click(i); });
   }
@@ -192,6 +197,8 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   // An empty list has no first row and the detail page finds none selected;
   // the focus stays where it is while the page is not shown.
   kit::PassOverFailure([this] {
+    // The detail page loads once, below, also for an empty list.
+    kit::QuietListClicks quiet(ListView1);
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) ListView1->setCurrentItem(first);
   });
   kit::PassOverFailure([form] {
@@ -465,12 +472,12 @@ void AuditsPage::Command12_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
-void AuditsPage::Command13_MouseUp(int /*index*/, int button) {
-  // The right button (2): the menu opens at the pointer and the handler
-  // returns at once; a chosen item runs its own click.
+void AuditsPage::Command13_MouseUp(int /*index*/, int button, std::optional<QPoint> at) {
+  // The right button (2): the menu opens at the pointer (or at `at`) and the
+  // handler returns at once; a chosen item runs its own click.
   if (button != 2) return;
-  kit::PassOverFailure([] {
-    if (Audit_Main* form = Form()) form->POPUP_SEARCHAREAS->popup(QCursor::pos());
+  kit::PassOverFailure([at] {
+    if (Audit_Main* form = Form()) form->POPUP_SEARCHAREAS->popup(at.value_or(QCursor::pos()));
   });
 }
 

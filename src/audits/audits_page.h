@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 #include "audits/audit_list.h"
 #include "audits/list_sorting.h"
 #include "audits/search_steps.h"
@@ -44,14 +46,17 @@ class AuditsPage : public kit::PageFrame {
   void RefreshAuditListAfterRoomsEditor();
   // Rewrites the count and average line from the rows of the list.
   void UpdateHowManyInspections();
-  // A click on the list shows the selected audit on the Audit Detail page; a
-  // double click shows that page. Neither does anything on an empty list.
+  // A click on the list, or any other move of its selected row (keys, the
+  // accessibility interface), shows the selected audit on the Audit Detail
+  // page; a double click or Enter shows that page. Neither does anything on
+  // an empty list.
   void ListView1_Click();
   void ListView1_DblClick();
 
   // ---- Audit removal (administrator mode).
   // A right-button release on a non-empty audit list opens the window's
-  // "EditAudit" pop-up at `globalPos`.
+  // "EditAudit" pop-up at `globalPos`; the Menu key and Shift+F10 on the list
+  // open it under its current row.
   void ListView1_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
   // "Remove Audit" (index 3): after "REMOVE AUDIT?" deletes the selected
   // audit with its detail rows in one transaction and fills the list again
@@ -82,8 +87,9 @@ class AuditsPage : public kit::PageFrame {
   void Command11_Click(int index);  // dates
   void Command12_Click(int index);  // sort-field values
   // A right-button release on a room arrow shows the "SearchAreas" menu at the
-  // pointer, without waiting for it.
-  void Command13_MouseUp(int index, int button);
+  // pointer, without waiting for it; the Menu key and Shift+F10 on the arrow
+  // show it at `at`, under the arrow.
+  void Command13_MouseUp(int index, int button, std::optional<QPoint> at = std::nullopt);
   // An item of that menu (1 to 10 audits, 12 "All areas") takes the only
   // check mark and sets RoomSearchAuditMinimum (0 for "All areas").
   void SearchAreas_Click(int index);

@@ -6,7 +6,7 @@
 
 namespace common {
 
-TextArea::TextArea(int limit, QWidget* parent) : kit::HelpTextBox(limit, parent) { setTabChangesFocus(false); }
+TextArea::TextArea(int limit, QWidget* parent) : kit::HelpTextBox(limit, parent) {}
 
 QString TextArea::Fitting(const QString& text) const {
   if (Limit() <= 0) return text;

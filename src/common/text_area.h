@@ -3,8 +3,9 @@
 // pastes only: text that the program puts into it (a value loaded from the
 // database) is shown whole and never cut, so it is saved back as it was
 // unless the user edits it. It takes its key and paste handling from the
-// kit's help text box, counting a line break as one character, and keeps the
-// plain box's Tab and focus.
+// kit's help text box, counting a line break as one character: Tab and
+// Shift+Tab move the focus on, as in the program's other boxes of several
+// lines. It keeps its cursor when it takes the focus.
 #include <QString>
 
 #include "kit/help_text_box.h"

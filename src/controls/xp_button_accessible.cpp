@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +13,24 @@
 namespace controls {
 
 namespace {
+
+// Whether a modal window other than the button's own (or one of the windows
+// it stands in) is open and keeps the mouse from the button's window: the
+// press, a click, is then refused as the mouse's click is.
+bool BlockedByModalWindow(const QWidget& button) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) return false;
+  // The modal window itself, and the windows that belong to it, take input.
+  for (const QWidget* w = button.window(); w != nullptr; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    if (w == modal) return false;
+  // A window-modal window blocks only the windows it belongs to.
+  if (modal->windowModality() == Qt::WindowModal) {
+    for (const QWidget* w = modal->parentWidget(); w != nullptr; w = w->parentWidget())
+      if (w->window() == button.window()) return true;
+    return false;
+  }
+  return true;
+}
 
 class XPButtonAccessible : public QAccessibleWidget {
  public:
@@ -58,7 +77,7 @@ class XPButtonAccessible : public QAccessibleWidget {
     // accessibility bus, a remote process) until that window closes.
     QPointer<XPButton> button = Button();
     QTimer::singleShot(0, button, [button] {
-      if (button) button->Press();
+      if (button && !BlockedByModalWindow(*button)) button->Press();
     });
   }
 

@@ -9,7 +9,9 @@
 // - states: focusable, focused, unavailable while its window is disabled,
 //   pressed while it is drawn pressed;
 // - the press action, which clicks it as a left click of the mouse does
-//   (XPButton::Press), after the action call has returned;
+//   (XPButton::Press), after the action call has returned; while a modal
+//   window other than the button's own is open it does nothing, as the
+//   mouse's click is refused then;
 // - changes of caption, tool tip, enabled and pressed state are announced.
 #include <QString>
 

@@ -11,6 +11,7 @@
 
 
 #include "database/building_db.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
@@ -78,7 +79,9 @@ UMPC_Audit::UMPC_Audit(QWidget* parent) : QDialog(parent) {
   ListView7->header()->setSortIndicatorShown(true);
   ListView7->setColumnWidth(0, kit::Px(2400));
   ListView7->setColumnWidth(1, kit::Px(4500));
-  connect(ListView7, &QTreeWidget::itemClicked, this, [this] { ListView7_Click(); });
+  // The scroll bar follows the room chosen by the mouse, the keyboard or the
+  // accessibility interface.
+  kit::WireListClicks(ListView7, [this] { ListView7_Click(); });
   connect(ListView7->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView7_ColumnClick(c); });
   ListView7->installEventFilter(this);
 

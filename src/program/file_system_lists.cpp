@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 
@@ -74,15 +75,30 @@ void DriveListBox::SetDrive(const QString& path) {
 }
 
 DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
-  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    if (!item) return;
-    const QString name = item->text();
-    if (name == QLatin1String("..")) {
-      SetPath(QFileInfo(path_).path());
-    } else {
-      SetPath(path_ == QLatin1String("/") ? QLatin1Char('/') + name : path_ + QLatin1Char('/') + name);
-    }
-  });
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Open(item); });
+}
+
+void DirListBox::Open(const QListWidgetItem* item) {
+  if (!item) return;
+  const QString name = item->text();
+  if (name == QLatin1String("..")) {
+    SetPath(QFileInfo(path_).path());
+  } else {
+    SetPath(path_ == QLatin1String("/") ? QLatin1Char('/') + name : path_ + QLatin1Char('/') + name);
+  }
+}
+
+void DirListBox::keyPressEvent(QKeyEvent* event) {
+  const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                     (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // Enter opens the current folder as a double click does; without one it
+  // goes on to the window.
+  if (enter && currentItem() != nullptr) {
+    Open(currentItem());
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 bool DirListBox::SetPath(const QString& folder) {

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QString>
 
+class QKeyEvent;
+
 namespace program {
 
 // Whether the folder's entries can be listed by this process.
@@ -46,7 +48,12 @@ class DirListBox : public QListWidget {
  signals:
   void Change();
 
+ protected:
+  // Enter on the current folder opens it, as a double click does.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  void Open(const QListWidgetItem* item);
   void Fill();
   QString path_;
 };

@@ -23,6 +23,7 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
@@ -206,8 +207,10 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
 
   setFixedSize(Px(ClientWidthTwips), menuHeight + Px(ClientHeightTwips));
 
-  connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ListView1_ItemClick(item); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+  // The boxes follow the row chosen by the mouse, the keyboard or the
+  // accessibility interface; Enter acts as a double click.
+  kit::WireListClicks(
+      ListView1, [this] { ListView1_ItemClick(ListView1->currentItem()); }, [this] { ListView1_DblClick(); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
   connect(Command5, &QToolButton::clicked, this, [this] { Command5_Click(); });
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
@@ -259,6 +262,8 @@ void EditPrompts::FillPromptListBox() {
 void EditPrompts::SelectRow(int position) {
   QTreeWidgetItem* item = position > 0 ? ListView1->topLevelItem(position - 1) : nullptr;
   if (item == nullptr) return;
+  // The window's own choice of a row leaves the boxes to the caller.
+  kit::QuietListClicks quiet(ListView1);
   ListView1->clearSelection();
   ListView1->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
   item->setSelected(true);

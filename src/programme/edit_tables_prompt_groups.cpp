@@ -17,6 +17,7 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
@@ -155,7 +156,9 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
 
   questions_ = std::make_unique<QuestionList>(List1, Text2, Text4, Text5, Option1[0], Option1[1], false);
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  // The boxes follow the question chosen by the mouse, the keyboard or the
+  // accessibility interface.
+  kit::WireListClicks(List1, [this] { List1_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });

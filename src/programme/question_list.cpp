@@ -9,6 +9,7 @@
 
 #include "common/shared_helpers.h"
 #include "kit/help_text_box.h"
+#include "kit/list_keys.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -92,11 +93,14 @@ int QuestionList::Current() const {
 }
 
 void QuestionList::SetCurrent(int index) {
+  // The window's own choice of a row leaves the boxes as they are.
+  kit::QuietListClicks quiet(list_);
   list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
   if (QListWidgetItem* item = list_->item(index)) list_->scrollToItem(item);
 }
 
 void QuestionList::ClearCurrent() {
+  kit::QuietListClicks quiet(list_);
   list_->setCurrentRow(-1, QItemSelectionModel::Clear);
   list_->clearSelection();
 }

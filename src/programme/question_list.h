@@ -64,6 +64,8 @@ class QuestionList {
 
   // The current row (the highlighted one), -1 when there is none.
   int Current() const;
+  // The window's own choice of the current row: it runs no Click, the boxes
+  // keep what they hold.
   void SetCurrent(int index);
   void ClearCurrent();
 

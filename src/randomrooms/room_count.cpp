@@ -25,6 +25,7 @@
 #include "database/building_db.h"
 #include "handheld/palm_page.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
@@ -132,7 +133,9 @@ void RoomRange::BuildHowManyPage() {
   Place(Frame2, 120, 1680, 8955, 5580);
   List1 = Named(new QListWidget(Frame2), QStringLiteral("List1"));
   Place(List1, 120, 300, 2175, 5160);
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  // The group's list follows the group chosen by the mouse, the keyboard or
+  // the accessibility interface.
+  kit::WireListClicks(List1, [this] { List1_Click(); });
   for (int n = 0; n < GroupCount; ++n) {
     QTreeWidget* list = CheckList(Frame2, QString(),
                                   {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("% Selected"),
@@ -143,7 +146,8 @@ void RoomRange::BuildHowManyPage() {
     list->setColumnWidth(1, kit::Px(2600));
     list->setColumnWidth(2, kit::Px(1100));
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, n](int c) { ListView2_ColumnClick(n, c); });
-    connect(list, &QTreeWidget::itemClicked, this, [this, n] { ListView2_Click(n); });
+    // A click, a row chosen otherwise, or Space on the check box.
+    kit::WireListClicks(list, [this, n] { ListView2_Click(n); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, n] { ListView2_MouseUp(n, Qt::RightButton); });
     list->hide();
@@ -180,7 +184,8 @@ void RoomRange::BuildResultsPage() {
   ListView1->setColumnWidth(1, kit::Px(2400));
   for (int c = 2; c <= 6; ++c) ListView1->setColumnWidth(c, kit::Px(900));
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
-  connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+  // A click, a row chosen otherwise, or Space on the check box.
+  kit::WireListClicks(ListView1, [this] { ListView1_Click(); });
 }
 
 // ---- The kind of count and its two boxes.

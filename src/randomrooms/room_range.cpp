@@ -27,6 +27,7 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
@@ -139,7 +140,9 @@ void RoomRange::BuildAreaPage() {
   Place(Frame3, 120, 60, 8955, 7575);
   List2 = Named(new QListWidget(Frame3), QStringLiteral("List2"));
   Place(List2, 120, 300, 2175, 3960);
-  connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+  // The group's list follows the group chosen by the mouse, the keyboard or
+  // the accessibility interface.
+  kit::WireListClicks(List2, [this] { List2_Click(); });
   for (int n = 0; n < GroupCount; ++n) {
     QTreeWidget* list = CheckList(Frame3, QString(), {QStringLiteral("Code"), QStringLiteral("Description")});
     ListView3.Add(QStringLiteral("ListView3"), n, list);
@@ -247,6 +250,8 @@ void RoomRange::List2_Click() {
 }
 
 void RoomRange::SortList(QTreeWidget* list, int column, Qt::SortOrder& order) {
+  // Reselecting the row after the sort is no click on it.
+  kit::QuietListClicks quiet(list);
   const QTreeWidgetItem* selected = list->currentItem();
   const QString prefix = selected && selected->isSelected() ? selected->text(0) : QString();
   const bool hadSelection = selected && selected->isSelected();

@@ -1,12 +1,15 @@
 // The several-line box of the overall comment: it shares the kit's key and
 // paste handling but counts a line break as one character, takes a limit of 0
-// as none, leaves Tab to the text and keeps its cursor when it takes the focus.
+// as none, lets Tab and Shift+Tab move the focus on and keeps its cursor when
+// it takes the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTextCursor>
 
 #include "common/text_area.h"
@@ -49,9 +52,30 @@ TEST_F(TextAreaTest, TypingAndPastingStopAtTheLimitWithALineBreakCountingOne) {
   }
 }
 
-TEST_F(TextAreaTest, TabStaysInTheTextAndTheFocusKeepsTheCursor) {
+TEST_F(TextAreaTest, TabAndShiftTabMoveTheFocusOnAndTypeNothing) {
+  QWidget window;
+  auto* before = new QLineEdit(&window);
+  auto* box = new common::TextArea(50, &window);
+  auto* after = new QLineEdit(&window);
+  window.show();
+  box->setPlainText(QStringLiteral("overall comment"));
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* reached;
+  } cases[] = {{"Tab", Qt::NoModifier, after}, {"Shift+Tab", Qt::ShiftModifier, before}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->setFocus();
+    ASSERT_EQ(window.focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Tab, c.modifiers);
+    EXPECT_EQ(window.focusWidget(), c.reached);
+    EXPECT_EQ(box->toPlainText(), "overall comment");
+  }
+}
+
+TEST_F(TextAreaTest, TheFocusKeepsTheCursor) {
   common::TextArea box(50);
-  EXPECT_FALSE(box.tabChangesFocus());
   box.setPlainText(QStringLiteral("overall comment"));
   box.moveCursor(QTextCursor::End);
   QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);

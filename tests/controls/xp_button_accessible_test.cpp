@@ -216,6 +216,52 @@ TEST(PressAction, AHiddenButtonIsNotPressed) {
   EXPECT_EQ(events.clicks, 0);
 }
 
+// A modal window keeps the press from the windows it blocks, as it keeps the
+// mouse's click from them; the modal window's own buttons stay pressable.
+struct ModalCase {
+  const char* name;
+  Qt::WindowModality modality;
+  bool buttonInTheModalWindow;
+  bool modalBelongsToTheButtonsWindow;
+  int clicks;
+};
+
+class ModalPressTest : public ::testing::TestWithParam<ModalCase> {};
+
+TEST_P(ModalPressTest, PressesOnlyWhereTheMouseCouldClick) {
+  const ModalCase& c = GetParam();
+  Host host(60, 20);
+  QWidget other;
+  QWidget modal(c.modalBelongsToTheButtonsWindow ? &host.window : &other, Qt::Dialog);
+  modal.setWindowModality(c.modality);
+  XPButton* button = host.button;
+  if (c.buttonInTheModalWindow) {
+    button = new XPButton(&modal);
+    button->setGeometry(0, 0, 60, 20);
+  }
+  other.show();
+  modal.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  Events events(*button);
+  Face(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  RunQueued();
+  EXPECT_EQ(events.clicks, c.clicks);
+  // Closed, it blocks nothing.
+  modal.hide();
+  Face(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  RunQueued();
+  EXPECT_EQ(events.clicks, c.clicks + (c.buttonInTheModalWindow ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ModalPressTest,
+    ::testing::Values(ModalCase{"AnotherApplicationModalWindow", Qt::ApplicationModal, false, false, 0},
+                      ModalCase{"AnApplicationModalWindowOverTheButtons", Qt::ApplicationModal, false, true, 0},
+                      ModalCase{"AWindowModalWindowOverTheButtons", Qt::WindowModal, false, true, 0},
+                      ModalCase{"AWindowModalWindowOverAnotherWindow", Qt::WindowModal, false, false, 1},
+                      ModalCase{"TheButtonsOwnModalWindow", Qt::ApplicationModal, true, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Enter
 

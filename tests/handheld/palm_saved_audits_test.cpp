@@ -143,7 +143,9 @@ TEST_F(SavedAuditsTest, EnterOnTheListPressesFinishedAndALogBoxKeepsIt) {
 
   Window().SkinButton1_Click();
   ASSERT_EQ(InFront(), Window().ListView1);
-  // The list passes Enter on to the window, which presses "Finished".
+  // The list without a current row passes Enter on to the window, which
+  // presses "Finished" (Enter on a row shows its log).
+  Window().ListView1->setCurrentItem(nullptr);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
   QApplication::sendEvent(Window().ListView1, &enter);
   EXPECT_FALSE(Window().isVisible());

@@ -1,7 +1,10 @@
 // The drive, folder and file lists of the Setup page's sub-pages.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include <QStorageInfo>
 
 #include "mainwindow/mainwindow_fixture.h"
@@ -53,6 +56,37 @@ TEST_F(FileSystemListsTest, FolderListMovesOnlyToExistingFolders) {
   emit dir.itemDoubleClicked(dir.item(0));
   EXPECT_EQ(dir.Path(), NoSlash(DataFolder()));
   EXPECT_EQ(changes, 3);
+}
+
+TEST_F(FileSystemListsTest, EnterOpensTheCurrentFolderAsADoubleClickDoes) {
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "annex/inner"));
+  QDialog window;
+  auto* dir = new DirListBox(&window);
+  // Enter that the list does not take reaches the window's default button.
+  auto* button = new QPushButton(QStringLiteral("OK"), &window);
+  button->setDefault(true);
+  int pressed = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+  window.show();
+  ASSERT_TRUE(dir->SetPath(DataFolder()));
+  ASSERT_EQ(Texts(*dir), (QStringList{"..", "annex"}));
+
+  QTest::keyClick(dir, Qt::Key_Return);  // no current folder yet
+  EXPECT_EQ(dir->Path(), NoSlash(DataFolder()));
+  EXPECT_EQ(pressed, 1);
+  // The first Down reaches "..", the second the folder.
+  QTest::keyClick(dir, Qt::Key_Down);
+  QTest::keyClick(dir, Qt::Key_Down);
+  QTest::keyClick(dir, Qt::Key_Return);
+  EXPECT_EQ(dir->Path(), DataFolder() + "annex");
+  QTest::keyClick(dir, Qt::Key_Down);
+  QTest::keyClick(dir, Qt::Key_Down);
+  QTest::keyClick(dir, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(dir->Path(), DataFolder() + "annex/inner");
+  QTest::keyClick(dir, Qt::Key_Down);
+  QTest::keyClick(dir, Qt::Key_Return);
+  EXPECT_EQ(dir->Path(), DataFolder() + "annex");
+  EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(FileSystemListsTest, FileListShowsTheMatchingFilesWithoutRegardToCase) {

@@ -13,6 +13,7 @@
 
 #include "common/shared_helpers.h"
 #include "kit/editor_parts.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
 
@@ -52,7 +53,8 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
   ListView1->header()->setSortIndicatorShown(false);
   ListView1->header()->setStretchLastSection(false);
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) { ListView1_ColumnClick(column); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+  // A double click or Enter on a row shows its log.
+  kit::WireListClicks(ListView1, {}, [this] { ListView1_DblClick(); });
 
   Text1.assign(1, nullptr);
   for (int box = 1; box <= kFixedBoxes; ++box) LogBox(box);
@@ -80,6 +82,9 @@ QPlainTextEdit* PalmSavedAudits::LogBox(int box) {
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setUndoRedoEnabled(false);
+    // Tab moves on to the button; the box takes no typing anyway.
+    text->setTabChangesFocus(true);
+    text->setAccessibleName(QStringLiteral("Log"));
     kit::Place(text, 0, 0, kAreaWidth, kAreaHeight);
     text->installEventFilter(this);
     text->hide();
@@ -143,6 +148,7 @@ void PalmSavedAudits::ListView1_DblClick() {
   bool ok = false;
   const int box = item->text(ColTextBox).toInt(&ok);
   if (!ok || box < 1 || box >= static_cast<int>(Text1.size())) return;
+  Text1[static_cast<size_t>(box)]->setAccessibleName(QStringLiteral("Log of ") + item->text(ColDatabase));
   ShowInFront(Text1[static_cast<size_t>(box)]);
 }
 
@@ -162,6 +168,12 @@ bool PalmSavedAudits::eventFilter(QObject* watched, QEvent* event) {
     for (size_t i = 1; i < Text1.size(); ++i) {
       if (Text1[i] != watched) continue;
       auto* keyEvent = static_cast<QKeyEvent*>(event);
+      // Tab and Shift+Tab move on; Esc goes back to the list, as "Back" does.
+      if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) return false;
+      if (keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier) {
+        if (SkinButton1->Caption() == QLatin1String("Back")) SkinButton1_Click();
+        return true;
+      }
       // A key that types a character (control characters included) reaches
       // the handler, which discards it; moving and selecting keys stay.
       if (keyEvent->text().isEmpty() && keyEvent->key() != Qt::Key_Delete) return false;

@@ -38,13 +38,15 @@ class PalmSavedAudits : public QDialog {
   // reselects the first row whose name begins with the name of the row
   // selected before and scrolls it into view.
   void ListView1_ColumnClick(int column);
-  // Shows the log box of the selected row in front of the list; the button
-  // reads "Back".
+  // Shows the log box of the selected row in front of the list, named after
+  // the row's database; the button reads "Back". Enter on the list's current
+  // row does the same.
   void ListView1_DblClick();
   // "Back" returns to the list (the button then reads "Finished"); "Finished"
   // closes the window.
   void SkinButton1_Click();
-  // A key typed into a log box is discarded (set to 0).
+  // A key typed into a log box is discarded (set to 0). Tab and Shift+Tab
+  // still move the focus on, and Esc goes back to the list.
   void Text1_KeyPress(int index, int& key);
 
   // The rows the retrieve adds. The row of a database name: the first of the
@@ -76,7 +78,8 @@ class PalmSavedAudits : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   // Enter presses "Finished", the window's default button, while the list is
-  // in front (a log box discards every typed key, Enter among them).
+  // in front and has no current row (Enter on a row shows its log; a log box
+  // discards every typed key, Enter among them).
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

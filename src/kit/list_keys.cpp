@@ -1,0 +1,250 @@
+#include "kit/list_keys.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+namespace kit {
+
+namespace {
+
+const char kClicksName[] = "kit_ListClicks";
+
+bool IsEnter(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+bool IsSpace(const QKeyEvent& key) {
+  return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) && key.modifiers() == Qt::NoModifier;
+}
+
+// The current row becomes the chosen one, as the press of a mouse button on
+// it makes it.
+void ChooseCurrentRow(QAbstractItemView& list) {
+  const QModelIndex current = list.currentIndex();
+  QItemSelectionModel* selection = list.selectionModel();
+  if (!current.isValid() || selection == nullptr || selection->isSelected(current)) return;
+  list.setCurrentIndex(current);
+}
+
+// Follows one list's chosen row and its clicks, double clicks, Enter and Space
+// and runs the window's handlers.
+class ListClicks : public QObject {
+ public:
+  ListClicks(QAbstractItemView* list, std::function<void()> click, std::function<void()> dblClick)
+      : QObject(list), list_(list), click_(std::move(click)), dblClick_(std::move(dblClick)) {
+    setObjectName(QString::fromLatin1(kClicksName));
+    if (QItemSelectionModel* selection = list->selectionModel()) {
+      connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { ChosenMoved(); });
+      connect(selection, &QItemSelectionModel::currentChanged, this, [this] { ChosenMoved(); });
+      chosen_ = ChosenNow();
+    }
+    connect(list, &QAbstractItemView::clicked, this, [this] { Clicked(); });
+    if (dblClick_) connect(list, &QAbstractItemView::doubleClicked, this, [this] { RunHandler(dblClick_); });
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+
+  int quiet = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == list_->viewport()) {
+      switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+          // What the press chooses waits for the click, so that a click runs
+          // the handler once, after what the click itself changed (a check box).
+          mouseCycle_ = true;
+          pending_ = false;
+          break;
+        case QEvent::MouseButtonRelease:
+          // A release off the pressed row, or of another button, raises no
+          // click: a row chosen meanwhile is reported once the release is done.
+          QTimer::singleShot(0, this, [this] { EndMouseCycle(); });
+          break;
+        default:
+          break;
+      }
+      return false;
+    }
+    if (watched != list_) return false;
+    if (event->type() == QEvent::FocusOut) EndMouseCycle();
+    if (event->type() != QEvent::KeyPress) return false;
+    EndMouseCycle();
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (IsEnter(key) && dblClick_ && list_->currentIndex().isValid()) {
+      ChooseCurrentRow(*list_);
+      RunHandler(dblClick_);
+      return true;
+    }
+    if (IsSpace(key) && ToggleCurrentCheck()) {
+      RunHandler(click_);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  // The chosen row: the current row when it is selected, else the first
+  // selected row; column 0. Invalid when no row is selected.
+  QModelIndex ChosenNow() const {
+    QItemSelectionModel* selection = list_->selectionModel();
+    if (selection == nullptr) return {};
+    const QModelIndex current = list_->currentIndex();
+    if (current.isValid() && selection->isSelected(current)) return current.siblingAtColumn(0);
+    const QModelIndexList selected = selection->selectedIndexes();
+    if (selected.isEmpty()) return {};
+    QModelIndex first = selected.first();
+    for (const QModelIndex& index : selected)
+      if (index.row() < first.row()) first = index;
+    return first.siblingAtColumn(0);
+  }
+
+  void ChosenMoved() {
+    const QModelIndex now = ChosenNow();
+    if (QModelIndex(chosen_) == now) return;
+    chosen_ = now;
+    if (!now.isValid()) return;
+    // A row selected without moving the current row (through the
+    // accessibility interface) becomes the current row too.
+    if (list_->selectionMode() == QAbstractItemView::SingleSelection && list_->currentIndex().row() != now.row())
+      list_->selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
+    if (quiet > 0 || running_) return;
+    if (mouseCycle_) {
+      pending_ = true;
+      return;
+    }
+    RunHandler(click_);
+  }
+
+  void Clicked() {
+    pending_ = false;
+    RunHandler(click_);
+  }
+
+  void EndMouseCycle() {
+    if (!mouseCycle_) return;
+    mouseCycle_ = false;
+    if (!pending_) return;
+    pending_ = false;
+    RunHandler(click_);
+  }
+
+  // Space on a row with a check box: the box changes, as a click on it does.
+  bool ToggleCurrentCheck() {
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid() || !list_->isEnabled()) return false;
+    const QModelIndex box = current.siblingAtColumn(0);
+    const Qt::ItemFlags flags = list_->model()->flags(box);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
+    const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    list_->model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return true;
+  }
+
+  // Runs a handler; what it changes in the list itself does not run it again.
+  void RunHandler(const std::function<void()>& handler) {
+    if (!handler || running_) return;
+    running_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{running_};
+    handler();
+  }
+
+  QAbstractItemView* list_;
+  std::function<void()> click_;
+  std::function<void()> dblClick_;
+  QPersistentModelIndex chosen_;
+  bool mouseCycle_ = false;
+  bool pending_ = false;
+  bool running_ = false;
+};
+
+ListClicks* ClicksOf(QAbstractItemView* list) {
+  return dynamic_cast<ListClicks*>(
+      list->findChild<QObject*>(QString::fromLatin1(kClicksName), Qt::FindDirectChildrenOnly));
+}
+
+// The Menu key, Shift+F10 and the keyboard's context-menu request on one control.
+class MenuKeys : public QObject {
+ public:
+  MenuKeys(QWidget* widget, std::function<void(const QPoint&)> open)
+      : QObject(widget), widget_(widget), open_(std::move(open)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != widget_) return false;
+    if (event->type() == QEvent::ContextMenu) {
+      if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard) return false;
+      // The window system turns the Menu key into this request and then
+      // delivers the key itself: that key has been answered.
+      swallowMenuKey_ = true;
+      Open();
+      return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = key.key() == Qt::Key_Menu && mods == Qt::NoModifier;
+    const bool shiftF10 = key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) return false;
+    if (menuKey && swallowMenuKey_) {
+      swallowMenuKey_ = false;
+      return true;
+    }
+    Open();
+    return true;
+  }
+
+ private:
+  void Open() {
+    if (auto* list = qobject_cast<QAbstractItemView*>(widget_)) ChooseCurrentRow(*list);
+    open_(MenuKeyPlace(widget_));
+  }
+
+  QWidget* widget_;
+  std::function<void(const QPoint&)> open_;
+  bool swallowMenuKey_ = false;
+};
+
+}  // namespace
+
+void WireListClicks(QAbstractItemView* list, std::function<void()> click, std::function<void()> dblClick) {
+  new ListClicks(list, std::move(click), std::move(dblClick));
+}
+
+QuietListClicks::QuietListClicks(QAbstractItemView* list) : list_(list) {
+  if (ListClicks* clicks = ClicksOf(list_)) ++clicks->quiet;
+}
+
+QuietListClicks::~QuietListClicks() {
+  if (ListClicks* clicks = ClicksOf(list_)) --clicks->quiet;
+}
+
+void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> open) {
+  new MenuKeys(widget, std::move(open));
+}
+
+QPoint MenuKeyPlace(QWidget* widget) {
+  if (auto* list = qobject_cast<QAbstractItemView*>(widget)) {
+    const QRect row = list->visualRect(list->currentIndex());
+    if (row.isValid()) return list->viewport()->mapToGlobal(QPoint(row.left() + row.height() / 2, row.bottom()));
+    return list->viewport()->mapToGlobal(QPoint(0, 0));
+  }
+  return widget->mapToGlobal(QPoint(0, widget->height()));
+}
+
+}  // namespace kit

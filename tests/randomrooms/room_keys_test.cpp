@@ -1,0 +1,62 @@
+// The random selection window's check lists from the keyboard: Space on a
+// line's check box does what a click on it does.
+#include <QTest>
+
+#include "room_range_fixture.h"
+
+namespace {
+
+using namespace randomroomstest;
+using randomrooms::GroupPercentTotal;
+using randomrooms::RoomRange;
+using Strings = std::vector<std::string>;
+
+class RoomKeysTest : public RoomRangeTest {
+ protected:
+  QTreeWidget* Percentages() { return Window().ListView2[0]; }
+  QString Selected(int line) { return Percentages()->topLevelItem(line)->text(RoomRange::PercentSelectedColumn); }
+};
+
+TEST_F(RoomKeysTest, SpaceUncheckingAPercentageLineTakesItsPercentageOutOfTheTotal) {
+  for (const char* type : {"A", "B", "C"}) {
+    Code(0, type);
+    Room(type, type);
+  }
+  ASSERT_TRUE(Continue());
+  QTreeWidget* list = Percentages();
+  list->setCurrentItem(list->topLevelItem(1));
+  Window().rpmenu2_Click(6);
+  ASSERT_EQ(Selected(1), "060");
+  ASSERT_EQ(GroupPercentTotal[0], 60);
+
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(CheckedLines(list), Strings{});
+  EXPECT_EQ(Selected(1), "");
+  EXPECT_EQ(GroupPercentTotal[0], 0);
+  // Checked again by Space it holds no percentage until one is chosen.
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(CheckedLines(list), Strings{"B"});
+  EXPECT_EQ(GroupPercentTotal[0], 0);
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+}
+
+TEST_F(RoomKeysTest, SpaceCheckingOneRoomTooManyIsRefusedAsAClickIs) {
+  for (const char* room : {"R1", "R2", "R3"}) Room(room);
+  ASSERT_TRUE(Continue());
+  Number("1");
+  Window().Command2_Click();
+  ASSERT_FALSE(Window().Frame4->isHidden());
+  QTreeWidget* list = Window().ListView1;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  list->setCurrentItem(list->topLevelItem(0));
+  QTest::keyClick(list, Qt::Key_Space);
+  ASSERT_EQ(CheckedLines(list).size(), 1u);
+
+  QTest::keyClick(list, Qt::Key_Down);
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("TOO MANY ROOMS SELECTED"));
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, "Please select up to a total of 1 rooms only.");
+  EXPECT_EQ(CheckedLines(list), (Strings{list->topLevelItem(0)->text(0).toStdString()}));
+}
+
+}  // namespace
