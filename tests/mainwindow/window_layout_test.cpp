@@ -1,6 +1,8 @@
 // Every window and page of the program, built offscreen at its size on the
 // sample building in the states a test reaches cheaply: every caption is shown
-// whole at the program's font and every control lies inside its parent.
+// whole at the program's pinned font and every control lies inside its
+// parent. The CTest registration runs these cases under each font set a user
+// may have.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include "reports/report_data_setup.h"
 #include "reports/report_setup.h"
 #include "scoring/admin_window.h"
+#include "support/font_set.h"
 #include "support/layout_check.h"
 #include "tables/edit_tables_prompt_comments.h"
 #include "tables/editors.h"
@@ -113,6 +116,7 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
+    ZNT_REQUIRE_FONT_SET();
     savedAdmin_ = program::AdminMode;
     // A handheld user, so that the Palm page opens.
     ASSERT_TRUE(handsync::AddUser(ProgramFolder(), QStringLiteral("DEMO")));
