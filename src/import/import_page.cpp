@@ -45,6 +45,7 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   int top = 2340;
   for (const auto& [index, caption] : options) {
     auto* option = new QRadioButton(QString::fromLatin1(caption), this);
+    option->setBackgroundRole(QPalette::Window);  // the page's colour, not the button's grey
     Option2.Add(QStringLiteral("Option2"), index, option);
     if (index == 1 || index == 2) {
       // Sort fields 1 and 2 carry the source's own codes: never offered.

@@ -175,6 +175,7 @@ void RoomRange::BuildAreaPage() {
   Label4 = kit::NewLabel(Frame6, QStringLiteral("Label4"), QStringLiteral("audit(s)"), 1740, 700, 1095, 255);
   for (QWidget* w : std::initializer_list<QWidget*>{Label3, Text3, Label4}) w->setEnabled(false);
   connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+  for (QCheckBox* box : {Check1, Check2}) box->setBackgroundRole(QPalette::Window);  // the frames' colour
   Text3->installEventFilter(this);
 
   Command1 = Named(new QPushButton(QStringLiteral("Continue"), Frame3), QStringLiteral("Command1"));

@@ -107,6 +107,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   Place(hide, 120, 600, 3000, 300);
   Option1.Add(QStringLiteral("Option1"), 0, show);
   Option1.Add(QStringLiteral("Option1"), 1, hide);
+  for (QRadioButton* option : {show, hide}) option->setBackgroundRole(QPalette::Window);  // the frame's colour
   show->setChecked(true);
 
   Check2 = kit::Named(new QCheckBox(QStringLiteral("Recalculate Scores"), this), QStringLiteral("Check2"));

@@ -124,6 +124,7 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   Option1.Add(QStringLiteral("Option1"), 0, browse);
   Option1.Add(QStringLiteral("Option1"), 1, printer);
   browse->setChecked(true);
+  for (QRadioButton* option : {browse, printer}) option->setBackgroundRole(QPalette::Window);  // the frame's colour
 
   Frame2 = Named(new QWidget(body), "Frame2");
   Frame2->setGeometry(Twips(3420, 4440, 1500, 300));

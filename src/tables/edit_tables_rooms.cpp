@@ -150,6 +150,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
 
   Check2 = new QCheckBox(QStringLiteral("Same name"), client);
   Check2->setObjectName(QStringLiteral("Check2"));
+  Check2->setBackgroundRole(QPalette::Window);  // the window's colour, not the button's grey
   Place(Check2, 5160, 5760, 1455, 255);
 
   setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));
