@@ -23,6 +23,7 @@
 #include "graphs/graphs_page.h"
 #include "kit/entry_box.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -105,7 +106,7 @@ AuditsPage::AuditsPage(QWidget* parent)
     auto* option = new QRadioButton(QStringLiteral("%1").arg(i + 1), Frame6);
     Option1.Add(QStringLiteral("Option1"), i, option);
     Place(option, 120 + i * 450, 225, 420, 255);
-    option->setBackgroundRole(QPalette::Window);  // the frame's colour, not the button's grey
+    kit::LetFrameShowThrough(option);  // the frame shows through
   }
   Option1[0]->setChecked(true);
   Text6 = NewSearchBox(Frame6, QStringLiteral("Text6"), 6, 1980, 1005);

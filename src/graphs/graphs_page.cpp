@@ -24,6 +24,7 @@
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -134,7 +135,7 @@ GraphsPage::GraphsPage(QWidget* parent)
     GraphOption1.Add(QStringLiteral("GraphOption1"), i, option);
     option->setProperty("Tag", QString::fromLatin1(kRangeOptions[i].tag));
     Place(option, 120, 270 + i * 270, 2280, 255);
-    option->setBackgroundRole(QPalette::Window);  // the frame's colour, not the button's grey
+    kit::LetFrameShowThrough(option);  // the frame shows through
     connect(option, &QRadioButton::clicked, this, [this, i] { GraphOption1_Click(i); });
   }
   GraphOption1[0]->setChecked(true);

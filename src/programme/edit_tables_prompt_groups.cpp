@@ -19,6 +19,7 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
@@ -142,7 +143,7 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
                       ScoreCaptionWidth);
   }
   Option1[0]->setChecked(true);
-  for (QRadioButton* option : Option1) option->setBackgroundRole(QPalette::Window);  // the frame's colour
+  for (QRadioButton* option : Option1) kit::LetFrameShowThrough(option);  // the frame shows through
   Text4 = box(Frame3, "Text4", 2, false, ScoreColumnLeft, 1980, 615);
   Text5 = box(Frame3, "Text5", 2, false, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
   Command1 = button(Frame3, "Command1", "Add", 4560, 1980, 1080);

@@ -21,6 +21,7 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
@@ -195,7 +196,7 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
                       ScoreCaptionWidth);
   }
   Option1[0]->setChecked(true);
-  for (QRadioButton* option : Option1) option->setBackgroundRole(QPalette::Window);  // the frame's colour
+  for (QRadioButton* option : Option1) kit::LetFrameShowThrough(option);  // the frame shows through
   Text4 = box(Frame3, "Text4", 2, ScoreColumnLeft, 1980, 615);
   Text5 = box(Frame3, "Text5", 2, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
   Command3 = button(Frame3, "Command3", "Groups", 4560, 1320, 1080);

@@ -28,6 +28,7 @@
 #include "kit/list_columns.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -111,7 +112,7 @@ void RoomRange::BuildHowManyPage() {
   Place(percent, 240, 360, 2400, 300);
   Place(number, 240, 840, 2400, 300);
   percent->setChecked(true);
-  for (QRadioButton* option : {percent, number}) option->setBackgroundRole(QPalette::Window);  // the frame's colour
+  for (QRadioButton* option : {percent, number}) kit::LetFrameShowThrough(option);  // the frame shows through
   Text1.Add(QStringLiteral("Text1"), 0, new QLineEdit(Frame1));
   Text1.Add(QStringLiteral("Text1"), 1, new QLineEdit(Frame1));
   Place(Text1[1], 2760, 330, 1200, 315);

@@ -16,6 +16,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
@@ -122,7 +123,7 @@ ReportDataSetup::ReportDataSetup(QWidget* parent) : QDialog(parent) {
   Check2 = kit::Named(new QCheckBox(QStringLiteral("Show room score"), SetupFrame), QStringLiteral("Check2"));
   kit::Place(Check2, 120, 1680, 3000, 315);
   Check2->setChecked(true);
-  for (QCheckBox* box : SetupFrame->findChildren<QCheckBox*>()) box->setBackgroundRole(QPalette::Window);
+  for (QCheckBox* box : SetupFrame->findChildren<QCheckBox*>()) kit::LetFrameShowThrough(box);
   SetupFrame->hide();
 
   Command1 = kit::Named(new QPushButton(QStringLiteral("Update"), this), QStringLiteral("Command1"));

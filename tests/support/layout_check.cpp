@@ -325,30 +325,31 @@ QStringList ListFaults(const QWidget& window, const std::function<bool(const QWi
 
 QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
   QStringList faults;
-  QList<const QAbstractButton*> buttons;
-  for (const QAbstractButton* b : window.findChildren<const QAbstractButton*>()) {
+  QList<QAbstractButton*> buttons;
+  for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
     if (b->window() != &window || !b->isVisibleTo(&window) || PartOfAControl(*b)) continue;
-    if (qobject_cast<const QCheckBox*>(b) == nullptr && qobject_cast<const QRadioButton*>(b) == nullptr) continue;
+    if (qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr) continue;
     if (excepted && excepted(*b)) continue;
     buttons << b;
   }
   if (buttons.isEmpty()) return faults;
   const QImage shot = window.grab().toImage();
-  for (const QAbstractButton* b : buttons) {
-    // The frame's colour: that of the nearest control around the button that
-    // fills its background, or the window's.
-    const QWidget* frame = b->parentWidget();
-    while (frame != &window && !frame->autoFillBackground()) frame = frame->parentWidget();
-    const QColor expected = frame->palette().color(frame->backgroundRole());
+  for (QAbstractButton* b : buttons) {
+    // What the frame draws where the button lies: the window drawn once more
+    // without it.
+    b->setVisible(false);
+    const QImage frame = window.grab().toImage();
+    b->setVisible(true);
     // The button's rectangle past its caption, at its top and bottom rows
     // (the caption is centred between them, a line high).
-    const int past = b->width() - 2;
     for (const int y : {1, b->height() - 2}) {
-      const QPoint at = b->mapTo(&window, QPoint(past, y));
+      const QPoint at = b->mapTo(&window, QPoint(b->width() - 2, y));
       if (!shot.rect().contains(at)) continue;
       const QColor drawn = shot.pixelColor(at);
+      const QColor expected = frame.pixelColor(at);
       if (drawn != expected) {
-        faults << QStringLiteral("%1: stands on %2 in a frame of %3").arg(ControlPath(*b), drawn.name(), expected.name());
+        faults << QStringLiteral("%1: stands on %2 in a frame of %3")
+                      .arg(ControlPath(*b), drawn.name(), expected.name());
         break;
       }
     }

@@ -54,10 +54,11 @@ QStringList CrowdingFaults(const QWidget& window, int gap = 2,
 // with ..." needs 190 px, has 160, and no tool tip"). `excepted` as above.
 QStringList ListFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
 
-// The option buttons and check boxes of `window`, drawn: each must stand on
-// the colour of the frame it lies in, not on a rectangle of its own ("path:
-// stands on #f0f0f0 in a frame of #ffffff"). The window is drawn once; the
-// pixels looked at are those of the button's rectangle past its caption.
+// The option buttons and check boxes of `window`, drawn: each must let the
+// frame it lies on show through, not stand on a rectangle of its own ("path:
+// stands on #ffffff in a frame of #fcfcfc"). The pixels looked at are those of
+// the button's rectangle past its caption, compared with the window drawn
+// without the button.
 QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
 
 }  // namespace testsupport
