@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "kit/window_font.h"
 #include "mainwindow/audit_main.h"
 #include "platform/ui/application.h"
 #include "program/switches.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
+  kit::PinWindowFont();
   mainwindow::Audit_Main window;
   window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();

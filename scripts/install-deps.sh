@@ -13,7 +13,8 @@ PACKAGES=(
   mdbtools-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  fonts-dejavu-core
+  # The windows' font (metric-compatible with Arial), and its fallback.
+  fonts-liberation2 fonts-dejavu-core
   poppler-utils
   xvfb xauth
 )

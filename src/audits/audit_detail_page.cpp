@@ -24,6 +24,7 @@
 #include "audits/score_correction.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
+#include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
@@ -91,6 +92,7 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
                           {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Weight"),
                            QStringLiteral("Score"), QStringLiteral("Type")});
   SetColumnWidths(ListView3, {800, 2200, 800, 800, 0});
+  kit::FitColumnsToWidth(ListView3, 1);  // the name takes what the others leave
   Place(ListView3, 240, 1560, 4500, 2670);
   // The score pop-up opens on the release of the right button.
   ListView3->viewport()->installEventFilter(this);
@@ -210,6 +212,7 @@ void AuditDetailPage::LoadInspectionDetail() {
   for (const PromptListRow& prompt : detail.prompts) {
     auto* item = new kit::TextSortItem(QStringList{prompt.prompt, prompt.description, prompt.weight,
                                                       prompt.score, prompt.type});
+    item->setToolTip(1, prompt.description);  // whole where the column cuts it
     ColourRow(*item, prompt.colour);
     items.append(item);
   }

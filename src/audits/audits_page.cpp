@@ -24,6 +24,7 @@
 #include "kit/entry_box.h"
 #include "kit/list_keys.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -106,6 +107,7 @@ AuditsPage::AuditsPage(QWidget* parent)
     auto* option = new QRadioButton(QStringLiteral("%1").arg(i + 1), Frame6);
     Option1.Add(QStringLiteral("Option1"), i, option);
     Place(option, 120 + i * 450, 225, 420, 255);
+    kit::LetFrameShowThrough(option);  // the frame shows through
   }
   Option1[0]->setChecked(true);
   Text6 = NewSearchBox(Frame6, QStringLiteral("Text6"), 6, 1980, 1005);

@@ -25,6 +25,7 @@
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
@@ -136,6 +137,7 @@ GraphsPage::GraphsPage(QWidget* parent)
     GraphOption1.Add(QStringLiteral("GraphOption1"), i, option);
     option->setProperty("Tag", QString::fromLatin1(kRangeOptions[i].tag));
     Place(option, 120, 270 + i * 270, 2280, 255);
+    kit::LetFrameShowThrough(option);  // the frame shows through
     connect(option, &QRadioButton::clicked, this, [this, i] { GraphOption1_Click(i); });
   }
   GraphOption1[0]->setChecked(true);
@@ -178,14 +180,14 @@ GraphsPage::GraphsPage(QWidget* parent)
   Check1->setEnabled(false);
   Frame9->hide();
 
-  NewLabel(Frame5, QStringLiteral("Label_Days"), QStringLiteral("Days in cycle"), 6060, 330, 1395, 255);
+  NewLabel(Frame5, QStringLiteral("Label_Days"), QStringLiteral("Days in cycle"), 6000, 330, 1395, 255);
   Text11 = NewTextBox(Frame5, QStringLiteral("Text11"), 7470, 300, 705, 315, 3);
   Text11->setText(QStringLiteral("7"));
   Text11->installEventFilter(this);
   // The longest label of the group: in the small font, so it is not cut by the
   // box beside it.
   QLabel* acceptable =
-      NewLabel(Frame5, QStringLiteral("Label_Acceptable"), QStringLiteral("Acceptable score"), 6060, 750, 1410, 255);
+      NewLabel(Frame5, QStringLiteral("Label_Acceptable"), QStringLiteral("Acceptable score"), 6000, 750, 1410, 255);
   QFont small(QStringLiteral("Arial"));
   small.setPointSizeF(8.25);
   acceptable->setFont(small);

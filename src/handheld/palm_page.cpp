@@ -163,6 +163,7 @@ void PalmPage::ShowPalmActivity() {
       row->setText(1, activity->Get(QStringLiteral("Date")).toString());
       row->setText(2, activity->Get(QStringLiteral("Time")).toString());
       row->setText(3, activity->Get(QStringLiteral("ActionTaken")).toString());
+      row->setToolTip(3, row->text(3));  // whole where the column cuts it
       activity->MoveNext();
     }
   } catch (const dao::Error&) {

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "import/import_run.h"
+#include "kit/see_through.h"
 #include "mainwindow/setup_page.h"
 #include "program/file_system_lists.h"
 
@@ -45,6 +46,7 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   int top = 2340;
   for (const auto& [index, caption] : options) {
     auto* option = new QRadioButton(QString::fromLatin1(caption), this);
+    kit::LetFrameShowThrough(option);  // the frame shows through
     Option2.Add(QStringLiteral("Option2"), index, option);
     if (index == 1 || index == 2) {
       // Sort fields 1 and 2 carry the source's own codes: never offered.

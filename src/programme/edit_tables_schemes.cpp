@@ -25,6 +25,7 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
@@ -187,6 +188,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   Place(Label3, 120, 1830, 900, 255);
   Check1 = new QCheckBox(QStringLiteral("Show selected prompts only"), client);
   Check1->setObjectName(QStringLiteral("Check1"));
+  kit::LetFrameShowThrough(Check1);  // the frame shows through
   Place(Check1, 1080, 1800, 3300, 285);
   Command3 = push(client, QStringLiteral("Command3"), "All", 5610, 1770, 960, 315);
   Command3->hide();

@@ -22,6 +22,7 @@
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
@@ -107,9 +108,12 @@ void CannotSave(const QString& text) {
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
 }
 
-// The two columns of the preferred answer and its scores, in twips.
-constexpr int ScoreColumnLeft = 1680;
-constexpr int ScoreColumnWidth = 1440;
+// The two columns of the preferred answer and its scores, in twips: each
+// caption with a gap after it, so that neither the "Preferred Answer" caption
+// and the first option nor the two "Score (optional)" captions run together.
+constexpr int ScoreColumnLeft = 1800;
+constexpr int ScoreColumnWidth = 1560;
+constexpr int ScoreCaptionWidth = 1440;
 
 }  // namespace
 
@@ -186,17 +190,19 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
   for (int i = 0; i < 2; ++i) {
     Option1[i]->setObjectName(QStringLiteral("Option1"));
     // Each column as wide as its "Score (optional)" caption at the program's
-    // font, between the "Preferred Answer" caption and the Add button.
+    // font and a gap, between the "Preferred Answer" caption and the Add
+    // button (which stands below the captions, beside the score boxes).
     Place(Option1[i], ScoreColumnLeft + i * ScoreColumnWidth, 1290, 900, 315);
     Label6[i] = label(Frame3, "Label6", "Score (optional)", ScoreColumnLeft + i * ScoreColumnWidth, 1680,
-                      ScoreColumnWidth);
+                      ScoreCaptionWidth);
   }
   Option1[0]->setChecked(true);
+  for (QRadioButton* option : Option1) kit::LetFrameShowThrough(option);  // the frame shows through
   Text4 = box(Frame3, "Text4", 2, ScoreColumnLeft, 1980, 615);
   Text5 = box(Frame3, "Text5", 2, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
   Command3 = button(Frame3, "Command3", "Groups", 4560, 1320, 1080);
-  Command1 = button(Frame3, "Command1", "Add", 4560, 1920, 1080);
-  Command2 = button(Frame3, "Command2", "Update", 4560, 1920, 1080);
+  Command1 = button(Frame3, "Command1", "Add", 4560, 1980, 1080);
+  Command2 = button(Frame3, "Command2", "Update", 4560, 1980, 1080);
   Command2->hide();
 
   SkinButton1 = button(this, "SkinButton1", "Cancel", 6000, 120, 1215);

@@ -25,9 +25,11 @@
 #include "database/building_db.h"
 #include "handheld/palm_page.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -111,6 +113,7 @@ void RoomRange::BuildHowManyPage() {
   Place(percent, 240, 360, 2400, 300);
   Place(number, 240, 840, 2400, 300);
   percent->setChecked(true);
+  for (QRadioButton* option : {percent, number}) kit::LetFrameShowThrough(option);  // the frame shows through
   Text1.Add(QStringLiteral("Text1"), 0, new QLineEdit(Frame1));
   Text1.Add(QStringLiteral("Text1"), 1, new QLineEdit(Frame1));
   Place(Text1[1], 2760, 330, 1200, 315);
@@ -145,6 +148,7 @@ void RoomRange::BuildHowManyPage() {
     list->setColumnWidth(0, kit::Px(1200));
     list->setColumnWidth(1, kit::Px(2600));
     list->setColumnWidth(2, kit::Px(1100));
+    kit::FitColumnsToWidth(list, 1);  // the headings whole; the description takes what is left
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, n](int c) { ListView2_ColumnClick(n, c); });
     // A click, a row chosen otherwise, or Space on the check box.
     kit::WireListClicks(list, [this, n] { ListView2_Click(n); });
@@ -183,6 +187,7 @@ void RoomRange::BuildResultsPage() {
   ListView1->setColumnWidth(0, kit::Px(1500));
   ListView1->setColumnWidth(1, kit::Px(2400));
   for (int c = 2; c <= 6; ++c) ListView1->setColumnWidth(c, kit::Px(900));
+  kit::FitColumnsToWidth(ListView1, 1);  // "Area Type" whole; the room name takes what is left
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
   // A click, a row chosen otherwise, or Space on the check box.
   kit::WireListClicks(ListView1, [this] { ListView1_Click(); });

@@ -30,6 +30,7 @@
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -178,6 +179,7 @@ void RoomRange::BuildAreaPage() {
   Label4 = kit::NewLabel(Frame6, QStringLiteral("Label4"), QStringLiteral("audit(s)"), 1740, 700, 1095, 255);
   for (QWidget* w : std::initializer_list<QWidget*>{Label3, Text3, Label4}) w->setEnabled(false);
   connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+  for (QCheckBox* box : {Check1, Check2}) kit::LetFrameShowThrough(box);  // the frame shows through
   Text3->installEventFilter(this);
 
   Command1 = Named(new QPushButton(QStringLiteral("Continue"), Frame3), QStringLiteral("Command1"));

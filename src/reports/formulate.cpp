@@ -22,6 +22,7 @@
 #include "kit/check_column.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -108,6 +109,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   Place(hide, 120, 600, 3000, 300);
   Option1.Add(QStringLiteral("Option1"), 0, show);
   Option1.Add(QStringLiteral("Option1"), 1, hide);
+  for (QRadioButton* option : {show, hide}) kit::LetFrameShowThrough(option);  // the frame shows through
   show->setChecked(true);
 
   Check2 = kit::Named(new QCheckBox(QStringLiteral("Recalculate Scores"), this), QStringLiteral("Check2"));

@@ -16,6 +16,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/page_layout.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
@@ -118,10 +119,11 @@ ReportDataSetup::ReportDataSetup(QWidget* parent) : QDialog(parent) {
     connect(check, &QCheckBox::clicked, this, [this, k] { Check3_Click(k); });
   }
   Check1 = kit::Named(new QCheckBox(QStringLiteral("Show passing prompts"), SetupFrame), QStringLiteral("Check1"));
-  kit::Place(Check1, 120, 1380, 3000, 315);
+  kit::Place(Check1, 120, 1380, 3000, 300);
   Check2 = kit::Named(new QCheckBox(QStringLiteral("Show room score"), SetupFrame), QStringLiteral("Check2"));
   kit::Place(Check2, 120, 1680, 3000, 315);
   Check2->setChecked(true);
+  for (QCheckBox* box : SetupFrame->findChildren<QCheckBox*>()) kit::LetFrameShowThrough(box);
   SetupFrame->hide();
 
   Command1 = kit::Named(new QPushButton(QStringLiteral("Update"), this), QStringLiteral("Command1"));

@@ -17,6 +17,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -121,6 +122,7 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   Option1.Add(QStringLiteral("Option1"), 0, browse);
   Option1.Add(QStringLiteral("Option1"), 1, printer);
   browse->setChecked(true);
+  for (QRadioButton* option : {browse, printer}) kit::LetFrameShowThrough(option);  // the frame shows through
 
   Frame2 = Named(new QWidget(body), "Frame2");
   Frame2->setGeometry(Twips(3420, 4440, 1500, 300));

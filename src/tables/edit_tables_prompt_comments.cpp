@@ -16,6 +16,8 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/check_column.h"
+#include "kit/list_columns.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
@@ -158,6 +160,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   ListView1->setColumnWidth(0, Px(1000));
   ListView1->setColumnWidth(1, Px(3000));
   Place(ListView1, 120, 2940, 5160, 2160);
+  kit::FitColumnsToWidth(ListView1, 1);  // "Type" in sight; the name takes what is left
 
   Label4 = label("Label4", "Assigned to Categories:", 120, 5220, 3000);
   Command2 = new QPushButton(QStringLiteral("All"), client);
@@ -165,7 +168,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   Command2->setAutoDefault(false);
   Place(Command2, 4560, 5190, 720, 300);
   ListView2 = MakeList(client, "ListView2", {QStringLiteral("Number"), QStringLiteral("Name")});
-  ListView2->setColumnWidth(0, Px(1000));
+  kit::SetCheckColumnWidth(ListView2, 0, Px(1000));  // the code beside its tick box
   Place(ListView2, 120, 5520, 5160, 1800);
 
   SkinButton1 = MakeSkinButton(client, "SkinButton1", "Cancel", 4200, 60);

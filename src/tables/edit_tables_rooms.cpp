@@ -18,6 +18,7 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"
+#include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
@@ -150,6 +151,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
 
   Check2 = new QCheckBox(QStringLiteral("Same name"), client);
   Check2->setObjectName(QStringLiteral("Check2"));
+  kit::LetFrameShowThrough(Check2);  // the frame shows through
   Place(Check2, 5160, 5760, 1455, 255);
 
   setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));

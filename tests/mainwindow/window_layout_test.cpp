@@ -1,14 +1,23 @@
 // Every window and page of the program, built offscreen at its size on the
-// sample building in the states a test reaches cheaply: every caption is shown
-// whole at the program's font and every control lies inside its parent.
+// sample building, as it opens and in the states a user reaches: every
+// caption is shown whole at the program's pinned font and stands clear of its
+// neighbours, every control lies inside its parent, every list's columns fit
+// its visible width with their texts whole (or whole in a tool tip), and every
+// option button and check box stands on its frame's colour. The CTest
+// registration runs these cases under each font set a user may have.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -19,17 +28,24 @@
 #include "audits/audits_page.h"
 #include "common/lookup_box.h"
 #include "common/stat_form.h"
+#include "database/building_db.h"
 #include "database/load_database.h"
+#include "database/records.h"
 #include "database/update_status.h"
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
+#include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
 #include "handheld/retrieve/palm_saved_audits.h"
 #include "handheld/send/palm_load_database.h"
+#include "handheld/send/prepare_tables.h"
+#include "import/import_page.h"
 #include "kit/form_controls.h"
+#include "kit/window_font.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/setup_page.h"
 #include "mainwindow/umpc_audit.h"
 #include "mainwindow/version_form.h"
 #include "platform/sync/sync.h"
@@ -44,10 +60,13 @@
 #include "programme/select_comments_attach.h"
 #include "randomrooms/random_profile_load.h"
 #include "randomrooms/room_range.h"
+#include "randomrooms/random_state.h"
 #include "reports/formulate.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_setup.h"
+#include "reports/report_state.h"
 #include "scoring/admin_window.h"
+#include "support/font_set.h"
 #include "support/layout_check.h"
 #include "tables/edit_tables_prompt_comments.h"
 #include "tables/editors.h"
@@ -109,10 +128,34 @@ bool OverlapIntended(const QWidget& first, const QWidget& second) {
 
 QStringList Faults(const QWidget& window) { return testsupport::LayoutFaults(window, &Excepted, &OverlapIntended); }
 
+// The family every control must draw in: the one the font set names, or on
+// the machine's own fonts the one the program pinned.
+QString PinnedFamily() {
+  const QString named = testsupport::FontSetFamily();
+  return named.isEmpty() ? kit::WindowFontFamily() : named;
+}
+
+// The shown controls of `window` whose font resolves to another family.
+QStringList FontFaults(const QWidget& window) {
+  QStringList faults;
+  QList<const QWidget*> controls{&window};
+  for (const QWidget* w : window.findChildren<const QWidget*>())
+    if (w->window() == &window && w->isVisibleTo(&window)) controls << w;
+  const QString expected = PinnedFamily();
+  for (const QWidget* w : controls) {
+    const auto* button = qobject_cast<const controls::XPButton*>(w);
+    const QString family = QFontInfo(button != nullptr ? button->Font() : w->font()).family();
+    if (family != expected)
+      faults << QStringLiteral("%1: draws in %2, not %3").arg(testsupport::ControlPath(*w), family, expected);
+  }
+  return faults;
+}
+
 class WindowLayoutTest : public fixtures::StartedProgramTest {
  protected:
   void SetUp() override {
     fixtures::StartedProgramTest::SetUp();
+    ZNT_REQUIRE_FONT_SET();
     savedAdmin_ = program::AdminMode;
     // A handheld user, so that the Palm page opens.
     ASSERT_TRUE(handsync::AddUser(ProgramFolder(), QStringLiteral("DEMO")));
@@ -121,6 +164,8 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
     Ui().AllowLeftovers();
     Form().show();
     QApplication::processEvents();
+    // The first activation fills every control with the program's back colour.
+    Form().Form_Activate();
   }
   void TearDown() override {
     program::AdminMode = savedAdmin_;
@@ -132,7 +177,10 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
     const bool shown = window.isVisible();
     window.show();
     QApplication::processEvents();
-    for (const QString& fault : Faults(window)) faults_ << state + ": " + fault;
+    QStringList faults = Faults(window);
+    faults << FontFaults(window) << testsupport::CrowdingFaults(window, 2, &Excepted)
+           << testsupport::ListFaults(window, &Excepted) << testsupport::BackgroundFaults(window, &Excepted);
+    for (const QString& fault : faults) faults_ << state + ": " + fault;
     checked_ << state;
     if (!shown) window.hide();
   }
@@ -262,6 +310,133 @@ TEST_F(WindowLayoutTest, EveryPageOfTheMainWindowShowsItsCaptionsWhole) {
   form.TabStrip1->SelectTab(4);
   form.Graphs->Command9_Click();
   Check(form, QStringLiteral("Audit_Main (Graphs, graph drawn)"));
+  EXPECT_TRUE(faults_.isEmpty()) << faults_.join('\n').toStdString();
+}
+
+// The windows in the states a user reaches after working in them, not only
+// as they open.
+TEST_F(WindowLayoutTest, EveryWindowShowsItsCaptionsWholeInTheStatesAUserReaches) {
+  mainwindow::Audit_Main& form = Form();
+  // Audit Detail with every prompt of the audit listed: more rows than the
+  // list shows, so its vertical scroll bar takes part of its width.
+  ShowRoom(QStringLiteral("101"));
+  form.TabStrip1->SelectTab(2);
+  QApplication::processEvents();
+  audits::AuditDetailPage& detail = *form.AuditDetail;
+  // Twenty more scored prompts in the scheme of the audit shown.
+  {
+    const QTreeWidgetItem* shown = form.Audits->ListView1->currentItem();
+    ASSERT_NE(shown, nullptr);
+    dao::Recordset& audit = *database::TblAuditMain;
+    audit.SetIndex(QStringLiteral("PrimaryKey"));
+    audit.Seek(QStringLiteral("="), {dao::Variant(shown->text(0)), dao::Variant(shown->text(1)),
+                                     dao::Variant(shown->text(2))});
+    ASSERT_FALSE(audit.NoMatch());
+    dao::Recordset& rooms = *database::TblRoomInfo;
+    rooms.SetIndex(QStringLiteral("PrimaryKey"));
+    rooms.Seek(QStringLiteral("="), {dao::Variant(shown->text(0))});
+    ASSERT_FALSE(rooms.NoMatch());
+    const QString scheme = audit.Get("Scheme Number").toString();
+    const QString roomType = rooms.Get("Room Type").toString();
+    for (int n = 1; n <= 20; ++n) {
+      database::PromptsRecord prompt;
+      prompt.prompt = QStringLiteral("9%1").arg(n, 4, 10, QLatin1Char('0'));
+      prompt.description = QStringLiteral("Extra prompt %1").arg(n);
+      prompt.type = QStringLiteral("S");
+      database::TblPrompts->AddNew();
+      prompt.Write(*database::TblPrompts);
+      database::TblPrompts->Update();
+      database::SchemePromptsRecord entry;
+      entry.schemeNumber = scheme;
+      entry.roomType = roomType;
+      entry.prompt = prompt.prompt;
+      entry.weight = 10;
+      database::TblSchemePrompts->AddNew();
+      entry.Write(*database::TblSchemePrompts);
+      database::TblSchemePrompts->Update();
+    }
+  }
+  detail.Option3[1]->setChecked(true);
+  detail.Option3_Click(1);
+  QApplication::processEvents();
+  QTreeWidget* prompts = detail.ListView3;
+  prompts->doItemsLayout();
+  QApplication::processEvents();
+  ASSERT_GT(prompts->topLevelItemCount(), 0);
+  ASSERT_TRUE(prompts->verticalScrollBar()->isVisible()) << prompts->topLevelItemCount() << " prompts";
+  Check(form, QStringLiteral("Audit_Main (Audit Detail, every prompt)"));
+  EXPECT_FALSE(prompts->horizontalScrollBar()->isVisible());
+  // A click on a row's score leaves the list where it is.
+  const QModelIndex score = prompts->model()->index(prompts->topLevelItemCount() - 1, 3);
+  prompts->scrollTo(score);
+  const QPoint at = prompts->visualRect(score).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, prompts->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(prompts->viewport(), &click);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(prompts->currentIndex().row(), score.row());
+  EXPECT_EQ(prompts->horizontalScrollBar()->value(), 0);
+
+  // The Palm page's recent activity after sends of one building and of
+  // several, in the automated style.
+  form.TabStrip1->SelectTab(3);
+  const QString savedScheme = program::SelectedSchemeNumber;
+  const std::int16_t savedStyle = program::PalmAuditStyle;
+  const std::int16_t savedCount = handheld::SendListCount;
+  program::FormMessage2 = QStringLiteral("DEMO");
+  program::PalmAuditStyle = 1;
+  program::SelectedSchemeNumber = QStringLiteral("QUICK");
+  for (const std::int16_t buildings : {1, 2}) {
+    handheld::SendListCount = buildings;
+    handheld::WriteSendActivity();
+  }
+  program::FormMessage2.clear();
+  program::SelectedSchemeNumber = savedScheme;
+  program::PalmAuditStyle = savedStyle;
+  handheld::SendListCount = savedCount;
+  const QList<QListWidgetItem*> users = form.Palm->List1->findItems(QStringLiteral("DEMO"), Qt::MatchExactly);
+  ASSERT_EQ(users.size(), 1);
+  form.Palm->List1->setCurrentItem(users[0]);
+  form.Palm->ShowPalmActivity();
+  ASSERT_EQ(form.Palm->ListView2->topLevelItemCount(), 2);
+  Check(form, QStringLiteral("Audit_Main (Palm Pilot, after two sends)"));
+
+  // The Import sub-page of Setup with its sort-field options.
+  form.TabStrip1->SelectTab(5);
+  for (int sub = 1; sub <= 3; ++sub) {
+    form.TabStrip2->SelectTab(sub);
+    // The window activated again with the sub-page in front, as the user
+    // comes back to it.
+    form.Form_Activate();
+    Check(form, QStringLiteral("Audit_Main (Setup, sub-page %1, activated)").arg(sub));
+  }
+  form.TabStrip2->SelectTab(1);
+
+  // The random selection's how-many page and its results page.
+  {
+    randomrooms::RoomRange selection(&Form());
+    selection.Form_Load();
+    selection.Command1_Click();
+    ASSERT_FALSE(selection.Frame1->isHidden());
+    Check(selection, QStringLiteral("RoomRange (how many)"));
+    selection.Option1[0]->setChecked(true);
+    selection.Option1_Click(0);
+    selection.Text1[0]->setText(QStringLiteral("3"));
+    selection.Command2_Click();
+    ASSERT_FALSE(selection.Frame4->isHidden());
+    ASSERT_GT(selection.ListView1->topLevelItemCount(), 0);
+    Check(selection, QStringLiteral("RoomRange (results)"));
+  }
+
+  // The optional setup window of the corrective-action export, with its
+  // spreadsheet options.
+  reports::ExcelExportMode = true;
+  CheckWhenShown(QStringLiteral("ReportDataSetup"));
+  reports::ShowReportDataSetup();
+  reports::ExcelExportMode = false;
+  EXPECT_TRUE(checked_.contains(QStringLiteral("ReportDataSetup")));
   EXPECT_TRUE(faults_.isEmpty()) << faults_.join('\n').toStdString();
 }
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -244,6 +246,111 @@ QStringList LayoutFaults(const QWidget& window, const std::function<bool(const Q
                       .arg(ControlPath(a), b.objectName().isEmpty() ? QString::fromLatin1(b.metaObject()->className())
                                                                     : b.objectName(),
                            rect(a.geometry()), rect(b.geometry()));
+      }
+    }
+  }
+  return faults;
+}
+
+QStringList CrowdingFaults(const QWidget& window, int gap, const std::function<bool(const QWidget&)>& excepted) {
+  QStringList faults;
+  for (const QLabel* label : window.findChildren<const QLabel*>()) {
+    if (label->window() != &window || !label->isVisibleTo(&window) || PartOfAControl(*label)) continue;
+    if (label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    if (excepted && excepted(*label)) continue;
+    const QRect caption = CaptionArea(*label);
+    for (const QObject* o : label->parentWidget()->children()) {
+      const auto* other = qobject_cast<const QWidget*>(o);
+      if (other == nullptr || other == label || other->isWindow() || !other->isVisibleTo(&window)) continue;
+      if (excepted && excepted(*other)) continue;
+      QRect ink = other->geometry();
+      if (const auto* neighbour = qobject_cast<const QLabel*>(other)) {
+        if (neighbour->text().isEmpty() && neighbour->pixmap().isNull()) continue;
+        ink = CaptionArea(*neighbour);
+      }
+      // Beside each other: rows that share a pixel, ends that do not overlap
+      // (an overlap is the overlap check's to report).
+      if (caption.bottom() < ink.top() || ink.bottom() < caption.top()) continue;
+      int apart = -1;
+      if (ink.left() > caption.right()) apart = ink.left() - caption.right() - 1;
+      else if (caption.left() > ink.right()) apart = caption.left() - ink.right() - 1;
+      if (apart < 0 || apart >= gap) continue;
+      // A pair of labels is reported once, from the left one.
+      if (qobject_cast<const QLabel*>(other) != nullptr && caption.left() > ink.right()) continue;
+      faults << QStringLiteral("%1: caption \"%2\" touches %3 (%4 px apart)")
+                    .arg(ControlPath(*label), label->text(),
+                         other->objectName().isEmpty() ? QString::fromLatin1(other->metaObject()->className())
+                                                       : other->objectName())
+                    .arg(apart);
+    }
+  }
+  return faults;
+}
+
+QStringList ListFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QStringList faults;
+  for (const QTreeWidget* list : window.findChildren<const QTreeWidget*>()) {
+    if (list->window() != &window || !list->isVisibleTo(&window) || PartOfAControl(*list)) continue;
+    if (excepted && excepted(*list)) continue;
+    const QHeaderView* header = list->header();
+    const int shown = list->viewport()->width();
+    for (int column = 0; column < header->count(); ++column) {
+      if (header->isSectionHidden(column) || header->sectionSize(column) == 0) continue;
+      // Where the column ends with the list scrolled to its left edge.
+      const int end = header->sectionPosition(column) + header->sectionSize(column);
+      if (end > shown) {
+        faults << QStringLiteral("%1: column \"%2\" ends at %3 px, the list shows %4")
+                      .arg(ControlPath(*list), list->headerItem()->text(column))
+                      .arg(end)
+                      .arg(shown);
+      }
+      // The rows' texts: whole, or whole in their tool tips.
+      for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        const QString text = item->text(column);
+        if (text.isEmpty()) continue;
+        const int needs = list->sizeHintForIndex(list->model()->index(row, column)).width();
+        const int has = header->sectionSize(column);
+        if (needs > has && item->toolTip(column) != text) {
+          faults << QStringLiteral("%1: cell \"%2\" needs %3 px, has %4, and no tool tip")
+                        .arg(ControlPath(*list), text)
+                        .arg(needs)
+                        .arg(has);
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QStringList faults;
+  QList<QAbstractButton*> buttons;
+  for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+    if (b->window() != &window || !b->isVisibleTo(&window) || PartOfAControl(*b)) continue;
+    if (qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr) continue;
+    if (excepted && excepted(*b)) continue;
+    buttons << b;
+  }
+  if (buttons.isEmpty()) return faults;
+  const QImage shot = window.grab().toImage();
+  for (QAbstractButton* b : buttons) {
+    // What the frame draws where the button lies: the window drawn once more
+    // without it.
+    b->setVisible(false);
+    const QImage frame = window.grab().toImage();
+    b->setVisible(true);
+    // The button's rectangle past its caption, at its top and bottom rows
+    // (the caption is centred between them, a line high).
+    for (const int y : {1, b->height() - 2}) {
+      const QPoint at = b->mapTo(&window, QPoint(b->width() - 2, y));
+      if (!shot.rect().contains(at)) continue;
+      const QColor drawn = shot.pixelColor(at);
+      const QColor expected = frame.pixelColor(at);
+      if (drawn != expected) {
+        faults << QStringLiteral("%1: stands on %2 in a frame of %3")
+                      .arg(ControlPath(*b), drawn.name(), expected.name());
+        break;
       }
     }
   }

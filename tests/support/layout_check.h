@@ -39,4 +39,26 @@ using OverlapAllowed = std::function<bool(const QWidget& first, const QWidget& s
 QStringList LayoutFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted = {},
                          const OverlapAllowed& overlapAllowed = {});
 
+// The captions of `window` that touch a neighbour: a label's caption that
+// comes within `gap` pixels of a sibling control beside it on the same row
+// (of the sibling label's caption, of any other control's rectangle), so that
+// two captions run together or a caption touches its control ("path: caption
+// "Preferred Answer" touches Option1 (0 px apart)").
+QStringList CrowdingFaults(const QWidget& window, int gap = 2,
+                           const std::function<bool(const QWidget&)>& excepted = {});
+
+// The faults of the shown lists of `window` in the state they stand in, one
+// line each: a column that reaches past the list's visible width ("path:
+// column "Score" ends at 310 px, the list shows 283"), and a cell whose text
+// is cut and that has no tool tip with the whole text ("path: cell "Loaded
+// with ..." needs 190 px, has 160, and no tool tip"). `excepted` as above.
+QStringList ListFaults(const QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
+
+// The option buttons and check boxes of `window`, drawn: each must let the
+// frame it lies on show through, not stand on a rectangle of its own ("path:
+// stands on #ffffff in a frame of #fcfcfc"). The pixels looked at are those of
+// the button's rectangle past its caption, compared with the window drawn
+// without the button.
+QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
+
 }  // namespace testsupport

@@ -1,0 +1,13 @@
+#pragma once
+// Column widths of the windows' list views.
+class QTreeWidget;
+
+namespace kit {
+
+// Makes the shown columns of `list` fill its visible width and no more: each
+// is first widened to its heading, then column `stretch` takes what the others
+// leave, with or without the vertical scroll bar, so the list never scrolls
+// sideways (nor when a click reaches a cell at its right edge).
+void FitColumnsToWidth(QTreeWidget* list, int stretch);
+
+}  // namespace kit
