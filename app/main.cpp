@@ -4,11 +4,17 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "kit/captions.h"
+#include "kit/focus_mark.h"
+#include "kit/menu_key.h"
 #include "mainwindow/audit_main.h"
 #include "program/switches.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kit::TieCaptionsOfEveryWindow();
+  kit::OpenMenuBarsOnF10();
+  kit::MarkFocusedControls();
   mainwindow::Audit_Main window;
   window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
