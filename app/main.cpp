@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "kit/captions.h"
+#include "kit/focus_mark.h"
+#include "kit/menu_key.h"
 #include "kit/window_font.h"
 #include "mainwindow/audit_main.h"
 #include "platform/ui/application.h"
@@ -12,6 +15,9 @@
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   kit::PinWindowFont();
+  kit::TieCaptionsOfEveryWindow();
+  kit::OpenMenuBarsOnF10();
+  kit::MarkFocusedControls();
   mainwindow::Audit_Main window;
   window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();

@@ -93,6 +93,7 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
                            QStringLiteral("Score"), QStringLiteral("Type")});
   SetColumnWidths(ListView3, {800, 2200, 800, 800, 0});
   kit::FitColumnsToWidth(ListView3, 1);  // the name takes what the others leave
+  ListView3->setAccessibleName(QStringLiteral("Prompts"));
   Place(ListView3, 240, 1560, 4500, 2670);
   // The score pop-up opens on the release of the right button.
   ListView3->viewport()->installEventFilter(this);
@@ -108,6 +109,7 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
                           {QStringLiteral("Code"), QStringLiteral("Comment"), QStringLiteral("Category")});
   // The code and the category travel unseen with each comment.
   SetColumnWidths(ListView5, {0, 2800, 0});
+  ListView5->setAccessibleName(QStringLiteral("Comments"));
   Place(ListView5, 120, 270, 3435, 1830);
   Label23 = NewLabel(Frame4[0], QStringLiteral("Label23"), QString(), 120, 2220, 1800, 255);
   Command14 = NewButton(Frame4[0], QStringLiteral("Command14"), QStringLiteral("add"), false, 2040, 2160, 690, 375);
@@ -148,6 +150,7 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
                           {QStringLiteral("Question"), QStringLiteral("Answer"), QStringLiteral("PrefAns"),
                            QStringLiteral("Sequence"), QStringLiteral("Result")});
   SetColumnWidths(ListView4, {5900, 800, 0, 0, 1000});
+  ListView4->setAccessibleName(QStringLiteral("Questions"));
   Place(ListView4, 240, 5310, 8295, Audit_Main::MinimumHeight - 7200);
 
   for (int i = 0; i < 2; ++i) connect(Option3[i], &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });

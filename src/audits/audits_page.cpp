@@ -114,6 +114,19 @@ AuditsPage::AuditsPage(QWidget* parent)
   Command6 = lookup(Frame6, QStringLiteral("Command6"), 3030);
   makeArrows(Frame6, QStringLiteral("Command12"), Command12, 3420);
   Label21 = NewLabel(Frame6, QStringLiteral("Label21"), QString(), 4260, 225, 3915, 255);
+  // The small buttons are spoken by their caption; what each does is its
+  // description.
+  const struct {
+    kit::PushButton* lookup;
+    kit::ControlArray<kit::PushButton>& arrows;
+    const char* what;
+  } searches[] = {{Command1, Command13, "room"}, {Command5, Command11, "date"}, {Command6, Command12, "sort field value"}};
+  for (const auto& s : searches) {
+    const QString what = QString::fromLatin1(s.what);
+    s.lookup->setAccessibleDescription(QStringLiteral("choose a ") + what);
+    s.arrows[1]->setAccessibleDescription(QStringLiteral("previous ") + what);
+    s.arrows[0]->setAccessibleDescription(QStringLiteral("next ") + what);
+  }
 
   ListView1 = NewListView(this, QStringLiteral("ListView1"),
                           {QStringLiteral("Room Number"), QStringLiteral("Date"), QStringLiteral("Time"),
@@ -125,6 +138,7 @@ AuditsPage::AuditsPage(QWidget* parent)
   // Rows stand in the order they are added until a heading is clicked.
   SortOnHeadingClicks(*ListView1, ListView1Sort);
   Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);
+  ListView1->setAccessibleName(QStringLiteral("Audits"));
   Label17 = NewLabel(this, QStringLiteral("Label17"), QString(), 240, Audit_Main::MinimumHeight - kCountLineLess,
                      8295, 255);
   Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

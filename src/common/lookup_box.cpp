@@ -73,6 +73,7 @@ New_SelectionBox_Database::New_SelectionBox_Database(QWidget* parent) : QDialog(
 
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setAccessibleName(QStringLiteral("Find"));
   QFont bold(QStringLiteral("Arial"), 9);
   bold.setBold(true);
   Text1->setFont(bold);
@@ -80,6 +81,7 @@ New_SelectionBox_Database::New_SelectionBox_Database(QWidget* parent) : QDialog(
 
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->setAccessibleName(QStringLiteral("Records"));
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView1->setSortingEnabled(false);  // sorted by the box itself

@@ -55,6 +55,8 @@ class XPButtonAccessible : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.pressed = Button()->isEnabled() && Button()->LastState() == XPButton::StatePressed;
+    // The button that Enter presses says so, as the toolkit's default button does.
+    s.defaultButton = Button()->DisplayAsDefault();
     return s;
   }
 

@@ -7,6 +7,7 @@
 #include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/schema.h"
+#include "kit/captions.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -78,9 +79,12 @@ DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame3"));
   mainwindow::PlaceSetupSubPage(this);
   Text3 = NewTextBox(this, QStringLiteral("Text3"), 120, 600, 7860, 315);
+  Text3->setAccessibleName(QStringLiteral("Database path"));
   Drive1 = Named(new program::DriveListBox(this), QStringLiteral("Drive1"));
+  kit::NameWithoutCaption(Drive1, QStringLiteral("Drive"));
   Place(Drive1, 120, 1020, 3000, 315);
   Dir1 = Named(new program::DirListBox(this), QStringLiteral("Dir1"));
+  Dir1->setAccessibleName(QStringLiteral("Folders"));
   Place(Dir1, 120, 1440, 3000, 2175);
   NewLabel(this, QStringLiteral("Label_CurrentDatabase"), QStringLiteral("Current Database:"), 3300, 1050, 3300, 255);
   List3 = Named(new QListWidget(this), QStringLiteral("List3"));

@@ -32,6 +32,7 @@ Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
+  List1->setAccessibleName(QStringLiteral("Database files"));
   // Kept in alphabetical order without regard to case: the entries are added
   // in that order.
   List1->setGeometry(Px(120), Px(120), Px(4215), Px(3735));

@@ -24,6 +24,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
+#include "kit/captions.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
@@ -119,6 +120,7 @@ GraphsPage::GraphsPage(QWidget* parent)
   Place(Combo1, 3000, 960, 2880, 315);
   Combo2 = Named(new QComboBox(page), QStringLiteral("Combo2"));
   Combo2->setToolTip(QStringLiteral("Graph style"));
+  kit::NameWithoutCaption(Combo2, QStringLiteral("Graph style"));
   Place(Combo2, 6000, 960, 1695, 315);
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(); });
@@ -158,6 +160,8 @@ GraphsPage::GraphsPage(QWidget* parent)
     PushButton* lookup =
         NewButton(Panel3D2, QStringLiteral("Command18"), QStringLiteral("..."), true, 2700, 360 + i * 420, 375, 315);
     Command18.Add(QStringLiteral("Command18"), i, lookup);
+    lookup->setAccessibleDescription(i == 0 ? QStringLiteral("choose the start value")
+                                            : QStringLiteral("choose the end value"));
     connect(lookup, &PushButton::Click, this, [this, i] { Command18_Click(i); });
   }
   Command17 = NewButton(Panel3D2, QStringLiteral("Command17"), QStringLiteral("Same as Start"), true, 120, 1140, 1440,

@@ -183,6 +183,9 @@ void LoadPalm::Form_Activate() {
   Label7->setText(FormMessage2);
   ui::DoEvents();
   SkinButton1->show();
+  // Cancel is the window's one control: the keyboard and a screen reader
+  // start on it.
+  SkinButton1->setFocus();
   ui::DoEvents();
 }
 

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "import/import_run.h"
+#include "kit/captions.h"
 #include "kit/see_through.h"
 #include "mainwindow/setup_page.h"
 #include "program/file_system_lists.h"
@@ -27,8 +28,10 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   heading.setPointSizeF(heading.pointSizeF() * 0.85);
   Label16[0]->setFont(heading);
   Drive2 = Named(new program::DriveListBox(this), QStringLiteral("Drive2"));
+  kit::NameWithoutCaption(Drive2, QStringLiteral("Drive"));
   Place(Drive2, 120, 600, 3000, 315);
   Dir2 = Named(new program::DirListBox(this), QStringLiteral("Dir2"));
+  Dir2->setAccessibleName(QStringLiteral("Folders"));
   Place(Dir2, 120, 1020, 3000, 2595);
   Label15 = NewLabel(this, QStringLiteral("Label15"), QStringLiteral("Import Database:"), 3300, 795, 3300, 225);
   File2 = Named(new program::FileListBox(this), QStringLiteral("File2"));

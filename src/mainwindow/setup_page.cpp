@@ -50,10 +50,12 @@ SetupPage::SetupPage(QWidget* parent)
     kit::NewLabel(page, QStringLiteral("Label_SortField%1").arg(i + 1), QStringLiteral("(%1)").arg(i + 1), 240, top + 30,
              420, 255);
     Text2.Add(QStringLiteral("Text2"), i, kit::NewTextBox(page, QStringLiteral("Text2"), 720, top, 5040, 315, 50));
+    Text2[i]->setAccessibleName(QStringLiteral("Sort Field %1").arg(i + 1));
   }
 
   // The building's address, shown only by its switch.
   Text4 = kit::Named(new QPlainTextEdit(page), QStringLiteral("Text4"));
+  Text4->setAccessibleName(QStringLiteral("Address"));
   Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   kit::Place(Text4, 6000, 960, 2535, 1020);
   Text4->hide();

@@ -31,6 +31,7 @@ AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
   kit::SetFixedDialogFlags(this);
 
   Text1 = new kit::HelpTextBox(HelpLimit, this);
+  Text1->setAccessibleName(QStringLiteral("Auditor assistance"));
   Text1->setObjectName(QStringLiteral("Text1"));
   Place(Text1, 120, 120, 5175, 2175);
 

@@ -224,6 +224,8 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
     Text2[i] = entry(Frame2, QStringLiteral("Text2_%1").arg(i), 28, false, 525, top, 1065);
     Text3[i]->setFont(arial8);
     Text2[i]->setFont(arial8);
+    Text3[i]->setAccessibleName(QStringLiteral("Score %1").arg(i + 1));
+    Text2[i]->setAccessibleName(QStringLiteral("Text of score %1").arg(i + 1));
   }
 
   SkinButton1 = push(client, QStringLiteral("SkinButton1"), "Cancel", 6720, 4680, 1020, 375);

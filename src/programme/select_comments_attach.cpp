@@ -33,6 +33,7 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   ListView1 = new QTreeWidget(this);
+  ListView1->setAccessibleName(QStringLiteral("Comments"));
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -135,6 +135,7 @@ void RoomRange::BuildHowManyPage() {
   Frame2 = Named(new QGroupBox(QStringLiteral("Select Individual Percentages"), this), QStringLiteral("Frame2"));
   Place(Frame2, 120, 1680, 8955, 5580);
   List1 = Named(new QListWidget(Frame2), QStringLiteral("List1"));
+  List1->setAccessibleName(QStringLiteral("Areas"));
   Place(List1, 120, 300, 2175, 5160);
   // The group's list follows the group chosen by the mouse, the keyboard or
   // the accessibility interface.
@@ -144,6 +145,7 @@ void RoomRange::BuildHowManyPage() {
                                   {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("% Selected"),
                                    QStringLiteral("% In Use")});
     ListView2.Add(QStringLiteral("ListView2"), n, list);
+    list->setAccessibleName(QStringLiteral("Percentages of the area"));
     Place(list, 2400, 300, 6435, 5160);
     list->setColumnWidth(0, kit::Px(1200));
     list->setColumnWidth(1, kit::Px(2600));

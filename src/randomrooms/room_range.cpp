@@ -140,6 +140,7 @@ void RoomRange::BuildAreaPage() {
   Frame3 = Named(new QGroupBox(QStringLiteral("Select area(s) of building to audit"), this), QStringLiteral("Frame3"));
   Place(Frame3, 120, 60, 8955, 7575);
   List2 = Named(new QListWidget(Frame3), QStringLiteral("List2"));
+  List2->setAccessibleName(QStringLiteral("Areas"));
   Place(List2, 120, 300, 2175, 3960);
   // The group's list follows the group chosen by the mouse, the keyboard or
   // the accessibility interface.
@@ -147,6 +148,7 @@ void RoomRange::BuildAreaPage() {
   for (int n = 0; n < GroupCount; ++n) {
     QTreeWidget* list = CheckList(Frame3, QString(), {QStringLiteral("Code"), QStringLiteral("Description")});
     ListView3.Add(QStringLiteral("ListView3"), n, list);
+    list->setAccessibleName(QStringLiteral("Codes of the area"));
     Place(list, 2400, 300, 4755, 3960);
     list->setColumnWidth(0, kit::Px(1400));
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, n](int c) { ListView3_ColumnClick(n, c); });
@@ -162,6 +164,7 @@ void RoomRange::BuildAreaPage() {
   Place(Check1, 120, 240, 3435, 300);
   Text2 = kit::NewTextBox(Frame5, QStringLiteral("Text2"), 120, 660, 2415, 315);
   Command5 = Named(new QPushButton(QStringLiteral("..."), Frame5), QStringLiteral("Command5"));
+  Command5->setAccessibleDescription(QStringLiteral("choose a date"));
   Place(Command5, 2640, 660, 375, 315);
   Command5->setAutoDefault(false);
   Text2->setEnabled(false);

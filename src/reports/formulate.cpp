@@ -95,6 +95,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   setFixedSize(Px(8145), Px(8835));
 
   List1 = kit::Named(new QListWidget(this), QStringLiteral("List1"));
+  List1->setAccessibleName(QStringLiteral("Fields"));
   Place(List1, 120, 120, 3255, 3615);
   // The flag at the end of each line lies beyond the visible width.
   List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,6 +122,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   for (int k = 0; k < FormulateFields; ++k) {
     auto* list = new QTreeWidget(Frame1);
     ListView1.Add(QStringLiteral("ListView1"), k, list);
+    list->setAccessibleName(QStringLiteral("Values of the field"));
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAllColumnsShowFocus(true);

@@ -98,6 +98,7 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   MainText1->setGeometry(Twips(780, 280, 3300, 330));
   startLabel->setBuddy(MainText1);  // the box is announced by its label
   CSCmd1 = Named(new QPushButton(QStringLiteral("..."), Panel3D2), "CSCmd1");
+  CSCmd1->setAccessibleDescription(QStringLiteral("choose the start value"));
   CSCmd1->setGeometry(Twips(4140, 280, 480, 330));
   auto* endLabel = new QLabel(QStringLiteral("End:"), Panel3D2);
   endLabel->setGeometry(Twips(120, 700, 600, 300));
@@ -105,6 +106,7 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   MainText2->setGeometry(Twips(780, 680, 3300, 330));
   endLabel->setBuddy(MainText2);
   CSCmd2 = Named(new QPushButton(QStringLiteral("..."), Panel3D2), "CSCmd2");
+  CSCmd2->setAccessibleDescription(QStringLiteral("choose the end value"));
   CSCmd2->setGeometry(Twips(4140, 680, 480, 330));
 
   auto* titleFrame = new QGroupBox(QStringLiteral(" User defined report title"), body);

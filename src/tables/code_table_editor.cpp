@@ -57,6 +57,8 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   Command13[1]->setObjectName(QStringLiteral("Command13_1"));
   Place(Command13[1], 1875, 300, 375, 315);
   Command13[0] = new QPushButton(QStringLiteral(">"), CodeFrame);
+  Command13[1]->setAccessibleDescription(QStringLiteral("previous entry"));
+  Command13[0]->setAccessibleDescription(QStringLiteral("next entry"));
   Command13[0]->setObjectName(QStringLiteral("Command13_0"));
   Place(Command13[0], 2280, 300, 375, 315);
   Command4 = new QToolButton(CodeFrame);

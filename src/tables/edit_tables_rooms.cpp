@@ -110,6 +110,8 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   Command13[1]->setObjectName(QStringLiteral("Command13_1"));
   Place(Command13[1], 1635, 300, 375, 315);
   Command13[0] = new QPushButton(QStringLiteral(">"), Frame2);
+  Command13[1]->setAccessibleDescription(QStringLiteral("previous room"));
+  Command13[0]->setAccessibleDescription(QStringLiteral("next room"));
   Command13[0]->setObjectName(QStringLiteral("Command13_0"));
   Place(Command13[0], 2040, 300, 375, 315);
   for (QPushButton* b : Command13) b->setAutoDefault(false);

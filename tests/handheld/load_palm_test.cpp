@@ -2,6 +2,7 @@
 // closing wait and the cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -217,3 +218,12 @@ TEST_F(LoadPalmTest, YesToEndProgramTakesBackTheQueueAndEnds) {
 }
 
 }  // namespace
+
+// The keyboard and a screen reader start on the window's one control.
+TEST_F(LoadPalmTest, TheTransferWindowStartsOnItsCancel) {
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  Activate(QStringLiteral("LOAD"));
+  ASSERT_FALSE(window_->SkinButton1->isHidden());
+  EXPECT_EQ(QApplication::focusWidget(), window_->SkinButton1);
+}

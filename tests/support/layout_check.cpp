@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
@@ -62,6 +63,8 @@ bool PartOfAControl(const QWidget& w) {
         qobject_cast<const QTabBar*>(p) != nullptr)
       return true;
   }
+  // The frame that marks the focused control stands round it on purpose.
+  if (qobject_cast<const QFocusFrame*>(&w) != nullptr) return true;
   return w.objectName().startsWith(QLatin1String("qt_"));
 }
 

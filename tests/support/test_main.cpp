@@ -5,6 +5,9 @@
 
 #include <QApplication>
 
+#include "kit/captions.h"
+#include "kit/focus_mark.h"
+#include "kit/menu_key.h"
 #include "kit/window_font.h"
 #include "support/font_set.h"
 
@@ -14,5 +17,9 @@ int main(int argc, char** argv) {
   testsupport::UsePrivateFontSet();
   QApplication app(argc, argv);
   kit::PinWindowFont();
+  // Windows announce their boxes by their labels, as in the program.
+  kit::TieCaptionsOfEveryWindow();
+  kit::OpenMenuBarsOnF10();
+  kit::MarkFocusedControls();
   return RUN_ALL_TESTS();
 }

@@ -44,6 +44,7 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
   ListView1 = kit::NewListView(Frame1, QStringLiteral("ListView1"),
                                       {QStringLiteral("Database"), QStringLiteral("Saved"), QStringLiteral("Skipped"),
                                        QStringLiteral("TextBox")});
+  ListView1->setAccessibleName(QStringLiteral("Results"));
   kit::Place(ListView1, 0, 0, kAreaWidth, kAreaHeight);
   ListView1->setColumnWidth(ColDatabase, kit::Px(3135));
   ListView1->setColumnWidth(ColSaved, kit::Px(1320));

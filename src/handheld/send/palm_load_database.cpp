@@ -143,6 +143,7 @@ Palm_Load_Database::Palm_Load_Database(QWidget* parent) : QDialog(parent) {
                                   {QStringLiteral("Building Name"), QStringLiteral("Customer Name"),
                                    QStringLiteral("Scheme"), QStringLiteral("Database")});
   kit::Place(List1, 120, 120, 6615, 3780);
+  List1->setAccessibleName(QStringLiteral("Buildings"));
   List1->setRootIsDecorated(false);
   List1->setSortingEnabled(false);
   List1->setColumnWidth(0, kit::Px(2700));

@@ -1,0 +1,342 @@
+// Every page and window of the started program as the keyboard alone and a
+// screen reader meet it: each box, list, tree and combo box is announced by
+// its own caption, the small buttons say what they do, the default button
+// says that it is, F10 opens the menu bar, the transfer window starts on its
+// Cancel, and Tab and Shift+Tab move on from every control.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "audits/audits_page.h"
+#include "common/lookup_box.h"
+#include "controls/xp_button.h"
+#include "database/load_database.h"
+#include "fixtures/started_program.h"
+#include "graphs/graphs_page.h"
+#include "handheld/how_to_install_program.h"
+#include "handheld/load_palm.h"
+#include "handheld/retrieve/palm_saved_audits.h"
+#include "handheld/send/palm_load_database.h"
+#include "mainwindow/audit_main.h"
+#include "platform/sync/sync.h"
+#include "program/main_state.h"
+#include "programme/add_prompt_help.h"
+#include "programme/edit_prompts.h"
+#include "programme/edit_tables_prompt_groups.h"
+#include "programme/palm_map.h"
+#include "programme/programme_state.h"
+#include "programme/prompt_actions.h"
+#include "programme/select_comments_attach.h"
+#include "randomrooms/room_range.h"
+#include "reports/formulate.h"
+#include "reports/report_data_setup.h"
+#include "reports/report_setup.h"
+#include "support/layout_check.h"
+#include "tables/edit_tables_prompt_comments.h"
+#include "tables/editors.h"
+
+namespace {
+
+using program::FlagOff;
+using program::FlagOn;
+
+QAccessibleInterface* Face(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+bool IsInput(const QWidget& w) {
+  if (qobject_cast<const QComboBox*>(w.parentWidget()) != nullptr) return false;
+  return qobject_cast<const QLineEdit*>(&w) != nullptr || qobject_cast<const QComboBox*>(&w) != nullptr ||
+         qobject_cast<const QAbstractItemView*>(&w) != nullptr || qobject_cast<const QTextEdit*>(&w) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(&w) != nullptr || qobject_cast<const QAbstractSpinBox*>(&w) != nullptr;
+}
+
+// What a screen reader announces a control by. On this platform a combo box's
+// name is its value and its caption comes as its label relation.
+QString Announced(QWidget& w) {
+  QAccessibleInterface* face = Face(&w);
+  if (face == nullptr) return {};
+  if (qobject_cast<QComboBox*>(&w) != nullptr) {
+    const auto labels = face->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+  }
+  return face->text(QAccessible::Name);
+}
+
+QString Title(const QGroupBox& frame) { return frame.title().remove(QLatin1Char('&')).simplified(); }
+
+// The naming faults of a shown window: a box, list, tree or combo box that is
+// announced by nothing, or by the title of a frame that it shares with other
+// such controls (the title is not its own caption then).
+QStringList NamingFaults(QWidget& window) {
+  QStringList faults;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!IsInput(*w) || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+    const QString name = Announced(*w).simplified();
+    if (name.isEmpty()) {
+      faults << testsupport::ControlPath(*w) + QStringLiteral(": announced by nothing");
+      continue;
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget())) {
+      int inputs = 0;
+      for (QWidget* sibling : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (IsInput(*sibling) && sibling->isVisible()) ++inputs;
+      }
+      if (inputs > 1 && name == Title(*frame)) {
+        faults << testsupport::ControlPath(*w) + QStringLiteral(": announced by its frame's title \"") + name +
+                      QStringLiteral("\"");
+      }
+    }
+  }
+  return faults;
+}
+
+// A key as the window system delivers it, with its text (a tab character for
+// Tab).
+void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QString text = key == Qt::Key_Tab || key == Qt::Key_Backtab ? QStringLiteral("\t") : QString();
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+// The controls of a shown window that keep the focus when Tab or Shift+Tab is
+// pressed in them.
+QStringList TabTraps(QWidget& window) {
+  QApplication::setActiveWindow(&window);
+  QList<QWidget*> stops;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+        w->focusProxy() == nullptr && !w->isWindow())
+      stops << w;
+  }
+  QStringList traps;
+  if (stops.size() < 2) return traps;
+  for (QWidget* w : stops) {
+    for (const bool backwards : {false, true}) {
+      w->setFocus(Qt::TabFocusReason);
+      if (QApplication::focusWidget() != w) break;  // a control that takes no focus now
+      if (backwards) {
+        Press(w, Qt::Key_Backtab, Qt::ShiftModifier);
+      } else {
+        Press(w, Qt::Key_Tab);
+      }
+      if (QApplication::focusWidget() == w) {
+        traps << testsupport::ControlPath(*w) + (backwards ? QStringLiteral(": keeps the focus on Shift+Tab")
+                                                           : QStringLiteral(": keeps the focus on Tab"));
+      }
+    }
+  }
+  return traps;
+}
+
+class ReaderAndKeyboardTest : public fixtures::StartedProgramTest {
+ protected:
+  void SetUp() override {
+    fixtures::StartedProgramTest::SetUp();
+    savedAdmin_ = program::AdminMode;
+    ASSERT_TRUE(handsync::AddUser(ProgramFolder(), QStringLiteral("DEMO")));
+    ASSERT_FALSE(Start().has_value());
+    Ui().AllowLeftovers();
+    Form().show();
+    QApplication::setActiveWindow(&Form());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    program::AdminMode = savedAdmin_;
+    handheld::DiscardSavedAuditsWindow();
+    fixtures::StartedProgramTest::TearDown();
+  }
+
+  // Runs `check` on every page of the main window and every window that the
+  // program opens, each shown as the user meets it.
+  void EveryWindow(const std::function<void(QWidget&, const QString&)>& check) {
+    mainwindow::Audit_Main& form = Form();
+    const QStringList pages = {"Audits", "Audit Detail", "Palm Pilot", "Graphs", "Setup"};
+    for (int tab = 1; tab <= pages.size(); ++tab) {
+      if (tab == 2) {
+        form.Audits->Text1->setText(QStringLiteral("101"));
+        int key = 13;
+        form.Audits->Text1_KeyPress(key);
+      }
+      form.TabStrip1->SelectTab(tab);
+      QApplication::processEvents();
+      check(form, QStringLiteral("Audit_Main (%1)").arg(pages[tab - 1]));
+      if (pages[tab - 1] == QLatin1String("Setup")) {
+        for (int sub = 2; sub <= 3; ++sub) {
+          form.TabStrip2->SelectTab(sub);
+          QApplication::processEvents();
+          check(form, QStringLiteral("Audit_Main (Setup, sub-page %1)").arg(sub));
+        }
+        form.TabStrip2->SelectTab(1);
+      }
+    }
+    for (const char* name :
+         {"Load_Database", "EditTables_Rooms", "EditTables_RoomTypes", "EditTables_Auditors",
+          "EditTables_Categories", "EditTables_SortFields", "EditPrompts", "EditTables_PromptActions",
+          "AddPromptHelp", "SelectCommentsAttach", "EditTables_Schemes", "EditTables_PromptGroups",
+          "HowToInstallProgram", "Palm_Load_Database", "New_SelectionBox_Database", "RoomRange", "ReportSetup",
+          "Formulate", "ReportDataSetup", "EditTables_PromptComments"}) {
+      Ui().OnModal(QString::fromLatin1(name), [check, name](QWidget& window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        check(window, QString::fromLatin1(name));
+        window.hide();
+        return 0;
+      });
+    }
+    database::ShowLoadDatabase();
+    tables::ShowRoomsEditor();
+    tables::ShowRoomTypesEditor();
+    tables::ShowAuditorsEditor();
+    tables::ShowCategoriesEditor();
+    program::FormMessage = QStringLiteral("Sort Field 1");
+    tables::ShowSortFieldsEditor();
+    tables::ShowPromptCommentsEditor();
+    tables::ShowPromptsEditor();
+    for (const char* type : {"Q", "R", "P"}) {
+      program::FormMessage = type[0] == 'Q' ? QStringLiteral("00010")
+                             : type[0] == 'R' ? QStringLiteral("00020")
+                                              : QStringLiteral("00030");
+      program::FormMessage2 = QString::fromLatin1(type);
+      programme::ShowPromptActions();
+    }
+    program::FormMessage.clear();
+    program::FormMessage2.clear();
+    programme::PromptToEdit = QStringLiteral("00001");
+    programme::ShowAddPromptHelp();
+    programme::ShowSelectCommentsAttach();
+    programme::PromptToEdit.clear();
+    tables::ShowSchemesEditor();
+    tables::ShowPromptGroupsEditor();
+    handheld::ShowHowToInstallProgram();
+    handheld::ShowPalmLoadDatabase();
+    common::LookupRequest = {};
+    common::LookupRequest[1] = QStringLiteral("Room Info");
+    common::LookupRequest[2] = QStringLiteral("Room Number");
+    common::LookupRequest[3] = QStringLiteral("Room Number");
+    common::LookupRequest[4] = QStringLiteral("Room Name");
+    common::ShowSelectionBox();
+    randomrooms::ShowRoomRange();
+    reports::ShowReportSetup();
+    reports::ShowFormulate();
+    reports::ShowReportDataSetup();
+    handheld::PalmSavedAudits& results = handheld::SavedAuditsWindow();
+    results.AddToCount(results.ResultsRow(QStringLiteral("SAMPLE")), handheld::PalmSavedAudits::ColSaved, 1);
+    results.show();
+    QApplication::setActiveWindow(&results);
+    QApplication::processEvents();
+    check(results, QStringLiteral("PalmSavedAudits"));
+    results.hide();
+  }
+
+  program::Flag savedAdmin_ = FlagOff;
+};
+
+TEST_F(ReaderAndKeyboardTest, EveryBoxListAndComboBoxIsAnnouncedByItsOwnCaption) {
+  program::AdminMode = FlagOn;
+  Form().ApplyAdministratorLayout();
+  QStringList faults;
+  std::map<std::string, std::string> spoken;
+  EveryWindow([&](QWidget& window, const QString& state) {
+    for (const QString& fault : NamingFaults(window)) faults << state + ": " + fault;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+      if (IsInput(*w) && w->isVisible()) spoken[testsupport::ControlPath(*w).toStdString()] = Announced(*w).toStdString();
+    }
+  });
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  // Controls whose caption stands beside them, or that the window names.
+  const std::map<std::string, std::string> expected = {
+      {"Audit_Main/Form/Audit_Frame/Frame1/Text1", "Room Number"},
+      {"Audit_Main/Form/Audit_Frame/ListView1", "Audits"},
+      {"Audit_Main/Form/AuditDetail_Frame/ListView3", "Prompts"},
+      {"Audit_Main/Form/AuditDetail_Frame/Text7", "Overall Comment"},
+      {"Audit_Main/Form/Palm_Frame/Combo4", "Send"},
+      {"Audit_Main/Form/Graph_Frame/Combo2", "Graph style"},
+      {"Audit_Main/Form/Setup_Frame/Frame3/Drive1", "Drive"},
+      {"Audit_Main/Form/Graph_Frame/Frame5/Text11", "Days in cycle"},
+      {"Audit_Main/Form/Graph_Frame/Frame5/TitleText", "Graph Header"},
+      {"Audit_Main/Form/Setup_Frame/Text10", "Customer Name"},
+      {"Audit_Main/Form/Setup_Frame/Frame3/Text3", "Database path"},
+      {"Audit_Main/Form/Setup_Frame/Frame3/List3", "Current Database"},
+      {"Audit_Main/Form/Setup_Frame/Frame_Import/File2", "Import Database"},
+      {"Audit_Main/Form/Setup_Frame/SetupFrameQC/Text9", "Low Room Score"},
+      {"EditPrompts/ClientArea/Text2", "Name"},
+      {"EditPrompts/ClientArea/ListView1", "Select a Prompt to edit"},
+      {"EditTables_PromptGroups/ClientArea/Frame2/List1", "Questions in group"},
+      {"New_SelectionBox_Database/Text1", "Find"},
+      {"New_SelectionBox_Database/ListView1", "Records"},
+      {"RoomRange/Frame3/Frame5/Text2", "Only audit areas not audited since"},
+      {"ReportSetup/QWidget/Panel3D2/MainText2", "End:"},
+      {"Formulate/List1", "Fields"},
+  };
+  for (const auto& [path, name] : expected) {
+    ASSERT_TRUE(spoken.count(path)) << path << " was not reached";
+    EXPECT_EQ(spoken[path], name) << path;
+  }
+}
+
+TEST_F(ReaderAndKeyboardTest, TabAndShiftTabMoveOnFromEveryControlInBothModes) {
+  for (const program::Flag mode : {FlagOff, FlagOn}) {
+    program::AdminMode = mode;
+    Form().ApplyAdministratorLayout();
+    QStringList traps;
+    EveryWindow([&](QWidget& window, const QString& state) {
+      for (const QString& trap : TabTraps(window)) traps << state + ": " + trap;
+    });
+    EXPECT_TRUE(traps.isEmpty()) << (mode == FlagOn ? "administrator mode:\n" : "user mode:\n")
+                                 << traps.join('\n').toStdString();
+  }
+}
+
+TEST_F(ReaderAndKeyboardTest, TheSmallButtonsSayWhatTheyDo) {
+  auto described = [](QWidget* w) { return Face(w)->text(QAccessible::Description).toStdString(); };
+  auto name = [](QWidget* w) { return Face(w)->text(QAccessible::Name).toStdString(); };
+  audits::AuditsPage& audits = *Form().Audits;
+  EXPECT_EQ(name(audits.Command1), "...");
+  EXPECT_EQ(described(audits.Command1), "choose a room");
+  EXPECT_EQ(name(audits.Command13[1]), "<");
+  EXPECT_EQ(described(audits.Command13[1]), "previous room");
+  EXPECT_EQ(described(audits.Command13[0]), "next room");
+  EXPECT_EQ(described(audits.Command11[1]), "previous date");
+  EXPECT_EQ(described(audits.Command6), "choose a sort field value");
+  EXPECT_EQ(described(Form().Graphs->Command18[1]), "choose the end value");
+}
+
+TEST_F(ReaderAndKeyboardTest, OnlyTheDefaultButtonReportsTheDefaultState) {
+  handheld::PalmSavedAudits& results = handheld::SavedAuditsWindow();
+  results.show();
+  EXPECT_TRUE(Face(results.SkinButton1)->state().defaultButton);
+  EXPECT_FALSE(Face(Form().Audits->Command1)->state().defaultButton);
+}
+
+TEST_F(ReaderAndKeyboardTest, F10OpensTheMainWindowsMenuBar) {
+  Form().TabStrip1->SelectTab(1);
+  Form().Audits->Text1->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), Form().Audits->Text1);
+  QMenuBar* bar = Form().menuBar();
+  ASSERT_EQ(bar->activeAction(), nullptr);
+  Press(Form().Audits->Text1, Qt::Key_F10);
+  ASSERT_NE(bar->activeAction(), nullptr);
+  EXPECT_EQ(bar->activeAction(), bar->actions().first());
+  bar->setActiveAction(nullptr);
+}
+
+}  // namespace
