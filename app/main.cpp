@@ -4,20 +4,14 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "kit/captions.h"
-#include "kit/focus_mark.h"
-#include "kit/menu_key.h"
-#include "kit/window_font.h"
+#include "kit/program_windows.h"
 #include "mainwindow/audit_main.h"
 #include "platform/ui/application.h"
 #include "program/switches.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
-  kit::PinWindowFont();
-  kit::TieCaptionsOfEveryWindow();
-  kit::OpenMenuBarsOnF10();
-  kit::MarkFocusedControls();
+  kit::PrepareProgramWindows();
   mainwindow::Audit_Main window;
   window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "audits/audits_page.h"
+#include "kit/program_windows.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 
@@ -34,6 +35,8 @@ void Settle(int milliseconds) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Drawn as the program draws its windows.
+  kit::PrepareProgramWindows();
   const QStringList args = QCoreApplication::arguments();
   if (args.size() != 3) {
     std::fprintf(stderr, "usage: screenshot_audits PROGRAM_FOLDER OUT.png\n");

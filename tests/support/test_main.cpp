@@ -1,14 +1,11 @@
-// Test program entry: a QApplication on the offscreen platform, drawing with
-// the program's pinned window font (under a private font set when one is
-// named), then GoogleTest.
+// Test program entry: a QApplication on the offscreen platform, its windows
+// prepared as the program's (the pinned window font, under a private font set
+// when one is named), then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "kit/captions.h"
-#include "kit/focus_mark.h"
-#include "kit/menu_key.h"
-#include "kit/window_font.h"
+#include "kit/program_windows.h"
 #include "support/font_set.h"
 
 int main(int argc, char** argv) {
@@ -16,10 +13,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   testsupport::UsePrivateFontSet();
   QApplication app(argc, argv);
-  kit::PinWindowFont();
-  // Windows announce their boxes by their labels, as in the program.
-  kit::TieCaptionsOfEveryWindow();
-  kit::OpenMenuBarsOnF10();
-  kit::MarkFocusedControls();
+  // The windows as the program prepares them: the pinned font, captions tied
+  // to their boxes, F10 and the focus frame.
+  kit::PrepareProgramWindows();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,17 @@
+#include "kit/program_windows.h"
+
+#include "kit/captions.h"
+#include "kit/focus_mark.h"
+#include "kit/menu_key.h"
+#include "kit/window_font.h"
+
+namespace kit {
+
+void PrepareProgramWindows() {
+  PinWindowFont();
+  TieCaptionsOfEveryWindow();
+  OpenMenuBarsOnF10();
+  MarkFocusedControls();
+}
+
+}  // namespace kit
