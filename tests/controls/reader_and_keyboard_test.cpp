@@ -27,6 +27,7 @@
 #include "common/lookup_box.h"
 #include "controls/xp_button.h"
 #include "database/load_database.h"
+#include "fixtures/every_window.h"
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
 #include "handheld/how_to_install_program.h"
@@ -186,57 +187,17 @@ class ReaderAndKeyboardTest : public fixtures::StartedProgramTest {
         form.TabStrip2->SelectTab(1);
       }
     }
-    for (const char* name :
-         {"Load_Database", "EditTables_Rooms", "EditTables_RoomTypes", "EditTables_Auditors",
-          "EditTables_Categories", "EditTables_SortFields", "EditPrompts", "EditTables_PromptActions",
-          "AddPromptHelp", "SelectCommentsAttach", "EditTables_Schemes", "EditTables_PromptGroups",
-          "HowToInstallProgram", "Palm_Load_Database", "New_SelectionBox_Database", "RoomRange", "ReportSetup",
-          "Formulate", "ReportDataSetup", "EditTables_PromptComments"}) {
-      Ui().OnModal(QString::fromLatin1(name), [check, name](QWidget& window) {
+    for (const QString& name : fixtures::EveryModalWindowName()) {
+      Ui().OnModal(name, [check, name](QWidget& window) {
         window.show();
         QApplication::setActiveWindow(&window);
         QApplication::processEvents();
-        check(window, QString::fromLatin1(name));
+        check(window, name);
         window.hide();
         return 0;
       });
     }
-    database::ShowLoadDatabase();
-    tables::ShowRoomsEditor();
-    tables::ShowRoomTypesEditor();
-    tables::ShowAuditorsEditor();
-    tables::ShowCategoriesEditor();
-    program::FormMessage = QStringLiteral("Sort Field 1");
-    tables::ShowSortFieldsEditor();
-    tables::ShowPromptCommentsEditor();
-    tables::ShowPromptsEditor();
-    for (const char* type : {"Q", "R", "P"}) {
-      program::FormMessage = type[0] == 'Q' ? QStringLiteral("00010")
-                             : type[0] == 'R' ? QStringLiteral("00020")
-                                              : QStringLiteral("00030");
-      program::FormMessage2 = QString::fromLatin1(type);
-      programme::ShowPromptActions();
-    }
-    program::FormMessage.clear();
-    program::FormMessage2.clear();
-    programme::PromptToEdit = QStringLiteral("00001");
-    programme::ShowAddPromptHelp();
-    programme::ShowSelectCommentsAttach();
-    programme::PromptToEdit.clear();
-    tables::ShowSchemesEditor();
-    tables::ShowPromptGroupsEditor();
-    handheld::ShowHowToInstallProgram();
-    handheld::ShowPalmLoadDatabase();
-    common::LookupRequest = {};
-    common::LookupRequest[1] = QStringLiteral("Room Info");
-    common::LookupRequest[2] = QStringLiteral("Room Number");
-    common::LookupRequest[3] = QStringLiteral("Room Number");
-    common::LookupRequest[4] = QStringLiteral("Room Name");
-    common::ShowSelectionBox();
-    randomrooms::ShowRoomRange();
-    reports::ShowReportSetup();
-    reports::ShowFormulate();
-    reports::ShowReportDataSetup();
+    fixtures::OpenEveryModalWindow(form);
     handheld::PalmSavedAudits& results = handheld::SavedAuditsWindow();
     results.AddToCount(results.ResultsRow(QStringLiteral("SAMPLE")), handheld::PalmSavedAudits::ColSaved, 1);
     results.show();

@@ -10,6 +10,7 @@
 
 #include "import/import_fixture.h"
 #include "platform/dao/dao_internal.h"
+#include "support/page_limit.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ class ImportFullDiskTest : public ImportTest, public ::testing::WithParamInterfa
     }
     return dump;
   }
-
-  // Lets the building's file grow by `more` pages from its size now.
-  static void LimitPages(int more) {
-    sqlite3* raw = database::BuildingDb->impl()->db;
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    const int pages = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    const QByteArray pragma = "PRAGMA max_page_count = " + QByteArray::number(pages + more);
-    ASSERT_EQ(sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-  }
 };
 
 TEST_P(ImportFullDiskTest, LeavesTheBuildingAsItWasBeforeTheFile) {
@@ -54,14 +43,14 @@ TEST_P(ImportFullDiskTest, LeavesTheBuildingAsItWasBeforeTheFile) {
   Write("RQV_1.mdb", tools::SampleImportSource(0, 400));
   const Dump before = DumpBuilding();
   ASSERT_FALSE(before.empty());
-  LimitPages(GetParam());
+  testsupport::LimitPageGrowth(*database::BuildingDb, GetParam());
   Select({"RQV_1.mdb"});
   Import(QStringLiteral("CANNOT IMPORT"));
   const QString message = LastMessage();
   EXPECT_TRUE(message.startsWith("The file " + Sources() + "RQV_1.mdb cannot be imported: ")) << message.toStdString();
   EXPECT_TRUE(message.contains("full")) << message.toStdString();
   EXPECT_EQ(dao::TransactionDepth(), 0);
-  LimitPages(1 << 20);
+  testsupport::LimitPageGrowth(*database::BuildingDb, 1 << 20);
   const Dump after = DumpBuilding();
   ASSERT_EQ(after.size(), before.size());
   for (const auto& [table, rows] : before) {

@@ -32,6 +32,7 @@
 #include "database/load_database.h"
 #include "database/records.h"
 #include "database/update_status.h"
+#include "fixtures/every_window.h"
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
 #include "handheld/activity_log.h"
@@ -457,44 +458,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsCaptionsWhole) {
     return 0;
   });
 
-  database::ShowLoadDatabase();
-  tables::ShowRoomsEditor();
-  tables::ShowRoomTypesEditor();
-  tables::ShowAuditorsEditor();
-  tables::ShowCategoriesEditor();
-  for (int n = 1; n <= 4; ++n) {
-    program::FormMessage = QStringLiteral("Sort Field %1").arg(n);
-    tables::ShowSortFieldsEditor();
-  }
-  tables::ShowPromptCommentsEditor();
-  tables::ShowPromptsEditor();
-  for (const char* type : {"Q", "R", "P"}) {
-    // The first prompt of each type in the sample building.
-    const QString code = type[0] == 'Q' ? QStringLiteral("00010") : type[0] == 'R' ? QStringLiteral("00020")
-                                                                                     : QStringLiteral("00030");
-    program::FormMessage = code;
-    program::FormMessage2 = QString::fromLatin1(type);
-    programme::ShowPromptActions();
-  }
-  program::FormMessage.clear();
-  program::FormMessage2.clear();
-  programme::PromptToEdit = QStringLiteral("00001");
-  programme::ShowAddPromptHelp();
-  programme::ShowSelectCommentsAttach();
-  programme::PromptToEdit.clear();
-  tables::ShowSchemesEditor();
-  tables::ShowPromptGroupsEditor();
-  programme::ShowPalmMap({"Excellent", "Good", "Fair", "Poor", "Unacceptable", "", "", "", "", ""}, 5);
-
-  handheld::ShowHowToInstallProgram();
-  handheld::ShowPalmLoadDatabase();
-  common::LookupRequest = {};
-  common::LookupRequest[1] = QStringLiteral("Room Info");
-  common::LookupRequest[2] = QStringLiteral("Room Number");
-  common::LookupRequest[3] = QStringLiteral("Room Number");
-  common::LookupRequest[4] = QStringLiteral("Room Name");
-  common::ShowSelectionBox();
-  randomrooms::ShowRoomRange();
+  fixtures::OpenEveryModalWindow(Form());
   {
     randomrooms::RandomProfileLoad chooser(&Form());
     chooser.Form_Load();
@@ -504,10 +468,6 @@ TEST_F(WindowLayoutTest, EveryWindowShowsItsCaptionsWhole) {
     scoring::AdminWindow console(&Form());
     Check(console, QStringLiteral("AdminWindow"));
   }
-  Form().VERSION_Click();
-  reports::ShowReportSetup();
-  reports::ShowFormulate();
-  reports::ShowReportDataSetup();
   {
     // Checked unshown: shown, it starts a transfer. Its waiting frame in
     // front, where the picture stands.

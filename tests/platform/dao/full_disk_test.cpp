@@ -8,24 +8,13 @@
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"
 #include "platform/dao/dao_internal.h"
+#include "support/page_limit.h"
 
 namespace dao_test {
 namespace {
 
 class FullDiskTest : public DaoTest {
  protected:
-  // Lets the file grow by `more` pages from its size now.
-  static void LimitPages(dao::Database& db, int more) {
-    sqlite3* raw = db.impl()->db;
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    const int pages = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    const QByteArray pragma = "PRAGMA max_page_count = " + QByteArray::number(pages + more);
-    ASSERT_EQ(sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-
   static void AddNumberedRoom(dao::Recordset& rs, int n) {
     AddRoom(rs, QStringLiteral("R%1").arg(n, 5, 10, QLatin1Char('0')), QStringLiteral("Room %1 of the wing").arg(n), n % 30,
             n * 1.5);
@@ -41,7 +30,7 @@ TEST_P(UndoneTransactionTest, WritesAreRefusedUntilTheOuterLevelIsRolledBack) {
   auto db = MakeRooms();
   auto rs = db->OpenTable("Rooms");
   AddRoom(*rs, "K1", "Kept", 1);
-  LimitPages(*db, 2);
+  testsupport::LimitPageGrowth(*db, 2);
   for (int i = 0; i < levels; ++i) dao::BeginTrans();
   int failure = 0;
   for (int n = 0; n < 5000 && failure == 0; ++n) failure = ErrorOf([&] { AddNumberedRoom(*rs, n); });
@@ -89,7 +78,7 @@ TEST_F(FullDiskTest, AChangeRunInOneTransactionIsKeptWholeOrNotAtAll) {
     auto db = MakeRooms(name);
     auto rs = db->OpenTable("Rooms");
     AddRoom(*rs, "K1", "Kept", 1);
-    LimitPages(*db, more);
+    testsupport::LimitPageGrowth(*db, more);
     int failed = 0;
     try {
       database::RunInOneTransaction([&] {
