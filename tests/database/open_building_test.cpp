@@ -28,6 +28,7 @@
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
+#include "support/small_file_system.h"
 
 namespace {
 
@@ -246,44 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Causes, OpenByUserTest, ::testing::ValuesIn(kUserCases)
 
 // ---- An update that a full disk stops.
 
-// A file system of its own, of `kib` KiB, mounted on `folder` for the test's
-// lifetime: a disk that the test can fill.
-class SmallVolume {
- public:
-  SmallVolume(const QString& folder, qint64 kib) : folder_(QFile::encodeName(folder)) {
-    QDir().mkpath(folder);
-    const QByteArray options = "size=" + QByteArray::number(kib) + "k";
-    if (::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0) {
-      mounted_ = true;
-    } else {
-      error_ = QString::fromLocal8Bit(std::strerror(errno));
-    }
-  }
-  ~SmallVolume() {
-    if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  QString error() const { return error_; }
-  // Writes `path` until the volume holds no more.
-  static void FillWith(const QString& path) {
-    QFile filler(path);
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-  }
-
- private:
-  QByteArray folder_;
-  bool mounted_ = false;
-  QString error_;
-};
 
 TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   fixtures::SetDatabaseVersion(SamplePath(), "1.5.0");
-  const QString folder = TempRoot() + "full/";
-  SmallVolume volume(folder, QFileInfo(SamplePath()).size() / 1024 + 256);
-  ASSERT_TRUE(volume.mounted()) << "a small file system cannot be mounted: " << volume.error().toStdString();
+  testsupport::SmallFileSystem volume(QFileInfo(SamplePath()).size() / 1024 + 256);
+  if (!volume.mounted()) GTEST_SKIP() << volume.why();
+  const QString folder = volume.Folder();
   const QString path = folder + "ZNT_SAMPLE.MDB";
   ASSERT_TRUE(QFile::copy(SamplePath(), path));
   {
@@ -292,7 +261,7 @@ TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     ASSERT_EQ(lock.write(QByteArray(8, '\0')), 8);
   }
-  SmallVolume::FillWith(folder + "filler");
+  ASSERT_TRUE(volume.Fill());
   program::DataFolder = folder;
 
   ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());

@@ -19,6 +19,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "program/settings_files.h"
 #include "support/file_permissions.h"
+#include "support/small_file_system.h"
 
 namespace {
 
@@ -393,26 +394,12 @@ TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceWhereTheFolderTakesNoNewFile) {
 // that the file already holds. The program folder is a small file system of
 // its own here (a tmpfs, mounted as root).
 TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceOnAFullDisk) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-  QTemporaryDir mountPoint;
-  ASSERT_TRUE(mountPoint.isValid());
-  const QByteArray point = QFile::encodeName(mountPoint.path());
-  if (::mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
-  struct Unmount {
-    QByteArray point;
-    ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
-  } unmount{point};
-  const QString folder = mountPoint.path() + "/";
+  testsupport::SmallFileSystem disk(64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const QString folder = disk.Folder();
   WriteBytes(folder + "ZNT.INI", "/srv/old/\r\nZNT_OLD.MDB\r\n");
-  {
-    // Every block taken.
-    QFile filler(folder + "filler");
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-  }
+  // Every block taken.
+  ASSERT_TRUE(disk.Fill());
   EXPECT_TRUE(WriteZntIni(folder, "/srv/data/", "ZNT_NEW.MDB"));
   EXPECT_EQ(ReadBytes(folder + "ZNT.INI"), QByteArray("/srv/data/\r\nZNT_NEW.MDB\r\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"ZNT.INI", "filler"}));

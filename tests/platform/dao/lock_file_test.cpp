@@ -13,66 +13,13 @@
 #include <cstring>
 
 #include "dao_fixture.h"
+#include "support/small_file_system.h"
 
 namespace {
 
 using namespace dao_test;
 
-// A file system of its own, `kilobytes` large, mounted on a temporary folder
-// for the lifetime of the object (a tmpfs; mounting needs root).
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(int kilobytes) {
-    if (::geteuid() != 0) {
-      why_ = "mounting a small file system needs root";
-      return;
-    }
-    if (!dir_.isValid()) {
-      why_ = "no temporary folder";
-      return;
-    }
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-    if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
-      why_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
-
-  // Writes a filler file until the file system refuses another byte.
-  bool Fill() {
-    const int fd = ::open(QFile::encodeName(Path(QStringLiteral("filler"))).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const QByteArray block(4096, 'x');
-    int err = 0;
-    for (;;) {
-      if (::write(fd, block.constData(), static_cast<size_t>(block.size())) < 0) {
-        err = errno;
-        break;
-      }
-    }
-    // The last pages may take a write smaller than a block.
-    while (::write(fd, "x", 1) == 1) {
-    }
-    ::close(fd);
-    return err == ENOSPC;
-  }
-
- private:
-  QTemporaryDir dir_;
-  bool mounted_ = false;
-  std::string why_;
-};
+using testsupport::SmallFileSystem;
 
 // On a full disk a lock file gets no room for its counter. The open must then
 // go on without the shared counter (or refuse with the layer's error): before,
