@@ -9,10 +9,10 @@
 #include "database/upgrade.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "program/settings_files.h"
 
 namespace database {
@@ -313,7 +313,7 @@ void OpenBuildingDatabase() {
   UpgradeResult upgrade = UpgradeResult::Unchanged;
   std::optional<dao::Error> upgradeWriteFailure;
   // From the close for the upgrade to the reopen.
-  std::optional<mainwindow::MainWindowDisabled> closedForUpgrade;
+  std::optional<program::MainWindowDisabled> closedForUpgrade;
   for (;;) {
     OpenFailure failure = AttemptOpen();
     if (failure.kind == OpenFailure::None) {

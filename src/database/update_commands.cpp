@@ -3,9 +3,9 @@
 #include "database/building_db.h"
 #include "database/upgrade.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 
 namespace database {
 
@@ -28,14 +28,14 @@ void OPTUPDATEDB_Click() {
   if (answer != ui::Answer::Yes) return;
   ApplyPendingEdits();
   // The run closes the database and reopens it at its end.
-  const mainwindow::MainWindowDisabled closed;
+  const program::MainWindowDisabled closed;
   UpdateAllDatabases(false);
 }
 
 void ADMIN_Updatedatabase_Click(int index) {
   if (index != 1) return;
   ApplyPendingEdits();
-  const mainwindow::MainWindowDisabled closed;
+  const program::MainWindowDisabled closed;
   CloseBuildingDatabase();
   ui::DoEvents();
   // The run clears the request when it ends.

@@ -28,12 +28,12 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -451,7 +451,7 @@ bool GraphsPage::RunWithSelectionCopy() {
   // From the close of the building to its reopen the filtered copy stands in
   // for it: no click, key or menu command may reach the main window meanwhile
   // (an editor would act on the copy), and the run's polls only repaint.
-  const mainwindow::MainWindowDisabled noInput;
+  const program::MainWindowDisabled noInput;
   paintOnly_ = true;
   const auto inputAgain = qScopeGuard([this] { paintOnly_ = false; });
   bool built = false;

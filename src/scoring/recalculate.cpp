@@ -13,12 +13,12 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "scoring/main_window_inputs.h"
 #include "scoring/score_rule.h"
 
@@ -401,7 +401,7 @@ void ADMINRECALC_Click() {
   bool backedUp = false;
   {
     // The backup leaves the database closed; it is reopened here.
-    const mainwindow::MainWindowDisabled closed;
+    const program::MainWindowDisabled closed;
     program::FormMessage = QStringLiteral("DONTASK");
     backedUp = database::BackupCurrentDatabase();
     program::FormMessage.clear();
