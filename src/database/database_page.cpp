@@ -8,9 +8,9 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "kit/captions.h"
+#include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
@@ -77,7 +77,7 @@ QString Reason(const QString& text) {
 
 DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame3"));
-  mainwindow::PlaceSetupSubPage(this);
+  kit::PlaceSetupSubPage(this);
   Text3 = NewTextBox(this, QStringLiteral("Text3"), 120, 600, 7860, 315);
   Text3->setAccessibleName(QStringLiteral("Database path"));
   Drive1 = Named(new program::DriveListBox(this), QStringLiteral("Drive1"));
