@@ -6,11 +6,11 @@
 #include <zip.h>
 
 #include "database/building_db.h"
-#include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "program/main_window_disabled.h"
 
@@ -180,10 +180,7 @@ bool BackupCurrentDatabase() {
     files::OpenFolder(zipFolder);
     ui::SetMousePointer(ui::Pointer::Default);
     ui::DoEvents();
-    if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
-      int cancel = 0;
-      form->Form_Unload(cancel);
-    }
+    if (program::Frame* frame = program::CurrentFrame()) frame->Unload();
     ui::EndProgram(0);
   }
   FormMessage.clear();

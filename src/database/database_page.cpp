@@ -10,12 +10,12 @@
 #include "kit/captions.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace database {
@@ -50,15 +50,15 @@ QString VolumeOf(const program::DriveListBox& drives, const QString& path) {
 // A paragraph typed and a score changed on the Audit Detail page are saved
 // and recalculated before the database they belong to is closed.
 void ApplyPendingEdits() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ApplyPendingEdits();
 }
 
 void OpenNewDatabaseFile() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->OpenNewDatabaseFile();
+  if (program::Frame* frame = program::CurrentFrame()) frame->OpenNewDatabaseFile();
 }
 
 void ClearEntireScreen() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ClearEntireScreen();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ClearEntireScreen();
 }
 
 QString SelectedEntry(const QListWidget& list) {

@@ -2,8 +2,8 @@
 
 #include "database/building_db.h"
 #include "database/upgrade.h"
-#include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "program/main_window_disabled.h"
 
@@ -15,7 +15,7 @@ namespace {
 // and recalculated before the database is closed for the update: the update
 // may end the program without the main window's unload.
 void ApplyPendingEdits() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ApplyPendingEdits();
 }
 
 }  // namespace
