@@ -18,12 +18,12 @@
 #include "database/building_db.h"
 #include "graphs/walk_lock.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_state.h"
@@ -370,7 +370,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   return result_;
 }
 
-double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
+double SetupNumber(int index) { return runtime::LeadingNumber(program::ScoreLimitText(index)); }
 
 }  // namespace
 

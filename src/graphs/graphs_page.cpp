@@ -32,6 +32,7 @@
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "program/main_window_disabled.h"
 #include "reports/formulate.h"
@@ -91,7 +92,7 @@ void EnableOtherPages(bool enabled) {
   }
 }
 
-double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
+double SetupNumber(int index) { return runtime::LeadingNumber(program::ScoreLimitText(index)); }
 
 }  // namespace
 
@@ -790,7 +791,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   FillPoints(counted.averages, labels, true);
   QString word = QStringLiteral("Room Type");
   if (graphUseSF >= 1 && graphUseSF <= 4) {
-    word = mainwindow::SortFieldName(graphUseSF);
+    word = program::SortFieldName(graphUseSF);
   }
   GraphTitle = QStringLiteral("Audits by ") + word;
   GraphSubtitle.clear();

@@ -20,8 +20,8 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -182,7 +182,7 @@ void EditTables_Rooms::Form_Load() {
   // The building's names of the sort fields, from the Setup page.
   PassOverFailure([&] {
     if (mainwindow::MainForm() == nullptr) return;
-    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(mainwindow::SortFieldName(n + 1));
+    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(program::SortFieldName(n + 1));
   });
   ui::SetMousePointer(ui::Pointer::Default);
 }
@@ -495,7 +495,7 @@ bool EditTables_Rooms::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditRooms() {
-  EditTables_Rooms window(mainwindow::MainForm());
+  EditTables_Rooms window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }
