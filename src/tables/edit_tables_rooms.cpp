@@ -19,7 +19,6 @@
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
-#include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -181,7 +180,7 @@ void EditTables_Rooms::Form_Load() {
   PassOverFailure([&] { common::ApplyFormBackColor(this); });
   // The building's names of the sort fields, from the Setup page.
   PassOverFailure([&] {
-    if (mainwindow::MainForm() == nullptr) return;
+    if (program::CurrentFrame() == nullptr) return;
     for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(program::SortFieldName(n + 1));
   });
   ui::SetMousePointer(ui::Pointer::Default);
