@@ -9,7 +9,6 @@
 
 #include "audits/audit_detail_rows.h"
 #include "database/building_db.h"
-#include "mainwindow/setup_page.h"
 #include "platform/runtime/numbers.h"
 #include "program/frame.h"
 #include "program/main_state.h"
