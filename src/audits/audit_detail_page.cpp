@@ -30,10 +30,10 @@
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/list_headings.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 
@@ -200,7 +200,7 @@ void AuditDetailPage::LoadInspectionDetail() {
   query.date = row->text(1);
   query.time = row->text(2);
   query.showAllPrompts = !Option3[0]->isChecked();
-  query.acceptableText = mainwindow::ScoreLimitText(1);
+  query.acceptableText = program::ScoreLimitText(1);
   query.appaScale = program::AppaScoring == program::FlagOn;
   AuditDetail detail;
   try {
@@ -387,7 +387,7 @@ void AuditDetailPage::Command14_Click() {
   // A prompt comment goes only on a failing prompt.
   if (category == kPromptCommentCategory) {
     const QTreeWidgetItem* row = FirstSelected(ListView3);
-    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
+    if (!row || !MayAddPromptComment(category, row->text(3), runtime::LeadingNumber(program::ScoreLimitText(1)),
                                      program::AppaScoring == program::FlagOn)) {
       ui::MsgBox(QStringLiteral("To add a 'prompt comment', the selected item must have a score greater than zero, "
                                 "and that score must not be passing."),
@@ -532,7 +532,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   // The score row and the prompt comments it ends, in one transaction.
   try {
     StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
-                     runtime::LeadingNumber(mainwindow::ScoreLimitText(1)),
+                     runtime::LeadingNumber(program::ScoreLimitText(1)),
                      program::AppaScoring == program::FlagOn);
   } catch (const dao::Error& error) {
     kit::ReportRefusedSave(error);

@@ -29,8 +29,8 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/list_headings.h"
-#include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 
@@ -196,7 +196,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   query.kind = kind;
   query.boxText = text;
   query.sortField = sortField;
-  query.thresholdText = mainwindow::ScoreLimitText(4);
+  query.thresholdText = program::ScoreLimitText(4);
   query.appaScale = program::AppaScoring == program::FlagOn;
   // A failing database ends the walk; the rows found stay listed.
   AddRows(FindAudits(query).rows);

@@ -6,13 +6,13 @@
 #include <zip.h>
 
 #include "database/building_db.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 
 namespace database {
 
@@ -109,7 +109,7 @@ bool BackupCurrentDatabase() {
   ui::DoEvents();
   // Closed until the program ends, the backup has failed and the database is
   // reopened, or (before a recalculation) the caller reopens it.
-  const mainwindow::MainWindowDisabled closed;
+  const program::MainWindowDisabled closed;
   CloseBuildingDatabase();
 
   QString archivePath;
@@ -180,10 +180,7 @@ bool BackupCurrentDatabase() {
     files::OpenFolder(zipFolder);
     ui::SetMousePointer(ui::Pointer::Default);
     ui::DoEvents();
-    if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
-      int cancel = 0;
-      form->Form_Unload(cancel);
-    }
+    if (program::Frame* frame = program::CurrentFrame()) frame->Unload();
     ui::EndProgram(0);
   }
   FormMessage.clear();

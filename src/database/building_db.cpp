@@ -7,12 +7,12 @@
 #include "database/recent_files.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
-#include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "program/settings_files.h"
 
 namespace database {
@@ -301,7 +301,7 @@ void OpenBuildingDatabase() {
   }
   FormMessage.clear();
 
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
+  program::Frame* frame = program::CurrentFrame();
   if (OpenExtendedSelectionCopy) {
     OpenDatabasePath = program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB");
   } else {
@@ -313,7 +313,7 @@ void OpenBuildingDatabase() {
   UpgradeResult upgrade = UpgradeResult::Unchanged;
   std::optional<dao::Error> upgradeWriteFailure;
   // From the close for the upgrade to the reopen.
-  std::optional<mainwindow::MainWindowDisabled> closedForUpgrade;
+  std::optional<program::MainWindowDisabled> closedForUpgrade;
   for (;;) {
     OpenFailure failure = AttemptOpen();
     if (failure.kind == OpenFailure::None) {
@@ -362,7 +362,7 @@ void OpenBuildingDatabase() {
                 QStringLiteral(" has been updated to the latest version.  Would you like to update all databases in ") +
                 DataFolder + QStringLiteral(" ?"),
             ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("UPDATE ALL DATABASES?"));
-        if (form) form->repaint();
+        if (frame) frame->RepaintWindow();
         if (answer == ui::Answer::Yes) UpdateAllDatabases(false);
       }
       continue;

@@ -8,14 +8,14 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "kit/captions.h"
+#include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace database {
@@ -50,15 +50,15 @@ QString VolumeOf(const program::DriveListBox& drives, const QString& path) {
 // A paragraph typed and a score changed on the Audit Detail page are saved
 // and recalculated before the database they belong to is closed.
 void ApplyPendingEdits() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ApplyPendingEdits();
 }
 
 void OpenNewDatabaseFile() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->OpenNewDatabaseFile();
+  if (program::Frame* frame = program::CurrentFrame()) frame->OpenNewDatabaseFile();
 }
 
 void ClearEntireScreen() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ClearEntireScreen();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ClearEntireScreen();
 }
 
 QString SelectedEntry(const QListWidget& list) {
@@ -77,7 +77,7 @@ QString Reason(const QString& text) {
 
 DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame3"));
-  mainwindow::PlaceSetupSubPage(this);
+  kit::PlaceSetupSubPage(this);
   Text3 = NewTextBox(this, QStringLiteral("Text3"), 120, 600, 7860, 315);
   Text3->setAccessibleName(QStringLiteral("Database path"));
   Drive1 = Named(new program::DriveListBox(this), QStringLiteral("Drive1"));

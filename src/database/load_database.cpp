@@ -9,10 +9,10 @@
 #include "database/recent_files.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
-#include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace database {
@@ -111,7 +111,7 @@ void Load_Database::Choose(const QString& fileName) {
 }
 
 void ShowLoadDatabase() {
-  Load_Database window(mainwindow::MainForm());
+  Load_Database window(program::ModalParent());
   window.Form_Load();
   // The first activation may already decide; the window is shown only when
   // the user has to choose.

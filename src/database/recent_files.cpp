@@ -1,10 +1,8 @@
 #include "database/recent_files.h"
 
-#include <QAction>
-
-#include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/runtime/settings_file.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace database {
@@ -14,17 +12,6 @@ namespace {
 const QString kRecentFileName = QStringLiteral("recentfilelist.cfg");
 constexpr int kMostLines = 10;
 constexpr int kMostMenuItems = 9;
-
-// Hides the recent items, their separators and empties their captions.
-void ResetRecentMenu(mainwindow::Audit_Main& form) {
-  for (int i = 1; i <= 10; ++i) {
-    if (!form.OPT_SWITCHTO.Has(i)) continue;
-    form.OPT_SWITCHTO[i]->setText(QString());
-    form.OPT_SWITCHTO[i]->setVisible(false);
-  }
-  if (form.Duml11) form.Duml11->setVisible(false);
-  if (form.OPT_SWITCHTO.Has(11)) form.OPT_SWITCHTO[11]->setVisible(false);
-}
 
 }  // namespace
 
@@ -50,8 +37,8 @@ QStringList ReadRecentFileList(const QString& dataFolder, int limit) {
 }
 
 void UpdateRecentFileList(QString& fileName) {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (form) ResetRecentMenu(*form);
+  program::Frame* frame = program::CurrentFrame();
+  if (frame) frame->ShowRecentFiles({});
 
   fileName = fileName.trimmed().toUpper();
   const QString& folder = program::DataFolder;
@@ -73,17 +60,8 @@ void UpdateRecentFileList(QString& fileName) {
   }
   writer.Save(files::ResolvePath(folder + kRecentFileName));
 
-  if (!form || olderWritten == 0) return;
-  const QStringList shown = ReadRecentFileList(folder, kMostMenuItems);
-  for (int k = 1; k <= shown.size(); ++k) {
-    if (!form->OPT_SWITCHTO.Has(k)) continue;
-    form->OPT_SWITCHTO[k]->setText(shown[k - 1]);
-    form->OPT_SWITCHTO[k]->setVisible(true);
-  }
-  if (!shown.isEmpty()) {
-    if (form->Duml11) form->Duml11->setVisible(true);
-    if (form->OPT_SWITCHTO.Has(11)) form->OPT_SWITCHTO[11]->setVisible(true);
-  }
+  if (!frame || olderWritten == 0) return;
+  frame->ShowRecentFiles(ReadRecentFileList(folder, kMostMenuItems));
 }
 
 }  // namespace database

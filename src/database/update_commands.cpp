@@ -2,10 +2,10 @@
 
 #include "database/building_db.h"
 #include "database/upgrade.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 
 namespace database {
 
@@ -15,7 +15,7 @@ namespace {
 // and recalculated before the database is closed for the update: the update
 // may end the program without the main window's unload.
 void ApplyPendingEdits() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ApplyPendingEdits();
 }
 
 }  // namespace
@@ -28,14 +28,14 @@ void OPTUPDATEDB_Click() {
   if (answer != ui::Answer::Yes) return;
   ApplyPendingEdits();
   // The run closes the database and reopens it at its end.
-  const mainwindow::MainWindowDisabled closed;
+  const program::MainWindowDisabled closed;
   UpdateAllDatabases(false);
 }
 
 void ADMIN_Updatedatabase_Click(int index) {
   if (index != 1) return;
   ApplyPendingEdits();
-  const mainwindow::MainWindowDisabled closed;
+  const program::MainWindowDisabled closed;
   CloseBuildingDatabase();
   ui::DoEvents();
   // The run clears the request when it ends.

@@ -17,13 +17,12 @@
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "graphs/walk_lock.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_state.h"
@@ -370,7 +369,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   return result_;
 }
 
-double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
+double SetupNumber(int index) { return runtime::LeadingNumber(program::ScoreLimitText(index)); }
 
 }  // namespace
 
@@ -449,7 +448,7 @@ SheetMaker SetSheetMaker(SheetMaker maker) {
 }
 
 void CreateCorrectiveAction_Excel() {
-  auto* form = mainwindow::MainForm();
+  program::Frame* frame = program::CurrentFrame();
 
   // The filter and options window, in spreadsheet mode.
   static const std::array<std::array<const char*, 3>, 4> kParameters{{
@@ -465,7 +464,7 @@ void CreateCorrectiveAction_Excel() {
   program::FormMessage.clear();
   reports::ExcelExportMode = true;
   reports::ShowReportDataSetup();
-  if (form != nullptr) form->activateWindow();
+  if (frame != nullptr) frame->ActivateWindow();
   if (program::FormMessage != QStringLiteral("UPDATE")) return;
 
   // The options as the window saved them.

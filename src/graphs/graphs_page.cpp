@@ -28,12 +28,13 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -91,7 +92,7 @@ void EnableOtherPages(bool enabled) {
   }
 }
 
-double SetupNumber(int index) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(index)); }
+double SetupNumber(int index) { return runtime::LeadingNumber(program::ScoreLimitText(index)); }
 
 }  // namespace
 
@@ -451,7 +452,7 @@ bool GraphsPage::RunWithSelectionCopy() {
   // From the close of the building to its reopen the filtered copy stands in
   // for it: no click, key or menu command may reach the main window meanwhile
   // (an editor would act on the copy), and the run's polls only repaint.
-  const mainwindow::MainWindowDisabled noInput;
+  const program::MainWindowDisabled noInput;
   paintOnly_ = true;
   const auto inputAgain = qScopeGuard([this] { paintOnly_ = false; });
   bool built = false;
@@ -790,7 +791,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   FillPoints(counted.averages, labels, true);
   QString word = QStringLiteral("Room Type");
   if (graphUseSF >= 1 && graphUseSF <= 4) {
-    word = mainwindow::SortFieldName(graphUseSF);
+    word = program::SortFieldName(graphUseSF);
   }
   GraphTitle = QStringLiteral("Audits by ") + word;
   GraphSubtitle.clear();

@@ -14,10 +14,10 @@
 #include "handheld/activity_log.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -298,7 +298,7 @@ void HowToInstallProgram::closeEvent(QCloseEvent* event) {
 }
 
 void ShowHowToInstallProgram() {
-  HowToInstallProgram window(mainwindow::MainForm());
+  HowToInstallProgram window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
   window.SyncControl->SetEnabled(false);

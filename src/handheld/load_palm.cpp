@@ -19,10 +19,10 @@
 #include "handheld/retrieve/palm_retrieve.h"
 #include "handheld/send/prepare_tables.h"
 #include "kit/page_layout.h"
-#include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -270,7 +270,7 @@ void LoadPalm::closeEvent(QCloseEvent* event) {
 }
 
 void ShowLoadPalm() {
-  LoadPalm window(mainwindow::MainForm());
+  LoadPalm window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
   window.Form_Unload();

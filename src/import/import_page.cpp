@@ -7,8 +7,8 @@
 
 #include "import/import_run.h"
 #include "kit/captions.h"
+#include "kit/page_layout.h"
 #include "kit/see_through.h"
-#include "mainwindow/setup_page.h"
 #include "program/file_system_lists.h"
 
 namespace importer {
@@ -19,7 +19,7 @@ using kit::Place;
 
 ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame_Import"));
-  mainwindow::PlaceSetupSubPage(this);
+  kit::PlaceSetupSubPage(this);
   Label16.Add(QStringLiteral("Label16"), 0,
               NewLabel(this, QString(), QStringLiteral("Import an existing Tidalon Version 6.02 or higher database"),
                        3300, 570, 4740, 225));

@@ -74,6 +74,12 @@ void SetWhite(QWidget* w) {
   w->setAutoFillBackground(true);
 }
 
+void PlaceSetupSubPage(QFrame* frame) {
+  frame->setFrameShape(QFrame::Box);
+  SetWhite(frame);
+  Place(frame, 315, 4080, 8100, 3735);
+}
+
 PageFrame::PageFrame(QWidget* parent, const QString& name, const QString& heading) : QFrame(parent) {
   setObjectName(name);
   setFrameShape(QFrame::Box);

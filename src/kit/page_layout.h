@@ -42,6 +42,9 @@ PushButton* NewButton(QWidget* parent, const QString& name, const QString& capti
 QTreeWidget* NewListView(QWidget* parent, const QString& name, const QStringList& columns);
 // Fills the widget's background with CommonBackColor.
 void SetWhite(QWidget* w);
+// Places a sub-page frame of the Setup page (a white box below the sub-tab
+// strips' top).
+void PlaceSetupSubPage(QFrame* frame);
 
 // The frame of one page of the main window: a white box in the pages' one
 // place, with the page's heading at its top left. `name` is the frame's name

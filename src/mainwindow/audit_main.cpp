@@ -136,11 +136,52 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   SetFormSize(DesignWidth, DesignHeight);
 
   g_mainForm = this;
+  program::RegisterFrame(this);
 }
 
 Audit_Main::~Audit_Main() {
+  program::UnregisterFrame(this);
   if (g_mainForm == this) g_mainForm = nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// The frame's services
+
+void Audit_Main::RaiseWindow() { raise(); }
+
+void Audit_Main::ActivateWindow() { activateWindow(); }
+
+void Audit_Main::RepaintWindow() { repaint(); }
+
+void Audit_Main::Unload() {
+  int cancel = 0;
+  Form_Unload(cancel);
+}
+
+void Audit_Main::ShowRecentFiles(const QStringList& names) {
+  for (int i = 1; i <= 10; ++i) {
+    if (!OPT_SWITCHTO.Has(i)) continue;
+    OPT_SWITCHTO[i]->setText(QString());
+    OPT_SWITCHTO[i]->setVisible(false);
+  }
+  if (Duml11) Duml11->setVisible(false);
+  if (OPT_SWITCHTO.Has(11)) OPT_SWITCHTO[11]->setVisible(false);
+  for (int k = 1; k <= names.size(); ++k) {
+    if (!OPT_SWITCHTO.Has(k)) continue;
+    OPT_SWITCHTO[k]->setText(names[k - 1]);
+    OPT_SWITCHTO[k]->setVisible(true);
+  }
+  if (!names.isEmpty()) {
+    if (Duml11) Duml11->setVisible(true);
+    if (OPT_SWITCHTO.Has(11)) OPT_SWITCHTO[11]->setVisible(true);
+  }
+}
+
+void Audit_Main::LoadBuildingSettings() { mainwindow::LoadBuildingSettings(); }
+
+QString Audit_Main::ScoreLimitText(int box) const { return mainwindow::ScoreLimitText(box); }
+
+QString Audit_Main::SortFieldName(int n) const { return mainwindow::SortFieldName(n); }
 
 // ---------------------------------------------------------------------------
 // Menus

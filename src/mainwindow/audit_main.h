@@ -15,7 +15,9 @@
 // database/, import/) that holds its controls under their names; the window
 // owns the pages, the tab strips, the menus, start-up and shutdown, the resize
 // layout and the page switch. Code reaches a control through the page, as in
-// MainForm()->Audits->ListView1.
+// MainForm()->Audits->ListView1. The subsystems that need only the frame's
+// services reach the window through program::CurrentFrame(), which this
+// window implements and registers.
 #include <QMainWindow>
 #include <QString>
 
@@ -25,6 +27,7 @@
 #include "kit/form_controls.h"
 #include "kit/page_layout.h"
 #include "platform/report/report_control.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "program/switches.h"
 
@@ -53,7 +56,7 @@ class SetupPage;
 class UmpcPage;
 class VersionForm;
 
-class Audit_Main : public QMainWindow {
+class Audit_Main : public QMainWindow, public program::Frame {
   Q_OBJECT
 
  public:
@@ -176,7 +179,7 @@ class Audit_Main : public QMainWindow {
   // Saves a paragraph typed on the Audit Detail page and recalculates the
   // audits whose scores were changed there (clearing ScoresEdited): run
   // before the database they belong to is closed, switched or deleted.
-  void ApplyPendingEdits();
+  void ApplyPendingEdits() override;
 
   // ---- Building databases: the chooser, the recent items and the backup of
   // the Database menu, the deletion of the Options menu (audit_main_database.cpp).
@@ -191,12 +194,12 @@ class Audit_Main : public QMainWindow {
   // Switches to DataFolder + CurrentDatabaseFile: closes the current database,
   // clears the pages, resets the Setup sub-tabs, opens and refills the Palm
   // page's lists.
-  void OpenNewDatabaseFile();
+  void OpenNewDatabaseFile() override;
   // Its part from the close of the current database to the open of the new
   // one, run while the window takes no input.
   void SwitchDatabaseFile();
   // Empties the pages before another database is shown.
-  void ClearEntireScreen();
+  void ClearEntireScreen() override;
   // Forgets what belongs to the building that was open: the extended-selection
   // window (unloaded for good, its lists and saved selections being that
   // building's), the selection in use and the remembered report ranges. For the
@@ -213,7 +216,7 @@ class Audit_Main : public QMainWindow {
   void BuildingSwitched();
   // Whether the pages and the menu bar take clicks, keys and menu commands
   // (MainWindowDisabled turns them off while the database is closed).
-  void EnableInput(bool enabled);
+  void EnableInput(bool enabled) override;
   // Connects the handlers above to their controls, menu items and
   // announcements.
   void ConnectDatabaseCommands();
@@ -238,7 +241,7 @@ class Audit_Main : public QMainWindow {
   void EDIT_AUDITORS_Click();
   // The auditors' editor; also called by the handheld send when a building
   // has no auditors.
-  void ShowAuditorsEditor();
+  void ShowAuditorsEditor() override;
   void EDIT_PROMPTS_Click();
   void EDIT_SCHEMES_Click();
   void EDIT_PRMPTGROUPS_Click();
@@ -279,6 +282,22 @@ class Audit_Main : public QMainWindow {
   // An item of the room arrows' menu "SearchAreas" (1 to 10, 12 "All areas"):
   // the Audits page takes the minimum of audits.
   void POPUP_SFR_Click(int index);
+
+  // ---- The frame's services for the subsystems (program::Frame): this
+  // window as the parent of modal windows, raised, activated and repainted;
+  // the shutdown; the Database menu's recent items; the building's settings
+  // (LoadBuildingSettings, ScoreLimitText, SortFieldName of
+  // building_settings.h and setup_page.h); the executable's folder.
+  QWidget* ModalParent() override { return this; }
+  void RaiseWindow() override;
+  void ActivateWindow() override;
+  void RepaintWindow() override;
+  void Unload() override;
+  void ShowRecentFiles(const QStringList& names) override;
+  void LoadBuildingSettings() override;
+  QString ExecutableDir() const override { return ExecutableFolder; }
+  QString ScoreLimitText(int box) const override;
+  QString SortFieldName(int n) const override;
 
   // ---- Window state.
   program::Flag ScoresEdited = program::FlagOff;  // a score was changed on the Audit Detail page

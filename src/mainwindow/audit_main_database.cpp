@@ -27,11 +27,11 @@
 #include "handheld/palm_page.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
+#include "program/main_window_disabled.h"
 #include "reports/formulate.h"
 #include "reports/report_selection.h"
 
@@ -109,7 +109,7 @@ void Audit_Main::DELETEDATABASE_Click() { Setup->Database->DeleteCurrentDatabase
 void Audit_Main::OpenNewDatabaseFile() {
   {
     // No click reaches the pages from the close to the reopen.
-    MainWindowDisabled closed;
+    program::MainWindowDisabled closed;
     SwitchDatabaseFile();
   }
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });

@@ -30,12 +30,6 @@ QString ScoreLimitText(int box) { return SetupBoxText(&SetupPage::Text9, box); }
 
 QString SortFieldName(int n) { return SetupBoxText(&SetupPage::Text2, n - 1); }
 
-void PlaceSetupSubPage(QFrame* frame) {
-  frame->setFrameShape(QFrame::Box);
-  kit::SetWhite(frame);
-  kit::Place(frame, 315, 4080, 8100, 3735);
-}
-
 SetupPage::SetupPage(QWidget* parent)
     : kit::PageFrame(parent, QStringLiteral("Setup_Frame"), QStringLiteral("Audit System Setup")) {
   QWidget* page = this;
@@ -74,7 +68,7 @@ SetupPage::SetupPage(QWidget* parent)
 
   // Sub-pages, all in one place below the sub-tab strips' top.
   SetupFrameQC = kit::Named(new QFrame(page), QStringLiteral("SetupFrameQC"));
-  PlaceSetupSubPage(SetupFrameQC);
+  kit::PlaceSetupSubPage(SetupFrameQC);
   const QString captions[] = {QStringLiteral("Defaults for a standard score audit (1 - 10)"),
                               QStringLiteral("Low Score"),
                               QStringLiteral("Acceptable Score"),

@@ -62,9 +62,6 @@ class SetupPage : public kit::PageFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// Places a Setup sub-page frame (a white box below the sub-tab strips' top).
-void PlaceSetupSubPage(QFrame* frame);
-
 // The building's settings as the Setup page's boxes hold them at this moment
 // (typed and not yet saved included): every page that scores, lists, graphs
 // or reports by them reads them here. Both are empty without a main window or

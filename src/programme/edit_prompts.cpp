@@ -27,12 +27,12 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/audit_main.h"
 #include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
@@ -612,7 +612,7 @@ bool EditPrompts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditPrompts() {
-  EditPrompts window(mainwindow::MainForm());
+  EditPrompts window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

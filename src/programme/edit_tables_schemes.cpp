@@ -27,10 +27,10 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "programme/palm_map.h"
 #include "programme/programme_state.h"
@@ -918,7 +918,7 @@ bool EditTables_Schemes::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditTablesSchemes() {
-  EditTables_Schemes window(mainwindow::MainForm());
+  EditTables_Schemes window(program::ModalParent());
   window.Form_Load();
   window.Form_Activate();
   ui::ShowModal(&window);

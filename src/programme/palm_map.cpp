@@ -7,9 +7,9 @@
 
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
-#include "mainwindow/audit_main.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 
 namespace programme {
 
@@ -151,7 +151,7 @@ void PalmMap::Form_Load() {
 }
 
 void ShowPalmMap(const std::array<QString, 10>& texts, std::int16_t buttons) {
-  PalmMap window(texts, buttons, mainwindow::MainForm());
+  PalmMap window(texts, buttons, program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

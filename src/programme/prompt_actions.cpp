@@ -23,10 +23,10 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
-#include "mainwindow/audit_main.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
 
@@ -602,7 +602,7 @@ bool EditTables_PromptActions::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowPromptActions() {
-  EditTables_PromptActions window(mainwindow::MainForm());
+  EditTables_PromptActions window(program::ModalParent());
   window.Form_Load();
   // The window becomes the active one as it opens: a prompt that "Prompts"
   // does not hold closes it there, before it is seen.

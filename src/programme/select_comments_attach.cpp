@@ -11,10 +11,10 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 
@@ -161,7 +161,7 @@ void SelectCommentsAttach::SkinButton3_Click() {
 }
 
 void ShowSelectCommentsAttach() {
-  SelectCommentsAttach window(mainwindow::MainForm());
+  SelectCommentsAttach window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

@@ -32,12 +32,11 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
@@ -61,7 +60,7 @@ dao::Recordset* CodeTable(int group) {
 // the sort field as it stands unless it is blank.
 QString GroupName(int group) {
   if (group == 0) return QStringLiteral("Area Type");
-  QString name = mainwindow::SortFieldName(group);
+  QString name = program::SortFieldName(group);
   if (common::TrimBlanks(name).isEmpty()) name = QStringLiteral("Sort Field ") + QString::number(group);
   return name;
 }
@@ -348,7 +347,7 @@ void RoomRange::Command1_Click() {
   rules.failedRule = Check2->checkState() != Qt::Unchecked;
   if (rules.failedRule) {
     rules.lastFailed = WholeNumber(Text3->text());
-    if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(common::TrimBlanks(mainwindow::ScoreLimitText(4)));
+    if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(common::TrimBlanks(program::ScoreLimitText(4)));
   }
 
   running_ = true;
@@ -594,7 +593,7 @@ bool RoomRange::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowRoomRange() {
-  RoomRange window(mainwindow::MainForm());
+  RoomRange window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

@@ -24,11 +24,10 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_state.h"
 
@@ -206,7 +205,7 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
 void Formulate::Form_Load() {
   List1->clear();
   for (int k = 0; k < FormulateFields; ++k) {
-    const QString caption = k >= FieldSortField1 && k < FieldPrompt ? mainwindow::SortFieldName(k - FieldSortField1 + 1)
+    const QString caption = k >= FieldSortField1 && k < FieldPrompt ? program::SortFieldName(k - FieldSortField1 + 1)
                                                                        : QString::fromUtf8(kSources[k].caption);
     List1->addItem(FlagLine(caption, QLatin1Char('0')));
   }
@@ -647,7 +646,7 @@ void Formulate::reject() { SkinButton1_Click(); }
 Formulate& FormulateWindow() {
   QPointer<Formulate>& window = Window();
   if (window.isNull()) {
-    window = new Formulate(mainwindow::MainForm());
+    window = new Formulate(program::ModalParent());
     window->Form_Load();
   }
   return *window;

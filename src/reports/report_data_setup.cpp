@@ -17,11 +17,11 @@
 #include "database/building_db.h"
 #include "kit/page_layout.h"
 #include "kit/see_through.h"
-#include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_state.h"
 
@@ -274,7 +274,7 @@ void ReportDataSetup::closeEvent(QCloseEvent* event) {
 }
 
 void ShowReportDataSetup() {
-  ReportDataSetup window(mainwindow::MainForm());
+  ReportDataSetup window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
   window.Form_Unload();

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_selection.h"
@@ -79,9 +79,9 @@ void BuildReportMenus() {
     QString caption = header.title;
     if (caption.contains(QStringLiteral("*SF"))) {
       if (auto n = SortFieldToken(caption)) {
-        caption = mainwindow::SortFieldName(*n);
+        caption = program::SortFieldName(*n);
       } else if (auto m = SortFieldToken(caption.right(5))) {
-        caption = caption.left(caption.size() - 5) + mainwindow::SortFieldName(*m);
+        caption = caption.left(caption.size() - 5) + program::SortFieldName(*m);
       }
     }
 

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/formulate.h"
 #include "reports/report_catalogue.h"
@@ -70,7 +70,7 @@ void PrepareReportData(std::int16_t number) {
   bool sortFieldTitle = false;
   if (titleLine.contains(QStringLiteral("*SF"))) {
     if (auto n = SortFieldToken(titleLine)) {
-      titleLine = mainwindow::SortFieldName(*n);
+      titleLine = program::SortFieldName(*n);
       ReportSortFieldName = titleLine;
       sortFieldTitle = true;
     }
@@ -102,7 +102,7 @@ void PrepareReportData(std::int16_t number) {
     QString caption = b.caption;
     if (caption.startsWith(QLatin1Char('*'))) {
       const auto n = SortFieldToken(caption);
-      caption = n ? mainwindow::SortFieldName(*n) : QString();
+      caption = n ? program::SortFieldName(*n) : QString();
     }
     if (IsDateOfAudit(caption)) hasDateField = true;
     ++ReportFieldCount;

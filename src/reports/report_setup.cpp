@@ -24,6 +24,7 @@
 #include "platform/report/printing.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "program/settings_files.h"
 #include "reports/formulate.h"
@@ -443,7 +444,7 @@ ReportSetup* shownSetup = nullptr;
 ReportSetup* ReportSetupWindow() { return shownSetup; }
 
 void ShowReportSetup() {
-  ReportSetup window(mainwindow::MainForm());
+  ReportSetup window(program::ModalParent());
   ReportSetup* const before = shownSetup;
   shownSetup = &window;
   try {

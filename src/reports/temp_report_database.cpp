@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "database/building_db.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_setup.h"
 #include "reports/report_state.h"
@@ -304,7 +303,7 @@ long long CountRows(dao::Database& db, const char* table) {
 // stops there and the next one runs; a row that cannot be written to the
 // temporary database for any reason but its values throws FillFailed.
 void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& detail, Progress& progress) {
-  const double acceptable = runtime::LeadingNumber(mainwindow::ScoreLimitText(1));
+  const double acceptable = runtime::LeadingNumber(program::ScoreLimitText(1));
   const bool appa = program::AppaScoring != program::FlagOff;
 
   progress.SetTotal(CountRows(source, "Audit Main") + CountRows(source, "Audits- Score") +

@@ -15,12 +15,12 @@
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
 #include "mainwindow/version_form.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace scoring {
@@ -53,9 +53,9 @@ void PaintConsoleBox(QWidget* box, double pointSize) {
 // The folder of the running executable, ending with "/": the one the main
 // window was started from, else the application's own.
 QString ExecutableFolder() {
-  const mainwindow::Audit_Main* form = mainwindow::MainForm();
-  QString folder = form && !form->ExecutableFolder.isEmpty() ? form->ExecutableFolder
-                                                             : QCoreApplication::applicationDirPath();
+  const program::Frame* frame = program::CurrentFrame();
+  QString folder = frame && !frame->ExecutableDir().isEmpty() ? frame->ExecutableDir()
+                                                              : QCoreApplication::applicationDirPath();
   while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   return folder + QLatin1Char('/');
 }

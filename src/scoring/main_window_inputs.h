@@ -1,6 +1,6 @@
 #pragma once
 // What the score recalculation reads from the main window besides the Setup
-// page's score limits (mainwindow::ScoreLimitText): the audit selected in the
+// page's score limits (program::ScoreLimitText): the audit selected in the
 // Audits page's list and the audits whose scores were changed on the Audit
 // Detail page. Each is read through one function here, at the moment it is
 // needed.

@@ -12,13 +12,13 @@
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "scoring/main_window_inputs.h"
 #include "scoring/score_rule.h"
 
@@ -397,11 +397,11 @@ void ADMINRECALC_Click() {
   // A pending correction is rescored now (and a typed paragraph saved), so
   // that the full run's log is not deleted by the recalculation a later tab
   // click would run.
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ApplyPendingEdits();
+  if (program::Frame* frame = program::CurrentFrame()) frame->ApplyPendingEdits();
   bool backedUp = false;
   {
     // The backup leaves the database closed; it is reopened here.
-    const mainwindow::MainWindowDisabled closed;
+    const program::MainWindowDisabled closed;
     program::FormMessage = QStringLiteral("DONTASK");
     backedUp = database::BackupCurrentDatabase();
     program::FormMessage.clear();

@@ -15,9 +15,9 @@
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
+#include "program/main_window_disabled.h"
 
 namespace scoring {
 
@@ -185,7 +185,7 @@ void ADMINCHANGEROOMNUMBER_Click() {
   {
     // The walk's transaction stays open while pending events run after each
     // table: no other command may start inside it.
-    const mainwindow::MainWindowDisabled noInput;
+    const program::MainWindowDisabled noInput;
     dao::Database& db = *database::BuildingDb;
     QString table;
     try {

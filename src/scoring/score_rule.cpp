@@ -9,8 +9,8 @@
 
 #include "audits/audit_detail_rows.h"
 #include "database/building_db.h"
-#include "mainwindow/setup_page.h"
 #include "platform/runtime/numbers.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "scoring/main_window_inputs.h"
 
@@ -50,7 +50,7 @@ const QString& AuditIdIndex() {
 }
 
 // Setup box Text9(box) read as a number, each time a limit is needed.
-double Limit(int box) { return runtime::LeadingNumber(mainwindow::ScoreLimitText(box)); }
+double Limit(int box) { return runtime::LeadingNumber(program::ScoreLimitText(box)); }
 enum LimitBox { kLowBox = 0, kAcceptableBox = 1, kHighBox = 2, kCeilingBox = 3 };
 
 // A number to a whole number, halves to the even neighbour, in 64 bits.

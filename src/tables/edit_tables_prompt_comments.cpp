@@ -20,8 +20,8 @@
 #include "kit/list_columns.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -477,7 +477,7 @@ bool EditTables_PromptComments::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditPromptComments() {
-  EditTables_PromptComments window(mainwindow::MainForm());
+  EditTables_PromptComments window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

@@ -19,9 +19,8 @@
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -181,8 +180,8 @@ void EditTables_Rooms::Form_Load() {
   PassOverFailure([&] { common::ApplyFormBackColor(this); });
   // The building's names of the sort fields, from the Setup page.
   PassOverFailure([&] {
-    if (mainwindow::MainForm() == nullptr) return;
-    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(mainwindow::SortFieldName(n + 1));
+    if (program::CurrentFrame() == nullptr) return;
+    for (int n = 0; n < 4; ++n) SortFrames[n]->setTitle(program::SortFieldName(n + 1));
   });
   ui::SetMousePointer(ui::Pointer::Default);
 }
@@ -495,7 +494,7 @@ bool EditTables_Rooms::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditRooms() {
-  EditTables_Rooms window(mainwindow::MainForm());
+  EditTables_Rooms window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

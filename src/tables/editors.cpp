@@ -1,7 +1,7 @@
 #include "tables/editors.h"
 
-#include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "programme/edit_prompts.h"
 #include "programme/edit_tables_prompt_groups.h"
 #include "programme/edit_tables_schemes.h"
@@ -20,7 +20,7 @@ namespace {
 // closes.
 template <class Editor>
 void ShowCodeTableEditor() {
-  Editor window(mainwindow::MainForm());
+  Editor window(program::ModalParent());
   window.Form_Load();
   ui::ShowModal(&window);
 }

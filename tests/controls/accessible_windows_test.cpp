@@ -24,9 +24,9 @@
 #include "handheld/retrieve/palm_saved_audits.h"
 #include "kit/page_layout.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/main_window_disabled.h"
 #include "mainwindow/setup_page.h"
 #include "platform/runtime/units.h"
+#include "program/main_window_disabled.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ TEST_P(UnavailableTest, ReportsUnavailableAndItsPressDoesNothing) {
   XPButton* roomLookup = Form().Audits->Command1;
   QAccessibleInterface* face = Face(roomLookup);
   {
-    std::optional<mainwindow::MainWindowDisabled> closed;
+    std::optional<program::MainWindowDisabled> closed;
     if (c.wholeWindow) {
       closed.emplace();
     } else {
@@ -261,7 +261,7 @@ TEST_F(AccessibleWindowsTest, TheSmallSearchButtonsLookDisabledWhileTheWindowIsC
     EXPECT_EQ(DrawnBorder(*b), BorderOf(*b, true)) << b->objectName().toStdString();
   }
   {
-    mainwindow::MainWindowDisabled closed;
+    program::MainWindowDisabled closed;
     for (XPButton* b : small) {
       EXPECT_EQ(DrawnBorder(*b), BorderOf(*b, false)) << b->objectName().toStdString() << " " << b->Caption().toStdString();
       EXPECT_TRUE(b->Enabled());

@@ -32,6 +32,7 @@
 #include "mainwindow/umpc_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/runtime/units.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "program/switches.h"
 
@@ -839,8 +840,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendMode,
 
 TEST_F(AuditMainTest, MainFormIsTheWindowThatExists) {
   EXPECT_EQ(MainForm(), w.get());
+  EXPECT_EQ(program::CurrentFrame(), static_cast<program::Frame*>(w.get()));
+  EXPECT_EQ(program::ModalParent(), static_cast<QWidget*>(w.get()));
   w.reset();
   EXPECT_EQ(MainForm(), nullptr);
+  EXPECT_EQ(program::CurrentFrame(), nullptr);
+  EXPECT_EQ(program::ModalParent(), nullptr);
 }
 
 }  // namespace

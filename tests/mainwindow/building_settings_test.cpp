@@ -372,8 +372,8 @@ TEST_F(BuildingSettingsTest, ABoxTakingTheFocusSelectsItsText) {
   }
 }
 
-// Other pages read the score limits and sort-field names through the Setup
-// page's accessors: the boxes as they read now, typed and not yet saved,
+// Other pages read the score limits and sort-field names through the frame
+// (the main window answers with the Setup page's accessors): the boxes as they read now, typed and not yet saved,
 // nothing for a box the page does not have, nothing without a main window.
 TEST_F(BuildingSettingsTest, TheAccessorsReadTheBoxesAsTheyStandNow) {
   LoadBuildingSettings();
@@ -385,24 +385,24 @@ TEST_F(BuildingSettingsTest, TheAccessorsReadTheBoxesAsTheyStandNow) {
     QString read;
     const char* expected;
   } cases[] = {
-      {"low", ScoreLimitText(0), "1"},
-      {"acceptable, typed", ScoreLimitText(1), "7.5"},
-      {"room score", ScoreLimitText(4), "80.00"},
-      {"no box 5", ScoreLimitText(5), ""},
-      {"no box -1", ScoreLimitText(-1), ""},
-      {"sort field 1", SortFieldName(1), "Floor"},
-      {"sort field 3, typed", SortFieldName(3), "Faculty"},
-      {"sort field 4", SortFieldName(4), "Zone"},
-      {"no sort field 0", SortFieldName(0), ""},
-      {"no sort field 5", SortFieldName(5), ""},
+      {"low", program::ScoreLimitText(0), "1"},
+      {"acceptable, typed", program::ScoreLimitText(1), "7.5"},
+      {"room score", program::ScoreLimitText(4), "80.00"},
+      {"no box 5", program::ScoreLimitText(5), ""},
+      {"no box -1", program::ScoreLimitText(-1), ""},
+      {"sort field 1", program::SortFieldName(1), "Floor"},
+      {"sort field 3, typed", program::SortFieldName(3), "Faculty"},
+      {"sort field 4", program::SortFieldName(4), "Zone"},
+      {"no sort field 0", program::SortFieldName(0), ""},
+      {"no sort field 5", program::SortFieldName(5), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read, QString::fromUtf8(c.expected)) << c.what;
   // The save has not run: the row still holds the loaded values.
   EXPECT_EQ(Field("Sort Field 3 Desc").toString().trimmed(), QStringLiteral("Department"));
 
   form_.reset();
-  EXPECT_EQ(ScoreLimitText(1), QString());
-  EXPECT_EQ(SortFieldName(1), QString());
+  EXPECT_EQ(program::ScoreLimitText(1), QString());
+  EXPECT_EQ(program::SortFieldName(1), QString());
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
+#include "fixtures/test_frame.h"
 #include "program/main_state.h"
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
@@ -18,27 +17,27 @@ namespace {
 using namespace scoringtest;
 
 // The rule on one audit of a small building, through cursors of the test's
-// own, with the limits typed into the main window's Setup boxes.
+// own, with the limits held by a test frame as the Setup boxes would hold them.
 class ScoreRuleTest : public testsupport::ZntTest {
  protected:
   void SetUp() override {
     testsupport::ZntTest::SetUp();
     db_ = NewSmallBuilding(DataFolder() + "ZNT_RULE.MDB");
-    form_ = std::make_unique<mainwindow::Audit_Main>();
+    frame_ = std::make_unique<fixtures::TestFrame>();
     SetLimits("1", "8", "10", "10");
   }
   void TearDown() override {
     cursors_.clear();
     db_->Close();
-    form_.reset();
+    frame_.reset();
     testsupport::ZntTest::TearDown();
   }
 
   void SetLimits(const char* low, const char* acceptable, const char* high, const char* ceiling) {
-    form_->Setup->Text9[0]->setText(low);
-    form_->Setup->Text9[1]->setText(acceptable);
-    form_->Setup->Text9[2]->setText(high);
-    form_->Setup->Text9[3]->setText(ceiling);
+    frame_->scoreLimits[0] = QString::fromLatin1(low);
+    frame_->scoreLimits[1] = QString::fromLatin1(acceptable);
+    frame_->scoreLimits[2] = QString::fromLatin1(high);
+    frame_->scoreLimits[3] = QString::fromLatin1(ceiling);
   }
 
   // Opens the eleven tables and stands "Audit Main" on the audit.
@@ -67,7 +66,7 @@ class ScoreRuleTest : public testsupport::ZntTest {
   scoring::RescoreResult Rescore(int auditId) { return scoring::RescoreAudit(Tables(auditId)); }
 
   std::shared_ptr<dao::Database> db_;
-  std::unique_ptr<mainwindow::Audit_Main> form_;
+  std::unique_ptr<fixtures::TestFrame> frame_;
   std::vector<std::unique_ptr<dao::Recordset>> cursors_;
 };
 

@@ -2,7 +2,7 @@
 // Keeping the main window from taking clicks while the building database is
 // closed for an operation.
 
-namespace mainwindow {
+namespace program {
 
 // While a MainWindowDisabled lives, the main window's pages and its menu bar
 // are disabled, so no click, key or menu command can start a second operation
@@ -20,4 +20,4 @@ class MainWindowDisabled {
   MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
 };
 
-}  // namespace mainwindow
+}  // namespace program

@@ -1,0 +1,25 @@
+#include "program/frame.h"
+
+namespace program {
+
+namespace {
+
+Frame* current = nullptr;
+
+}  // namespace
+
+Frame* CurrentFrame() { return current; }
+
+void RegisterFrame(Frame* frame) { current = frame; }
+
+void UnregisterFrame(Frame* frame) {
+  if (current == frame) current = nullptr;
+}
+
+QWidget* ModalParent() { return current ? current->ModalParent() : nullptr; }
+
+QString ScoreLimitText(int box) { return current ? current->ScoreLimitText(box) : QString(); }
+
+QString SortFieldName(int n) { return current ? current->SortFieldName(n) : QString(); }
+
+}  // namespace program

@@ -1,0 +1,69 @@
+#pragma once
+// The program's main window as the subsystems see it: the few things they ask
+// of the frame, without knowing its pages, menus or tab strips. The main
+// window registers itself while it exists; without one (a test, the start-up
+// before the window is built) CurrentFrame() is null and the helpers below
+// answer as a missing window does.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace program {
+
+class Frame {
+ public:
+  virtual ~Frame() = default;
+
+  // The window that modal windows are shown over.
+  virtual QWidget* ModalParent() = 0;
+  // Brings the window back to the front, gives it the focus, repaints it:
+  // the steps after a modal window or a long operation closed.
+  virtual void RaiseWindow() = 0;
+  virtual void ActivateWindow() = 0;
+  virtual void RepaintWindow() = 0;
+
+  // Saves a paragraph typed on the Audit Detail page and recalculates the
+  // audits whose scores were changed there; run before the database they
+  // belong to is closed, switched or deleted.
+  virtual void ApplyPendingEdits() = 0;
+  // Switches to DataFolder + CurrentDatabaseFile and refills the pages.
+  virtual void OpenNewDatabaseFile() = 0;
+  // Empties the pages before another database is shown.
+  virtual void ClearEntireScreen() = 0;
+  // The program's shutdown, as "Exit" runs it.
+  virtual void Unload() = 0;
+  // The auditors' editor, shown modally.
+  virtual void ShowAuditorsEditor() = 0;
+  // Whether the pages and the menu bar take clicks, keys and menu commands.
+  virtual void EnableInput(bool enabled) = 0;
+  // The Database menu's recent items show `names` (the newest first); an
+  // empty list hides them and their separators.
+  virtual void ShowRecentFiles(const QStringList& names) = 0;
+  // Fills the Setup page's boxes, the caption and the building's names from
+  // the open building database.
+  virtual void LoadBuildingSettings() = 0;
+  // The folder of the program's executable.
+  virtual QString ExecutableDir() const = 0;
+  // The building's settings as the Setup page's boxes hold them at this
+  // moment: the text of score box `box` (0 "Low Score", 1 "Acceptable Score",
+  // 2 "High Score", 3 "Ceiling", 4 the lowest passing room score) and the
+  // name of sort field n (1 to 4).
+  virtual QString ScoreLimitText(int box) const = 0;
+  virtual QString SortFieldName(int n) const = 0;
+};
+
+// The registered frame, or null while no main window exists.
+Frame* CurrentFrame();
+// The main window registers itself once it is built and unregisters when it
+// goes; unregistering a frame that is not the current one does nothing.
+void RegisterFrame(Frame* frame);
+void UnregisterFrame(Frame* frame);
+
+// The parent for a modal window: the frame's window, or null without one.
+QWidget* ModalParent();
+// The frame's score box and sort-field name; "" without a frame.
+QString ScoreLimitText(int box);
+QString SortFieldName(int n);
+
+}  // namespace program
