@@ -285,6 +285,18 @@ std::vector<DrawnLabel> DrawnLabels(QChart* chart, int points, bool sideways) {
   return drawn;
 }
 
+// Draws the graph's points in `style` and lays the page out as the program
+// shows it; the chart as drawn.
+QChart* ShowDrawn(graphs::GraphControl& graph, int style, QWidget& form, QWidget& page) {
+  graph.SetPlotStyle(style);
+  graph.SetChartVisible(true);
+  graph.RunChartAction(graphs::kRedraw);
+  form.show();
+  page.grab();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  return graph.DrawnChart();
+}
+
 struct AxisCase {
   LabelShape shape;
   int style;
@@ -306,13 +318,7 @@ class ChartLabelsTest : public GraphsTest, public ::testing::WithParamInterface<
     graph.SetAxisLabels(QString(), QStringLiteral("Overall Score"));
     graph.ShowReferenceLines(true);
     graph.SetReferenceLine(5, 75, QStringLiteral("75.00% Acceptable Score"));
-    graph.SetPlotStyle(style);
-    graph.SetChartVisible(true);
-    graph.RunChartAction(graphs::kRedraw);
-    Form().show();
-    Page().grab();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    return graph.DrawnChart();
+    return ShowDrawn(graph, style, Form(), Page());
   }
 };
 
@@ -400,13 +406,8 @@ TEST_F(GraphsTest, FewLabelsShowTheirNamesWhole) {
       graph.SetPointLabel(int(i), labels[i]);
       graph.SetPointValue(0, int(i), 70);
     }
-    graph.SetPlotStyle(style);
-    graph.SetChartVisible(true);
-    graph.RunChartAction(graphs::kRedraw);
-    Form().show();
-    Page().grab();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const auto drawn = DrawnLabels(graph.DrawnChart(), int(labels.size()), style == graphs::kStyleSideLine);
+    const auto drawn =
+        DrawnLabels(ShowDrawn(graph, style, Form(), Page()), int(labels.size()), style == graphs::kStyleSideLine);
     ASSERT_EQ(drawn.size(), labels.size()) << style;
     for (const DrawnLabel& label : drawn) {
       const QString& whole = labels[std::size_t(label.point)];
