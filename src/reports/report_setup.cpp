@@ -97,7 +97,6 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   startLabel->setGeometry(Twips(120, 300, 600, 300));
   MainText1 = Named(new QLineEdit(Panel3D2), "MainText1");
   MainText1->setGeometry(Twips(780, 280, 3300, 330));
-  startLabel->setBuddy(MainText1);  // the box is announced by its label
   CSCmd1 = Named(new QPushButton(QStringLiteral("..."), Panel3D2), "CSCmd1");
   CSCmd1->setAccessibleDescription(QStringLiteral("choose the start value"));
   CSCmd1->setGeometry(Twips(4140, 280, 480, 330));
@@ -105,7 +104,6 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   endLabel->setGeometry(Twips(120, 700, 600, 300));
   MainText2 = Named(new QLineEdit(Panel3D2), "MainText2");
   MainText2->setGeometry(Twips(780, 680, 3300, 330));
-  endLabel->setBuddy(MainText2);
   CSCmd2 = Named(new QPushButton(QStringLiteral("..."), Panel3D2), "CSCmd2");
   CSCmd2->setAccessibleDescription(QStringLiteral("choose the end value"));
   CSCmd2->setGeometry(Twips(4140, 680, 480, 330));

@@ -215,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupWindowTest, TheRangeBoxesAreAnnouncedByTheirLabels) {
+  // The captions are tied to their boxes when the window is first shown.
+  window_->show();
   for (const auto& [box, name] : {std::pair{window_->MainText1, "Start:"}, std::pair{window_->MainText2, "End:"}}) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
     ASSERT_NE(face, nullptr);
