@@ -356,9 +356,9 @@ QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& par
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
-  if (Audit_Main* form = mainwindow::MainForm()) {
-    form->raise();
-    form->repaint();
+  if (program::Frame* frame = program::CurrentFrame()) {
+    frame->RaiseWindow();
+    frame->RepaintWindow();
   }
   program::FormMessage.clear();
   // A box that was not filled leaves nothing for the next request.
