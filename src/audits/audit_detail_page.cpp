@@ -173,7 +173,7 @@ void AuditDetailPage::Resize(int formHeight) {
 void AuditDetailPage::LoadInspectionDetail() {
   // A paragraph typed for the audit shown so far is saved under that audit.
   SavePendingParagraph();
-  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = program::FlagOff;
+  ParagraphEdited = program::FlagOff;
   Text8->clear();
   CurrentAuditID->clear();
   Label22->clear();
@@ -253,7 +253,6 @@ std::optional<long long> AuditDetailPage::ShownAudit() const {
 }
 
 void AuditDetailPage::ListView3_Click() {
-  Audit_Main* form = mainwindow::MainForm();
   kit::PassOverFailure([this] {
     ListView4->clear();
     ListView4Sort.column = 3;
@@ -264,16 +263,16 @@ void AuditDetailPage::ListView3_Click() {
 
   QString type;
   if (const QTreeWidgetItem* row = FirstSelected(ListView3)) {
-    if (form) form->SelectedPromptCode = row->text(0);
+    SelectedPromptCode = row->text(0);
     type = row->text(4);
   }
-  if (form) form->ParagraphEdited = program::FlagOff;
-  if (type.isEmpty() || !form) return;
+  ParagraphEdited = program::FlagOff;
+  if (type.isEmpty()) return;
 
   const std::optional<long long> audit = ShownAudit();
   if (!audit) return;
   const dao::Variant auditId(*audit);
-  const QString prompt = form->SelectedPromptCode;
+  const QString prompt = SelectedPromptCode;
   // Types are compared exactly: "s" is no score prompt.
   if (type == QLatin1String("Q")) {
     ShowQuestions(auditId, prompt);
@@ -357,9 +356,9 @@ QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& par
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
-  if (Audit_Main* form = mainwindow::MainForm()) {
-    form->raise();
-    form->repaint();
+  if (program::Frame* frame = program::CurrentFrame()) {
+    frame->RaiseWindow();
+    frame->RepaintWindow();
   }
   program::FormMessage.clear();
   // A box that was not filled leaves nothing for the next request.
@@ -368,11 +367,10 @@ QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& par
 }
 
 void AuditDetailPage::Command14_Click() {
-  Audit_Main* form = mainwindow::MainForm();
-  if (!form || form->SelectedPromptCode.isEmpty()) return;
+  if (SelectedPromptCode.isEmpty()) return;
   const std::optional<long long> audit = ShownAudit();
   if (!audit) return;
-  const QString prompt = form->SelectedPromptCode;
+  const QString prompt = SelectedPromptCode;
 
   // The category: the only one, or the user's choice.
   QString category;
@@ -423,8 +421,7 @@ void AuditDetailPage::Command14_Click() {
 }
 
 void AuditDetailPage::Command19_Click() {
-  Audit_Main* form = mainwindow::MainForm();
-  if (!form || form->SelectedPromptCode.isEmpty()) return;
+  if (SelectedPromptCode.isEmpty()) return;
   const std::optional<long long> audit = ShownAudit();
   if (!audit) return;
   QTreeWidgetItem* row = FirstSelected(ListView5);
@@ -434,7 +431,7 @@ void AuditDetailPage::Command19_Click() {
   // A code gone from the catalogue deletes nothing; the row still leaves the list.
   try {
     if (std::optional<CatalogueComment> comment = FindCatalogueComment(code))
-      DeletePromptComment(*audit, form->SelectedPromptCode, comment->code, row->text(2));
+      DeletePromptComment(*audit, SelectedPromptCode, comment->code, row->text(2));
   } catch (const dao::Error& error) {
     kit::ReportRefusedDelete(error);
     return;
@@ -479,7 +476,7 @@ void AuditDetailPage::ListView3_MouseUp(Qt::MouseButton button, const QPoint& gl
   if (!form || program::AdminMode == program::FlagOff || ListView3->topLevelItemCount() == 0) return;
   const QTreeWidgetItem* row = FirstSelected(ListView3);
   if (!row) return;
-  form->SelectedPromptCode = row->text(0);
+  SelectedPromptCode = row->text(0);
   if (row->text(4) != QLatin1String("S")) return;
   const int checked = CheckedScoreItem(row->text(3));
   for (int i = 0; i <= 9; ++i) {
@@ -491,9 +488,6 @@ void AuditDetailPage::ListView3_MouseUp(Qt::MouseButton button, const QPoint& gl
 }
 
 void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
-  Audit_Main* form = mainwindow::MainForm();
-  if (!form) return;
-
   // The new score text: the item's number, or the user's entry.
   QString newText;
   if (index >= 0 && index <= 9) {
@@ -517,7 +511,7 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   // The prompt's row; the same score changes nothing.
   QTreeWidgetItem* row = nullptr;
   for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
-    if (ListView3->topLevelItem(i)->text(0) == form->SelectedPromptCode) {
+    if (ListView3->topLevelItem(i)->text(0) == SelectedPromptCode) {
       row = ListView3->topLevelItem(i);
       break;
     }
@@ -527,11 +521,11 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   if (newText == oldText) return;
   // A correction needs the audit and the prompt it addresses.
   const std::optional<long long> audit = ShownAudit();
-  if (!audit || form->SelectedPromptCode.isEmpty()) return;
+  if (!audit || SelectedPromptCode.isEmpty()) return;
 
   // The score row and the prompt comments it ends, in one transaction.
   try {
-    StorePromptScore(*audit, form->SelectedPromptCode, newText.toInt(),
+    StorePromptScore(*audit, SelectedPromptCode, newText.toInt(),
                      runtime::LeadingNumber(program::ScoreLimitText(1)),
                      program::AppaScoring == program::FlagOn);
   } catch (const dao::Error& error) {
@@ -541,11 +535,10 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
   row->setText(3, newText);
 
   // The audit waits for its recalculation.
-  form->ScoresEdited = program::FlagOn;
+  ScoresEdited = program::FlagOn;
   const auto id = static_cast<std::int32_t>(*audit);
-  if (std::find(form->ScoresEditedAudits.begin(), form->ScoresEditedAudits.end(), id) ==
-      form->ScoresEditedAudits.end())
-    form->ScoresEditedAudits.push_back(id);
+  if (std::find(ScoresEditedAudits.begin(), ScoresEditedAudits.end(), id) == ScoresEditedAudits.end())
+    ScoresEditedAudits.push_back(id);
 }
 
 void AuditDetailPage::Text7_KeyPress(int& key) { key = QChar(key).toUpper().unicode(); }
@@ -563,25 +556,22 @@ void AuditDetailPage::Command20_Click() {
   Text7->setPlainText(TrimSpaces(typed.toUpper()));
 }
 
-void AuditDetailPage::Text8_KeyPress() {
-  if (Audit_Main* form = mainwindow::MainForm()) form->ParagraphEdited = program::FlagOn;
-}
+void AuditDetailPage::Text8_KeyPress() { ParagraphEdited = program::FlagOn; }
 
 void AuditDetailPage::Text8_LostFocus() { SavePendingParagraph(); }
 
 void AuditDetailPage::SavePendingParagraph() {
-  Audit_Main* form = mainwindow::MainForm();
-  if (!form || form->ParagraphEdited == program::FlagOff) return;
+  if (ParagraphEdited == program::FlagOff) return;
   const std::optional<long long> audit = ShownAudit();
-  if (audit && !form->SelectedPromptCode.isEmpty()) {
+  if (audit && !SelectedPromptCode.isEmpty()) {
     try {
-      StoreParagraph(*audit, form->SelectedPromptCode, Text8->toPlainText());
+      StoreParagraph(*audit, SelectedPromptCode, Text8->toPlainText());
     } catch (const dao::Error& error) {
       kit::ReportRefusedSave(error);
       return;
     }
   }
-  form->ParagraphEdited = program::FlagOff;
+  ParagraphEdited = program::FlagOff;
 }
 
 void AuditDetailPage::SelectCommentInList(const QString& code) {

@@ -5,7 +5,9 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "audits/list_sorting.h"
 #include "audits/prompt_panels.h"
@@ -13,6 +15,7 @@
 #include "kit/form_controls.h"
 #include "kit/page_layout.h"
 #include "platform/dao/dao.h"
+#include "program/main_state.h"
 
 class QEvent;
 class QGroupBox;
@@ -48,14 +51,13 @@ class AuditDetailPage : public kit::PageFrame {
 
   // ---- The panels of the chosen prompt.
   // A click on the prompt list, or any other move of its selected row (keys,
-  // the accessibility interface), makes the selected row the main window's
-  // SelectedPromptCode, clears ParagraphEdited and shows the prompt's own
-  // panel: the questions and answers of a "Q" prompt in ListView4 (no panel),
-  // the comments of an "S" prompt, the reading of an "R" prompt with its
-  // limits and gauge (no panel without a reading or a range), the paragraph of
-  // a "P" prompt (editable only in administrator mode). Another type, or a
-  // click that leaves no row selected, shows no panel. Failing reads are
-  // passed over.
+  // the accessibility interface), makes the selected row SelectedPromptCode,
+  // clears ParagraphEdited and shows the prompt's own panel: the questions
+  // and answers of a "Q" prompt in ListView4 (no panel), the comments of an
+  // "S" prompt, the reading of an "R" prompt with its limits and gauge (no
+  // panel without a reading or a range), the paragraph of a "P" prompt
+  // (editable only in administrator mode). Another type, or a click that
+  // leaves no row selected, shows no panel. Failing reads are passed over.
   void ListView3_Click();
   // Hides the three panels and the gauge and empties the reading line and the
   // limit lines.
@@ -124,6 +126,18 @@ class AuditDetailPage : public kit::PageFrame {
   // The sort settings of the prompt and question lists (heading clicks).
   ListSortSettings ListView3Sort;
   ListSortSettings ListView4Sort;
+
+  // ---- The page's state: the prompt it works on and what its edits leave
+  // to be saved or recalculated.
+  program::Flag ScoresEdited = program::FlagOff;  // a score was changed on this page
+  // The "Audit_ID" of each audit whose scores were changed here while
+  // ScoresEdited was set: the audits the pending recalculation rescores (the
+  // audit selected in the Audits page's list when this list is empty).
+  std::vector<std::int32_t> ScoresEditedAudits;
+  // The prompt the page works on: the code of the prompt clicked last.
+  QString SelectedPromptCode;
+  // The paragraph box was typed in since its prompt was shown or saved.
+  program::Flag ParagraphEdited = program::FlagOff;
 
  private:
   // The branches of a prompt click, each for the audit `auditId`.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "audits/audit_detail_page.h"
 #include "audits/audit_detail_view.h"
 #include "audits/audits_page.h"
 #include "audits/prompt_comments.h"
@@ -136,7 +137,7 @@ bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
     }
   });
   // A failed rescore keeps its audits pending: the next try rescores them.
-  if (rescored) form.ScoresEditedAudits.clear();
+  if (rescored) form.AuditDetail->ScoresEditedAudits.clear();
   return rescored;
 }
 

@@ -34,12 +34,12 @@ std::optional<QString> ReadEnteredScore(const QString& entry);
 void StorePromptScore(long long auditId, const QString& prompt, int newScore, double acceptableScore,
                       bool appaScale);
 
-// Recalculates the audits in the window's ScoresEditedAudits on the building
-// database, writes the room name line and runs the last search of the Audits
-// page again; each step ignores its failure. When the recalculation succeeded
-// it empties ScoresEditedAudits and answers true; when it failed (it has said
-// so, "CANNOT RECALCULATE") the audits stay in the list, still to be rescored,
-// and the answer is false.
+// Recalculates the audits in the Audit Detail page's ScoresEditedAudits on
+// the building database, writes the room name line and runs the last search
+// of the Audits page again; each step ignores its failure. When the
+// recalculation succeeded it empties ScoresEditedAudits and answers true; when
+// it failed (it has said so, "CANNOT RECALCULATE") the audits stay in the
+// list, still to be rescored, and the answer is false.
 bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form);
 
 }  // namespace audits

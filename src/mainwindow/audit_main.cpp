@@ -479,7 +479,8 @@ void Audit_Main::SwitchMainTab() {
   ui::DoEvents();
   // A correction whose rescore failed stays pending, so the next tab click
   // (or the program's end) tries again.
-  if (ScoresEdited != program::FlagOff && ApplyPendingScoreEdits()) ScoresEdited = program::FlagOff;
+  if (AuditDetail->ScoresEdited != program::FlagOff && ApplyPendingScoreEdits())
+    AuditDetail->ScoresEdited = program::FlagOff;
 
   const MainPage chosen = PageOfCaption(TabStrip1->SelectedCaption());
   const bool databaseSubTab = TabStrip4->SelectedCaption().contains(QLatin1String("Database")) ||
@@ -611,13 +612,13 @@ bool Audit_Main::ApplyPendingScoreEdits() { return audits::ApplyPendingScoreEdit
 
 void Audit_Main::ApplyPendingEdits() {
   AuditDetail->SavePendingParagraph();
-  if (ScoresEdited == program::FlagOff) return;
+  if (AuditDetail->ScoresEdited == program::FlagOff) return;
   ApplyPendingScoreEdits();
   // The database the corrections belong to is about to be closed, switched or
   // recalculated whole: a failed rescore is not carried over to whatever is
   // opened next, whose audits the kept numbers would name.
-  ScoresEdited = program::FlagOff;
-  ScoresEditedAudits.clear();
+  AuditDetail->ScoresEdited = program::FlagOff;
+  AuditDetail->ScoresEditedAudits.clear();
 }
 
 // ---------------------------------------------------------------------------

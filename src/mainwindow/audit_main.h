@@ -177,8 +177,9 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // failed: the audits then stay pending.
   virtual bool ApplyPendingScoreEdits();
   // Saves a paragraph typed on the Audit Detail page and recalculates the
-  // audits whose scores were changed there (clearing ScoresEdited): run
-  // before the database they belong to is closed, switched or deleted.
+  // audits whose scores were changed there (clearing the page's
+  // ScoresEdited): run before the database they belong to is closed,
+  // switched or deleted.
   void ApplyPendingEdits() override;
 
   // ---- Building databases: the chooser, the recent items and the backup of
@@ -299,18 +300,9 @@ class Audit_Main : public QMainWindow, public program::Frame {
   QString ScoreLimitText(int box) const override;
   QString SortFieldName(int n) const override;
 
-  // ---- Window state.
-  program::Flag ScoresEdited = program::FlagOff;  // a score was changed on the Audit Detail page
-  // The "Audit_ID" of each audit whose scores were changed on the Audit Detail
-  // page while ScoresEdited was set: the audits the pending recalculation
-  // rescores (the audit selected in ListView1 when the list is empty).
-  std::vector<std::int32_t> ScoresEditedAudits;
+  // ---- Window state. The Audit Detail page keeps its own (its prompt and
+  // the edits it leaves pending).
   QString LastSearchMode;       // "ROOM", "SORTFIELD" or "DATE"
-  // The prompt the Audit Detail page works on: the code of the prompt clicked
-  // last.
-  QString SelectedPromptCode;
-  // The paragraph box was typed in since its prompt was shown or saved.
-  program::Flag ParagraphEdited = program::FlagOff;
 
   // ---- Menus. Items carry their names as objectName; numbered items also
   // their number as the property "Index".

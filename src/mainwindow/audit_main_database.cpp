@@ -168,7 +168,7 @@ void Audit_Main::ClearEntireScreen() {
   AuditDetail->Label22->clear();
   AuditDetail->Text7->clear();
   // An emptied paragraph box is no paragraph to save.
-  ParagraphEdited = program::FlagOff;
+  AuditDetail->ParagraphEdited = program::FlagOff;
   AuditDetail->Text8->clear();
   Audits->ListView1->clear();
   AuditDetail->ListView3->clear();

@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 
+#include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "mainwindow/audit_main.h"
 
@@ -22,8 +23,8 @@ std::optional<AuditListKey> SelectedAuditListRow() {
 
 std::vector<std::int32_t> EditedScoreAudits() {
   const mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (!form) return {};
-  return form->ScoresEditedAudits;
+  if (!form || !form->AuditDetail) return {};
+  return form->AuditDetail->ScoresEditedAudits;
 }
 
 }  // namespace scoring

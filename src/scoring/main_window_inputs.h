@@ -25,7 +25,7 @@ struct AuditListKey {
 std::optional<AuditListKey> SelectedAuditListRow();
 
 // The "Audit_ID" of each audit whose scores were changed on the Audit Detail
-// page and await their recalculation (the main window's ScoresEditedAudits).
+// page and await their recalculation (the page's ScoresEditedAudits).
 std::vector<std::int32_t> EditedScoreAudits();
 
 }  // namespace scoring

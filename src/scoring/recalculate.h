@@ -10,10 +10,11 @@ namespace scoring {
 // `all`: every audit in "Audit_ID" order, then, with `showMessages`, the
 // confirmation (the transaction stays open while it waits) and the result
 // messages; without `showMessages` the changes are committed unasked. The log
-// stays when something changed. Not `all`: the audits named in the main
-// window's ScoresEditedAudits (a missing one is passed over), or, when that
-// list is empty, the audit of the row selected in the Audits page's list; the
-// changes are committed at once, nothing is shown and the log is deleted.
+// stays when something changed. Not `all`: the audits named in the Audit
+// Detail page's ScoresEditedAudits (a missing one is passed over), or, when
+// that list is empty, the audit of the row selected in the Audits page's
+// list; the changes are committed at once, nothing is shown and the log is
+// deleted.
 //
 // `useTempDb`: the run works on the extended-selection copy
 // ProgramFolder + "TEMP_EXTENDEDFORMULA.MDB", opened exclusively and closed

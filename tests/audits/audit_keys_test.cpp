@@ -74,7 +74,7 @@ TEST_P(AuditMenuKeysTest, TheMenuKeyAndShiftF10OpenTheRightButtonsMenu) {
   }
   EXPECT_TRUE(menu->isVisible());
   if (c.prompt) {
-    EXPECT_EQ(Form().SelectedPromptCode, c.prompt);
+    EXPECT_EQ(Form().AuditDetail->SelectedPromptCode, c.prompt);
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(AuditKeysTest, TheScorePopUpFromTheKeyboardChecksTheFocusedRowsScore) {
   prompts->setCurrentItem(prompts->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
   QTest::keyClick(prompts, Qt::Key_Menu);
   ASSERT_TRUE(Form().POPUPSC->isVisible());
-  EXPECT_EQ(Form().SelectedPromptCode, "00001");
+  EXPECT_EQ(Form().AuditDetail->SelectedPromptCode, "00001");
   // Audit 1 scored 9 on prompt 00001.
   EXPECT_TRUE(Form().POPUPMENU_SCORE[9]->isChecked());
 }

@@ -176,10 +176,10 @@ TEST_F(AuditTextsTest, LeavingTheParagraphStoresWhatWasTyped) {
     SelectPrompt("00030");
     ASSERT_EQ(Detail().Text8->toPlainText(), "WINDOWS NEED CLEANING");
     TypeParagraph(QString::fromUtf8(c.typed));
-    EXPECT_EQ(Form().ParagraphEdited, FlagOn);
+    EXPECT_EQ(Detail().ParagraphEdited, FlagOn);
     Detail().Text8_LostFocus();
     EXPECT_EQ(StoredParagraph(1, "00030"), c.stored);
-    EXPECT_EQ(Form().ParagraphEdited, FlagOff);
+    EXPECT_EQ(Detail().ParagraphEdited, FlagOff);
     // Put the sample's paragraph back for the next case.
     audits::StoreParagraph(1, QStringLiteral("00030"), QStringLiteral("WINDOWS NEED CLEANING"));
   }
@@ -200,7 +200,7 @@ TEST_F(AuditTextsTest, AParagraphIsSavedUnderItsOwnAuditWhenTheListIsFilledAgain
   ShowRoom("102");  // shows audit 2 before the box loses the focus
   EXPECT_EQ(StoredParagraph(1, "00030"), std::string("FOR AUDIT ONE"));
   EXPECT_EQ(StoredParagraph(2, "00030"), std::nullopt);
-  EXPECT_EQ(Form().ParagraphEdited, FlagOff);
+  EXPECT_EQ(Detail().ParagraphEdited, FlagOff);
   EXPECT_EQ(Detail().Text8->toPlainText(), "");
 }
 
@@ -216,7 +216,7 @@ TEST_F(AuditTextsTest, AParagraphThatMeetsAnotherPcsLockStaysPending) {
     EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox).text.startsWith("The changes could not be saved: "));
   }
   EXPECT_EQ(StoredParagraph(1, "00030"), std::string("WINDOWS NEED CLEANING"));
-  EXPECT_EQ(Form().ParagraphEdited, FlagOn);
+  EXPECT_EQ(Detail().ParagraphEdited, FlagOn);
   // Leaving the box again saves it.
   Detail().Text8_LostFocus();
   EXPECT_EQ(StoredParagraph(1, "00030"), std::string("NEW TEXT"));
@@ -257,7 +257,7 @@ TEST_F(AuditTextsTest, CommandsThatCloseTheDatabaseSaveAPendingParagraph) {
                   .rows.front()[0]
                   .toLong(),
               rowsBefore);
-    EXPECT_EQ(Form().ParagraphEdited, FlagOff);
+    EXPECT_EQ(Detail().ParagraphEdited, FlagOff);
   }
 }
 

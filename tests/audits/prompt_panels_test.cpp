@@ -151,7 +151,7 @@ TEST_F(PromptPanelsTest, AQuestionPromptListsItsAnswersWithTheirResultAndNoPanel
   ClickPrompt("00002");  // a score prompt first: its panel must not stay
   ASSERT_EQ(Panels(), "C");
   ClickPrompt("00010");
-  EXPECT_EQ(Form().SelectedPromptCode, "00010");
+  EXPECT_EQ(Detail().SelectedPromptCode, "00010");
   EXPECT_EQ(Panels(), "");
   QTreeWidget* list = Detail().ListView4;
   EXPECT_EQ(Texts(list, 0),
@@ -219,7 +219,7 @@ TEST_F(PromptPanelsTest, AScorePromptShowsItsCommentsWithTheCountLine) {
   EXPECT_EQ(Texts(Detail().ListView5, 2), (std::vector<std::string>{"PRMPT", "PRMPT"}));
   EXPECT_EQ(Detail().Label23->text(), "2 comments.");
   EXPECT_EQ(SelectedComment(), "C200");
-  EXPECT_EQ(Form().SelectedPromptCode, "00002");
+  EXPECT_EQ(Detail().SelectedPromptCode, "00002");
 }
 
 TEST_F(PromptPanelsTest, ACommentWhoseCodeLeftTheCatalogueIsLeftOut) {
@@ -370,11 +370,11 @@ TEST_F(PromptPanelsTest, AnotherTypeEmptiesTheQuestionsReadingAndParagraphAndSho
   ASSERT_FALSE(Detail().Label22->text().isEmpty());
   Detail().ListView4->addTopLevelItem(new QTreeWidgetItem(QStringList{"LEFT OVER"}));
   Detail().Text8->setPlainText("LEFT OVER");
-  Form().ParagraphEdited = program::FlagOn;
+  Detail().ParagraphEdited = program::FlagOn;
   PromptRow("00001")->setText(4, "X");
   ClickPrompt("00001");
-  EXPECT_EQ(Form().SelectedPromptCode, "00001");
-  EXPECT_EQ(Form().ParagraphEdited, program::FlagOff);
+  EXPECT_EQ(Detail().SelectedPromptCode, "00001");
+  EXPECT_EQ(Detail().ParagraphEdited, program::FlagOff);
   EXPECT_EQ(Panels(), "");
   EXPECT_EQ(Detail().ListView4->topLevelItemCount(), 0);
   EXPECT_EQ(Detail().Label22->text(), "");
@@ -387,7 +387,7 @@ TEST_F(PromptPanelsTest, AClickThatLeavesNoRowSelectedKeepsThePromptAndShowsNoPa
   ClickPrompt("00002");
   Detail().ListView3->clearSelection();
   Detail().ListView3_Click();
-  EXPECT_EQ(Form().SelectedPromptCode, "00002");
+  EXPECT_EQ(Detail().SelectedPromptCode, "00002");
   EXPECT_EQ(Panels(), "");
 }
 
@@ -575,7 +575,7 @@ TEST_F(PromptPanelsTest, WithoutAnAuditOrAPromptTheButtonsDoNothing) {
   EXPECT_EQ(database::TblAuditsPromptComment->RecordCount(), before);
 
   // No prompt clicked yet.
-  Form().SelectedPromptCode.clear();
+  Detail().SelectedPromptCode.clear();
   ShowAudit("101");
   Detail().Command14_Click();
   EXPECT_TRUE(requests_.empty());

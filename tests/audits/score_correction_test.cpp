@@ -208,7 +208,7 @@ TEST_F(ScoreCorrectionTest, NoPopupOutsideAdministratorModeForOtherButtonsOrOthe
   // A paragraph prompt only takes over the code.
   Detail().ListView3->setCurrentItem(PromptRow("00030"));
   RightClick();
-  EXPECT_EQ(Form().SelectedPromptCode, "00030");
+  EXPECT_EQ(Detail().SelectedPromptCode, "00030");
   EXPECT_FALSE(Form().POPUPSC->isVisible());
 }
 
@@ -240,8 +240,8 @@ TEST_P(ScoreChoiceTest, StoresTheScoreAndKeepsPromptCommentsOnlyOnAFailingScore)
   EXPECT_EQ(StoredScore(1, "00001"), c.stored);
   const std::vector<std::string> kept{"C100/PRMPT", "N100/GEN"};
   EXPECT_EQ(StoredComments(1, "00001"), c.commentsKept ? kept : std::vector<std::string>{"N100/GEN"});
-  EXPECT_EQ(Form().ScoresEdited, FlagOn);
-  EXPECT_EQ(Form().ScoresEditedAudits, (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(Detail().ScoresEdited, FlagOn);
+  EXPECT_EQ(Detail().ScoresEditedAudits, (std::vector<std::int32_t>{1}));
   // Another audit and another prompt are untouched.
   EXPECT_EQ(StoredScore(3, "00001"), 10);
   EXPECT_EQ(StoredComments(1, "00002"), (std::vector<std::string>{"C200/PRMPT", "C210/PRMPT"}));
@@ -263,8 +263,8 @@ TEST_F(ScoreCorrectionTest, TheSameScoreWritesNothing) {
   SelectPrompt("00002");  // scored 6, with two prompt comments
   SetAcceptable("7");
   Detail().POPUPMENU_SCORE_Click(6);
-  EXPECT_EQ(Form().ScoresEdited, FlagOff);
-  EXPECT_TRUE(Form().ScoresEditedAudits.empty());
+  EXPECT_EQ(Detail().ScoresEdited, FlagOff);
+  EXPECT_TRUE(Detail().ScoresEditedAudits.empty());
   EXPECT_EQ(StoredComments(1, "00002"), (std::vector<std::string>{"C200/PRMPT", "C210/PRMPT"}));
 
   // 0 on an unscored prompt: the cell already reads "0".
@@ -275,7 +275,7 @@ TEST_F(ScoreCorrectionTest, TheSameScoreWritesNothing) {
   scores.Delete();
   PromptRow("00002")->setText(3, "0");
   Detail().POPUPMENU_SCORE_Click(0);
-  EXPECT_EQ(Form().ScoresEdited, FlagOff);
+  EXPECT_EQ(Detail().ScoresEdited, FlagOff);
   EXPECT_EQ(StoredComments(1, "00002"), (std::vector<std::string>{"C200/PRMPT", "C210/PRMPT"}));
 }
 
@@ -309,7 +309,7 @@ TEST_P(OtherScoreTest, AsksUntilAValidScoreOrCancel) {
   }
   EXPECT_EQ(StoredScore(1, "00002"), c.stored);
   EXPECT_EQ(PromptRow("00002")->text(3), QString::number(c.stored.value_or(0)));
-  EXPECT_EQ(Form().ScoresEdited, c.stored == 6 ? FlagOff : FlagOn);
+  EXPECT_EQ(Detail().ScoresEdited, c.stored == 6 ? FlagOff : FlagOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,8 +342,8 @@ TEST_F(ScoreCorrectionTest, AScoreTheFieldRefusesChangesNothingAndSaysSo) {
   EXPECT_EQ(PromptRow("00002")->text(3), "6");
   EXPECT_EQ(StoredScore(1, "00002"), 6);
   EXPECT_EQ(StoredComments(1, "00002"), (std::vector<std::string>{"C200/PRMPT", "C210/PRMPT"}));
-  EXPECT_EQ(Form().ScoresEdited, FlagOff);
-  EXPECT_TRUE(Form().ScoresEditedAudits.empty());
+  EXPECT_EQ(Detail().ScoresEdited, FlagOff);
+  EXPECT_TRUE(Detail().ScoresEditedAudits.empty());
 }
 
 TEST_F(ScoreCorrectionTest, ACorrectionThatMeetsAnotherPcsLockChangesNothing) {
@@ -359,8 +359,8 @@ TEST_F(ScoreCorrectionTest, ACorrectionThatMeetsAnotherPcsLockChangesNothing) {
   EXPECT_EQ(PromptRow("00002")->text(3), "6");
   EXPECT_EQ(StoredScore(1, "00002"), 6);
   EXPECT_EQ(StoredComments(1, "00002"), (std::vector<std::string>{"C200/PRMPT", "C210/PRMPT"}));
-  EXPECT_EQ(Form().ScoresEdited, FlagOff);
-  EXPECT_TRUE(Form().ScoresEditedAudits.empty());
+  EXPECT_EQ(Detail().ScoresEdited, FlagOff);
+  EXPECT_TRUE(Detail().ScoresEditedAudits.empty());
 }
 
 // ---- The recalculation of the corrected audits.
@@ -371,7 +371,7 @@ TEST_F(ScoreCorrectionTest, TwoCorrectionsAreRecalculatedOnceAtTheNextTabClickFo
   Detail().POPUPMENU_SCORE_Click(3);
   SelectPrompt("00002");
   Detail().POPUPMENU_SCORE_Click(4);
-  EXPECT_EQ(Form().ScoresEditedAudits, (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(Detail().ScoresEditedAudits, (std::vector<std::int32_t>{1}));
   EXPECT_DOUBLE_EQ(AuditScore(1), 76.0);
 
   // The list now shows another room: audit 1 is still the one rescored.
@@ -380,8 +380,8 @@ TEST_F(ScoreCorrectionTest, TwoCorrectionsAreRecalculatedOnceAtTheNextTabClickFo
   // (3*2 + 4*2 + 8*1) / 5 = 4.4
   EXPECT_DOUBLE_EQ(AuditScore(1), 44.0);
   EXPECT_DOUBLE_EQ(AuditScore(2), 76.7);
-  EXPECT_EQ(Form().ScoresEdited, FlagOff);
-  EXPECT_TRUE(Form().ScoresEditedAudits.empty());
+  EXPECT_EQ(Detail().ScoresEdited, FlagOff);
+  EXPECT_TRUE(Detail().ScoresEditedAudits.empty());
   EXPECT_EQ(Page().Label1->text(), audits::GetSearchDescription("102", QString(), QString()));
   EXPECT_EQ(Form().LastSearchMode, "ROOM");
 }
@@ -431,8 +431,8 @@ TEST_F(ScoreCorrectionTest, AFailedRescoreKeepsTheCorrectionPendingUntilOneSucce
       EXPECT_DOUBLE_EQ(AuditScore(1), step.score);
       // Pending after a failed tab click; never after the end.
       const bool pending = step.fails && step.tabClick;
-      EXPECT_EQ(Form().ScoresEdited, pending ? FlagOn : FlagOff);
-      EXPECT_EQ(Form().ScoresEditedAudits, pending ? std::vector<std::int32_t>{1} : std::vector<std::int32_t>{});
+      EXPECT_EQ(Detail().ScoresEdited, pending ? FlagOn : FlagOff);
+      EXPECT_EQ(Detail().ScoresEditedAudits, pending ? std::vector<std::int32_t>{1} : std::vector<std::int32_t>{});
     }
     // Back to the stored scores for the next case.
     Form().Setup->Text9[3]->setText(QString::fromStdString(goodCeiling));
@@ -449,15 +449,15 @@ TEST_F(ScoreCorrectionTest, RecalculateAllScoresFirstRescoresAPendingCorrection)
   ShowRoom("101");
   SelectPrompt("00001");
   Detail().POPUPMENU_SCORE_Click(3);
-  ASSERT_EQ(Form().ScoresEdited, FlagOn);
+  ASSERT_EQ(Detail().ScoresEdited, FlagOn);
   Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
   // The corrected audit is rescored before the full run, which finds nothing.
   Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
   scoring::ADMINRECALC_Click();
   // (3*2 + 6*2 + 8*1) / 5 = 5.2
   EXPECT_DOUBLE_EQ(AuditScore(1), 52.0);
-  EXPECT_EQ(Form().ScoresEdited, FlagOff);
-  EXPECT_TRUE(Form().ScoresEditedAudits.empty());
+  EXPECT_EQ(Detail().ScoresEdited, FlagOff);
+  EXPECT_TRUE(Detail().ScoresEditedAudits.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "database/building_announcer.h"
 #include "database/building_db.h"
@@ -575,7 +576,7 @@ class PendingEditsTest : public DatabasePageTest, public ::testing::WithParamInt
 
 TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
   MakeOther("ZNT_OTHER.MDB", "Other building");
-  Main().ScoresEdited = program::FlagOn;
+  Main().AuditDetail->ScoresEdited = program::FlagOn;
   switch (GetParam().handler) {
     case Handler::ChangeCurrent:
       Ui().OnModal("Load_Database", [](QWidget& w) {
@@ -601,7 +602,7 @@ TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
   }
   EXPECT_EQ(Main().calls, 1);
   EXPECT_EQ(Main().openAtCall, SamplePath());
-  EXPECT_EQ(Main().ScoresEdited, program::FlagOff);
+  EXPECT_EQ(Main().AuditDetail->ScoresEdited, program::FlagOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PendingEditsTest,

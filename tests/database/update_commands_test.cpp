@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "audits/audit_detail_page.h"
 #include "database/building_db.h"
 #include "database/update_commands.h"
 #include "fixtures/started_program.h"
@@ -48,7 +49,7 @@ class UpdatePendingEdits : public fixtures::StartedProgramTest, public ::testing
 };
 
 TEST_P(UpdatePendingEdits, AreRescoredWhileTheDatabaseIsOpen) {
-  Main().ScoresEdited = program::FlagOn;
+  Main().AuditDetail->ScoresEdited = program::FlagOn;
   switch (GetParam().command) {
     case Command::UpdateInFolder:
       Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("PERFORM UPDATE?"));
@@ -71,9 +72,9 @@ TEST_P(UpdatePendingEdits, AreRescoredWhileTheDatabaseIsOpen) {
   EXPECT_EQ(Main().calls, GetParam().calls);
   if (GetParam().calls > 0) {
     EXPECT_TRUE(Main().openAtCall);
-    EXPECT_EQ(Main().ScoresEdited, program::FlagOff);
+    EXPECT_EQ(Main().AuditDetail->ScoresEdited, program::FlagOff);
   } else {
-    EXPECT_EQ(Main().ScoresEdited, program::FlagOn);
+    EXPECT_EQ(Main().AuditDetail->ScoresEdited, program::FlagOn);
   }
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
 }

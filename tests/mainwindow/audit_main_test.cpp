@@ -375,11 +375,11 @@ TEST_F(AuditMainTest, SetupPageIsSavedWheneverATabIsChosenWhileItIsInFront) {
 }
 
 TEST_F(AuditMainTest, PendingScoreEditsRunBeforeThePageChanges) {
-  w->ScoresEdited = FlagOn;
+  w->AuditDetail->ScoresEdited = FlagOn;
   w->TabStrip1->SelectTab(4);
   EXPECT_EQ(w->pendingEdits, 1);
   EXPECT_EQ(w->frontAtPendingEdits, w->Audits);
-  EXPECT_EQ(w->ScoresEdited, FlagOff);
+  EXPECT_EQ(w->AuditDetail->ScoresEdited, FlagOff);
   w->TabStrip1->SelectTab(1);
   EXPECT_EQ(w->pendingEdits, 1);
 }

@@ -93,7 +93,7 @@ QString PromptShown(mainwindow::Audit_Main& form) {
   QString panels;
   for (int i = 0; i < 3; ++i)
     if (!page.Frame4[i]->isHidden()) panels += page.Frame4[i]->title();
-  return form.SelectedPromptCode + QStringLiteral(" ") + (panels.isEmpty() ? QStringLiteral("-") : panels);
+  return page.SelectedPromptCode + QStringLiteral(" ") + (panels.isEmpty() ? QStringLiteral("-") : panels);
 }
 
 // The number of the shown list among `lists`, "-" for none.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
@@ -260,7 +261,7 @@ TEST_F(RecalculateTest, ACopyRunCommitsSilentlyAndWritesTheBuildingsLog) {
 TEST_F(RecalculateTest, OneAuditRunRescoresTheEditedAudits) {
   StartOn(TwoWrongAudits);
   WriteStaleLog();
-  Form().ScoresEditedAudits = {1, 999};  // 999 is not there
+  Form().AuditDetail->ScoresEditedAudits = {1, 999};  // 999 is not there
   SelectListRow("102", "2024-05-02", "09:00 am");  // not used while the list names audits
   Recalculate(false);
   EXPECT_TRUE(Ui().MessageBoxes().empty());
@@ -431,7 +432,7 @@ TEST_F(RecalculateTest, ACeilingOfZeroUndoesTheRun) {
 TEST_F(RecalculateTest, AOneAuditRunShowsItsFailureToo) {
   StartOn(ChangeThenDivide);
   Form().Setup->Text9[3]->setText("0");
-  Form().ScoresEditedAudits = {1, 2};
+  Form().AuditDetail->ScoresEditedAudits = {1, 2};
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RECALCULATE");
   Recalculate(false);
   EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text, kCeilingFailure);
