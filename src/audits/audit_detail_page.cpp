@@ -596,4 +596,23 @@ void AuditDetailPage::SelectCommentInList(const QString& code) {
   kit::PassOverFailure([this] { ListView5->setFocus(); });
 }
 
+// ---------------------------------------------------------------------------
+// Before another building is shown
+
+void AuditDetailPage::Clear() {
+  Label22->clear();
+  Text7->clear();
+  // An emptied paragraph box is no paragraph to save.
+  ParagraphEdited = program::FlagOff;
+  Text8->clear();
+  ListView3->clear();
+  Label5[4]->clear();
+  ListView4->clear();
+  ListView5->clear();
+  ListView3Sort.column = 0;
+  ListView4Sort.column = 3;
+}
+
+void AuditDetailPage::ShowInspectedPromptsOnly() { Option3[0]->click(); }
+
 }  // namespace audits

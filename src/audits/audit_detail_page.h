@@ -158,6 +158,17 @@ class AuditDetailPage : public kit::PageFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   GaugeValues gauge_;  // the values ProgressBar2 accepted
+
+ public:
+  // ---- Before another building is shown.
+  // Empties the reading line, the overall comment, the paragraph, the three
+  // lists and the detail heading, and sets the lists' sort columns back; runs
+  // no handler of another page; an emptied paragraph is no edit to save.
+  void Clear();
+  // Clicks "Inspected prompts only" as the user does, so that its handler
+  // runs (Option3_Click loads the page again from the audit list's selected
+  // row); nothing happens while the page takes no input.
+  void ShowInspectedPromptsOnly();
 };
 
 }  // namespace audits

@@ -428,6 +428,18 @@ void AuditsPage::Option1_Click(int index) {
   if (Audit_Main* form = Form()) form->SwitchMainTab();
 }
 
+void AuditsPage::Clear() {
+  Text1->clear();
+  Label1->clear();
+  Text5->clear();
+  Label7->clear();
+  Text6->clear();
+  Label21->clear();
+  ListView1->clear();
+}
+
+void AuditsPage::ChooseFirstSortField() { Option1[0]->click(); }
+
 bool AuditsPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListView1->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease) {

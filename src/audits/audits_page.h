@@ -82,6 +82,14 @@ class AuditsPage : public kit::PageFrame {
   // The sort-field number 1 to 4 of the first selected option, 0 for none.
   int SelectedSortField() const;
 
+  // ---- Before another building is shown.
+  // Empties the three search boxes, their descriptions and the audit list;
+  // runs no handler of another page.
+  void Clear();
+  // Clicks the first sort-field option as the user does, so that its handler
+  // runs (Option1_Click); nothing happens while the page takes no input.
+  void ChooseFirstSortField();
+
   // ---- The arrows: index 0 ">" (next), 1 "<" (previous).
   void Command13_Click(int index);  // rooms, with the minimum of audits
   void Command11_Click(int index);  // dates

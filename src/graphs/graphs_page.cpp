@@ -248,6 +248,13 @@ void GraphsPage::BuildingOpened(bool anotherPath) {
   }
 }
 
+void GraphsPage::Clear() {
+  if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
+  Combo2->setCurrentIndex(program::GraphStyleIndex >= 0 && program::GraphStyleIndex < Combo2->count()
+                              ? program::GraphStyleIndex
+                              : -1);
+}
+
 void GraphsPage::Resize(int formHeight) {
   formHeight_ = formHeight;
   ResizeFrame(formHeight);

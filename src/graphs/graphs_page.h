@@ -43,6 +43,11 @@ class GraphsPage : public kit::PageFrame {
   // hidden. The same path again (a reopen) leaves them as they are.
   void BuildingOpened(bool anotherPath);
 
+  // Before another building is shown: the trend list goes back to its first
+  // entry and the style list to the stored graph style (to none when the
+  // stored one is not in the list). Both lists run their handlers.
+  void Clear();
+
   // ---- The page's handlers.
   void Combo1_Click();   // "Audit trend by"
   void Combo2_Click();   // graph style

@@ -3,16 +3,10 @@
 // current database" of the Options menu, the switch to another database and
 // the clearing of the pages.
 #include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTreeWidget>
 
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
@@ -152,38 +146,18 @@ void Audit_Main::EnableInput(bool enabled) {
 }
 
 void Audit_Main::ClearEntireScreen() {
-  // Graphs page.
-  QComboBox* trend = Graphs->Combo1;
-  QComboBox* style = Graphs->Combo2;
-  if (trend->count() > 0) trend->setCurrentIndex(0);
-  style->setCurrentIndex(program::GraphStyleIndex >= 0 && program::GraphStyleIndex < style->count() ? program::GraphStyleIndex : -1);
-  // Audits page.
-  Audits->Text1->clear();
-  Audits->Label1->clear();
-  Audits->Text5->clear();
-  Audits->Label7->clear();
-  Audits->Text6->clear();
-  Audits->Label21->clear();
-  // Audit Detail page.
-  AuditDetail->Label22->clear();
-  AuditDetail->Text7->clear();
-  // An emptied paragraph box is no paragraph to save.
-  AuditDetail->ParagraphEdited = program::FlagOff;
-  AuditDetail->Text8->clear();
-  Audits->ListView1->clear();
-  AuditDetail->ListView3->clear();
-  AuditDetail->Label5[4]->clear();
-  AuditDetail->ListView4->clear();
-  AuditDetail->ListView5->clear();
-  AuditDetail->ListView3Sort.column = 0;
-  AuditDetail->ListView4Sort.column = 3;
-  Audits->Option1[0]->click();
-  AuditDetail->Option3[0]->click();
-  // Setup page: the lowest passing room score Text9(4) keeps its value.
-  for (int i = 0; i < 4; ++i) Setup->Text2[i]->clear();
-  for (int i = 0; i < 4; ++i) Setup->Text9[i]->clear();
-  Setup->Text10[0]->clear();
-  Setup->Text10[1]->clear();
+  Graphs->Clear();
+  Audits->Clear();
+  AuditDetail->Clear();
+  // The first options are chosen again once both pages are empty. The sort
+  // field's handler switches the tab: that saves the Setup page when it is in
+  // front, applies pending score corrections and hides the Detail page's
+  // panels. The prompt option's handler loads the Detail page again from the
+  // audit list, which must be empty by then.
+  Audits->ChooseFirstSortField();
+  AuditDetail->ShowInspectedPromptsOnly();
+  // Last, after the tab switch has saved the Setup page's boxes as they stood.
+  Setup->Clear();
 }
 
 }  // namespace mainwindow

@@ -101,6 +101,13 @@ SetupPage::SetupPage(QWidget* parent)
 
 void SetupPage::Command2_Click() { SaveBuildingSettings(); }
 
+void SetupPage::Clear() {
+  for (int i = 0; i < 4; ++i) Text2[i]->clear();
+  for (int i = 0; i < 4; ++i) Text9[i]->clear();
+  Text10[0]->clear();
+  Text10[1]->clear();
+}
+
 std::vector<QWidget*> SetupPage::SubPages() const { return {SetupFrameQC, Database, Import}; }
 
 void SetupPage::Text4_KeyDown(int keyCode, int shift) {

@@ -41,6 +41,10 @@ class SetupPage : public kit::PageFrame {
   // 1; Ctrl 2, Alt 4) starts the one-time comment move. The key goes on to
   // the box unchanged.
   void Text4_KeyDown(int keyCode, int shift);
+  // Before another building is shown: empties the names and sort-field names
+  // and the score boxes; the lowest passing room score Text9(4) keeps its
+  // value.
+  void Clear();
 
   kit::ControlArray<QLineEdit> Text10;    // (0) building name, (1) customer name
   kit::ControlArray<QLineEdit> Text2;     // (0) to (3) sort-field names

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -541,6 +542,41 @@ TEST_F(DatabasePageTest, ClearEntireScreenKeepsOnlyTheLowestPassingScore) {
   EXPECT_EQ(Form().Setup->Text9[4]->text(), "64");
   EXPECT_EQ(Form().Setup->Text2[2]->text(), "");
   EXPECT_EQ(Form().Setup->Text10[0]->text(), "");
+}
+
+// The pages are emptied before the options' handlers run: the Detail page,
+// loaded again from the audit list, finds that list empty.
+TEST_F(DatabasePageTest, ClearEntireScreenLeavesNoAuditShown) {
+  QString room = "101";
+  Form().Audits->GetInspectionData_byRoom(room);
+  audits::AuditDetailPage& detail = *Form().AuditDetail;
+  ASSERT_GT(detail.ListView3->topLevelItemCount(), 0);
+  ASSERT_FALSE(detail.CurrentAuditID->text().isEmpty());
+
+  Form().ClearEntireScreen();
+
+  EXPECT_EQ(Form().Audits->Text1->text(), "");
+  EXPECT_EQ(Form().Audits->ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(Form().Audits->Label17->text(), "");
+  EXPECT_EQ(detail.ListView3->topLevelItemCount(), 0);
+  EXPECT_EQ(detail.CurrentAuditID->text(), "");
+  EXPECT_EQ(detail.Label5[4]->text(), "");
+  EXPECT_EQ(detail.Text7->toPlainText(), "");
+}
+
+// With the Setup page in front, the tab switch that the clearing runs saves
+// the page's boxes as they stood, before they are emptied.
+TEST_F(DatabasePageTest, ClearEntireScreenSavesTheSetupPageBeforeEmptyingIt) {
+  Form().TabStrip1->SelectTab(5);
+  Form().Setup->Text10[0]->setText("North wing");
+  Form().Setup->Text2[0]->setText("Floor");
+
+  Form().ClearEntireScreen();
+
+  EXPECT_EQ(Form().Setup->Text10[0]->text(), "");
+  Form().LoadBuildingSettings();
+  EXPECT_EQ(Form().Setup->Text10[0]->text(), "North wing");
+  EXPECT_EQ(Form().Setup->Text2[0]->text(), "Floor");
 }
 
 // ---- A pending score correction is applied before the database goes.

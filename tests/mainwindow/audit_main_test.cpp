@@ -480,6 +480,130 @@ TEST_F(AuditMainTest, HiddenMainStripSwitchesNothing) {
 }
 
 // ---------------------------------------------------------------------------
+// Clearing the pages before another building is shown
+
+// A row for one of the pages' lists.
+void AddRow(QTreeWidget* list) { list->addTopLevelItem(new QTreeWidgetItem(QStringList{"101", "2024-05-06"})); }
+
+QString Count(QTreeWidget* list) { return QString::number(list->topLevelItemCount()); }
+
+struct PageClearCase {
+  const char* name;
+  // Fills what the page shows of a building.
+  void (*fill)(Audit_Main&);
+  void (*clear)(Audit_Main&);
+  // What the page shows, and what it must show once cleared.
+  QStringList (*shown)(Audit_Main&);
+  QStringList cleared;
+};
+
+std::ostream& operator<<(std::ostream& os, const PageClearCase& c) { return os << c.name; }
+
+void FillGraphLists(Audit_Main& w, int storedStyle) {
+  w.Graphs->Combo1->addItems({"Date", "Room Type", "Floor"});
+  w.Graphs->Combo1->setCurrentIndex(2);
+  w.Graphs->Combo2->addItems({"Bar", "Line", "Area", "Plot", "Pie Chart", "Side Line"});
+  w.Graphs->Combo2->setCurrentIndex(1);
+  GraphStyleIndex = static_cast<std::int16_t>(storedStyle);
+}
+
+QStringList GraphLists(Audit_Main& w) {
+  return {QString::number(w.Graphs->Combo1->currentIndex()), QString::number(w.Graphs->Combo2->currentIndex()),
+          QString::number(GraphStyleIndex)};
+}
+
+const PageClearCase kPageClearCases[] = {
+    {"GraphsToTheStoredStyle", [](Audit_Main& w) { FillGraphLists(w, 4); },
+     [](Audit_Main& w) { w.Graphs->Clear(); }, GraphLists, {"0", "4", "4"}},
+    // A stored style the list does not hold selects none, and the style
+    // list's handler stores that.
+    {"GraphsToNoStyle", [](Audit_Main& w) { FillGraphLists(w, 6); },
+     [](Audit_Main& w) { w.Graphs->Clear(); }, GraphLists, {"0", "-1", "-1"}},
+    {"Audits",
+     [](Audit_Main& w) {
+       audits::AuditsPage& p = *w.Audits;
+       for (QLineEdit* box : {p.Text1, p.Text5, p.Text6}) box->setText("101");
+       for (QLabel* label : {p.Label1, p.Label7, p.Label21}) label->setText("RECEPTION");
+       AddRow(p.ListView1);
+     },
+     [](Audit_Main& w) { w.Audits->Clear(); },
+     [](Audit_Main& w) -> QStringList {
+       const audits::AuditsPage& p = *w.Audits;
+       return {p.Text1->text(),  p.Label1->text(),  p.Text5->text(), p.Label7->text(),
+               p.Text6->text(), p.Label21->text(), Count(p.ListView1)};
+     },
+     {"", "", "", "", "", "", "0"}},
+    {"AuditDetail",
+     [](Audit_Main& w) {
+       audits::AuditDetailPage& p = *w.AuditDetail;
+       p.Label22->setText("Reading 12");
+       p.Text7->setPlainText("DUSTY");
+       p.Text8->setPlainText("A paragraph");
+       p.Label5[4]->setText("101 RECEPTION");
+       for (QTreeWidget* list : {p.ListView3, p.ListView4, p.ListView5}) AddRow(list);
+       p.ListView3Sort.column = 2;
+       p.ListView4Sort.column = 1;
+     },
+     [](Audit_Main& w) { w.AuditDetail->Clear(); },
+     [](Audit_Main& w) -> QStringList {
+       const audits::AuditDetailPage& p = *w.AuditDetail;
+       return {p.Label22->text(),   p.Text7->toPlainText(), p.Text8->toPlainText(),
+               p.Label5[4]->text(), Count(p.ListView3),     Count(p.ListView4),
+               Count(p.ListView5),  QString::number(p.ListView3Sort.column), QString::number(p.ListView4Sort.column)};
+     },
+     {"", "", "", "", "0", "0", "0", "0", "3"}},
+    // The lowest passing room score Text9(4) keeps its value.
+    {"Setup",
+     [](Audit_Main& w) {
+       SetupPage& p = *w.Setup;
+       for (int i = 0; i < 2; ++i) p.Text10[i]->setText(QString("Name %1").arg(i));
+       for (int i = 0; i < 4; ++i) p.Text2[i]->setText(QString("Field %1").arg(i + 1));
+       for (int i = 0; i <= 4; ++i) p.Text9[i]->setText(QString::number(60 + i));
+     },
+     [](Audit_Main& w) { w.Setup->Clear(); },
+     [](Audit_Main& w) -> QStringList {
+       const SetupPage& p = *w.Setup;
+       QStringList texts{p.Text10[0]->text(), p.Text10[1]->text()};
+       for (int i = 0; i < 4; ++i) texts << p.Text2[i]->text();
+       for (int i = 0; i <= 4; ++i) texts << p.Text9[i]->text();
+       return texts;
+     },
+     {"", "", "", "", "", "", "", "", "", "", "64"}},
+};
+
+class PageClear : public AuditMainTest, public ::testing::WithParamInterface<PageClearCase> {};
+
+TEST_P(PageClear, EmptiesWhatThePageShowsOfTheBuilding) {
+  const PageClearCase& c = GetParam();
+  c.fill(*w);
+  ASSERT_NE(c.shown(*w), c.cleared);
+  c.clear(*w);
+  EXPECT_EQ(c.shown(*w), c.cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageClear, ::testing::ValuesIn(kPageClearCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pages' own clearing chooses no option: the options' handlers switch the
+// tab and load the Detail page, which the main window runs once every page
+// is empty.
+TEST_F(AuditMainTest, PageClearingLeavesTheOptionsToTheMainWindow) {
+  w->TabStrip1->SelectTab(5);
+  w->Audits->Option1[2]->click();
+  w->AuditDetail->Option3[1]->click();
+  const int saves = w->saves;
+  w->Audits->Clear();
+  w->AuditDetail->Clear();
+  EXPECT_TRUE(w->Audits->Option1[2]->isChecked());
+  EXPECT_TRUE(w->AuditDetail->Option3[1]->isChecked());
+  EXPECT_EQ(w->saves, saves);
+  w->ClearEntireScreen();
+  EXPECT_TRUE(w->Audits->Option1[0]->isChecked());
+  EXPECT_TRUE(w->AuditDetail->Option3[0]->isChecked());
+  EXPECT_EQ(w->saves, saves + 1);
+}
+
+// ---------------------------------------------------------------------------
 // Layout chosen by the command line
 
 struct LayoutCase {
