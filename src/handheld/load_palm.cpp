@@ -14,10 +14,10 @@
 #include <cmath>
 #include <utility>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/retrieve/palm_retrieve.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
@@ -148,7 +148,7 @@ void LoadPalm::Form_Load() {
       spinner_->start();
     }
   }
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
   SatFormsControl->SetProgramFolder(program::ProgramFolder);
   SatFormsControl->SetTargetUser(FormMessage2);

@@ -7,6 +7,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
@@ -52,7 +53,7 @@ void AddPromptHelp::Form_Load() {
     prompts.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
     if (!prompts.NoMatch()) Text1->SetStoredText(prompts.Get("Help").toString());
   });
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
 }
 
 void AddPromptHelp::Form_Activate() {

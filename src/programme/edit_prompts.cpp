@@ -22,6 +22,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
@@ -233,7 +234,7 @@ void EditPrompts::Form_Load() {
   NewPromptMode = program::FlagOff;
   FillPromptListBox();
   ReadItems_P();
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
@@ -64,7 +64,7 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
 }
 
 void SelectCommentsAttach::Form_Load() {
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   // Every comment, in code order.
   ListView1->clear();
   kit::PassOverFailure([&] {

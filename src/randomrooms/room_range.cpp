@@ -27,6 +27,7 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
@@ -239,7 +240,7 @@ void RoomRange::Form_Load() {
     List2_Click();
   });
   setFixedSize(kit::Px(FormWidthTwips), kit::Px(FormHeightTwips));
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
 }
 
 void RoomRange::Form_Activate() { ui::SetMousePointer(ui::Pointer::Default); }

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "common/lookup_box.h"
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "kit/see_through.h"
 #include "platform/files/files.h"
@@ -166,7 +166,7 @@ void ReportDataSetup::Form_Load() {
     PlaceButtons(kFrameTop + kParameterBoxes * kFrameStep + 2040 + 240);
     setFixedSize(kit::Px(WidthTwips), kit::Px(ExcelHeightTwips));
   }
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
 }
 
 void ReportDataSetup::LoadOptions(const ExcelExportOptions& options) {

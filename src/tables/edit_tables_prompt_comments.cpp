@@ -16,6 +16,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/list_columns.h"
 #include "kit/pass_over.h"
@@ -199,7 +200,7 @@ QString EditTables_PromptComments::Code() const { return TrimBlanks(Text1_0->tex
 
 void EditTables_PromptComments::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   // The score prompts and the categories, in the order of each cursor's
   // current index.
   ListView1->clear();

@@ -17,6 +17,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "platform/ui/ui.h"
@@ -177,7 +178,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
 
 void EditTables_Rooms::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   // The building's names of the sort fields, from the Setup page.
   PassOverFailure([&] {
     if (program::CurrentFrame() == nullptr) return;

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
 #include "platform/dao/dao.h"
@@ -188,7 +188,7 @@ QAction* Palm_Load_Database::SchemeEntry(int index) {
 
 void Palm_Load_Database::Form_Load() {
   setFixedSize(kit::Px(6900), kit::Px(5115));
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
 }
 
 void Palm_Load_Database::showEvent(QShowEvent* event) {
