@@ -19,10 +19,10 @@
 #include "handheld/send/prepare_tables.h"
 #include "kit/back_colour.h"
 #include "kit/page_layout.h"
+#include "kit/show_loaded.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -270,10 +270,7 @@ void LoadPalm::closeEvent(QCloseEvent* event) {
 }
 
 void ShowLoadPalm() {
-  LoadPalm window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
-  window.Form_Unload();
+  kit::ShowLoaded<LoadPalm>();
 }
 
 }  // namespace handheld

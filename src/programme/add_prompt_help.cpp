@@ -11,9 +11,9 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/show_loaded.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 
@@ -103,9 +103,7 @@ void AddPromptHelp::SkinButton3_Click() {
 }
 
 void ShowAddPromptHelp() {
-  AddPromptHelp window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<AddPromptHelp>();
 }
 
 }  // namespace programme

@@ -22,9 +22,9 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
 
@@ -432,9 +432,7 @@ bool EditTables_PromptGroups::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditTablesPromptGroups() {
-  EditTables_PromptGroups window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditTables_PromptGroups>();
 }
 
 }  // namespace programme

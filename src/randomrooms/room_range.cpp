@@ -32,6 +32,7 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -594,9 +595,7 @@ bool RoomRange::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowRoomRange() {
-  RoomRange window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<RoomRange>();
 }
 
 }  // namespace randomrooms

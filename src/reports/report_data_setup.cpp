@@ -17,11 +17,11 @@
 #include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_state.h"
 
@@ -274,10 +274,7 @@ void ReportDataSetup::closeEvent(QCloseEvent* event) {
 }
 
 void ShowReportDataSetup() {
-  ReportDataSetup window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
-  window.Form_Unload();
+  kit::ShowLoaded<ReportDataSetup>();
 }
 
 }  // namespace reports

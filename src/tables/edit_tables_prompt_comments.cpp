@@ -20,9 +20,9 @@
 #include "kit/check_column.h"
 #include "kit/list_columns.h"
 #include "kit/pass_over.h"
+#include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -478,9 +478,7 @@ bool EditTables_PromptComments::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditPromptComments() {
-  EditTables_PromptComments window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditTables_PromptComments>();
 }
 
 }  // namespace tables

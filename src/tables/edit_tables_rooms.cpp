@@ -20,6 +20,7 @@
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -495,9 +496,7 @@ bool EditTables_Rooms::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditRooms() {
-  EditTables_Rooms window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditTables_Rooms>();
 }
 
 }  // namespace tables
