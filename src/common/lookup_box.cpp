@@ -12,6 +12,7 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
@@ -107,7 +108,7 @@ New_SelectionBox_Database::New_SelectionBox_Database(QWidget* parent) : QDialog(
   Text1->installEventFilter(this);
   ListView1->installEventFilter(this);
 
-  ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
 }
 
 void New_SelectionBox_Database::showEvent(QShowEvent* event) {

@@ -1,15 +1,10 @@
 #include "common/shared_helpers.h"
 
-#include <QAbstractScrollArea>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPalette>
 #include <QWidget>
 
-#include "controls/xp_button.h"
+#include "kit/back_colour.h"
 #include "platform/runtime/numbers.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 
@@ -19,41 +14,7 @@ namespace {
 
 std::optional<QString> g_shortDateOverride;
 
-// The controls of a window: its child widgets, nested ones included, in the
-// order they were created. Windows of their own (dialogs parented to this
-// one) are not its controls.
-QList<QWidget*> ControlsOf(QWidget* window) {
-  QList<QWidget*> out;
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (!w->isWindow()) out.push_back(w);
-  }
-  return out;
-}
-
 }  // namespace
-
-void ApplyFormBackColor(QWidget* window) {
-  if (window == nullptr) return;
-  const QColor color = runtime::ColorFromBgr(program::CommonBackColor);
-  for (QWidget* control : ControlsOf(window)) {
-    // The push buttons keep their back colour as a property of their own.
-    if (auto* button = qobject_cast<controls::XPButton*>(control)) {
-      button->SetBackColor(program::CommonBackColor);
-      continue;
-    }
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, color);
-    // Text boxes and lists show their back colour in the base role.
-    if (qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
-        qobject_cast<QComboBox*>(control) != nullptr) {
-      palette.setColor(QPalette::Base, color);
-    }
-    control->setPalette(palette);
-    control->setAutoFillBackground(true);
-  }
-  window->update();
-  ui::DoEvents();
-}
 
 QString TrimBlanks(const QString& text) {
   qsizetype begin = 0;
@@ -76,7 +37,7 @@ std::int16_t FilterCodeKey(std::int16_t& key) {
 
 void ClearToolTips(QWidget* window) {
   if (window == nullptr) return;
-  for (QWidget* control : ControlsOf(window)) {
+  for (QWidget* control : kit::ControlsOf(window)) {
     control->setToolTip(QString());
     ui::DoEvents();
   }

@@ -1,8 +1,8 @@
 #pragma once
-// Small procedures that every window shares: painting a window in the common
-// back colour, normalising typed keys, filtering the keys of code boxes,
-// clearing tooltips, the user's short-date pattern, and turning a month-first
-// date text into the stored form "YYYY-MM-DD".
+// Small procedures that every window shares: normalising typed keys,
+// filtering the keys of code boxes, clearing tooltips, the user's short-date
+// pattern, and turning a month-first date text into the stored form
+// "YYYY-MM-DD".
 #include <QString>
 
 #include <cstdint>
@@ -14,11 +14,6 @@
 class QWidget;
 
 namespace common {
-
-// Sets the back colour of every control of `window` (its child widgets, in
-// creation order) to CommonBackColor, then repaints the window and lets
-// pending events run once.
-void ApplyFormBackColor(QWidget* window);
 
 // The text with the blanks (spaces) at both ends removed; other white space is
 // kept, as the program's own trim kept it.

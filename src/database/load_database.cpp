@@ -4,9 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "common/shared_helpers.h"
 #include "database/database_page.h"
 #include "database/recent_files.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "platform/files/files.h"
@@ -53,7 +53,7 @@ void Load_Database::Form_Load() {
     List1->addItem(name.mid(4, name.size() - 8));
   }
   setFixedSize(width(), Px(5055));
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
 }
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/shared_helpers.h"
 #include "handheld/activity_log.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "platform/files/files.h"
@@ -178,7 +178,7 @@ void HowToInstallProgram::Form_Load() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
   SyncControl->SetProgramFolder(program::ProgramFolder);
 }
 

@@ -14,15 +14,15 @@
 #include <cmath>
 #include <utility>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/retrieve/palm_retrieve.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
+#include "kit/show_loaded.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -148,7 +148,7 @@ void LoadPalm::Form_Load() {
       spinner_->start();
     }
   }
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
   SatFormsControl->SetProgramFolder(program::ProgramFolder);
   SatFormsControl->SetTargetUser(FormMessage2);
@@ -270,10 +270,7 @@ void LoadPalm::closeEvent(QCloseEvent* event) {
 }
 
 void ShowLoadPalm() {
-  LoadPalm window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
-  window.Form_Unload();
+  kit::ShowLoaded<LoadPalm>();
 }
 
 }  // namespace handheld

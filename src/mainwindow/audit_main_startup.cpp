@@ -15,12 +15,12 @@
 #include <cmath>
 
 #include "audits/audits_page.h"
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
+#include "kit/back_colour.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "mainwindow/version_form.h"
@@ -339,7 +339,7 @@ void Audit_Main::Form_Activate() {
   const QWidget* searchArea = Audits->Frame1;
   program::CommonBackColor = runtime::BgrFromColor(searchArea->palette().color(searchArea->backgroundRole()));
   ui::DoEvents();
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
   repaint();
   if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) Audits->Text1->setFocus();

@@ -7,12 +7,13 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/show_loaded.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 
@@ -52,7 +53,7 @@ void AddPromptHelp::Form_Load() {
     prompts.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
     if (!prompts.NoMatch()) Text1->SetStoredText(prompts.Get("Help").toString());
   });
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
 }
 
 void AddPromptHelp::Form_Activate() {
@@ -102,9 +103,7 @@ void AddPromptHelp::SkinButton3_Click() {
 }
 
 void ShowAddPromptHelp() {
-  AddPromptHelp window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<AddPromptHelp>();
 }
 
 }  // namespace programme

@@ -22,17 +22,18 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
@@ -233,7 +234,7 @@ void EditPrompts::Form_Load() {
   NewPromptMode = program::FlagOff;
   FillPromptListBox();
   ReadItems_P();
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -612,9 +613,7 @@ bool EditPrompts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditPrompts() {
-  EditPrompts window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditPrompts>();
 }
 
 }  // namespace programme

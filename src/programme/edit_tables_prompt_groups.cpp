@@ -16,14 +16,15 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "programme/add_prompt_help.h"
 #include "programme/editor_helpers.h"
 
@@ -189,7 +190,7 @@ QString EditTables_PromptGroups::Code() const { return common::NormalizeKey(Text
 
 void EditTables_PromptGroups::Form_Load() {
   // The skin steps have no skin to apply here.
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
@@ -431,9 +432,7 @@ bool EditTables_PromptGroups::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditTablesPromptGroups() {
-  EditTables_PromptGroups window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditTables_PromptGroups>();
 }
 
 }  // namespace programme

@@ -21,6 +21,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
@@ -282,7 +283,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
 }
 
 void EditTables_Schemes::Form_Load() {
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
   activated_ = false;
@@ -303,7 +304,7 @@ void EditTables_Schemes::Form_Activate() {
     Command2_Click(1);
   }
   // Every activation repaints the colour and puts the focus on the scheme number.
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   Text1[0]->setFocus();
 }
 

@@ -7,9 +7,8 @@
 
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
+#include "kit/show_loaded.h"
 #include "platform/runtime/units.h"
-#include "platform/ui/ui.h"
-#include "program/frame.h"
 
 namespace programme {
 
@@ -151,9 +150,7 @@ void PalmMap::Form_Load() {
 }
 
 void ShowPalmMap(const std::array<QString, 10>& texts, std::int16_t buttons) {
-  PalmMap window(texts, buttons, program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<PalmMap>(texts, buttons);
 }
 
 }  // namespace programme

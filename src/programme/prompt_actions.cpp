@@ -18,6 +18,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
@@ -294,7 +295,7 @@ void EditTables_PromptActions::Form_Load() {
   }
   LayOut();
   // The skin steps have no skin to apply here.
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
 }
 

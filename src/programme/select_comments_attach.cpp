@@ -4,17 +4,16 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "kit/show_loaded.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
-#include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 
@@ -64,7 +63,7 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
 }
 
 void SelectCommentsAttach::Form_Load() {
-  kit::PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   // Every comment, in code order.
   ListView1->clear();
   kit::PassOverFailure([&] {
@@ -161,9 +160,7 @@ void SelectCommentsAttach::SkinButton3_Click() {
 }
 
 void ShowSelectCommentsAttach() {
-  SelectCommentsAttach window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<SelectCommentsAttach>();
 }
 
 }  // namespace programme

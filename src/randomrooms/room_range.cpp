@@ -27,10 +27,12 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
@@ -239,7 +241,7 @@ void RoomRange::Form_Load() {
     List2_Click();
   });
   setFixedSize(kit::Px(FormWidthTwips), kit::Px(FormHeightTwips));
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
 }
 
 void RoomRange::Form_Activate() { ui::SetMousePointer(ui::Pointer::Default); }
@@ -593,9 +595,7 @@ bool RoomRange::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowRoomRange() {
-  RoomRange window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<RoomRange>();
 }
 
 }  // namespace randomrooms

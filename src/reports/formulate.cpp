@@ -19,6 +19,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
@@ -220,7 +221,7 @@ void Formulate::Form_Load() {
   });
   Combo1->setCurrentIndex(-1);
   Combo1->setEditText(QString());
-  kit::PassOverFailure([this] { common::ApplyFormBackColor(this); });
+  kit::PassOverFailure([this] { kit::ApplyFormBackColor(this); });
 }
 
 void Formulate::Form_Activate() {

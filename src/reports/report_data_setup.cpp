@@ -13,15 +13,15 @@
 #include <optional>
 
 #include "common/lookup_box.h"
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 #include "reports/report_state.h"
 
@@ -166,7 +166,7 @@ void ReportDataSetup::Form_Load() {
     PlaceButtons(kFrameTop + kParameterBoxes * kFrameStep + 2040 + 240);
     setFixedSize(kit::Px(WidthTwips), kit::Px(ExcelHeightTwips));
   }
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
 }
 
 void ReportDataSetup::LoadOptions(const ExcelExportOptions& options) {
@@ -274,10 +274,7 @@ void ReportDataSetup::closeEvent(QCloseEvent* event) {
 }
 
 void ShowReportDataSetup() {
-  ReportDataSetup window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
-  window.Form_Unload();
+  kit::ShowLoaded<ReportDataSetup>();
 }
 
 }  // namespace reports

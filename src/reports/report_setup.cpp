@@ -16,6 +16,7 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "mainwindow/audit_main.h"
@@ -225,7 +226,7 @@ void ReportSetup::Form_Load() {
     }
   }
   LoadRangeBoxes();
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
   CheckExtendedRangeSetup();
 }
 

@@ -14,6 +14,7 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
@@ -100,7 +101,7 @@ QString CodeTableEditor::Description() const { return common::TrimBlanks(Text1[1
 
 void CodeTableEditor::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   PassOverFailure([&] { LoadStep(); });
   ui::SetMousePointer(ui::Pointer::Default);
 }

@@ -16,12 +16,13 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/list_columns.h"
 #include "kit/pass_over.h"
+#include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -199,7 +200,7 @@ QString EditTables_PromptComments::Code() const { return TrimBlanks(Text1_0->tex
 
 void EditTables_PromptComments::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   // The score prompts and the categories, in the order of each cursor's
   // current index.
   ListView1->clear();
@@ -477,9 +478,7 @@ bool EditTables_PromptComments::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditPromptComments() {
-  EditTables_PromptComments window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditTables_PromptComments>();
 }
 
 }  // namespace tables

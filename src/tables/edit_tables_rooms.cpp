@@ -17,8 +17,10 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/show_loaded.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -177,7 +179,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
 
 void EditTables_Rooms::Form_Load() {
   // The skin steps have no skin to apply here.
-  PassOverFailure([&] { common::ApplyFormBackColor(this); });
+  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   // The building's names of the sort fields, from the Setup page.
   PassOverFailure([&] {
     if (program::CurrentFrame() == nullptr) return;
@@ -494,9 +496,7 @@ bool EditTables_Rooms::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowEditRooms() {
-  EditTables_Rooms window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
+  kit::ShowLoaded<EditTables_Rooms>();
 }
 
 }  // namespace tables

@@ -1,7 +1,7 @@
 #include "tables/editors.h"
 
-#include "platform/ui/ui.h"
-#include "program/frame.h"
+#include "kit/show_loaded.h"
+#include "program/main_state.h"
 #include "programme/edit_prompts.h"
 #include "programme/edit_tables_prompt_groups.h"
 #include "programme/edit_tables_schemes.h"
@@ -14,31 +14,18 @@
 
 namespace tables {
 
-namespace {
-
-// Loads a code-table editor and shows it modally; it is unloaded when it
-// closes.
-template <class Editor>
-void ShowCodeTableEditor() {
-  Editor window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
-}
-
-}  // namespace
-
 void ShowRoomsEditor() { ShowEditRooms(); }
-void ShowRoomTypesEditor() { ShowCodeTableEditor<EditTables_RoomTypes>(); }
+void ShowRoomTypesEditor() { kit::ShowLoaded<EditTables_RoomTypes>(); }
 void ShowPromptCommentsEditor() { ShowEditPromptComments(); }
-void ShowCategoriesEditor() { ShowCodeTableEditor<EditTables_Categories>(); }
+void ShowCategoriesEditor() { kit::ShowLoaded<EditTables_Categories>(); }
 void ShowSortFieldsEditor() {
   // Without a table named there is nothing to edit: the window is not shown.
   if (SortFieldNumber(program::FormMessage) == 0) return;
-  ShowCodeTableEditor<EditTables_SortFields>();
+  kit::ShowLoaded<EditTables_SortFields>();
 }
 // On the cursors as they stand: the handheld send opens it on the database of
 // a building without auditors.
-void ShowAuditorsEditor() { ShowCodeTableEditor<EditTables_Auditors>(); }
+void ShowAuditorsEditor() { kit::ShowLoaded<EditTables_Auditors>(); }
 void ShowPromptsEditor() { programme::ShowEditPrompts(); }
 void ShowSchemesEditor() { programme::ShowEditTablesSchemes(); }
 void ShowPromptGroupsEditor() { programme::ShowEditTablesPromptGroups(); }

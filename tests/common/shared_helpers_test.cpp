@@ -1,5 +1,5 @@
 // The shared helpers: typed keys, code-box keys, the stored date form from
-// month-first dates under any short-date pattern, the back colour and tooltips.
+// month-first dates under any short-date pattern, and tooltips.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,9 +7,6 @@
 #include <QWidget>
 
 #include "common/shared_helpers.h"
-#include "controls/xp_button.h"
-#include "platform/runtime/units.h"
-#include "program/main_state.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -96,25 +93,6 @@ TEST_F(SharedHelpersTest, HandheldYear99AsksAndYesStores1999) {
 TEST_F(SharedHelpersTest, HandheldYear99AnsweredNoEndsTheProgram) {
   Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATE FORMAT ERROR"));
   EXPECT_THROW(common::ConvertDateToDbFormat(QStringLiteral("11-05-99"), QStringLiteral("PALM")), ui::ProgramEnded);
-}
-
-TEST_F(SharedHelpersTest, ApplyFormBackColorPaintsEveryControl) {
-  program::CommonBackColor = runtime::Rgb(0x20, 0x40, 0x60);
-  QWidget window;
-  auto* label = new QLabel(QStringLiteral("x"), &window);
-  auto* box = new QLineEdit(&window);
-  auto* inner = new QWidget(&window);
-  auto* nested = new QLabel(inner);
-  auto* button = new controls::XPButton(&window);
-  common::ApplyFormBackColor(&window);
-  const QColor expected(0x20, 0x40, 0x60);
-  for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(box), inner, static_cast<QWidget*>(nested)}) {
-    EXPECT_EQ(w->palette().color(QPalette::Window), expected) << w->metaObject()->className();
-    EXPECT_TRUE(w->autoFillBackground());
-  }
-  EXPECT_EQ(box->palette().color(QPalette::Base), expected);
-  EXPECT_EQ(button->BackColor(), runtime::Rgb(0x20, 0x40, 0x60));
-  common::ApplyFormBackColor(nullptr);  // no window: nothing happens
 }
 
 TEST_F(SharedHelpersTest, ClearToolTipsEmptiesEveryControlsTooltip) {

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "common/shared_helpers.h"
+#include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
@@ -71,7 +71,7 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
 void PalmSavedAudits::Form_Load() {
   sortFlag_ = 0;
   setFixedSize(kit::Px(6360), kit::Px(4710));
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
 }
 
 QPlainTextEdit* PalmSavedAudits::LogBox(int box) {

@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/back_colour.h"
 #include "kit/page_layout.h"
+#include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/settings_file.h"
 #include "platform/ui/ui.h"
-#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -188,7 +188,7 @@ QAction* Palm_Load_Database::SchemeEntry(int index) {
 
 void Palm_Load_Database::Form_Load() {
   setFixedSize(kit::Px(6900), kit::Px(5115));
-  common::ApplyFormBackColor(this);
+  kit::ApplyFormBackColor(this);
 }
 
 void Palm_Load_Database::showEvent(QShowEvent* event) {
@@ -358,10 +358,7 @@ void Palm_Load_Database::Form_Unload() {
 }
 
 void ShowPalmLoadDatabase() {
-  Palm_Load_Database window(program::ModalParent());
-  window.Form_Load();
-  ui::ShowModal(&window);
-  window.Form_Unload();
+  kit::ShowLoaded<Palm_Load_Database>();
 }
 
 }  // namespace handheld

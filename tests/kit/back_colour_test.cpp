@@ -1,0 +1,42 @@
+// The program's back colour on a window's controls.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "controls/xp_button.h"
+#include "kit/back_colour.h"
+#include "platform/runtime/units.h"
+#include "program/main_state.h"
+#include "support/znt_test.h"
+
+namespace {
+
+class BackColourTest : public testsupport::ZntTest {};
+
+TEST_F(BackColourTest, ApplyFormBackColorPaintsEveryControlButNotAWindowOfItsOwn) {
+  program::CommonBackColor = runtime::Rgb(0x20, 0x40, 0x60);
+  QWidget window;
+  auto* label = new QLabel(QStringLiteral("x"), &window);
+  auto* box = new QLineEdit(&window);
+  auto* inner = new QWidget(&window);
+  auto* nested = new QLabel(inner);
+  auto* button = new controls::XPButton(&window);
+  auto* dialog = new QDialog(&window);
+  const QColor dialogColour = dialog->palette().color(QPalette::Window);
+  kit::ApplyFormBackColor(&window);
+  const QColor expected(0x20, 0x40, 0x60);
+  for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(box), inner, static_cast<QWidget*>(nested)}) {
+    EXPECT_EQ(w->palette().color(QPalette::Window), expected) << w->metaObject()->className();
+    EXPECT_TRUE(w->autoFillBackground());
+  }
+  EXPECT_EQ(box->palette().color(QPalette::Base), expected);
+  EXPECT_EQ(button->BackColor(), runtime::Rgb(0x20, 0x40, 0x60));
+  EXPECT_EQ(dialog->palette().color(QPalette::Window), dialogColour);
+  EXPECT_FALSE(dialog->autoFillBackground());
+  kit::ApplyFormBackColor(nullptr);  // no window: nothing happens
+}
+
+}  // namespace
