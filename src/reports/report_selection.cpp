@@ -9,6 +9,7 @@
 #include "mainwindow/audit_main.h"
 #include "program/frame.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/formulate.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_data_setup.h"
@@ -18,9 +19,6 @@
 namespace reports {
 
 namespace {
-
-bool Checked(QAction* item) { return item != nullptr && item->isChecked(); }
-
 
 bool IsDateOfAudit(const QString& caption) {
   return caption.trimmed().compare(QStringLiteral("Date of Audit"), Qt::CaseInsensitive) == 0;
@@ -55,8 +53,8 @@ void ResetReportSelectionState() {
 
 void PrepareReportData(std::int16_t number) {
   auto* form = mainwindow::MainForm();
-  const bool retain = form != nullptr && Checked(form->KX_SET_1);
-  const bool dateFirst = form != nullptr && Checked(form->DFLT_DATE);
+  const bool retain = program::CurrentReportOptions.retainSearchFormula;
+  const bool dateFirst = program::CurrentReportOptions.defaultToDateField;
 
   // Without "Retain search formula" every report starts without ranges.
   if (!retain) ClearReportRanges();
