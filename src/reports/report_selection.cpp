@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QTreeWidget>
 
-#include "mainwindow/audit_main.h"
 #include "program/frame.h"
 #include "program/main_state.h"
 #include "program/report_options.h"
@@ -52,7 +51,7 @@ void ResetReportSelectionState() {
 }
 
 void PrepareReportData(std::int16_t number) {
-  auto* form = mainwindow::MainForm();
+  program::Frame* const frame = program::CurrentFrame();
   const bool retain = program::CurrentReportOptions.retainSearchFormula;
   const bool dateFirst = program::CurrentReportOptions.defaultToDateField;
 
@@ -134,7 +133,7 @@ void PrepareReportData(std::int16_t number) {
     program::FormMessage.clear();
     ExcelExportMode = false;
     ShowReportDataSetup();
-    if (form != nullptr) form->activateWindow();
+    if (frame != nullptr) frame->ActivateWindow();
     if (program::FormMessage != QStringLiteral("UPDATE")) return;
   }
 
@@ -169,9 +168,9 @@ void PrepareReportData(std::int16_t number) {
   ReportTitle.clear();
   CurrentReportNumber = number;
   ShowReportSetup();
-  if (form != nullptr) {
-    form->activateWindow();
-    form->repaint();
+  if (frame != nullptr) {
+    frame->ActivateWindow();
+    frame->RepaintWindow();
   }
   CurrentReportNumber = 0;
 
