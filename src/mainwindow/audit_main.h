@@ -159,6 +159,9 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void RestoreSendMode();
   // Writes KXSETUP.CFG from the report menu's check marks.
   void WriteReportMenuFile();
+  // Sets program::CurrentReportOptions, which the reports read, from the
+  // report menu's check marks; run whenever a mark changes.
+  void KeepReportOptionsCurrent();
   // Takes the handheld options from their menus and writes PALM1.CFG, then
   // KXRPTDTE.CFG, ADPRMPT1.CFG and GRAPHS.CFG.
   void WriteMenuFiles();

@@ -11,6 +11,7 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow/version_form.h"
 #include "platform/ui/ui.h"
+#include "program/report_options.h"
 #include "program/settings_files.h"
 #include "reports/report_selection.h"
 #include "scoring/recalculate.h"
@@ -238,6 +239,7 @@ void Audit_Main::KX_SET_1_Click() {
   } else {
     KX_SET_1->setChecked(true);
   }
+  KeepReportOptionsCurrent();
 }
 
 void Audit_Main::KX_SET_2_Click() {
@@ -245,6 +247,7 @@ void Audit_Main::KX_SET_2_Click() {
   KX_SET_2->setChecked(true);
   KX_SET_3->setChecked(false);
   KX_SET_4->setChecked(false);
+  KeepReportOptionsCurrent();
 }
 
 void Audit_Main::KX_SET_3_Click() {
@@ -252,6 +255,7 @@ void Audit_Main::KX_SET_3_Click() {
   KX_SET_2->setChecked(false);
   KX_SET_3->setChecked(true);
   KX_SET_4->setChecked(false);
+  KeepReportOptionsCurrent();
 }
 
 void Audit_Main::KX_SET_4_Click() {
@@ -259,11 +263,27 @@ void Audit_Main::KX_SET_4_Click() {
   KX_SET_2->setChecked(false);
   KX_SET_3->setChecked(false);
   KX_SET_4->setChecked(true);
+  KeepReportOptionsCurrent();
 }
 
-void Audit_Main::DFLT_DATE_Click() { DFLT_DATE->setChecked(!DFLT_DATE->isChecked()); }
+void Audit_Main::DFLT_DATE_Click() {
+  DFLT_DATE->setChecked(!DFLT_DATE->isChecked());
+  KeepReportOptionsCurrent();
+}
 
-void Audit_Main::HIDEconfidential_Click() { HIDEconfidential->setChecked(!HIDEconfidential->isChecked()); }
+void Audit_Main::HIDEconfidential_Click() {
+  HIDEconfidential->setChecked(!HIDEconfidential->isChecked());
+  KeepReportOptionsCurrent();
+}
+
+void Audit_Main::KeepReportOptionsCurrent() {
+  program::CurrentReportOptions = {.retainSearchFormula = KX_SET_1->isChecked(),
+                                   .defaultToDateField = DFLT_DATE->isChecked(),
+                                   .zoom75 = KX_SET_2->isChecked(),
+                                   .zoom100 = KX_SET_3->isChecked(),
+                                   .zoom125 = KX_SET_4->isChecked(),
+                                   .hideConfidentialInformation = HIDEconfidential->isChecked()};
+}
 
 void Audit_Main::REPORT_CUSTOM_FOOTER_Click() {
   ui::SetMousePointer(ui::Pointer::Default);

@@ -51,6 +51,7 @@ void Audit_Main::RestoreMenuSettings() {
   KX_SET_2->setChecked(marks.zoom75);
   KX_SET_3->setChecked(marks.zoom100);
   KX_SET_4->setChecked(marks.zoom125);
+  KeepReportOptionsCurrent();
 
   const program::PalmOptions palm = program::ReadPalmOptions(program::ProgramFolder);
   program::PalmAuditStyle = palm.auditStyle;

@@ -1,6 +1,5 @@
 #include "reports/report_runner.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/formulate.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_state.h"
@@ -24,8 +24,6 @@ namespace reports {
 namespace {
 
 constexpr int kMaxFormulaLength = 449;
-
-bool Checked(QAction* item) { return item != nullptr && item->isChecked(); }
 
 // The leading number of a text, 0 when it has none: blanks are ignored, then
 // an optional sign and digits with at most one point.
@@ -230,7 +228,7 @@ void RunReport(std::int16_t number) {
         }
       }
     }
-  } else if (Checked(form->HIDEconfidential)) {
+  } else if (program::CurrentReportOptions.hideConfidentialInformation) {
     if (QFile::exists(base + QStringLiteral("_c_bc.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_c_bc.rpt"));
   } else if (program::AppaScoring) {
     if (QFile::exists(base + QStringLiteral("_appa.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_appa.rpt"));
@@ -306,11 +304,12 @@ void RunReport(std::int16_t number) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   const short status = engine.PrintJob();
   short zoom = 100;
-  if (Checked(form->KX_SET_2)) {
+  const program::ReportOptions& options = program::CurrentReportOptions;
+  if (options.zoom75) {
     zoom = 75;
-  } else if (Checked(form->KX_SET_3)) {
+  } else if (options.zoom100) {
     zoom = 100;
-  } else if (Checked(form->KX_SET_4)) {
+  } else if (options.zoom125) {
     zoom = 125;
   }
   engine.SetZoom(zoom);

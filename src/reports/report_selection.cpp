@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QTreeWidget>
 
-#include "mainwindow/audit_main.h"
 #include "program/frame.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/formulate.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_data_setup.h"
@@ -18,9 +18,6 @@
 namespace reports {
 
 namespace {
-
-bool Checked(QAction* item) { return item != nullptr && item->isChecked(); }
-
 
 bool IsDateOfAudit(const QString& caption) {
   return caption.trimmed().compare(QStringLiteral("Date of Audit"), Qt::CaseInsensitive) == 0;
@@ -54,9 +51,9 @@ void ResetReportSelectionState() {
 }
 
 void PrepareReportData(std::int16_t number) {
-  auto* form = mainwindow::MainForm();
-  const bool retain = form != nullptr && Checked(form->KX_SET_1);
-  const bool dateFirst = form != nullptr && Checked(form->DFLT_DATE);
+  program::Frame* const frame = program::CurrentFrame();
+  const bool retain = program::CurrentReportOptions.retainSearchFormula;
+  const bool dateFirst = program::CurrentReportOptions.defaultToDateField;
 
   // Without "Retain search formula" every report starts without ranges.
   if (!retain) ClearReportRanges();
@@ -136,7 +133,7 @@ void PrepareReportData(std::int16_t number) {
     program::FormMessage.clear();
     ExcelExportMode = false;
     ShowReportDataSetup();
-    if (form != nullptr) form->activateWindow();
+    if (frame != nullptr) frame->ActivateWindow();
     if (program::FormMessage != QStringLiteral("UPDATE")) return;
   }
 
@@ -171,9 +168,9 @@ void PrepareReportData(std::int16_t number) {
   ReportTitle.clear();
   CurrentReportNumber = number;
   ShowReportSetup();
-  if (form != nullptr) {
-    form->activateWindow();
-    form->repaint();
+  if (frame != nullptr) {
+    frame->ActivateWindow();
+    frame->RepaintWindow();
   }
   CurrentReportNumber = 0;
 

@@ -34,6 +34,7 @@
 #include "platform/runtime/units.h"
 #include "program/frame.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "program/switches.h"
 
 namespace {
@@ -840,6 +841,14 @@ TEST_P(MenuSettingsFiles, RestoreAndWriteBack) {
   EXPECT_EQ(w->KX_SET_4->isChecked(), c.zoom125);
   EXPECT_EQ(w->DFLT_DATE->isChecked(), c.defaultDate);
   EXPECT_EQ(w->PALMSETADPROMPT->isChecked(), c.autoAdvance);
+  // The reports read the restored marks from the options.
+  const program::ReportOptions& options = program::CurrentReportOptions;
+  EXPECT_EQ(options.retainSearchFormula, c.retain);
+  EXPECT_EQ(options.zoom75, c.zoom75);
+  EXPECT_EQ(options.zoom100, c.zoom100);
+  EXPECT_EQ(options.zoom125, c.zoom125);
+  EXPECT_EQ(options.defaultToDateField, c.defaultDate);
+  EXPECT_FALSE(options.hideConfidentialInformation);
   EXPECT_EQ(Marked(w->PALMPROGTYPE), c.styleItem);
   EXPECT_EQ(Marked(w->QSTFONTSIZE), c.fontItem);
   EXPECT_EQ(Marked(w->QSAutoKey), c.keyboardItem);

@@ -23,6 +23,7 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow_fixture.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "program/settings_files.h"
 #include "program/switches.h"
 #include "tables/editors.h"
@@ -315,6 +316,19 @@ std::ostream& operator<<(std::ostream& os, const ReportMarks& m) {
             << " date " << m.date << " hide " << m.hide;
 }
 
+ReportOptions Options(const ReportMarks& m) {
+  return {.retainSearchFormula = m.retain,
+          .defaultToDateField = m.date,
+          .zoom75 = m.zoom75,
+          .zoom100 = m.zoom100,
+          .zoom125 = m.zoom125,
+          .hideConfidentialInformation = m.hide};
+}
+
+ReportMarks Marks(const ReportOptions& o) {
+  return {o.retainSearchFormula, o.zoom75, o.zoom100, o.zoom125, o.defaultToDateField, o.hideConfidentialInformation};
+}
+
 struct ReportCase {
   const char* name;
   const char* item;
@@ -335,6 +349,7 @@ TEST_P(ReportOptionClick, ChangesTheMarksAsItsRuleSays) {
   const bool before[] = {c.before.retain, c.before.zoom75, c.before.zoom100,
                          c.before.zoom125, c.before.date,  c.before.hide};
   for (int i = 0; i < 6; ++i) items[i]->setChecked(before[i]);
+  CurrentReportOptions = Options(c.before);
   FormMessage = QString::fromLatin1(c.formMessage);
 
   Click(w->findChild<QAction*>(QString::fromLatin1(c.item)));
@@ -342,6 +357,8 @@ TEST_P(ReportOptionClick, ChangesTheMarksAsItsRuleSays) {
   const ReportMarks after{w->KX_SET_1->isChecked(), w->KX_SET_2->isChecked(), w->KX_SET_3->isChecked(),
                           w->KX_SET_4->isChecked(), w->DFLT_DATE->isChecked(), w->HIDEconfidential->isChecked()};
   EXPECT_EQ(after, c.after);
+  // The options that the reports read follow the marks.
+  EXPECT_EQ(Marks(CurrentReportOptions), c.after);
   EXPECT_EQ(FormMessage, c.formMessage);
   w->WriteReportMenuFile();
   w->WriteMenuFiles();

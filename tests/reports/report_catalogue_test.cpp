@@ -12,6 +12,7 @@
 #include "mainwindow/audit_main.h"
 #include "platform/report/report_window.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/report_selection.h"
 #include "reports/report_setup.h"
 #include "reports_fixture.h"
@@ -35,7 +36,7 @@ class CatalogueTest : public ReportsTest, public ::testing::WithParamInterface<C
 TEST_P(CatalogueTest, RunsOnTheSampleBuildingToPdf) {
   const CatalogueCase& c = GetParam();
   ASSERT_FALSE(Start().has_value());
-  Form().HIDEconfidential->setChecked(c.hide);
+  program::CurrentReportOptions.hideConfidentialInformation = c.hide;
   program::AppaScoring = program::ToFlag(c.appa);
   Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
     auto& setup = static_cast<reports::ReportSetup&>(w);

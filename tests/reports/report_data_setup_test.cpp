@@ -11,6 +11,7 @@
 
 #include "common/lookup_box.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -347,8 +348,8 @@ TEST_F(DataSetupTest, UpdateLetsTheReportGoOnWithItsValues) {
                                   "!Ending room", "Text", "Room Info", "Room Number", "",
                                   "!Highest audit score", "Number", "Audit Main", "Score", "",
                                   "!Highest prompt score", "Number", "Audits- Score", "Score", ""});
-  Form().KX_SET_1->setChecked(false);
-  Form().DFLT_DATE->setChecked(false);
+  program::CurrentReportOptions.retainSearchFormula = false;
+  program::CurrentReportOptions.defaultToDateField = false;
   QString startSeen;
   Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget&) {
     startSeen = reports::ReportFieldTable[2][reports::ColStart];

@@ -9,6 +9,7 @@
 
 #include "database/building_db.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/formulate.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
@@ -99,7 +100,7 @@ class RetainTest : public ReportOptionsTest, public ::testing::WithParamInterfac
 
 TEST_P(RetainTest, KeepsOrEndsTheSelectionAndTheRangesAfterAReport) {
   const bool retain = GetParam().retain;
-  Form().KX_SET_1->setChecked(retain);
+  program::CurrentReportOptions.retainSearchFormula = retain;
   SelectRoom101();
   RunFromSetup(8, [](reports::ReportSetup& setup) { setup.SkinButton3->click(); });
   EXPECT_EQ(reports::UseExtendedSelection, retain);
@@ -137,6 +138,7 @@ TEST_F(ReportOptionsTest, SwitchingRetainOffEndsTheSelectionAndForgetsTheRanges)
                                  QStringLiteral("101")};
   Form().KX_SET_1->trigger();
   EXPECT_FALSE(Form().KX_SET_1->isChecked());
+  EXPECT_FALSE(program::CurrentReportOptions.retainSearchFormula);
   EXPECT_FALSE(reports::UseExtendedSelection);
   EXPECT_TRUE(reports::ReportRangeList[1][reports::RangeTable].isEmpty());
   const Formulate& f = reports::FormulateWindow();
@@ -196,6 +198,8 @@ TEST_F(ReportOptionsTest, HideConfidentialInformationIsClearedByARestart) {
   ASSERT_FALSE(Start().has_value());
   EXPECT_FALSE(Form().HIDEconfidential->isChecked());
   EXPECT_TRUE(Form().KX_SET_1->isChecked());
+  EXPECT_FALSE(program::CurrentReportOptions.hideConfidentialInformation);
+  EXPECT_TRUE(program::CurrentReportOptions.retainSearchFormula);
 }
 
 }  // namespace

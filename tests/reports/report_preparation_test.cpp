@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "program/frame.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -15,8 +17,8 @@ class PreparationTest : public ReportsTest {
   void SetUp() override {
     ReportsTest::SetUp();
     ASSERT_FALSE(Start().has_value());
-    Form().KX_SET_1->setChecked(false);
-    Form().DFLT_DATE->setChecked(false);
+    program::CurrentReportOptions.retainSearchFormula = false;
+    program::CurrentReportOptions.defaultToDateField = false;
     // The setup window is cancelled unless a test says otherwise.
     Ui().OnModal(QStringLiteral("ReportSetup"), [this](QWidget&) {
       seenNumber_ = reports::CurrentReportNumber;
@@ -162,13 +164,13 @@ TEST_F(PreparationTest, DefaultToDateFieldMovesTheLastDateRowFirst) {
   WriteFile("KXReport_050.cfg", QStringList{"audit listings", "rollup", "Room"} + Block("Room Number", "Audit Main", "Room Number") +
                                     Block("date of audit", "Audit Main", "Date") + Block("Score", "Audit Main", "Score") +
                                     Block("DATE OF AUDIT", "Other", "Date") + Block("Auditor ID", "Audit Main", "AuditorID"));
-  Form().DFLT_DATE->setChecked(true);
+  program::CurrentReportOptions.defaultToDateField = true;
   Prepare(50);
   QStringList tables;
   for (int r = 1; r <= reports::ReportFieldCount; ++r) tables << Caption(r) + "/" + Cell(r, reports::ColTable);
   EXPECT_EQ(tables, (QStringList{"DATE OF AUDIT/Other", "Room Number/Audit Main", "date of audit/Audit Main",
                                  "Score/Audit Main", "Auditor ID/Audit Main"}));
-  Form().DFLT_DATE->setChecked(false);
+  program::CurrentReportOptions.defaultToDateField = false;
   Prepare(50);
   EXPECT_EQ(Caption(1), "Room Number");
 }
@@ -178,13 +180,13 @@ TEST_F(PreparationTest, RetainedRangesAreOfferedByTableAndField) {
                                     Block("Any caption", "Audit Main", "Date"));
   reports::ReportRangeList[1] = {"Audit Main", "Date", "2024-04-01", "2024-04-30"};
   reports::ReportRangeList[2] = {"audit main", "Room Number", "101", ""};
-  Form().KX_SET_1->setChecked(true);
+  program::CurrentReportOptions.retainSearchFormula = true;
   Prepare(50);
   EXPECT_EQ(Cell(2, reports::ColStart), "2024-04-01");
   EXPECT_EQ(Cell(2, reports::ColEnd), "2024-04-30");
   EXPECT_TRUE(Cell(1, reports::ColStart).isEmpty());  // exact comparison
 
-  Form().KX_SET_1->setChecked(false);
+  program::CurrentReportOptions.retainSearchFormula = false;
   reports::UseExtendedSelection = true;
   Prepare(50);
   EXPECT_TRUE(Cell(2, reports::ColStart).isEmpty());
@@ -211,5 +213,54 @@ TEST_F(PreparationTest, ClearReportRangesForgetsEveryRange) {
   EXPECT_EQ(reports::ReportFieldTable[3][reports::ColTable], "Audit Main");
   EXPECT_TRUE(reports::ReportRangeList[200][reports::RangeTable].isEmpty());
 }
+
+// The report reads its options from program::CurrentReportOptions, the same
+// with the main window built as without one (its menu's start-up marks are
+// "Default to date field" on and "Retain search formula" off).
+struct WindowCase {
+  const char* name;
+  bool window;
+  bool retain, dateFirst;
+};
+
+class OptionsWithOrWithoutWindow : public ReportsTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(OptionsWithOrWithoutWindow, PreparesTheFieldsAsTheOptionsSay) {
+  const WindowCase& c = GetParam();
+  if (c.window) {
+    ASSERT_FALSE(Start().has_value());
+  } else {
+    program::ProgramFolder = ProgramFolder();
+  }
+  ASSERT_EQ(program::CurrentFrame() != nullptr, c.window);
+  program::CurrentReportOptions.retainSearchFormula = c.retain;
+  program::CurrentReportOptions.defaultToDateField = c.dateFirst;
+  WriteFile("KXReport_050.cfg", QStringList{"audit listings", "rollup", "Room"} +
+                                    Block("Room Number", "Audit Main", "Room Number") +
+                                    Block("Date of Audit", "Audit Main", "Date"));
+  reports::ReportRangeList[1] = {"Audit Main", "Date", "2024-04-01", "2024-04-30"};
+  QStringList rows;
+  Ui().OnModal(QStringLiteral("ReportSetup"), [&rows](QWidget&) {
+    for (int r = 1; r <= reports::ReportFieldCount; ++r) {
+      rows << reports::ReportFieldTable[r][reports::ColCaption] + "=" + reports::ReportFieldTable[r][reports::ColStart];
+    }
+    return 0;
+  });
+  reports::ReportHeading = QStringLiteral("Audit Rollup by ");
+  reports::UseExtendedSelection = true;
+  reports::PrepareReportData(50);
+
+  const QString date = c.retain ? "Date of Audit=2024-04-01" : "Date of Audit=";
+  EXPECT_EQ(rows, c.dateFirst ? QStringList({date, "Room Number="}) : QStringList({"Room Number=", date}));
+  EXPECT_EQ(reports::ReportRangeList[1][reports::RangeTable].isEmpty(), !c.retain);
+  EXPECT_EQ(reports::UseExtendedSelection, c.retain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionsWithOrWithoutWindow,
+                         ::testing::Values(WindowCase{"WindowBothOn", true, true, true},
+                                           WindowCase{"WindowBothOff", true, false, false},
+                                           WindowCase{"NoWindowBothOn", false, true, true},
+                                           WindowCase{"NoWindowDateFirstOnly", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "database/building_db.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "reports/report_runner.h"
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
@@ -196,7 +197,7 @@ TEST_P(VariantTest, ChoosesTheTemplate) {
   for (const char* v : c.variants) WriteFile(QStringLiteral("KXReport_021") + QString::fromLatin1(v), {"FROM [Room Info]"});
   program::QuillEdition = program::ToFlag(c.quill);
   program::AppaScoring = program::ToFlag(c.appa);
-  Form().HIDEconfidential->setChecked(c.hide);
+  program::CurrentReportOptions.hideConfidentialInformation = c.hide;
   reports::ReportParameter4Value = 3;
   reports::RunReport(21);
   EXPECT_EQ(Form().CrystalReport1.TemplateFile(), ProgramFolder() + QStringLiteral("KXReport_021") + QString::fromLatin1(c.chosen));

@@ -12,6 +12,7 @@
 #include "handheld/send/prepare_tables.h"
 #include "mainwindow/version_form.h"
 #include "program/main_state.h"
+#include "program/report_options.h"
 #include "program/switches.h"
 #include "programme/programme_state.h"
 #include "randomrooms/random_state.h"
@@ -33,6 +34,7 @@ void ResetModuleStates() {
   common::ResetLookupState();
   common::ResetSharedHelpersState();
   program::ResetMainState();
+  program::ResetReportOptions();
   program::ResetSwitchState();
   database::ResetBuildingDbState();
   database::ResetUpgradeState();
