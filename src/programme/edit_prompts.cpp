@@ -30,11 +30,9 @@
 #include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "programme/add_prompt_help.h"
-#include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 #include "programme/prompt_actions.h"
 #include "programme/select_comments_attach.h"
@@ -54,6 +52,7 @@ void ResetEditPromptsState() {
 namespace {
 
 using common::TrimBlanks;
+using database::Cursor;
 using database::TblPrompts;
 using database::TblPromptTypes;
 

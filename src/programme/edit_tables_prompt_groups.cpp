@@ -21,11 +21,9 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "programme/add_prompt_help.h"
-#include "programme/editor_helpers.h"
 
 namespace programme {
 
@@ -36,6 +34,7 @@ void ResetPromptGroupsState() { NewGroupQuestionMark = program::FlagOff; }
 namespace {
 
 using common::TrimBlanks;
+using database::Cursor;
 
 using kit::Px;
 using kit::Place;

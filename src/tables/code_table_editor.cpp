@@ -15,7 +15,6 @@
 #include "common/shared_helpers.h"
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 
