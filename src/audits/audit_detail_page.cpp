@@ -24,6 +24,7 @@
 #include "audits/score_correction.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
+#include "kit/editor_parts.h"
 #include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/pass_over.h"
@@ -35,7 +36,6 @@
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
-#include "tables/editor_parts.h"
 
 namespace audits {
 

@@ -21,6 +21,7 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "graphs/graphs_page.h"
+#include "kit/editor_parts.h"
 #include "kit/entry_box.h"
 #include "kit/list_keys.h"
 #include "kit/pass_over.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
-#include "tables/editor_parts.h"
 
 namespace audits {
 

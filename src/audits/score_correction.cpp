@@ -11,7 +11,6 @@
 #include "audits/audits_page.h"
 #include "audits/prompt_comments.h"
 #include "audits/search_steps.h"
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "kit/pass_over.h"

@@ -19,7 +19,6 @@
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 

@@ -20,7 +20,6 @@ class PropertyBag {
   void Remove(const QString& key);
   // The keys in the order in which they were first written.
   QStringList Keys() const;
-  bool IsEmpty() const { return entries_.isEmpty(); }
 
  private:
   QList<std::pair<QString, QVariant>> entries_;

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "database/building_announcer.h"
+#include "database/building_names.h"
 #include "database/load_database.h"
 #include "database/recent_files.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
-#include "mainwindow/building_settings.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
@@ -328,7 +328,13 @@ void OpenBuildingDatabase() {
         UpdateRecentFileList(CurrentDatabaseFile);
         emit Announcer().BuildingOpened(OpenDatabasePath != LastOpenedDatabasePath);
         LastOpenedDatabasePath = OpenDatabasePath;
-        mainwindow::LoadBuildingSettings();
+        // The main window fills its Setup page, caption and menus besides
+        // the names; without one only the names are read.
+        if (program::Frame* current = program::CurrentFrame()) {
+          current->LoadBuildingSettings();
+        } else {
+          LoadBuildingNames();
+        }
         break;
       } catch (const dao::Error& e) {
         failure.kind = OpenFailure::Engine;

@@ -10,7 +10,6 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "platform/files/files.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"

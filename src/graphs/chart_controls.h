@@ -101,8 +101,6 @@ class ChartControl : public QWidget {
   QString ChartSubtitle() const { return subtitle_; }
   // The chart drawn by the last RunChartAction 0 (null before the first).
   QChart* DrawnChart() const;
-  // How often the chart was drawn (RunChartAction 0).
-  int DrawCount() const { return draws_; }
 
   // Paints the chart as it now stands into `target` of `painter`.
   void PaintChart(QPainter& painter, const QRectF& target) const;
@@ -155,7 +153,6 @@ class GraphControl : public ChartControl {
 
   // ---- What the control holds.
   int PlotStyleCode() const { return style_; }
-  QString CategoryAxisText() const { return categoryAxis_; }
   QString ValueAxisText() const { return valueAxis_; }
   bool ReferenceLinesShown() const { return referenceShown_; }
   int ReferenceLineType() const { return referenceType_; }

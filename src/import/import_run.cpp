@@ -12,7 +12,6 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "database/one_transaction.h"
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "import/import_steps.h"

@@ -10,7 +10,6 @@
 
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 
 namespace kit {

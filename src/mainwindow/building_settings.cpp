@@ -13,6 +13,7 @@
 #include "audits/audits_page.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "database/building_names.h"
 #include "graphs/graphs_page.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
@@ -80,12 +81,6 @@ class SetupKeys : public QObject {
 
 }  // namespace
 
-QString DatabaseNameOf(const QString& databaseFile) {
-  // ".mdb" searched from position 6 (counting from 1), without regard to case.
-  if (databaseFile.size() < 5 || databaseFile.indexOf(QLatin1String(".mdb"), 5, Qt::CaseInsensitive) < 0) return {};
-  return databaseFile.mid(4, databaseFile.size() - 8);
-}
-
 QString MainCaptionFor(const QString& buildingTitle) {
   const QString program = program::QuillEdition != program::FlagOff ? QStringLiteral("Quill Audit") : QStringLiteral("DA Vedir");
   if (TrimBlanks(buildingTitle).isEmpty()) return program;
@@ -117,24 +112,13 @@ void LoadBuildingSettings() {
   Audit_Main* form = MainForm();
   if (form != nullptr) InstallSetupPageKeys(*form);
 
-  // The building's one row of "Building Info".
-  kit::PassOverFailure([] { Info().MoveFirst(); });
-
-  // The names and the caption follow the row whatever it holds, so a
-  // building without a name never shows the previous building's.
-  kit::PassOverFailure([&] {
-    const QString building = TrimmedField(QStringLiteral("Building Name"));
-    const QString customer = TrimmedField(QStringLiteral("Customer Name"));
-    program::BuildingName = building;
-    program::CustomerName = customer;
-    program::BuildingTitle = building + QLatin1Char(' ') + customer;
-    if (form != nullptr) form->setWindowTitle(MainCaptionFor(program::BuildingTitle));
-  });
-  program::CurrentDatabaseName = DatabaseNameOf(program::CurrentDatabaseFile);
+  // The names, and the caption that follows them.
+  const bool namesRead = database::LoadBuildingNames();
   if (form == nullptr) {
     kit::PassOverFailure([] { reports::BuildReportMenus(); });
     return;
   }
+  if (namesRead) form->setWindowTitle(MainCaptionFor(program::BuildingTitle));
 
   // The score boxes.
   const char* scoreFields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};

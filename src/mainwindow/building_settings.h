@@ -19,11 +19,6 @@ void LoadBuildingSettings();
 // failures ignored; a database without its row is left unchanged.
 void SaveBuildingSettings();
 
-// The name of the building database: CurrentDatabaseFile without "ZNT_" and
-// ".MDB" ("ZNT_North Wing.mdb" gives "North Wing"); "" when ".mdb" does not
-// stand at position 6 or later.
-QString DatabaseNameOf(const QString& databaseFile);
-
 // The main window's caption for a building title: "DA Vedir  ~  " and the
 // title ("Quill Audit  ~  " in the alternative edition), or the program's
 // name alone when the title is blank.

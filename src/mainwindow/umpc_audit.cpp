@@ -16,7 +16,6 @@
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "platform/runtime/text.h"
-#include "platform/runtime/units.h"
 
 namespace mainwindow {
 

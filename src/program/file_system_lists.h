@@ -65,7 +65,6 @@ class FileListBox : public QListWidget {
   explicit FileListBox(QWidget* parent = nullptr);
   QString Path() const { return path_; }
   void SetPath(const QString& folder);
-  QString Pattern() const { return pattern_; }
   void SetPattern(const QString& pattern);
   void Refresh();
 

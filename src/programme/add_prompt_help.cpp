@@ -12,15 +12,14 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
-#include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 
 namespace programme {
 
 namespace {
 
+using database::Cursor;
 using kit::Px;
 using kit::Place;
 

@@ -32,10 +32,8 @@
 #include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
-#include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 #include "programme/prompt_actions.h"
 #include "programme/select_comments_attach.h"
@@ -55,6 +53,7 @@ void ResetEditPromptsState() {
 namespace {
 
 using common::TrimBlanks;
+using database::Cursor;
 using database::TblPrompts;
 using database::TblPromptTypes;
 

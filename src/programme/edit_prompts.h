@@ -14,7 +14,6 @@
 
 #include "kit/entry_box.h"
 #include "program/main_state.h"
-#include "programme/editor_helpers.h"
 
 class QAction;
 class QFrame;

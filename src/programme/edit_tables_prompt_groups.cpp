@@ -23,10 +23,8 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/show_loaded.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
-#include "programme/editor_helpers.h"
 
 namespace programme {
 
@@ -37,6 +35,7 @@ void ResetPromptGroupsState() { NewGroupQuestionMark = program::FlagOff; }
 namespace {
 
 using common::TrimBlanks;
+using database::Cursor;
 
 using kit::Px;
 using kit::Place;

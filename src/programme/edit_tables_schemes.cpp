@@ -29,7 +29,6 @@
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "platform/runtime/numbers.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -45,6 +44,7 @@ void ResetEditTablesSchemesState() { SchemeSortDirection = 0; }
 namespace {
 
 using common::TrimBlanks;
+using database::Cursor;
 using database::TblPrompts;
 using database::TblRoomTypes;
 using database::TblSchemeNames;

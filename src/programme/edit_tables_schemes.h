@@ -16,7 +16,6 @@
 
 #include "common/form_activation.h"
 #include "kit/entry_box.h"
-#include "programme/editor_helpers.h"
 
 class QAction;
 class QCheckBox;

@@ -8,7 +8,6 @@
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/show_loaded.h"
-#include "platform/runtime/units.h"
 
 namespace programme {
 

@@ -25,11 +25,9 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "platform/runtime/numbers.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "programme/add_prompt_help.h"
-#include "programme/editor_helpers.h"
 
 namespace programme {
 
@@ -40,6 +38,7 @@ void ResetPromptActionsState() { NewQuestionMark = program::FlagOff; }
 namespace {
 
 using common::TrimBlanks;
+using database::Cursor;
 
 using kit::Px;
 using kit::Place;

@@ -66,9 +66,6 @@ class EditTables_PromptActions : public QDialog {
   // Whether the window closed itself at an activation.
   bool Closed() const { return closed_; }
 
-  // The prompt code and type letter read at loading.
-  const QString& PromptCode() const { return code_; }
-  const QString& PromptType() const { return type_; }
   QuestionList& Questions() { return *questions_; }
   // Closing empties ListBusyFlag.
   void done(int result) override;

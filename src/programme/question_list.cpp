@@ -14,7 +14,6 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
-#include "programme/add_prompt_help.h"
 
 namespace programme {
 

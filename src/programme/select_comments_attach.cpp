@@ -13,14 +13,13 @@
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
 #include "platform/runtime/text.h"
-#include "platform/runtime/units.h"
-#include "programme/editor_helpers.h"
 #include "programme/programme_state.h"
 
 namespace programme {
 
 namespace {
 
+using database::Cursor;
 using kit::Px;
 using kit::Place;
 

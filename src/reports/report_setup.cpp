@@ -23,7 +23,6 @@
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/report/printing.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"

@@ -12,7 +12,6 @@
 #include "platform/runtime/numbers.h"
 #include "program/frame.h"
 #include "program/main_state.h"
-#include "scoring/main_window_inputs.h"
 
 namespace scoring {
 

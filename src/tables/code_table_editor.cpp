@@ -16,7 +16,6 @@
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
-#include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 

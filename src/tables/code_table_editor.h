@@ -18,7 +18,6 @@
 #include "kit/entry_box.h"
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
-#include "programme/editor_helpers.h"
 
 class QAction;
 class QFrame;

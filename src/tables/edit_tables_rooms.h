@@ -12,7 +12,6 @@
 #include <array>
 
 #include "kit/entry_box.h"
-#include "programme/editor_helpers.h"
 
 class QAction;
 class QCheckBox;

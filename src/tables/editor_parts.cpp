@@ -1,7 +1,5 @@
 #include "tables/editor_parts.h"
 
-#include "programme/editor_helpers.h"
-
 namespace tables {
 
 void DeleteRowsOf(dao::Recordset& cursor, const QString& index, const QString& field, const QString& code) {

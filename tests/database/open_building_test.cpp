@@ -22,6 +22,7 @@
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "fixtures/started_program.h"
+#include "fixtures/test_frame.h"
 #include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/setup_page.h"
@@ -324,6 +325,36 @@ TEST_F(OpenTest, ANameInLowerCaseIsKeptInZntIniAndUpperCasedInMemory) {
   EXPECT_EQ(program::CurrentDatabaseFile, QStringLiteral("ZNT_SAMPLE.MDB"));
   EXPECT_EQ(ReadLines(ProgramFolder() + "ZNT.INI"), QStringList({DataFolder(), "znt_sample.mdb"}));
   EXPECT_EQ(database::LastOpenedDatabasePath, DataFolder() + "znt_sample.mdb");
+}
+
+// Once open, the building's settings load through the main window, which
+// reads the names besides its own boxes; without one the open reads only the
+// names.
+TEST_F(OpenTest, TheSettingsLoadThroughTheFrameAndOnlyTheNamesWithoutOne) {
+  {
+    auto db = dao::OpenDatabase(SamplePath());
+    auto info = db->OpenTable(QStringLiteral("Building Info"));
+    info->MoveFirst();
+    info->Edit();
+    info->Set(QStringLiteral("Building Name"), dao::Variant(" EAST WING "));
+    info->Set(QStringLiteral("Customer Name"), dao::Variant("ACME"));
+    info->Update();
+    info.reset();
+    db->Close();
+  }
+  program::BuildingName = program::BuildingTitle = program::CurrentDatabaseName = QStringLiteral("OLD");
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(program::BuildingName, QStringLiteral("EAST WING"));
+  EXPECT_EQ(program::BuildingTitle, QStringLiteral("EAST WING ACME"));
+  EXPECT_EQ(program::CurrentDatabaseName, QStringLiteral("SAMPLE"));
+  database::CloseBuildingDatabase();
+
+  fixtures::TestFrame frame;
+  program::BuildingName = program::BuildingTitle = QStringLiteral("OLD");
+  ASSERT_FALSE(Open().has_value());
+  EXPECT_EQ(frame.settingsLoaded, 1);
+  EXPECT_EQ(program::BuildingName, QStringLiteral("OLD"));
+  EXPECT_EQ(program::BuildingTitle, QStringLiteral("OLD"));
 }
 
 TEST_F(OpenTest, ARootFolderWithADoubledSeparatorIsOpenedWithOne) {

@@ -326,18 +326,6 @@ TEST_F(BuildingSettingsTest, WithoutItsRowOrDatabaseNothingChangesAndNothingFail
   EXPECT_EQ(CurrentDatabaseName, QStringLiteral("North Wing"));
 }
 
-TEST_F(BuildingSettingsTest, DatabaseNameIsTheFileNameBetweenPrefixAndExtension) {
-  const struct {
-    const char* file;
-    const char* name;
-  } cases[] = {
-      {"ZNT_MAIN.MDB", "MAIN"}, {"ZNT_North Wing.mdb", "North Wing"}, {"ZNT_A.Mdb", "A"},
-      {"ZNT_.mdb", ""},         {"ab.mdb", ""},                       {"ZNT_MAIN", ""},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DatabaseNameOf(c.file), QString(c.name)) << c.file;
-}
-
 TEST_F(BuildingSettingsTest, EnterMovesAlongTheBoxesInRings) {
   Audit_Main& f = Form();
   LoadBuildingSettings();

@@ -154,8 +154,6 @@ TEST_F(RunnerTest, FormulasTitleFooterAndCopyright) {
                                      QStringLiteral("ShowCopyright= ' \u00A9 2026 DA Vedir'"),
                                      QStringLiteral("ShowSortFieldName= ' Floor'")}));
   EXPECT_TRUE(reports::ReportSortFieldName.isEmpty());
-  EXPECT_EQ(Form().CrystalReport1.Setting(8).toString(), QStringLiteral("ZN Technologies Inc."));
-  EXPECT_EQ(Form().CrystalReport1.Setting(67).toInt(), 2);
   EXPECT_EQ(Form().CrystalReport1.Destination(), 1);
   EXPECT_EQ(Form().CrystalReport1.DataFile(0), database::OpenDatabasePath);
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());

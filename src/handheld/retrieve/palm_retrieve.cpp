@@ -2,7 +2,6 @@
 
 #include "handheld/load_palm.h"
 #include "handheld/retrieve/retrieve_tables.h"
-#include "platform/sync/sync.h"
 
 namespace handheld {
 

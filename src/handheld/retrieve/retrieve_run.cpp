@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/handheld_files.h"

@@ -224,7 +224,6 @@ class Database : public std::enable_shared_from_this<Database> {
 
   QString path() const;  // the case-resolved path that was opened
   bool isOpen() const;
-  bool isExclusive() const;
   bool isReadOnly() const;
   // Commits what this database holds of an open transaction, closes every cursor
   // opened on it and lets the file go. Closing twice is harmless.

@@ -526,7 +526,6 @@ Database::~Database() {
 
 QString Database::path() const { return impl_->path; }
 bool Database::isOpen() const { return impl_->open; }
-bool Database::isExclusive() const { return impl_->exclusive; }
 bool Database::isReadOnly() const { return impl_->readOnly; }
 
 void Database::SetPageCacheKiB(int kib) {

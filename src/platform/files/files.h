@@ -235,7 +235,6 @@ class LockFileGuard : public InstanceGuard {
 
   bool AnotherCopyRunning() override;
   bool HoldsLock() const { return fd_ >= 0; }
-  const QString& LockPath() const { return lockPath_; }
   const QString& LastError() const { return lastError_; }
 
  private:

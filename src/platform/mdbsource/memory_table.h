@@ -26,7 +26,6 @@ class MemoryTable {
   MemoryTable(const QString& name, const QStringList& columns);
 
   QString Name() const { return name_; }
-  const QStringList& Columns() const { return columns_; }
   // The position of a column, its name compared without regard to case; -1
   // when the table has none.
   int ColumnIndex(const QString& column) const;

@@ -4,7 +4,6 @@
 // or to the printer, sets the zoom of the window the last job opened, and
 // gives the text of the last error. It knows no report of the catalogue: each
 // job reads its template file (docs/report-templates.md).
-#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -42,9 +41,9 @@ class ReportControl {
   // 0 a new report window, 1 the printer.
   void SetDestination(int destination) { destination_ = destination; }
   int Destination() const { return destination_; }
-  // Every other setting the runner gives, by its number: kept, not used.
-  void SetSetting(int id, const QVariant& value) { other_[id] = value; }
-  QVariant Setting(int id) const { return other_.value(id); }
+  // Every other setting the runner gives by its number: this engine has none
+  // of them, so each is ignored.
+  void SetSetting(int /*id*/, const QVariant& /*value*/) {}
 
   // The job that the settings describe.
   JobInput Job() const;
@@ -74,7 +73,6 @@ class ReportControl {
   QString secondSelection_;
   QStringList dataFiles_;
   int destination_ = 0;
-  QMap<int, QVariant> other_;
   QString lastError_;
   QPointer<ReportWindow> lastWindow_;
   QPointer<QWidget> owner_;  // the window the last job's window opened over

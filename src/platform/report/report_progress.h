@@ -29,7 +29,6 @@ class ReportProgress : public QWidget {
   // once Cancel was pressed.
   ProgressFn Progress();
   bool Step(long long done, long long total);
-  bool Cancelled() const { return cancelled_; }
   // What Cancel, Escape and the window's close button do.
   void Cancel();
 

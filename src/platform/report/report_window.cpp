@@ -69,7 +69,6 @@ void PageView::paintEvent(QPaintEvent*) {
   p.translate(paper.topLeft());
   p.scale(scale_, scale_);
   PaintPage(p, doc_, page_);
-  ++painted_;
 }
 
 // ---- ReportWindow --------------------------------------------------------------
@@ -228,8 +227,6 @@ QString ReportWindow::SuggestedPdfName(const QString& title) {
   if (name.isEmpty()) name = QStringLiteral("Report");
   return name + QStringLiteral(".pdf");
 }
-
-QString ReportWindow::LastPdfFolder() { return LastFolder(); }
 
 void ReportWindow::ForgetLastPdfFolder() { LastFolder().clear(); }
 

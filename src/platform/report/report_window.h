@@ -55,9 +55,8 @@ class ReportWindow : public QWidget {
   // The name the save dialog suggests for a report titled `title`: the title
   // with each "/" made "-", and ".pdf".
   static QString SuggestedPdfName(const QString& title);
-  // The folder last used for a PDF in this run ("" when none); forgetting it
-  // makes the next export start in the documents folder.
-  static QString LastPdfFolder();
+  // Forgets the folder last used for a PDF in this run, so that the next
+  // export starts in the documents folder.
   static void ForgetLastPdfFolder();
 
   // Controls, for the tests and the keyboard. Keys: PageUp and PageDown turn
@@ -101,7 +100,6 @@ class PageView : public QWidget {
  public:
   PageView(const Document& doc, QWidget* parent);
   void SetPage(int page, double scale);  // scale: pixels per twip
-  int paintedPages() const { return painted_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -110,7 +108,6 @@ class PageView : public QWidget {
   const Document& doc_;
   int page_ = 0;
   double scale_ = 1;
-  int painted_ = 0;
 };
 
 }  // namespace report

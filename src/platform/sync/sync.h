@@ -178,7 +178,6 @@ class Control : public QObject {
   // files and hears every synchronisation. Setting it discards the files
   // held and not yet handed over.
   void SetTargetUser(const QString& user);
-  QString TargetUser() const { return targetUser_; }
 
   // Queue a table file to be installed on the handheld, or copied back from
   // it to that path, at the next synchronisation of the target user. The

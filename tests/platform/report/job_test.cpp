@@ -223,8 +223,6 @@ TEST_F(JobTest, TheControlKeepsItsSettingsBetweenJobs) {
   Prepare(c, Template("audits_by_room.rpt"));
   c.SetFormula(50, "ShowTitle= 'First'");
   c.SetSecondListSlot(3, "kept");
-  c.SetSetting(8, "ZN Technologies Inc.");
-  c.SetSetting(67, 2);
   EXPECT_TRUE(Lines(PrintedText(c)).contains("First"));
   // A second job runs with the same settings; a failing one clears nothing.
   c.SetSelectionFormula("{Audit Main.Nothing} = 1");
@@ -234,8 +232,6 @@ TEST_F(JobTest, TheControlKeepsItsSettingsBetweenJobs) {
   EXPECT_EQ(c.LastErrorText(), "");
   EXPECT_EQ(c.Formula(50), "ShowTitle= 'First'");
   EXPECT_EQ(c.SecondListSlot(3), "kept");
-  EXPECT_EQ(c.Setting(8).toString(), "ZN Technologies Inc.");
-  EXPECT_EQ(c.Setting(67).toInt(), 2);
   EXPECT_THROW(c.SetFormula(51, "x=1"), std::out_of_range);
   EXPECT_THROW(c.SetSecondListSlot(4, "x"), std::out_of_range);
 }

@@ -1,0 +1,55 @@
+#include "database/building_names.h"
+
+#include "database/building_db.h"
+#include "kit/pass_over.h"
+#include "platform/dao/dao.h"
+#include "program/main_state.h"
+
+namespace database {
+
+namespace {
+
+// The text without the blanks (the space character only) at both ends, as
+// the names are kept.
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
+  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return text.mid(begin, end - begin);
+}
+
+QString TrimmedField(dao::Recordset& info, const QString& field) {
+  const dao::Variant v = info.Get(field);
+  return v.isNull() ? QString() : TrimBlanks(v.toString());
+}
+
+}  // namespace
+
+bool LoadBuildingNames() {
+  // The building's one row of "Building Info".
+  kit::PassOverFailure([] { Cursor(TblBuildingInfo).MoveFirst(); });
+
+  // The names follow the row whatever it holds, so a building without a name
+  // never keeps the previous building's.
+  bool read = false;
+  kit::PassOverFailure([&] {
+    dao::Recordset& info = Cursor(TblBuildingInfo);
+    const QString building = TrimmedField(info, QStringLiteral("Building Name"));
+    const QString customer = TrimmedField(info, QStringLiteral("Customer Name"));
+    program::BuildingName = building;
+    program::CustomerName = customer;
+    program::BuildingTitle = building + QLatin1Char(' ') + customer;
+    read = true;
+  });
+  program::CurrentDatabaseName = DatabaseNameOf(program::CurrentDatabaseFile);
+  return read;
+}
+
+QString DatabaseNameOf(const QString& databaseFile) {
+  // ".mdb" searched from position 6 (counting from 1), without regard to case.
+  if (databaseFile.size() < 5 || databaseFile.indexOf(QLatin1String(".mdb"), 5, Qt::CaseInsensitive) < 0) return {};
+  return databaseFile.mid(4, databaseFile.size() - 8);
+}
+
+}  // namespace database
