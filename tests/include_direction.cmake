@@ -1,10 +1,12 @@
-# Checks the direction of the includes below the subsystems: a folder may
-# include only from the folders beneath it and from itself.
+# Checks the direction of the includes below the subsystems and of database/,
+# which every subsystem opens its building through: a folder may include only
+# from the folders beneath it and from itself.
 #   platform/  platform/, and within it a folder only itself and the platform
 #              folders its library links (PLATFORM_LINKS)
 #   program/   platform/, program/
 #   controls/  platform/, controls/
 #   kit/       platform/, program/, controls/, kit/
+#   database/  platform/, program/, controls/, kit/, database/
 # A project header counts whether it is included in quotes or in angle brackets;
 # a header is the project's when its first folder is one of src/'s top folders
 # or a subsystem folder (APP_FOLDERS).
@@ -28,6 +30,7 @@ set(_allowed_platform platform)
 set(_allowed_program platform program)
 set(_allowed_controls platform controls)
 set(_allowed_kit platform program controls kit)
+set(_allowed_database platform program controls kit database)
 
 # The folders whose headers are the project's: the layers below the subsystems,
 # the subsystems' top folders and whatever else stands in src/.
@@ -57,7 +60,7 @@ endforeach()
 
 set(_faults)
 set(_checked 0)
-foreach(_layer platform program controls kit)
+foreach(_layer platform program controls kit database)
   file(GLOB_RECURSE _files RELATIVE ${SRC} ${SRC}/${_layer}/*.h ${SRC}/${_layer}/*.cpp)
   list(SORT _files)
   foreach(_file IN LISTS _files)
