@@ -234,14 +234,9 @@ void RunReport(std::int16_t number) {
     if (QFile::exists(base + QStringLiteral("_appa.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_appa.rpt"));
   }
 
-  // Fixed settings.
-  engine.SetSetting(8, QStringLiteral("ZN Technologies Inc."));
+  // The destination is the one setting the engine takes besides the job's
+  // files and formulas.
   engine.SetDestination(ReportDestination.trimmed().toInt());
-  engine.SetSetting(4, 0);
-  engine.SetSetting(5, 0);
-  engine.SetSetting(115, false);
-  engine.SetSetting(67, 2);
-  for (int id : {122, 118, 123, 124, 119, 125}) engine.SetSetting(id, true);
 
   // The custom footer.
   if (!program::ReportCustomFooter.isEmpty()) {

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <vector>
 
@@ -41,9 +40,6 @@ class ReportControl {
   // 0 a new report window, 1 the printer.
   void SetDestination(int destination) { destination_ = destination; }
   int Destination() const { return destination_; }
-  // Every other setting the runner gives by its number: this engine has none
-  // of them, so each is ignored.
-  void SetSetting(int /*id*/, const QVariant& /*value*/) {}
 
   // The job that the settings describe.
   JobInput Job() const;
