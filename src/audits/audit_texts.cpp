@@ -3,6 +3,7 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/text.h"
 
 namespace audits {
 
@@ -18,13 +19,7 @@ void CancelPending(dao::Recordset& rs) {
 
 }  // namespace
 
-QString TrimSpaces(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-  while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-  return text.mid(first, last - first);
-}
+QString TrimSpaces(const QString& text) { return runtime::TrimBlanks(text); }
 
 QString StoredOverallComment(const QString& boxText) {
   const QString comment = TrimSpaces(boxText.toUpper());

@@ -16,14 +16,6 @@ std::optional<QString> g_shortDateOverride;
 
 }  // namespace
 
-QString TrimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
-  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
-  return text.mid(begin, end - begin);
-}
-
 QString NormalizeKey(const QString& text) { return TrimBlanks(text.toUpper()); }
 
 std::int16_t FilterCodeKey(std::int16_t& key) {

@@ -9,15 +9,15 @@
 #include <optional>
 #include <utility>
 
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 
 class QWidget;
 
 namespace common {
 
-// The text with the blanks (spaces) at both ends removed; other white space is
-// kept, as the program's own trim kept it.
-QString TrimBlanks(const QString& text);
+// The text with the blanks (spaces) at both ends removed (runtime/text.h).
+using runtime::TrimBlanks;
 
 // A typed key as the program seeks with it: upper-cased, blanks at both ends
 // removed ("  r101 " gives "R101").

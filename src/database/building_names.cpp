@@ -3,25 +3,16 @@
 #include "database/building_db.h"
 #include "kit/pass_over.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/text.h"
 #include "program/main_state.h"
 
 namespace database {
 
 namespace {
 
-// The text without the blanks (the space character only) at both ends, as
-// the names are kept.
-QString TrimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
-  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
-  return text.mid(begin, end - begin);
-}
-
 QString TrimmedField(dao::Recordset& info, const QString& field) {
   const dao::Variant v = info.Get(field);
-  return v.isNull() ? QString() : TrimBlanks(v.toString());
+  return v.isNull() ? QString() : runtime::TrimBlanks(v.toString());
 }
 
 }  // namespace

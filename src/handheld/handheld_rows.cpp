@@ -103,14 +103,6 @@ int TextFieldSize(const dao::Recordset& table, const char* field) {
   return f.type == dao::FieldType::Text ? f.size : 0;
 }
 
-QString TrimBlanks(const QString& text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-  while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-  return text.mid(first, last - first);
-}
-
 QString CutAndTrim(const QString& text, int length) { return TrimBlanks(text.left(length)); }
 
 }  // namespace handheld

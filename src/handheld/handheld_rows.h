@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/dao/dao.h"
+#include "platform/runtime/text.h"
 
 namespace handheld {
 
@@ -48,7 +49,7 @@ QString ReadText(const dao::Recordset& source, const char* field);
 int TextFieldSize(const dao::Recordset& table, const char* field);
 
 // The text without the blanks (the space character only) at both ends.
-QString TrimBlanks(const QString& text);
+using runtime::TrimBlanks;
 // The first `length` characters of the text, then trimmed of blanks at both
 // ends: the text padded with blanks to the length, cut there and trimmed.
 QString CutAndTrim(const QString& text, int length);

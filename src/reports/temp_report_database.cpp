@@ -29,13 +29,7 @@ namespace {
 constexpr int kTextLimit = 255;
 constexpr int kCommentLimit = 253;
 
-QString TrimBlanks(const QString& text) {
-  int begin = 0;
-  int end = static_cast<int>(text.size());
-  while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-  while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-  return text.mid(begin, end - begin);
-}
+using runtime::TrimBlanks;
 
 // A key as the database compares it: ASCII letters without regard to case.
 QString FoldKey(const QString& text) {

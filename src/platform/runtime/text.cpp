@@ -30,4 +30,12 @@ int CompareText(const QString& a, const QString& b) { return Compare(a, b, FoldA
 
 bool EqualsText(const QString& a, const QString& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
+  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return text.mid(begin, end - begin);
+}
+
 }  // namespace runtime

@@ -1,7 +1,8 @@
 #pragma once
 // Text comparison as the program's own code compares: by character code
 // ("1.6.10" sorts before "1.6.2") or without regard to the case of the ASCII
-// letters, the way the database compares its text columns.
+// letters, the way the database compares its text columns; and the trim of
+// blanks that the program applies to what it stores and shows.
 #include <QString>
 
 namespace runtime {
@@ -15,5 +16,9 @@ int CompareBinary(const QString& a, const QString& b);
 // characters compare by their codes.
 int CompareText(const QString& a, const QString& b);
 bool EqualsText(const QString& a, const QString& b);
+
+// The text with the blanks (spaces) at both ends removed; other white space is
+// kept, as the program's own trim kept it.
+QString TrimBlanks(const QString& text);
 
 }  // namespace runtime
