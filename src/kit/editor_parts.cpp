@@ -10,6 +10,7 @@
 
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 
 namespace kit {
@@ -141,10 +142,6 @@ EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QSt
 }
 
 
-QString EngineText(const dao::Error& error) {
-  QString text = error.text().trimmed();
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
+QString EngineText(const dao::Error& error) { return runtime::WithoutFullStop(error.text()); }
 
 }  // namespace kit

@@ -3,16 +3,22 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include <algorithm>
-
 namespace kit {
 
-void FitColumnsToWidth(QTreeWidget* list, int stretch) {
+void WidenToHeadings(QTreeWidget* list) {
+  if (list == nullptr) return;
   QHeaderView* header = list->header();
   for (int column = 0; column < header->count(); ++column) {
-    if (column == stretch || header->isSectionHidden(column) || header->sectionSize(column) == 0) continue;
-    header->resizeSection(column, std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+    if (header->isSectionHidden(column) || header->sectionSize(column) == 0) continue;
+    const int heading = header->sectionSizeHint(column);
+    if (header->sectionSize(column) < heading) header->resizeSection(column, heading);
   }
+}
+
+void FitColumnsToWidth(QTreeWidget* list, int stretch) {
+  // The stretched column's width is what the others leave, whatever it was.
+  WidenToHeadings(list);
+  QHeaderView* header = list->header();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(stretch, QHeaderView::Stretch);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,10 @@ class QTreeWidget;
 
 namespace kit {
 
+// Widens every seen column of `list` that is narrower than its heading to the
+// heading's width; hidden and zero-width columns stay as they are.
+void WidenToHeadings(QTreeWidget* list);
+
 // Makes the shown columns of `list` fill its visible width and no more: each
 // is first widened to its heading, then column `stretch` takes what the others
 // leave, with or without the vertical scroll bar, so the list never scrolls

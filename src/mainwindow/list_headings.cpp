@@ -1,18 +1,9 @@
 #include "mainwindow/list_headings.h"
 
-#include <QHeaderView>
-#include <QTreeWidget>
+#include "kit/list_columns.h"
 
 namespace mainwindow {
 
-void WidenToHeadings(QTreeWidget* list) {
-  if (list == nullptr) return;
-  QHeaderView* header = list->header();
-  for (int column = 0; column < header->count(); ++column) {
-    if (header->isSectionHidden(column) || header->sectionSize(column) == 0) continue;
-    const int heading = header->sectionSizeHint(column);
-    if (header->sectionSize(column) < heading) header->resizeSection(column, heading);
-  }
-}
+void WidenToHeadings(QTreeWidget* list) { kit::WidenToHeadings(list); }
 
 }  // namespace mainwindow

@@ -286,21 +286,19 @@ void Database::Impl::CompareColumns(TableInfo& t) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) columns.push_back(ColumnText(st, 0));
     if (rc != SQLITE_DONE) Throw(rc, QStringLiteral("reading definitions"));
   }
-  const auto has = [](const std::vector<QString>& names, const QString& name) {
-    return std::any_of(names.begin(), names.end(),
+  const auto inFile = [&columns](const QString& name) {
+    return std::any_of(columns.begin(), columns.end(),
                        [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
   };
   t.missingField.clear();
   t.unnamedColumn.clear();
   for (const FieldDef& f : t.def.fields)
-    if (!has(columns, f.name)) {
+    if (!inFile(f.name)) {
       t.missingField = f.name;
       break;
     }
-  std::vector<QString> named;
-  for (const FieldDef& f : t.def.fields) named.push_back(f.name);
   for (const QString& c : columns)
-    if (!has(named, c)) {
+    if (t.def.fieldIndex(c) < 0) {
       t.unnamedColumn = c;
       break;
     }

@@ -27,12 +27,6 @@ QString QuoteName(const QString& name) {
 
 QString ColumnKey(const QString& table, const QString& field) { return table.toLower() + QLatin1Char('\n') + field.toLower(); }
 
-QString WithoutFullStop(QString text) {
-  text = text.trimmed();
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
-
 bool IsNumber(const dao::Variant& v) {
   return v.kind() == dao::Variant::Kind::Integer || v.kind() == dao::Variant::Kind::Double;
 }
@@ -384,7 +378,7 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   try {
     db = dao::OpenDatabase(input.dataFile, false, true);
   } catch (const dao::Error& e) {
-    throw JobError(JobDataFile, QStringLiteral("The data file %1 cannot be opened: %2.").arg(input.dataFile, WithoutFullStop(e.text())));
+    throw JobError(JobDataFile, QStringLiteral("The data file %1 cannot be opened: %2.").arg(input.dataFile, runtime::WithoutFullStop(e.text())));
   }
   // Both files are let go whatever happens, before the job goes on.
   struct Closer {
@@ -409,7 +403,7 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
     try {
       db->Attach(tempPath, QString::fromLatin1(TempAlias));
     } catch (const dao::Error& e) {
-      throw JobError(JobDataFile, QStringLiteral("The data file %1 cannot be opened: %2.").arg(tempPath, WithoutFullStop(e.text())));
+      throw JobError(JobDataFile, QStringLiteral("The data file %1 cannot be opened: %2.").arg(tempPath, runtime::WithoutFullStop(e.text())));
     }
   }
 
@@ -546,7 +540,7 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
     });
   } catch (const dao::Error& e) {
     throw JobError(JobTemplateUnreadable,
-                   TemplateErrorText(tpl.path, tpl.fromLine, QStringLiteral("the query cannot be run: ") + WithoutFullStop(e.text())));
+                   TemplateErrorText(tpl.path, tpl.fromLine, QStringLiteral("the query cannot be run: ") + runtime::WithoutFullStop(e.text())));
   }
   db->Close();
 

@@ -38,4 +38,10 @@ QString TrimBlanks(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
+QString WithoutFullStop(const QString& text) {
+  QString kept = text.trimmed();
+  while (kept.endsWith(QLatin1Char('.'))) kept.chop(1);
+  return kept;
+}
+
 }  // namespace runtime

@@ -3,18 +3,12 @@
 #include <QString>
 
 #include "platform/dao/dao.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 
 namespace ui {
 
 namespace {
-
-// A failure's text inside a sentence, without its own full stop.
-QString WithoutFullStop(const QString& text) {
-  QString kept = text.trimmed();
-  while (kept.endsWith(QLatin1Char('.'))) kept.chop(1);
-  return kept;
-}
 
 // Set while the message of an uncaught failure is shown: a failure inside the
 // message box's own events ends the program at once.
@@ -29,9 +23,9 @@ void EndAfterUncaughtFailure(std::exception_ptr failure) {
   } catch (const ProgramEnded&) {
     throw;
   } catch (const dao::Error& e) {
-    text = QStringLiteral("Error %1: %2").arg(e.number()).arg(WithoutFullStop(e.text()));
+    text = QStringLiteral("Error %1: %2").arg(e.number()).arg(runtime::WithoutFullStop(e.text()));
   } catch (const std::exception& e) {
-    text = QStringLiteral("Error: ") + WithoutFullStop(QString::fromLocal8Bit(e.what()));
+    text = QStringLiteral("Error: ") + runtime::WithoutFullStop(QString::fromLocal8Bit(e.what()));
   }
   if (!showingFailure) {
     struct Showing {

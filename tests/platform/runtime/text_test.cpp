@@ -40,4 +40,20 @@ TEST(TextComparison, ByCharacterCodeAndWithoutCase) {
   }
 }
 
+TEST(TextForSentence, TrimmedWithoutClosingFullStops) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"disk I/O error", "disk I/O error"},
+      {"The file is locked.", "The file is locked"},
+      {"  Not a database...  \n", "Not a database"},
+      {"version 1.6.2 is too old.", "version 1.6.2 is too old"},
+      {".", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(runtime::WithoutFullStop(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
 }  // namespace
