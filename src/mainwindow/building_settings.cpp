@@ -169,8 +169,8 @@ void LoadBuildingSettings() {
   kit::PassOverFailure([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
-      if (editItems[i] != nullptr) editItems[i]->setText(SortFieldName(i + 1));
-      form->Audits->Option1[i]->setToolTip(SortFieldName(i + 1));
+      if (editItems[i] != nullptr) editItems[i]->setText(form->SortFieldName(i + 1));
+      form->Audits->Option1[i]->setToolTip(form->SortFieldName(i + 1));
     }
     for (QRadioButton* option : form->Audits->Option1.Items()) {
       if (option->isChecked()) {
