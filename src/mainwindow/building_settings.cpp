@@ -47,11 +47,6 @@ QString BoxText(const dao::Variant& v) {
   return v.toString();
 }
 
-QString TrimmedField(const QString& field) {
-  const dao::Variant v = Info().Get(field);
-  return v.isNull() ? QString() : TrimBlanks(v.toString());
-}
-
 // Moves the focus on Enter and selects a box's text when it takes the focus.
 class SetupKeys : public QObject {
  public:
@@ -159,10 +154,10 @@ void LoadBuildingSettings() {
   kit::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
   // Names and sort-field names; a Null field leaves its box empty.
-  kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
-  kit::PassOverFailure([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
+  kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(database::BuildingInfoText(QStringLiteral("Building Name"))); });
+  kit::PassOverFailure([&] { form->Setup->Text10[1]->setText(database::BuildingInfoText(QStringLiteral("Customer Name"))); });
   for (int i = 0; i < 4; ++i) {
-    kit::PassOverFailure([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
+    kit::PassOverFailure([&] { form->Setup->Text2[i]->setText(database::BuildingInfoText(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
   }
 
   // The sort-field names elsewhere on the window.
