@@ -109,10 +109,8 @@ void LoadBuildingSettings() {
 
   // The names, and the caption that follows them.
   const bool namesRead = database::LoadBuildingNames();
-  if (form == nullptr) {
-    kit::PassOverFailure([] { reports::BuildReportMenus(); });
-    return;
-  }
+  // The rest fills the window's boxes and menus.
+  if (form == nullptr) return;
   if (namesRead) form->setWindowTitle(MainCaptionFor(program::BuildingTitle));
 
   // The score boxes.
