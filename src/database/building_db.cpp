@@ -8,6 +8,7 @@
 #include "database/recent_files.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
+#include "kit/editor_parts.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
@@ -186,7 +187,7 @@ struct OpenFailure {
   };
   Kind kind = None;
   int number = 0;  // the engine's error number (Engine, MissingTable)
-  QString text;    // the engine's text, or the missing table's name
+  QString text;    // the engine's text (without its full stop), or the missing table's name
 };
 
 bool IsLockedByAnother(const OpenFailure& failure) {
@@ -228,7 +229,7 @@ OpenFailure AttemptOpen() {
     }
   } catch (const dao::Error& e) {
     failure.number = e.number();
-    failure.text = e.text();
+    failure.text = kit::EngineText(e);
     failure.kind = e.number() == dao::ErrCannotOpenFile ? OpenFailure::CannotWrite : OpenFailure::Engine;
     if (e.number() == dao::ErrTableNotFound && BuildingDb) {
       bool building = false;
@@ -252,13 +253,6 @@ bool UpgradeMayMend(const OpenFailure& failure) {
          (failure.kind == OpenFailure::MissingTable && failure.text == schema::Tables()[0].name);
 }
 
-// The engine's text inside a sentence, without its own full stop.
-QString WithoutFullStop(const QString& text) {
-  QString kept = text.trimmed();
-  while (kept.endsWith(QLatin1Char('.'))) kept.chop(1);
-  return kept;
-}
-
 // The cause of a failure that the upgrade could not mend, for the message
 // that ends the program.
 QString CauseOf(const OpenFailure& failure) {
@@ -274,12 +268,12 @@ QString CauseOf(const OpenFailure& failure) {
       return QStringLiteral("it cannot be written (permission denied)");
     case OpenFailure::UpdateNotWritten:
       return QStringLiteral("its update to version ") + program::RequiredDatabaseVersion +
-             QStringLiteral(" could not be written (") + WithoutFullStop(failure.text) + QStringLiteral(")");
+             QStringLiteral(" could not be written (") + failure.text + QStringLiteral(")");
     case OpenFailure::Engine:
     case OpenFailure::None:
       break;
   }
-  return QStringLiteral("the file is damaged (") + WithoutFullStop(failure.text) + QStringLiteral(")");
+  return QStringLiteral("the file is damaged (") + failure.text + QStringLiteral(")");
 }
 
 }  // namespace
@@ -339,7 +333,7 @@ void OpenBuildingDatabase() {
       } catch (const dao::Error& e) {
         failure.kind = OpenFailure::Engine;
         failure.number = e.number();
-        failure.text = e.text();
+        failure.text = kit::EngineText(e);
       }
     }
 
@@ -386,7 +380,7 @@ void OpenBuildingDatabase() {
     // what it left undone.
     if (upgradeWriteFailure) {
       failure.kind = OpenFailure::UpdateNotWritten;
-      failure.text = upgradeWriteFailure->text();
+      failure.text = kit::EngineText(*upgradeWriteFailure);
     }
     CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
                 CauseOf(failure) + QStringLiteral("."));

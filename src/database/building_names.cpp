@@ -8,15 +8,6 @@
 
 namespace database {
 
-namespace {
-
-QString TrimmedField(dao::Recordset& info, const QString& field) {
-  const dao::Variant v = info.Get(field);
-  return v.isNull() ? QString() : runtime::TrimBlanks(v.toString());
-}
-
-}  // namespace
-
 bool LoadBuildingNames() {
   // The building's one row of "Building Info".
   kit::PassOverFailure([] { Cursor(TblBuildingInfo).MoveFirst(); });
@@ -25,9 +16,8 @@ bool LoadBuildingNames() {
   // never keeps the previous building's.
   bool read = false;
   kit::PassOverFailure([&] {
-    dao::Recordset& info = Cursor(TblBuildingInfo);
-    const QString building = TrimmedField(info, QStringLiteral("Building Name"));
-    const QString customer = TrimmedField(info, QStringLiteral("Customer Name"));
+    const QString building = BuildingInfoText(QStringLiteral("Building Name"));
+    const QString customer = BuildingInfoText(QStringLiteral("Customer Name"));
     program::BuildingName = building;
     program::CustomerName = customer;
     program::BuildingTitle = building + QLatin1Char(' ') + customer;
@@ -35,6 +25,11 @@ bool LoadBuildingNames() {
   });
   program::CurrentDatabaseName = DatabaseNameOf(program::CurrentDatabaseFile);
   return read;
+}
+
+QString BuildingInfoText(const QString& field) {
+  const dao::Variant v = Cursor(TblBuildingInfo).Get(field);
+  return v.isNull() ? QString() : runtime::TrimBlanks(v.toString());
 }
 
 QString DatabaseNameOf(const QString& databaseFile) {

@@ -14,6 +14,11 @@ namespace database {
 // held.
 bool LoadBuildingNames();
 
+// A text field of the open building database's "Building Info" row, at the
+// row it stands on, with the blanks at both ends removed; a Null field gives
+// "". A failing read throws dao::Error.
+QString BuildingInfoText(const QString& field);
+
 // The name of the building database: the file name without "ZNT_" and ".MDB"
 // ("ZNT_North Wing.mdb" gives "North Wing"); "" when ".mdb" does not stand at
 // position 6 or later.

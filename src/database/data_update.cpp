@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "database/upgrade.h"
+#include "kit/editor_parts.h"
 #include "platform/files/files.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -76,9 +77,7 @@ void Doing(const QString& what, F&& work) {
   try {
     work();
   } catch (const dao::Error& e) {
-    QString text = e.text().trimmed();
-    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    throw Failure(what + QStringLiteral(": ") + text);
+    throw Failure(what + QStringLiteral(": ") + kit::EngineText(e));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "kit/captions.h"
+#include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "platform/dao/dao.h"
@@ -64,13 +65,6 @@ void ClearEntireScreen() {
 QString SelectedEntry(const QListWidget& list) {
   const QList<QListWidgetItem*> selection = list.selectedItems();
   return selection.isEmpty() ? QString() : selection.first()->text();
-}
-
-// An engine's text without its closing full stop, for use inside a sentence.
-QString Reason(const QString& text) {
-  QString reason = text.trimmed();
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
 }
 
 }  // namespace
@@ -287,7 +281,7 @@ void DatabasePage::DeleteCurrentDatabase() {
                              ? QStringLiteral("The database ") + path +
                                    QStringLiteral(" is in use by another user and was not deleted.")
                              : QStringLiteral("The database ") + path + QStringLiteral(" could not be deleted: ") +
-                                   Reason(e.text()) + QStringLiteral(".");
+                                   kit::EngineText(e) + QStringLiteral(".");
     ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE DATABASE"));
     OpenBuildingDatabase();
     return;

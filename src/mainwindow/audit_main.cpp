@@ -179,9 +179,13 @@ void Audit_Main::ShowRecentFiles(const QStringList& names) {
 
 void Audit_Main::LoadBuildingSettings() { mainwindow::LoadBuildingSettings(); }
 
-QString Audit_Main::ScoreLimitText(int box) const { return mainwindow::ScoreLimitText(box); }
+QString Audit_Main::ScoreLimitText(int box) const {
+  return Setup != nullptr && Setup->Text9.Has(box) ? Setup->Text9[box]->text() : QString();
+}
 
-QString Audit_Main::SortFieldName(int n) const { return mainwindow::SortFieldName(n); }
+QString Audit_Main::SortFieldName(int n) const {
+  return Setup != nullptr && Setup->Text2.Has(n - 1) ? Setup->Text2[n - 1]->text() : QString();
+}
 
 // ---------------------------------------------------------------------------
 // Menus

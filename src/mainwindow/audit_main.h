@@ -290,8 +290,9 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // ---- The frame's services for the subsystems (program::Frame): this
   // window as the parent of modal windows, raised, activated and repainted;
   // the shutdown; the Database menu's recent items; the building's settings
-  // (LoadBuildingSettings, ScoreLimitText, SortFieldName of
-  // building_settings.h and setup_page.h); the executable's folder.
+  // (LoadBuildingSettings of building_settings.h; the score boxes and the
+  // sort-field names as the Setup page's boxes hold them at this moment,
+  // typed and not yet saved included); the executable's folder.
   QWidget* ModalParent() override { return this; }
   void RaiseWindow() override;
   void ActivateWindow() override;

@@ -47,11 +47,6 @@ QString BoxText(const dao::Variant& v) {
   return v.toString();
 }
 
-QString TrimmedField(const QString& field) {
-  const dao::Variant v = Info().Get(field);
-  return v.isNull() ? QString() : TrimBlanks(v.toString());
-}
-
 // Moves the focus on Enter and selects a box's text when it takes the focus.
 class SetupKeys : public QObject {
  public:
@@ -114,10 +109,8 @@ void LoadBuildingSettings() {
 
   // The names, and the caption that follows them.
   const bool namesRead = database::LoadBuildingNames();
-  if (form == nullptr) {
-    kit::PassOverFailure([] { reports::BuildReportMenus(); });
-    return;
-  }
+  // The rest fills the window's boxes and menus.
+  if (form == nullptr) return;
   if (namesRead) form->setWindowTitle(MainCaptionFor(program::BuildingTitle));
 
   // The score boxes.
@@ -159,18 +152,18 @@ void LoadBuildingSettings() {
   kit::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
   // Names and sort-field names; a Null field leaves its box empty.
-  kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(TrimmedField(QStringLiteral("Building Name"))); });
-  kit::PassOverFailure([&] { form->Setup->Text10[1]->setText(TrimmedField(QStringLiteral("Customer Name"))); });
+  kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(database::BuildingInfoText(QStringLiteral("Building Name"))); });
+  kit::PassOverFailure([&] { form->Setup->Text10[1]->setText(database::BuildingInfoText(QStringLiteral("Customer Name"))); });
   for (int i = 0; i < 4; ++i) {
-    kit::PassOverFailure([&] { form->Setup->Text2[i]->setText(TrimmedField(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
+    kit::PassOverFailure([&] { form->Setup->Text2[i]->setText(database::BuildingInfoText(QStringLiteral("Sort Field %1 Desc").arg(i + 1))); });
   }
 
   // The sort-field names elsewhere on the window.
   kit::PassOverFailure([&] {
     QAction* editItems[] = {form->EDITSF1, form->EDITSF2, form->EDITSF3, form->EDITSF4};
     for (int i = 0; i < 4; ++i) {
-      if (editItems[i] != nullptr) editItems[i]->setText(SortFieldName(i + 1));
-      form->Audits->Option1[i]->setToolTip(SortFieldName(i + 1));
+      if (editItems[i] != nullptr) editItems[i]->setText(form->SortFieldName(i + 1));
+      form->Audits->Option1[i]->setToolTip(form->SortFieldName(i + 1));
     }
     for (QRadioButton* option : form->Audits->Option1.Items()) {
       if (option->isChecked()) {

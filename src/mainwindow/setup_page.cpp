@@ -9,26 +9,10 @@
 
 #include "database/database_page.h"
 #include "import/import_page.h"
-#include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
 #include "scoring/comment_move.h"
 
 namespace mainwindow {
-
-namespace {
-
-// The Setup page's box `index` of `boxes` (Text9 or Text2) as it reads now.
-QString SetupBoxText(kit::ControlArray<QLineEdit> SetupPage::*boxes, int index) {
-  const Audit_Main* form = MainForm();
-  if (form == nullptr || form->Setup == nullptr || !(form->Setup->*boxes).Has(index)) return {};
-  return (form->Setup->*boxes)[index]->text();
-}
-
-}  // namespace
-
-QString ScoreLimitText(int box) { return SetupBoxText(&SetupPage::Text9, box); }
-
-QString SortFieldName(int n) { return SetupBoxText(&SetupPage::Text2, n - 1); }
 
 SetupPage::SetupPage(QWidget* parent)
     : kit::PageFrame(parent, QStringLiteral("Setup_Frame"), QStringLiteral("Audit System Setup")) {

@@ -66,14 +66,4 @@ class SetupPage : public kit::PageFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The building's settings as the Setup page's boxes hold them at this moment
-// (typed and not yet saved included): every page that scores, lists, graphs
-// or reports by them reads them here. Both are empty without a main window or
-// without such a box.
-// The text of score box Text9(box): 0 "Low Score", 1 "Acceptable Score",
-// 2 "High Score", 3 "Ceiling", 4 the lowest passing room score.
-QString ScoreLimitText(int box);
-// The name of sort field n (1 to 4), box Text2(n - 1).
-QString SortFieldName(int n);
-
 }  // namespace mainwindow

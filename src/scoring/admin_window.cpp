@@ -60,13 +60,6 @@ QString ExecutableFolder() {
   return folder + QLatin1Char('/');
 }
 
-// An engine's text without its closing full stop, for the middle of a sentence.
-QString WithoutFullStop(const QString& text) {
-  QString reason = text.trimmed();
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
-}
-
 // Deletes every row of the table through its shared cursor, from the first
 // row on. A row that cannot be deleted throws.
 void EmptyTable(dao::Recordset* cursor) {
@@ -220,7 +213,7 @@ void AdminWindow::ClearAllAudits() {
     });
     AppendLine(QStringLiteral("All Audit data has been erased!"));
   } catch (const dao::Error& e) {
-    AppendLine(QStringLiteral("No audit data has been erased: ") + WithoutFullStop(e.text()) + QStringLiteral("."));
+    AppendLine(QStringLiteral("No audit data has been erased: ") + kit::EngineText(e) + QStringLiteral("."));
   }
   AppendLine(QString());
 }

@@ -13,6 +13,7 @@
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
+#include "kit/editor_parts.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
@@ -30,13 +31,6 @@ QString RoomBoxText() {
   const mainwindow::Audit_Main* form = mainwindow::MainForm();
   if (!form || !form->Audits || !form->Audits->Text1) return {};
   return form->Audits->Text1->text();
-}
-
-// An engine's text without its closing full stop, for the middle of a sentence.
-QString WithoutFullStop(const QString& text) {
-  QString reason = text.trimmed();
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
 }
 
 // Whether a room of "Room Info" has the number (the shared cursor, sought on
@@ -201,7 +195,7 @@ void ADMINCHANGEROOMNUMBER_Click() {
         }
       });
     } catch (const dao::Error& e) {
-      refusal = Refusal{table, WithoutFullStop(e.text())};
+      refusal = Refusal{table, kit::EngineText(e)};
     }
   }
 
