@@ -216,12 +216,7 @@ bool XlsxSheet::Save() {
   const QString book = folder.filePath(QStringLiteral("workbook.xlsx"));
   if (!Write(book)) return false;
   QFile written(book);
-  if (!written.open(QIODevice::ReadOnly)) return false;
-  while (!written.atEnd()) {
-    const QByteArray chunk = written.read(1 << 20);
-    if (chunk.isEmpty() && written.error() != QFileDevice::NoError) return false;
-    if (!file_->Write(chunk)) return false;
-  }
+  if (!written.open(QIODevice::ReadOnly) || !file_->WriteFrom(written)) return false;
   written.close();
   if (!file_->Commit()) return false;
   saved_ = true;
