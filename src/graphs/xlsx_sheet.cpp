@@ -1,19 +1,12 @@
 #include "graphs/xlsx_sheet.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <ctime>
 #include <map>
 #include <utility>
 
@@ -215,7 +208,6 @@ bool XlsxSheet::Write(const QString& file) {
 
 bool XlsxSheet::Save() {
   if (saved_) return false;
-  RemoveStaleWorkbookTemporaries(target_);
   // The library writes the workbook by name: into a folder of this program's
   // own, never into the shared folder under a name that others could see or
   // plant; the bytes then go to the target through the replacing file.
@@ -224,39 +216,11 @@ bool XlsxSheet::Save() {
   const QString book = folder.filePath(QStringLiteral("workbook.xlsx"));
   if (!Write(book)) return false;
   QFile written(book);
-  if (!written.open(QIODevice::ReadOnly)) return false;
-  while (!written.atEnd()) {
-    const QByteArray chunk = written.read(1 << 20);
-    if (chunk.isEmpty() && written.error() != QFileDevice::NoError) return false;
-    if (!file_->Write(chunk)) return false;
-  }
+  if (!written.open(QIODevice::ReadOnly) || !file_->WriteFrom(written)) return false;
   written.close();
   if (!file_->Commit()) return false;
   saved_ = true;
   return true;
-}
-
-void RemoveStaleWorkbookTemporaries(const QString& target, long long age) {
-  const QFileInfo info(target);
-  const QString prefix = QStringLiteral(".~") + info.fileName() + QLatin1Char('.');
-  const QDir folder = info.absoluteDir();
-  const time_t now = std::time(nullptr);
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-    // Exactly the names a write of this file gave its temporaries: the
-    // prefix and six letters or digits.
-    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6) continue;
-    bool tail = true;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-      const char16_t ch = name[i].unicode();
-      tail = tail && ch < 128 && std::isalnum(static_cast<int>(ch));
-    }
-    if (!tail) continue;
-    const QByteArray path = QFile::encodeName(folder.filePath(name));
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (static_cast<long long>(now) - static_cast<long long>(st.st_mtime) <= age) continue;
-    ::unlink(path.constData());
-  }
 }
 
 }  // namespace graphs

@@ -67,10 +67,10 @@ class Sheet {
 // target renamed over it, so an existing file stays until the new one is
 // complete, a link at the target's name is replaced rather than written
 // through, a replaced file keeps its mode and a new one gets 0666 less the
-// umask. Save also removes the hidden temporaries (".~NAME.xlsx.XXXXXX") that
-// an earlier write of the same file, cut off, left behind, once they are
-// older than ten minutes (a younger one may belong to a write still running
-// on another computer that shares the folder).
+// umask. The replacing file also removes the hidden temporaries
+// (".~NAME.xlsx.XXXXXX") that an earlier write of the same file, cut off,
+// left behind, once they are older than ten minutes (a younger one may belong
+// to a write still running on another computer that shares the folder).
 class XlsxSheet : public Sheet {
  public:
   // Starts a workbook for `target`: creates its temporary file in the
@@ -89,10 +89,6 @@ class XlsxSheet : public Sheet {
   void SetLandscape() override;
   void SetPrintGridlines() override;
   bool Save() override;
-
-  // How old a hidden temporary of an earlier write must be before Save
-  // removes it, in seconds.
-  static constexpr long long StaleTemporaryAge = 10 * 60;
 
  private:
   explicit XlsxSheet(QString target);
@@ -123,10 +119,5 @@ class XlsxSheet : public Sheet {
   bool printGridlines_ = false;
   bool saved_ = false;
 };
-
-// Removes the hidden temporaries ".~NAME.xlsx.XXXXXX" of `target` (NAME.xlsx
-// being its file name) that were last changed more than `age` seconds ago.
-// Only regular files are removed; a link of that name is left alone.
-void RemoveStaleWorkbookTemporaries(const QString& target, long long age = XlsxSheet::StaleTemporaryAge);
 
 }  // namespace graphs

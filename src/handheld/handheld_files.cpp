@@ -60,12 +60,8 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
-    bool copied = copy_->Open(&error) && source.open(QIODevice::ReadOnly);
-    while (copied && !source.atEnd()) {
-      const QByteArray chunk = source.read(1 << 20);
-      copied = !(chunk.isEmpty() && source.error() != QFileDevice::NoError) && copy_->Write(chunk, &error);
-    }
-    if (!copied || !copy_->Finish(&error)) {
+    if (!copy_->Open(&error) || !source.open(QIODevice::ReadOnly) || !copy_->WriteFrom(source, &error) ||
+        !copy_->Finish(&error)) {
       throw dao::Error(dao::ErrCannotOpenFile,
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }

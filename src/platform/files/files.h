@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 #include <deque>
 #include <vector>
 
@@ -110,6 +112,9 @@ class ReplacingFile {
   bool Open(QString* error = nullptr);
   // Appends bytes to the temporary file; false when they cannot all be written.
   bool Write(const QByteArray& bytes, QString* error = nullptr);
+  // Appends what is left to read of the open file `source`; false (with the
+  // reason) when it cannot all be read or written.
+  bool WriteFrom(QFile& source, QString* error = nullptr);
   // Puts the content on disk under the temporary name and closes it; the
   // target is not touched yet.
   bool Finish(QString* error = nullptr);

@@ -224,17 +224,7 @@ bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* e
   // Written beside the target and renamed over it, so a link planted at the
   // target's name is replaced, never written through.
   ReplacingFile out(target);
-  if (!out.Open(error)) return false;
-  constexpr qint64 kChunk = 1 << 20;
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(kChunk);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-      SetError(error, source + ": " + in.errorString());
-      return false;
-    }
-    if (!out.Write(chunk, error)) return false;
-  }
-  return out.Commit(error);
+  return out.Open(error) && out.WriteFrom(in, error) && out.Commit(error);
 }
 
 bool DeleteFile(const QString& path, QString* error) {

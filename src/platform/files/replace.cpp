@@ -153,6 +153,19 @@ bool ReplacingFile::Write(const QByteArray& bytes, QString* error) {
   return true;
 }
 
+bool ReplacingFile::WriteFrom(QFile& source, QString* error) {
+  constexpr qint64 kChunk = 1 << 20;
+  while (!source.atEnd()) {
+    const QByteArray chunk = source.read(kChunk);
+    if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+      if (error) *error = source.fileName() + QStringLiteral(": ") + source.errorString();
+      return false;
+    }
+    if (!Write(chunk, error)) return false;
+  }
+  return true;
+}
+
 bool ReplacingFile::Finish(QString* error) {
   if (finished_) return true;
   if (fd_ < 0) return Fail(error, path_, EBADF);
