@@ -1,8 +1,8 @@
 // Every page and window of the started program as the keyboard alone and a
 // screen reader meet it: each box, list, tree and combo box is announced by
 // its own caption, the small buttons say what they do, the default button
-// says that it is, F10 opens the menu bar, the transfer window starts on its
-// Cancel, and Tab and Shift+Tab move on from every control.
+// says that it is, F10 opens the menu bar, and Tab and Shift+Tab move on from
+// every control.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
