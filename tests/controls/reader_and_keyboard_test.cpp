@@ -1,8 +1,8 @@
 // Every page and window of the started program as the keyboard alone and a
 // screen reader meet it: each box, list, tree and combo box is announced by
 // its own caption, the small buttons say what they do, the default button
-// says that it is, F10 opens the menu bar, the transfer window starts on its
-// Cancel, and Tab and Shift+Tab move on from every control.
+// says that it is, F10 opens the menu bar, and Tab and Shift+Tab move on from
+// every control.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -12,11 +12,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextEdit>
 
 #include <functional>
@@ -24,33 +22,15 @@
 #include <string>
 
 #include "audits/audits_page.h"
-#include "common/lookup_box.h"
 #include "controls/xp_button.h"
-#include "database/load_database.h"
 #include "fixtures/every_window.h"
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
-#include "handheld/how_to_install_program.h"
-#include "handheld/load_palm.h"
 #include "handheld/retrieve/palm_saved_audits.h"
-#include "handheld/send/palm_load_database.h"
 #include "mainwindow/audit_main.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"
-#include "programme/add_prompt_help.h"
-#include "programme/edit_prompts.h"
-#include "programme/edit_tables_prompt_groups.h"
-#include "programme/palm_map.h"
-#include "programme/programme_state.h"
-#include "programme/prompt_actions.h"
-#include "programme/select_comments_attach.h"
-#include "randomrooms/room_range.h"
-#include "reports/formulate.h"
-#include "reports/report_data_setup.h"
-#include "reports/report_setup.h"
 #include "support/layout_check.h"
-#include "tables/edit_tables_prompt_comments.h"
-#include "tables/editors.h"
 
 namespace {
 

@@ -5,14 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <QTemporaryDir>
-
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <functional>
 
