@@ -13,6 +13,7 @@
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
+#include "platform/dao/dao_fixture.h"
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
 
@@ -237,32 +238,11 @@ TEST_F(BackupTest, TheWindowsKeepPaintingWhileTheDatabaseIsCopiedUnderTheBusyPoi
 
 // A plain SQLite program on the building (sqlite_client) that runs one
 // statement at a time and answers when it has committed.
-class CommittingProgram {
+class CommittingProgram : public dao_test::SqliteClient {
  public:
-  explicit CommittingProgram(const QString& path) {
-    proc_.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + QStringLiteral("/sqlite_client"), {path});
-    ok_ = proc_.waitForStarted(30000) && ReadLine() == QLatin1String("open");
-  }
-  ~CommittingProgram() {
-    proc_.write("quit\n");
-    proc_.closeWriteChannel();
-    if (!proc_.waitForFinished(30000)) proc_.kill();
-  }
-  bool ok() const { return ok_; }
-  QString Run(const QByteArray& sql) {
-    proc_.write(sql + "\n");
-    return ReadLine();
-  }
-
- private:
-  QString ReadLine() {
-    while (!proc_.canReadLine()) {
-      if (!proc_.waitForReadyRead(30000)) return QStringLiteral("no answer");
-    }
-    return QString::fromUtf8(proc_.readLine()).trimmed();
-  }
-  QProcess proc_;
-  bool ok_ = false;
+  using SqliteClient::SqliteClient;
+  bool ok() const { return started() && open(); }
+  QString Run(const QByteArray& sql) { return Send(QString::fromUtf8(sql)); }
 };
 
 TEST_F(BackupTest, ABackupFinishesWhileAnotherProgramCommitsBetweenEveryPart) {

@@ -9,11 +9,7 @@
 #include <QListWidget>
 #include <QProcess>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <functional>
 #include <optional>
@@ -247,7 +243,6 @@ INSTANTIATE_TEST_SUITE_P(Causes, OpenByUserTest, ::testing::ValuesIn(kUserCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- An update that a full disk stops.
-
 
 TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   fixtures::SetDatabaseVersion(SamplePath(), "1.5.0");

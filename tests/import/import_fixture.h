@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QStringList>
+
+#include <map>
 
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
@@ -18,6 +21,10 @@ namespace importtest {
 
 using tools::ImportSourceData;
 using tools::SourceRow;
+
+// Every row of every table of the open building, each table's rows as texts
+// in sorted order.
+using Dump = std::map<QString, QStringList>;
 
 class ImportTest : public fixtures::StartedProgramTest {
  protected:
@@ -87,6 +94,20 @@ class ImportTest : public fixtures::StartedProgramTest {
         "WHERE [Room Number] = ?",
         {number});
     return r.rows.empty() ? dao::Variants{} : r.rows[0];
+  }
+  Dump DumpBuilding() {
+    Dump dump;
+    for (const QString& table : database::BuildingDb->TableNames()) {
+      QStringList rows;
+      for (const dao::Variants& row : Query(QStringLiteral("SELECT * FROM [%1]").arg(table)).rows) {
+        QStringList cells;
+        for (const dao::Variant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        rows << cells.join(QLatin1Char('|'));
+      }
+      rows.sort();
+      dump[table] = rows;
+    }
+    return dump;
   }
   long long Count(const QString& table) {
     return Query(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table)).rows.at(0).at(0).toLong();

@@ -6,37 +6,16 @@
 // connection (PRAGMA max_page_count), at several sizes.
 #include <sqlite3.h>
 
-#include <map>
-
 #include "import/import_fixture.h"
 #include "platform/dao/dao_internal.h"
 #include "support/page_limit.h"
 
 namespace {
 
+using importtest::Dump;
 using importtest::ImportTest;
 
-// Every row of every table of the open building, each table's rows as texts
-// in sorted order.
-using Dump = std::map<QString, QStringList>;
-
-class ImportFullDiskTest : public ImportTest, public ::testing::WithParamInterface<int> {
- protected:
-  Dump DumpBuilding() {
-    Dump dump;
-    for (const QString& table : database::BuildingDb->TableNames()) {
-      QStringList rows;
-      for (const dao::Variants& row : Query(QStringLiteral("SELECT * FROM [%1]").arg(table)).rows) {
-        QStringList cells;
-        for (const dao::Variant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        rows << cells.join(QLatin1Char('|'));
-      }
-      rows.sort();
-      dump[table] = rows;
-    }
-    return dump;
-  }
-};
+class ImportFullDiskTest : public ImportTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ImportFullDiskTest, LeavesTheBuildingAsItWasBeforeTheFile) {
   // Rooms enough that the file needs many new pages of the building.

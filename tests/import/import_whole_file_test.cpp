@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include <map>
 #include <memory>
 
 #include "fixtures/marked_child.h"
@@ -20,32 +19,13 @@
 
 namespace {
 
+using importtest::Dump;
 using importtest::ImportSourceData;
 using importtest::ImportTest;
 using testsupport::UiCallKind;
 
-// Every row of every table of the open building, each table's rows as texts
-// in sorted order.
-using Dump = std::map<QString, QStringList>;
-
 class WholeFileTest : public ImportTest {
  protected:
-  Dump DumpBuilding() {
-    Dump dump;
-    for (const QString& table : database::BuildingDb->TableNames()) {
-      const dao::QueryResult r = Query(QStringLiteral("SELECT * FROM [%1]").arg(table));
-      QStringList rows;
-      for (const dao::Variants& row : r.rows) {
-        QStringList cells;
-        for (const dao::Variant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        rows << cells.join(QStringLiteral("|"));
-      }
-      rows.sort();
-      dump[table] = rows;
-    }
-    return dump;
-  }
-
   // Compares two dumps table by table.
   static void ExpectSameTables(const Dump& actual, const Dump& expected, const QString& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what.toStdString();
