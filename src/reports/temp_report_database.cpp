@@ -40,11 +40,7 @@ QString FoldKey(const QString& text) {
   return out;
 }
 
-QString WithoutFullStop(QString text) {
-  text = text.trimmed();
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
+using runtime::WithoutFullStop;
 
 // The report setup window's progress frame, when there is a window.
 class Progress {

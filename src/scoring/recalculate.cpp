@@ -15,6 +15,7 @@
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -39,11 +40,7 @@ class RunFailure : public std::runtime_error {
 };
 
 // An engine's text without its closing full stop, for the middle of a sentence.
-QString WithoutFullStop(const QString& text) {
-  QString reason = text.trimmed();
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
-}
+using runtime::WithoutFullStop;
 
 QString LogPath() {
   return program::DataFolder + QStringLiteral("RECALCULATE_") + program::CurrentDatabaseFile +
