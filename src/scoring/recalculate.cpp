@@ -180,6 +180,7 @@ class Run {
   const bool useTempDb_;
 
   ScoreTables tables_;
+  ScoreLookups lookups_;
   CopyTables copy_;
   RunLog log_;
 
@@ -266,7 +267,7 @@ database::TransactionEnd Run::Work() {
 
   dao::Recordset& audits = *tables_.auditMain;
   while (audits.HasCurrent()) {
-    Apply(RescoreAudit(tables_));
+    Apply(RescoreAudit(tables_, lookups_));
     audits.MoveNext();
     ui::KeepPainting();
   }
@@ -291,14 +292,14 @@ database::TransactionEnd Run::OneAudit() {
     for (const std::int32_t auditId : edited) {
       audits.Seek(QStringLiteral("="), {auditId});
       if (audits.NoMatch()) continue;
-      Apply(RescoreAudit(tables_));
+      Apply(RescoreAudit(tables_, lookups_));
       found = true;
     }
   } else if (const std::optional<AuditListKey> key = SelectedAuditListRow()) {
     audits.SetIndex(QStringLiteral("PrimaryKey"));
     audits.Seek(QStringLiteral("="), {key->roomNumber, key->date, key->time});
     if (!audits.NoMatch()) {
-      Apply(RescoreAudit(tables_));
+      Apply(RescoreAudit(tables_, lookups_));
       found = true;
     }
   }
