@@ -208,6 +208,48 @@ TEST_F(RecalculateTest, AveragesLeaveTheRemovedAuditOut) {
   EXPECT_EQ(LogBytes(), QByteArray("102 2024-05-01 09:00 am OVERALL SCORE CHANGED FROM 91 TO 90.5\r\n"));
 }
 
+// A run looks each reference row up once and keeps it for the audits that
+// follow: audits that share some of the keys and differ in one (the room's
+// type, the scheme, the room, a question's answer) still get the weights,
+// points and removals of their own.
+TEST_F(RecalculateTest, AuditsSharingRoomsAndSchemesAreEachScoredByTheirOwnRows) {
+  StartOn([](dao::Database& db) {
+    AddRow(db, "Room Types", {{"Room Type", "LAB"}, {"Description", "LABORATORY"}});
+    AddRow(db, "Room Info", {{"Room Number", "103"}, {"Room Name", "LAB"}, {"Room Type", "LAB"}});
+    AddRow(db, "Scheme Names", {{"Scheme Number", "ALT"}, {"Description", "ALTERNATE"}});
+    auto weight = [&db](const char* scheme, const char* type, const char* prompt, int w) {
+      AddRow(db, "Scheme Prompts", {{"Scheme Number", scheme}, {"Room Type", type}, {"Prompt", prompt}, {"Weight", w}});
+    };
+    weight("STD", "OFFICE", "00001", 1);
+    weight("STD", "OFFICE", "00002", 3);
+    weight("STD", "LAB", "00001", 3);
+    weight("STD", "LAB", "00002", 1);
+    weight("ALT", "OFFICE", "00001", 1);  // "00002" is not weighted in this scheme
+    weight("STD", "OFFICE", "00010", 1);
+    AddQuestion(db, "00010", 1, true, 10, 0);
+    auto audit = [&db](int id, const char* room, const char* scheme) {
+      AddAudit(db, id, room, qPrintable(QStringLiteral("2024-05-%1").arg(id, 2, 10, QLatin1Char('0'))), scheme, 50.0);
+      AddScore(db, id, "00001", 10);
+      AddScore(db, id, "00002", 6);
+    };
+    audit(1, "101", "STD");  // (10 x 1 + 6 x 3) / 4 = 7: 70
+    audit(2, "103", "STD");  // (10 x 3 + 6 x 1) / 4 = 9: 90
+    audit(3, "101", "ALT");  // 10 / 1: 100
+    audit(4, "104", "STD");  // no such room: removed
+    audit(5, "102", "STD");  // another room of the first one's type: 70
+    audit(6, "103", "STD");  // 90 again
+    AddAudit(db, 7, "101", "2024-05-07", "STD", 50.0);  // the question answered yes: 10 points
+    AddAnswer(db, 7, "00010", 1, true);
+    AddAudit(db, 8, "101", "2024-05-08", "STD", 50.0);  // answered no: no points, no score
+    AddAnswer(db, 8, "00010", 1, false);
+  });
+  Recalculate(true, false);
+
+  const std::vector<std::pair<int, dao::Variant>> expected = {
+      {1, 70.0}, {2, 90.0}, {3, 100.0}, {4, dao::Variant()}, {5, 70.0}, {6, 90.0}, {7, 100.0}, {8, 0.0}};
+  for (const auto& [id, score] : expected) EXPECT_EQ(AuditScore(Db(), id), score) << "audit " << id;
+}
+
 TEST_F(RecalculateTest, EveryAuditRemovedShowsEmptyAverages) {
   StartOn([](dao::Database& db) { AddAudit(db, 1, "999", "2024-05-01", "STD", 80.0); });
   Ui().ExpectMsgBox(ui::Answer::No, "1 CHANGES CAN BE MADE");
