@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include "scoring/recalculate.h"
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
+#include "scoring/stat_form_watcher.h"
 
 namespace {
 
@@ -127,6 +130,62 @@ TEST_F(RecalculateTest, TheWindowsKeepPaintingAfterEveryAuditWithoutTakingInput)
   Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
   Recalculate(true);
   EXPECT_GE(hourglass, 4);  // the sample building's four audits, under the busy pointer
+}
+
+// The run the user waits for: a progress window from the first audit, its
+// bar moving with the audits walked, busy for assistive technology all the
+// while, and gone when the answer is asked.
+TEST_F(RecalculateTest, TheProgressWindowFollowsTheWalkWhileBusyAndGoesBeforeTheQuestion) {
+  StartOn([](dao::Database& db) {
+    TwoWrongAudits(db);
+    AddAudit(db, 3, "101", "2024-05-03", "STD", 90.0);
+    AddScore(db, 3, "00001", 9);
+    AddAudit(db, 4, "999", "2024-05-04", "STD", 90.0);  // removed: walked all the same
+  });
+  StatFormWatcher watcher;
+  int paintsWithBusyWindow = 0;
+  int paints = 0;
+  Ui().SetKeepPaintingHook([&](bool) {
+    ++paints;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* form = qobject_cast<common::StatForm*>(w);
+      if (!form || !form->isVisible()) continue;
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form);
+      if (face && face->state().busy) ++paintsWithBusyWindow;
+    }
+  });
+  Ui().ExpectMsgBox(ui::Answer::No, "3 CHANGES CAN BE MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");
+  Recalculate(true);
+
+  EXPECT_EQ(watcher.shown, 1);
+  EXPECT_EQ(watcher.caption, "Processing, please wait...");
+  EXPECT_EQ(watcher.label, "Recalculating all audit scores");
+  EXPECT_EQ(watcher.valueAtShow, 0);
+  EXPECT_EQ(watcher.values, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_EQ(paints, 4);
+  EXPECT_EQ(paintsWithBusyWindow, paints);
+  EXPECT_FALSE(StatFormLeft());
+}
+
+// Runs that show nothing show no progress either: on the copy, and for one
+// audit.
+TEST_F(RecalculateTest, SilentRunsShowNoProgressWindow) {
+  StartOn(TwoWrongAudits);
+  {
+    StatFormWatcher watcher;
+    SelectListRow("101", "2024-05-01", "09:00 am");
+    Recalculate(false);
+    EXPECT_EQ(AuditScore(Db(), 1).toDouble(), 90.0);
+    EXPECT_EQ(watcher.shown, 0);
+  }
+  database::CloseBuildingDatabase();
+  ASSERT_TRUE(QFile::copy(SmallPath(), CopyPath()));
+  StatFormWatcher watcher;
+  scoring::RecalculateAuditScores(true, false, true);
+  EXPECT_EQ(watcher.shown, 0);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 
 TEST_F(RecalculateTest, AChangedScoreIsOfferedAndMadeOnYes) {
