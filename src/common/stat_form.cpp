@@ -58,4 +58,14 @@ void StatForm::SetProgress(int value) {
 
 void StatForm::closeEvent(QCloseEvent* event) { event->ignore(); }
 
+void StatForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  AnnounceStatFormBusy(this);
+}
+
+void StatForm::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  AnnounceStatFormBusy(this);
+}
+
 }  // namespace common

@@ -3,12 +3,16 @@
 // operations show without blocking while they work. It has no code of its
 // own: its user makes it, sets Label1 and ProgressBar1 (0 to 100), shows it,
 // brings it to the front and deletes it when the work is done. It has no
-// control box: the window manager's close button is ignored.
+// control box: the window manager's close button is ignored. While it is shown
+// assistive technology reads it as busy, and hears when it is busy no more
+// (stat_form_accessible.h).
 #include <QWidget>
 
 class QCloseEvent;
+class QHideEvent;
 class QLabel;
 class QProgressBar;
+class QShowEvent;
 
 namespace common {
 
@@ -28,6 +32,8 @@ class StatForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 };
 
 }  // namespace common

@@ -27,10 +27,23 @@ class StatFormAccessible : public QAccessibleWidget {
         return QAccessibleWidget::text(t);
     }
   }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.busy = widget()->isVisible();
+    return s;
+  }
 };
 
 }  // namespace
 
 void InstallStatFormAccessibility() { ui::InstallAccessibleFactory<StatForm, StatFormAccessible>(); }
+
+void AnnounceStatFormBusy(StatForm* form) {
+  QAccessible::State changed;
+  changed.busy = true;
+  QAccessibleStateChangeEvent event(form, changed);
+  QAccessible::updateAccessibility(&event);
+}
 
 }  // namespace common

@@ -1,14 +1,17 @@
 #include "scoring/recalculate.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "audits/audit_detail_rows.h"
+#include "common/stat_form.h"
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
@@ -180,6 +183,7 @@ class Run {
   const bool useTempDb_;
 
   ScoreTables tables_;
+  ScoreLookups lookups_;
   CopyTables copy_;
   RunLog log_;
 
@@ -265,11 +269,24 @@ database::TransactionEnd Run::Work() {
   if (!all_) return OneAudit();
 
   dao::Recordset& audits = *tables_.auditMain;
+  // A run the user waits for shows how far it has come, until the answer is
+  // asked; the progress window goes when the walk ends or fails.
+  std::unique_ptr<common::StatForm> progress;
+  long long total = 0;
+  if (showMessages_) {
+    total = audits.RecordCount();
+    progress = std::make_unique<common::StatForm>(program::ModalParent());
+    progress->Label1->setText(QStringLiteral("Recalculating all audit scores"));
+    progress->ShowInFront();
+  }
+  long long walked = 0;
   while (audits.HasCurrent()) {
-    Apply(RescoreAudit(tables_));
+    Apply(RescoreAudit(tables_, lookups_));
     audits.MoveNext();
+    if (progress && total > 0) progress->SetProgress(static_cast<int>(std::min(100LL, ++walked * 100 / total)));
     ui::KeepPainting();
   }
+  progress.reset();
   log_.Close();
   ui::SetMousePointer(ui::Pointer::Default);
   if (changes_ == 0) return database::TransactionEnd::Rollback;
@@ -291,14 +308,14 @@ database::TransactionEnd Run::OneAudit() {
     for (const std::int32_t auditId : edited) {
       audits.Seek(QStringLiteral("="), {auditId});
       if (audits.NoMatch()) continue;
-      Apply(RescoreAudit(tables_));
+      Apply(RescoreAudit(tables_, lookups_));
       found = true;
     }
   } else if (const std::optional<AuditListKey> key = SelectedAuditListRow()) {
     audits.SetIndex(QStringLiteral("PrimaryKey"));
     audits.Seek(QStringLiteral("="), {key->roomNumber, key->date, key->time});
     if (!audits.NoMatch()) {
-      Apply(RescoreAudit(tables_));
+      Apply(RescoreAudit(tables_, lookups_));
       found = true;
     }
   }

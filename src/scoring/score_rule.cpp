@@ -75,9 +75,95 @@ struct TallyEntry {
   std::int64_t count = 0;
 };
 
+// Seek keys as one text that tells every value and its kind apart: a kind
+// letter, the length of the value's text and the text, for each value in turn.
+void AppendKey(QString& key, const dao::Variant& v) {
+  QString text;
+  switch (v.kind()) {
+    case dao::Variant::Kind::Null: key += QLatin1Char('N'); return;
+    case dao::Variant::Kind::Integer:
+      key += QLatin1Char('I');
+      text = QString::number(v.toLong());
+      break;
+    case dao::Variant::Kind::Double:
+      key += QLatin1Char('D');
+      text = QString::number(v.toDouble(), 'g', 17);
+      break;
+    case dao::Variant::Kind::Text:
+      key += QLatin1Char('T');
+      text = v.toString();
+      break;
+  }
+  key += QString::number(text.size());
+  key += QLatin1Char(':');
+  key += text;
+}
+QString KeyOf(std::initializer_list<const dao::Variant*> values) {
+  QString key;
+  for (const dao::Variant* v : values) AppendKey(key, *v);
+  return key;
+}
+
 }  // namespace
 
-RescoreResult RescoreAudit(const ScoreTables& t) {
+std::optional<dao::Variant> ScoreLookups::RoomType(const ScoreTables& t, const dao::Variant& roomNumber) {
+  QString key = KeyOf({&roomNumber});
+  const auto known = rooms_.find(key);
+  if (known != rooms_.end()) return known->second;
+  t.roomInfo->UseIndex(PrimaryKey());
+  t.roomInfo->Seek(Equal(), {roomNumber});
+  std::optional<dao::Variant> type;
+  if (!t.roomInfo->NoMatch()) type = t.roomInfo->Get("Room Type");
+  rooms_.emplace(std::move(key), type);
+  return type;
+}
+
+bool ScoreLookups::SchemeExists(const ScoreTables& t, const dao::Variant& schemeNumber) {
+  QString key = KeyOf({&schemeNumber});
+  const auto known = schemes_.find(key);
+  if (known != schemes_.end()) return known->second;
+  t.schemeNames->UseIndex(PrimaryKey());
+  t.schemeNames->Seek(Equal(), {schemeNumber});
+  const bool found = !t.schemeNames->NoMatch();
+  schemes_.emplace(std::move(key), found);
+  return found;
+}
+
+std::optional<dao::Variant> ScoreLookups::Weight(const ScoreTables& t, const dao::Variant& scheme,
+                                                 const dao::Variant& roomType, const dao::Variant& prompt) {
+  QString key = KeyOf({&scheme, &roomType, &prompt});
+  const auto known = weights_.find(key);
+  if (known != weights_.end()) return known->second;
+  t.schemePrompts->UseIndex(PrimaryKey());
+  t.schemePrompts->Seek(Equal(), {scheme, roomType, prompt});
+  std::optional<dao::Variant> weight;
+  if (!t.schemePrompts->NoMatch()) weight = t.schemePrompts->Get("Weight");
+  weights_.emplace(std::move(key), weight);
+  return weight;
+}
+
+std::optional<ScoreLookups::Question> ScoreLookups::QuestionOf(const ScoreTables& t, const dao::Variant& prompt,
+                                                              const dao::Variant& sequence) {
+  QString key = KeyOf({&prompt, &sequence});
+  const auto known = questions_.find(key);
+  if (known != questions_.end()) return known->second;
+  dao::Recordset& questions = *t.promptQuestions;
+  questions.UseIndex(QStringLiteral("PromptSequence"));
+  questions.Seek(Equal(), {prompt, sequence});
+  std::optional<Question> question;
+  if (!questions.NoMatch())
+    question = Question{questions.Get("Status").toDouble(), questions.Get("Score_YES").toDouble(),
+                        questions.Get("Score_NO").toDouble()};
+  questions_.emplace(std::move(key), question);
+  return question;
+}
+
+RescoreResult RescoreAudit(const ScoreTables& tables) {
+  ScoreLookups lookups;
+  return RescoreAudit(tables, lookups);
+}
+
+RescoreResult RescoreAudit(const ScoreTables& t, ScoreLookups& lookups) {
   dao::Recordset& audit = *t.auditMain;
   const bool appa = program::AppaScoring != program::FlagOff;
   const QChar point = UserDecimalPoint();
@@ -92,13 +178,9 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
 
   // Room and scheme: both are sought; an audit missing either goes, with
   // its detail rows, so that a later audit given the same number starts clean.
-  t.roomInfo->UseIndex(PrimaryKey());
-  t.roomInfo->Seek(Equal(), {roomNumber});
-  const bool roomFound = !t.roomInfo->NoMatch();
-  t.schemeNames->UseIndex(PrimaryKey());
-  t.schemeNames->Seek(Equal(), {schemeNumber});
-  const bool schemeFound = !t.schemeNames->NoMatch();
-  if (!roomFound || !schemeFound) {
+  const std::optional<dao::Variant> roomTypeFound = lookups.RoomType(t, roomNumber);
+  const bool schemeFound = lookups.SchemeExists(t, schemeNumber);
+  if (!roomTypeFound || !schemeFound) {
     if (!auditId.isNull()) {
       audits::AuditDetailCursors detail;
       detail.answer = t.auditsAnswer;
@@ -113,7 +195,7 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     result.removed = true;
     return result;
   }
-  const dao::Variant roomType = t.roomInfo->Get("Room Type");
+  const dao::Variant& roomType = *roomTypeFound;
 
   // The old score, and the sums start empty.
   const double oldScore = audit.Get("Score").toDouble();
@@ -122,12 +204,16 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   std::vector<QString> weightedPrompts;  // prompts whose score row was weighted
 
   auto weightOf = [&](const dao::Variant& prompt, dao::Variant* weight) {
-    t.schemePrompts->UseIndex(PrimaryKey());
-    t.schemePrompts->Seek(Equal(), {schemeNumber, roomType, prompt});
-    if (t.schemePrompts->NoMatch()) return false;
-    *weight = t.schemePrompts->Get("Weight");
+    std::optional<dao::Variant> found = lookups.Weight(t, schemeNumber, roomType, prompt);
+    if (!found) return false;
+    *weight = std::move(*found);
     return true;
   };
+
+  // The limits, as the Setup page holds them while the audit is scored.
+  const double low = Limit(kLowBox);
+  const double high = Limit(kHighBox);
+  const double acceptable = Limit(kAcceptableBox);
 
   // Scored prompts.
   dao::Recordset& scores = *t.auditsScore;
@@ -136,7 +222,6 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   while (scores.HasCurrent() && scores.Get("Audit_ID") == auditId) {
     const dao::Variant prompt = scores.Get("Prompt");
     double score = scores.Get("Score").toDouble();
-    const double low = Limit(kLowBox);
     if (low > score) {
       result.events.push_back({ScoreEventKind::ScoreTooLow, QString::fromLatin1(kScoreTooLow), number(score)});
       scores.Edit();
@@ -144,7 +229,6 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
       scores.Update();
       score = scores.Get("Score").toDouble();  // as the field holds it
     }
-    const double high = Limit(kHighBox);
     if (high < score) {
       result.events.push_back({ScoreEventKind::ScoreTooHigh, QString::fromLatin1(kScoreTooHigh), number(score)});
       scores.Edit();
@@ -161,7 +245,6 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
     }
     // Lower scores are the better ones under the APPA scale, where 0 means
     // not scored.
-    const double acceptable = Limit(kAcceptableBox);
     const bool passes = appa ? (score > 0 && score <= acceptable) : (score >= acceptable);
     if (passes) {
       dao::Recordset& comments = *t.auditsPromptComment;
@@ -180,17 +263,14 @@ RescoreResult RescoreAudit(const ScoreTables& t) {
   std::vector<TallyEntry> tally;
   std::unordered_map<QString, std::size_t> tallyOf;
   dao::Recordset& answers = *t.auditsAnswer;
-  dao::Recordset& questions = *t.promptQuestions;
   answers.UseIndex(AuditIdIndex());
   answers.Seek(Equal(), {auditId});
   while (answers.HasCurrent() && answers.Get("Audit_ID") == auditId) {
     const dao::Variant prompt = answers.Get("Prompt");
-    questions.UseIndex(QStringLiteral("PromptSequence"));
-    questions.Seek(Equal(), {prompt, answers.Get("Sequence")});
-    if (!questions.NoMatch()) {
-      const double yes = questions.Get("Score_YES").toDouble();
-      const double no = questions.Get("Score_NO").toDouble();
-      if (questions.Get("Status").toDouble() != 0 && no + yes > 0) {
+    if (const std::optional<ScoreLookups::Question> question = lookups.QuestionOf(t, prompt, answers.Get("Sequence"))) {
+      const double yes = question->yes;
+      const double no = question->no;
+      if (question->status != 0 && no + yes > 0) {
         const std::int64_t points = Whole(answers.Get("Answer").toDouble() == 0 ? no : yes);
         const QString code = prompt.toString();
         const auto found = tallyOf.find(code);

@@ -7,7 +7,9 @@
 // its detail rows.
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dao/dao.h"
@@ -70,11 +72,43 @@ class ScoreRuleError : public std::runtime_error {
   QString reason_;
 };
 
+// What the rule looks up in the reference tables, kept for the audits that
+// follow: a room's type, whether a scheme exists, a prompt's weight in a
+// scheme for a room type, and a question's status and points. A run over many
+// audits asks the same few rows again and again; it keeps one of these for
+// the whole run, as the rule changes none of those tables ("Room Info",
+// "Scheme Names", "Scheme Prompts", "Prompt Questions"). Each answer is the
+// one the cursor's seek gave for exactly the same key values.
+class ScoreLookups {
+ public:
+  struct Question {
+    double status = 0;
+    double yes = 0;
+    double no = 0;
+  };
+
+  // The room's "Room Type", or nothing when "Room Info" has no such room.
+  std::optional<dao::Variant> RoomType(const ScoreTables& t, const dao::Variant& roomNumber);
+  bool SchemeExists(const ScoreTables& t, const dao::Variant& schemeNumber);
+  // The "Weight" of the prompt in "Scheme Prompts", or nothing.
+  std::optional<dao::Variant> Weight(const ScoreTables& t, const dao::Variant& scheme, const dao::Variant& roomType,
+                                     const dao::Variant& prompt);
+  // The question's row of "Prompt Questions", or nothing.
+  std::optional<Question> QuestionOf(const ScoreTables& t, const dao::Variant& prompt, const dao::Variant& sequence);
+
+ private:
+  std::unordered_map<QString, std::optional<dao::Variant>> rooms_;
+  std::unordered_map<QString, bool> schemes_;
+  std::unordered_map<QString, std::optional<dao::Variant>> weights_;
+  std::unordered_map<QString, std::optional<Question>> questions_;
+};
+
 // Scores the audit on which `tables.auditMain` stands, through the given
 // cursors (whose indexes it sets as it needs), inside the caller's
-// transaction. The limits are read from the Setup page's score boxes each time
-// one is needed; the APPA scale from AppaScoring. Numbers in the events are
-// written with the user's decimal separator.
+// transaction, looking reference rows up through `lookups` (which may answer
+// from an earlier audit of the same run). The limits are read from the Setup
+// page's score boxes once per audit; the APPA scale from AppaScoring. Numbers
+// in the events are written with the user's decimal separator.
 //
 // Weights, points, averages and their sums and products are 64-bit whole
 // numbers, so no audit is too large to score. A prompt that has a weighted
@@ -85,6 +119,8 @@ class ScoreRuleError : public std::runtime_error {
 // Throws ScoreRuleError when the overall score is to be divided by a ceiling
 // of 0, and dao::Error when the database refuses a change; the caller then
 // undoes the transaction.
+RescoreResult RescoreAudit(const ScoreTables& tables, ScoreLookups& lookups);
+// The same with lookups of its own, for a single audit.
 RescoreResult RescoreAudit(const ScoreTables& tables);
 
 }  // namespace scoring

@@ -40,4 +40,19 @@ TEST(StatFormAccessible, ReadsTheTitleTheMessageAndTheBar) {
   EXPECT_TRUE(bar);
 }
 
+// The work's start and end reach assistive technology: the window is busy
+// while shown and no more once hidden. (The change of state that showing and
+// hiding send travels only on a platform with an accessibility bridge, so it
+// is tried in the running program.)
+TEST(StatFormAccessible, IsBusyWhileShown) {
+  common::StatForm form;
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&form);
+  ASSERT_NE(face, nullptr);
+  EXPECT_FALSE(face->state().busy);
+  form.ShowInFront();
+  EXPECT_TRUE(face->state().busy);
+  form.hide();
+  EXPECT_FALSE(face->state().busy);
+}
+
 }  // namespace

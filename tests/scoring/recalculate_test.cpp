@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include "scoring/recalculate.h"
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
+#include "scoring/stat_form_watcher.h"
 
 namespace {
 
@@ -129,6 +132,62 @@ TEST_F(RecalculateTest, TheWindowsKeepPaintingAfterEveryAuditWithoutTakingInput)
   EXPECT_GE(hourglass, 4);  // the sample building's four audits, under the busy pointer
 }
 
+// The run the user waits for: a progress window from the first audit, its
+// bar moving with the audits walked, busy for assistive technology all the
+// while, and gone when the answer is asked.
+TEST_F(RecalculateTest, TheProgressWindowFollowsTheWalkWhileBusyAndGoesBeforeTheQuestion) {
+  StartOn([](dao::Database& db) {
+    TwoWrongAudits(db);
+    AddAudit(db, 3, "101", "2024-05-03", "STD", 90.0);
+    AddScore(db, 3, "00001", 9);
+    AddAudit(db, 4, "999", "2024-05-04", "STD", 90.0);  // removed: walked all the same
+  });
+  StatFormWatcher watcher;
+  int paintsWithBusyWindow = 0;
+  int paints = 0;
+  Ui().SetKeepPaintingHook([&](bool) {
+    ++paints;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* form = qobject_cast<common::StatForm*>(w);
+      if (!form || !form->isVisible()) continue;
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form);
+      if (face && face->state().busy) ++paintsWithBusyWindow;
+    }
+  });
+  Ui().ExpectMsgBox(ui::Answer::No, "3 CHANGES CAN BE MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");
+  Recalculate(true);
+
+  EXPECT_EQ(watcher.shown, 1);
+  EXPECT_EQ(watcher.caption, "Processing, please wait...");
+  EXPECT_EQ(watcher.label, "Recalculating all audit scores");
+  EXPECT_EQ(watcher.valueAtShow, 0);
+  EXPECT_EQ(watcher.values, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_EQ(paints, 4);
+  EXPECT_EQ(paintsWithBusyWindow, paints);
+  EXPECT_FALSE(StatFormLeft());
+}
+
+// Runs that show nothing show no progress either: on the copy, and for one
+// audit.
+TEST_F(RecalculateTest, SilentRunsShowNoProgressWindow) {
+  StartOn(TwoWrongAudits);
+  {
+    StatFormWatcher watcher;
+    SelectListRow("101", "2024-05-01", "09:00 am");
+    Recalculate(false);
+    EXPECT_EQ(AuditScore(Db(), 1).toDouble(), 90.0);
+    EXPECT_EQ(watcher.shown, 0);
+  }
+  database::CloseBuildingDatabase();
+  ASSERT_TRUE(QFile::copy(SmallPath(), CopyPath()));
+  StatFormWatcher watcher;
+  scoring::RecalculateAuditScores(true, false, true);
+  EXPECT_EQ(watcher.shown, 0);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
 TEST_F(RecalculateTest, AChangedScoreIsOfferedAndMadeOnYes) {
   StartOnSample();
   SetScore(2, 50.0);
@@ -206,6 +265,48 @@ TEST_F(RecalculateTest, AveragesLeaveTheRemovedAuditOut) {
   for (const char* table : kDetailTables) EXPECT_EQ(RowsOf(Db(), table, 3), 0) << table;
   // The removal has no line.
   EXPECT_EQ(LogBytes(), QByteArray("102 2024-05-01 09:00 am OVERALL SCORE CHANGED FROM 91 TO 90.5\r\n"));
+}
+
+// A run looks each reference row up once and keeps it for the audits that
+// follow: audits that share some of the keys and differ in one (the room's
+// type, the scheme, the room, a question's answer) still get the weights,
+// points and removals of their own.
+TEST_F(RecalculateTest, AuditsSharingRoomsAndSchemesAreEachScoredByTheirOwnRows) {
+  StartOn([](dao::Database& db) {
+    AddRow(db, "Room Types", {{"Room Type", "LAB"}, {"Description", "LABORATORY"}});
+    AddRow(db, "Room Info", {{"Room Number", "103"}, {"Room Name", "LAB"}, {"Room Type", "LAB"}});
+    AddRow(db, "Scheme Names", {{"Scheme Number", "ALT"}, {"Description", "ALTERNATE"}});
+    auto weight = [&db](const char* scheme, const char* type, const char* prompt, int w) {
+      AddRow(db, "Scheme Prompts", {{"Scheme Number", scheme}, {"Room Type", type}, {"Prompt", prompt}, {"Weight", w}});
+    };
+    weight("STD", "OFFICE", "00001", 1);
+    weight("STD", "OFFICE", "00002", 3);
+    weight("STD", "LAB", "00001", 3);
+    weight("STD", "LAB", "00002", 1);
+    weight("ALT", "OFFICE", "00001", 1);  // "00002" is not weighted in this scheme
+    weight("STD", "OFFICE", "00010", 1);
+    AddQuestion(db, "00010", 1, true, 10, 0);
+    auto audit = [&db](int id, const char* room, const char* scheme) {
+      AddAudit(db, id, room, qPrintable(QStringLiteral("2024-05-%1").arg(id, 2, 10, QLatin1Char('0'))), scheme, 50.0);
+      AddScore(db, id, "00001", 10);
+      AddScore(db, id, "00002", 6);
+    };
+    audit(1, "101", "STD");  // (10 x 1 + 6 x 3) / 4 = 7: 70
+    audit(2, "103", "STD");  // (10 x 3 + 6 x 1) / 4 = 9: 90
+    audit(3, "101", "ALT");  // 10 / 1: 100
+    audit(4, "104", "STD");  // no such room: removed
+    audit(5, "102", "STD");  // another room of the first one's type: 70
+    audit(6, "103", "STD");  // 90 again
+    AddAudit(db, 7, "101", "2024-05-07", "STD", 50.0);  // the question answered yes: 10 points
+    AddAnswer(db, 7, "00010", 1, true);
+    AddAudit(db, 8, "101", "2024-05-08", "STD", 50.0);  // answered no: no points, no score
+    AddAnswer(db, 8, "00010", 1, false);
+  });
+  Recalculate(true, false);
+
+  const std::vector<std::pair<int, dao::Variant>> expected = {
+      {1, 70.0}, {2, 90.0}, {3, 100.0}, {4, dao::Variant()}, {5, 70.0}, {6, 90.0}, {7, 100.0}, {8, 0.0}};
+  for (const auto& [id, score] : expected) EXPECT_EQ(AuditScore(Db(), id), score) << "audit " << id;
 }
 
 TEST_F(RecalculateTest, EveryAuditRemovedShowsEmptyAverages) {

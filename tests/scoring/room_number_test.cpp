@@ -22,6 +22,7 @@
 #include "program/main_state.h"
 #include "scoring/room_number.h"
 #include "scoring/scoring_fixture.h"
+#include "scoring/stat_form_watcher.h"
 
 namespace {
 
@@ -29,41 +30,6 @@ using namespace scoringtest;
 using testsupport::UiCallKind;
 
 const QString kTitle = QStringLiteral("CHANGE ROOM NUMBER");
-
-// Watches the progress window while it is shown: its caption, label and
-// every value its bar takes after it was shown.
-class StatFormWatcher : public QObject {
- public:
-  StatFormWatcher() { qApp->installEventFilter(this); }
-  ~StatFormWatcher() override { qApp->removeEventFilter(this); }
-
-  int shown = 0;
-  QString caption;
-  QString label;
-  int valueAtShow = -1;
-  std::vector<int> values;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      if (auto* form = qobject_cast<common::StatForm*>(watched)) {
-        ++shown;
-        caption = form->windowTitle();
-        label = form->Label1->text();
-        valueAtShow = form->ProgressBar1->value();
-        connect(form->ProgressBar1, &QProgressBar::valueChanged, this, [this](int v) { values.push_back(v); });
-      }
-    }
-    return false;
-  }
-};
-
-// A progress window still on screen.
-bool StatFormLeft() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (qobject_cast<common::StatForm*>(w)) return true;
-  return false;
-}
 
 class RoomNumberTest : public fixtures::StartedProgramTest {
  protected:
