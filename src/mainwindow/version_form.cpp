@@ -20,6 +20,7 @@
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "program/switches.h"
+#include "program/version.h"
 #include "scoring/admin_window.h"
 
 namespace mainwindow {
@@ -60,10 +61,6 @@ int KeyCode(const QKeyEvent& event) {
 }
 
 }  // namespace
-
-QString ProgramVersionLine() {
-  return QStringLiteral("Version %1.%2.%3").arg(ProgramVersionMajor).arg(ProgramVersionMinor).arg(ProgramVersionRevision);
-}
 
 QString DatabaseVersionLine() {
   if (!database::BuildingDatabaseIsOpen()) return {};
@@ -142,7 +139,7 @@ VersionForm::VersionForm(QWidget* parent) : QDialog(parent) {
 
 void VersionForm::Form_Load() {
   setFixedSize(kit::Px(WidthTwips), kit::Px(HeightTwips));
-  Label1[1]->setText(ProgramVersionLine());
+  Label1[1]->setText(program::ProgramVersionLine());
   Label1[4]->setText(QStringLiteral("This program is protected by copyright. All rights reserved by its maker."));
   Label1[6]->setText(DatabaseVersionLine());
 
