@@ -23,13 +23,13 @@
 #include "graphs/graphs_page.h"
 #include "kit/editor_parts.h"
 #include "kit/entry_box.h"
+#include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
-#include "mainwindow/list_headings.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -134,7 +134,7 @@ AuditsPage::AuditsPage(QWidget* parent)
                            QStringLiteral("SF 4"), QStringLiteral("Score")});
   const int widths[] = {1305, 1305, 1020, 810, 810, 810, 810, 900};
   for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, kit::Px(widths[c]));
-  mainwindow::WidenToHeadings(ListView1);
+  kit::WidenToHeadings(ListView1);
   // Rows stand in the order they are added until a heading is clicked.
   SortOnHeadingClicks(*ListView1, ListView1Sort);
   Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);

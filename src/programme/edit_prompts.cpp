@@ -24,12 +24,12 @@
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
 #include "kit/editor_parts.h"
+#include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -169,7 +169,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   ListView1->setColumnWidth(0, Px(800));
   ListView1->setColumnWidth(1, Px(3000));
   ListView1->setColumnWidth(2, Px(800));
-  mainwindow::WidenToHeadings(ListView1);
+  kit::WidenToHeadings(ListView1);
   Place(ListView1, 120, 480, 4935, 5295);
 
   SkinLabel6 = label("SkinLabel6", "", 240, 5880, 4815);
