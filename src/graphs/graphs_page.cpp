@@ -657,12 +657,10 @@ void GraphsPage::FillPoints(const std::vector<double>& values, const std::vector
 void GraphsPage::ApplyTitles(const QString& valueAxis) {
   TitleText->setText(common::TrimBlanks(TitleText->text()));
   const QString title = TitleText->text().isEmpty() ? GraphTitle : TitleText->text();
-  Pegoa1->ApplyGraphPresets(GraphControl::Presets::First);
   Pegoa1->SetSeriesColour();
   Pegoa1->SetChartTitle(title);
   Pegoa1->SetChartSubtitle(GraphSubtitle);
   Pegoa1->SetAxisLabels(QString(), valueAxis);
-  Pegoa1->ApplyGraphPresets(GraphControl::Presets::Others);
 }
 
 void GraphsPage::NormaliseAcceptableScore() {
