@@ -202,7 +202,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   AddRows(FindAudits(query).rows);
   ui::SetMousePointer(ui::Pointer::Default);
   UpdateHowManyInspections();
-  if (form) form->LastSearchMode = mode;
+  LastSearchMode = mode;
 
   if (kind == SearchKind::Room && form) {
     program::FormMessage = QStringLiteral("NONO");
