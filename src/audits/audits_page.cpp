@@ -1,4 +1,5 @@
 #include "audits/audits_page.h"
+#include "platform/runtime/text.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -331,7 +332,7 @@ void AuditsPage::PickRoomToSearch() {
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
                      LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
                      LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
-  LookupRequest[2] = common::TrimBlanks(Text1->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text1->text());
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
   const QString answer = AskLookup();
   if (!answer.isEmpty()) {
@@ -356,7 +357,7 @@ void AuditsPage::PickDateToSearch() {
   // The query names "[Date]", which lists the dates newest first.
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("] FROM [") +
                      LookupRequest[8] + QStringLiteral("] GROUP BY [") + LookupRequest[9] + QStringLiteral("]");
-  LookupRequest[2] = common::TrimBlanks(Text5->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text5->text());
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
   const QString answer = AskLookup();
   if (answer.isEmpty()) return;
@@ -372,10 +373,10 @@ void AuditsPage::PickSortFieldToSearch() {
   kit::PassOverFailure([&] {
     dao::Recordset& info = *database::TblBuildingInfo;
     info.MoveFirst();
-    name = common::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
+    name = runtime::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
   });
   LookupRequest[1] = QStringLiteral("Sort Field %1").arg(sortField);
-  LookupRequest[2] = common::TrimBlanks(Text6->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text6->text());
   LookupRequest[5] = name + QStringLiteral(":");
   const QString answer = AskLookup();
   if (answer.isEmpty()) return;
@@ -391,7 +392,7 @@ void AuditsPage::Text1_KeyPress(int& key) {
   }
   key = 0;
   QString room = Text1->text();
-  if (common::TrimBlanks(room).isEmpty()) return;
+  if (runtime::TrimBlanks(room).isEmpty()) return;
   // The description seeks the text exactly as typed; the list trims it.
   ShowSearch(1, room, GetSearchDescription(room, {}, {}));
   GetInspectionData_byRoom(room);

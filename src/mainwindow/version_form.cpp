@@ -1,4 +1,5 @@
 #include "mainwindow/version_form.h"
+#include "platform/runtime/text.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -74,7 +75,7 @@ QString DatabaseVersionLine() {
       const dao::Variant company = info->Get("Usage_CompanyName");
       const dao::Variant version = info->Get("Usage_DatabaseVersion");
       if (!company.isNull() && !version.isNull()) {
-        usage = common::TrimBlanks(company.toString()) + QStringLiteral(" ") + common::TrimBlanks(version.toString());
+        usage = runtime::TrimBlanks(company.toString()) + QStringLiteral(" ") + runtime::TrimBlanks(version.toString());
       }
     }
   });

@@ -429,7 +429,7 @@ QString Formulate::MakeEntry(const QString& name, int code) {
 
 QString Formulate::EntryName(const QString& entry) {
   const int gap = entry.indexOf(QString(300, QLatin1Char(' ')));
-  return common::TrimBlanks(gap < 0 ? entry : entry.left(gap));
+  return runtime::TrimBlanks(gap < 0 ? entry : entry.left(gap));
 }
 
 int Formulate::EntryCode(const QString& entry) {
@@ -584,7 +584,7 @@ bool Formulate::SaveTemplate(const QString& name, bool isNew, int& code) {
 
 void Formulate::Command1_Click() {
   // The settings need a name.
-  const QString name = common::TrimBlanks(Combo1->currentText().left(kNameLength)).toUpper();
+  const QString name = runtime::TrimBlanks(Combo1->currentText().left(kNameLength)).toUpper();
   if (name.isEmpty()) {
     ui::MsgBox(QStringLiteral("Please enter a name for these settings."), ui::Buttons::OK, ui::Icon::Exclamation, kSaveTitle);
     Combo1->setFocus();
