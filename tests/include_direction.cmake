@@ -1,12 +1,18 @@
-# Checks the direction of the includes below the subsystems and of database/,
-# which every subsystem opens its building through: a folder may include only
-# from the folders beneath it and from itself.
+# Checks what each folder of src/ may include.
+# Below the subsystems, and database/, which every subsystem opens its building
+# through, a folder may include only from the folders beneath it and itself:
 #   platform/  platform/, and within it a folder only itself and the platform
 #              folders its library links (PLATFORM_LINKS)
 #   program/   platform/, program/
 #   controls/  platform/, controls/
 #   kit/       platform/, program/, controls/, kit/
 #   database/  platform/, program/, controls/, kit/, database/
+# Above database/, each subsystem folder has one row in the "may use" table
+# below: every layer beneath the subsystems, itself, and the other subsystem
+# folders it includes today. The table is a ratchet: a new include of another
+# subsystem folder fails the check until the row is changed in the same commit,
+# and an edge that goes away must leave its row too. A folder of src/ without
+# a row is refused as a whole.
 # A project header counts whether it is included in quotes or in angle brackets;
 # a header is the project's when its first folder is one of src/'s top folders
 # or a subsystem folder (APP_FOLDERS).
@@ -31,6 +37,26 @@ set(_allowed_program platform program)
 set(_allowed_controls platform controls)
 set(_allowed_kit platform program controls kit)
 set(_allowed_database platform program controls kit database)
+
+# The "may use" table of the subsystem folders (the folders other than the
+# lower layers each row also allows).
+set(_below_subsystems platform program controls kit database)
+set(_may_use_audits       common graphs mainwindow scoring)
+set(_may_use_common)
+set(_may_use_graphs       audits common mainwindow reports)
+set(_may_use_handheld     audits common mainwindow randomrooms)
+set(_may_use_import       common handheld mainwindow)
+set(_may_use_mainwindow   audits common graphs handheld import reports scoring tables)
+set(_may_use_programme    common)
+set(_may_use_randomrooms  common handheld mainwindow)
+set(_may_use_reports      common graphs mainwindow scoring)
+set(_may_use_scoring      audits common mainwindow)
+set(_may_use_tables       audits common programme)
+set(_subsystem_folders audits common graphs handheld import mainwindow programme
+    randomrooms reports scoring tables)
+foreach(_folder IN LISTS _subsystem_folders)
+  set(_allowed_${_folder} ${_below_subsystems} ${_folder} ${_may_use_${_folder}})
+endforeach()
 
 # The folders whose headers are the project's: the layers below the subsystems,
 # the subsystems' top folders and whatever else stands in src/.
@@ -60,7 +86,17 @@ endforeach()
 
 set(_faults)
 set(_checked 0)
-foreach(_layer platform program controls kit database)
+# Every top folder of the tree checked must have a row.
+set(_layers platform program controls kit database ${_subsystem_folders})
+foreach(_entry IN LISTS _entries)
+  if(IS_DIRECTORY ${SRC}/${_entry} AND NOT _entry IN_LIST _layers)
+    list(APPEND _faults "${_entry}/: a folder with no row in the \"may use\" table")
+  endif()
+endforeach()
+foreach(_layer IN LISTS _layers)
+  if(NOT IS_DIRECTORY ${SRC}/${_layer})
+    continue()
+  endif()
   file(GLOB_RECURSE _files RELATIVE ${SRC} ${SRC}/${_layer}/*.h ${SRC}/${_layer}/*.cpp)
   list(SORT _files)
   foreach(_file IN LISTS _files)
@@ -89,8 +125,16 @@ foreach(_layer platform program controls kit database)
       if(NOT _top IN_LIST _project_tops)
         continue()
       endif()
+      if(_layer IN_LIST _subsystem_folders AND _top IN_LIST _may_use_${_layer})
+        list(APPEND _used_${_layer} ${_top})
+      endif()
       if(NOT _top IN_LIST _allowed_${_layer})
-        list(APPEND _faults "${_file}: includes ${_shown}, above ${_layer}/")
+        if(_layer IN_LIST _subsystem_folders)
+          list(APPEND _faults
+            "${_file}: includes ${_shown}, not in ${_layer}/'s row of the \"may use\" table")
+        else()
+          list(APPEND _faults "${_file}: includes ${_shown}, above ${_layer}/")
+        endif()
       elseif(_own_platform AND _included MATCHES "^platform/([^/]+)/")
         set(_target ${CMAKE_MATCH_1})
         if(NOT DEFINED _platform_links_${_own_platform})
@@ -105,6 +149,19 @@ foreach(_layer platform program controls kit database)
   endforeach()
 endforeach()
 
+# A row that names a folder its folder no longer includes is out of date.
+foreach(_folder IN LISTS _subsystem_folders)
+  if(NOT IS_DIRECTORY ${SRC}/${_folder})
+    continue()
+  endif()
+  foreach(_used IN LISTS _may_use_${_folder})
+    if(NOT _used IN_LIST _used_${_folder})
+      list(APPEND _faults
+        "${_folder}/'s row of the \"may use\" table names ${_used}/, which ${_folder}/ no longer includes")
+    endif()
+  endforeach()
+endforeach()
+
 if(_checked EQUAL 0)
   message(FATAL_ERROR "include_direction: no source found under ${SRC}")
 endif()
@@ -115,4 +172,4 @@ if(_faults)
   message(NOTICE "Includes that run upward:\n${_text}")
   message(FATAL_ERROR "include_direction: ${_count} includes run upward")
 endif()
-message(STATUS "include_direction: ${_checked} files include only downward")
+message(STATUS "include_direction: ${_checked} files include only downward or as their row allows")

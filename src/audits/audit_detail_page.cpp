@@ -30,7 +30,6 @@
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/list_headings.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
@@ -62,7 +61,7 @@ void SetColumnWidths(QTreeWidget* list, std::initializer_list<int> widths) {
     list->setColumnHidden(column, width == 0);
     ++column;
   }
-  mainwindow::WidenToHeadings(list);
+  kit::WidenToHeadings(list);
 }
 
 }  // namespace

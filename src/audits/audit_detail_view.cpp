@@ -1,4 +1,5 @@
 #include "audits/audit_detail_view.h"
+#include "platform/runtime/text.h"
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -124,7 +125,7 @@ AuditDetail ReadAuditDetail(const AuditDetailQuery& query) {
   const QString roomNumber = audit.Get("Room Number").toString();
   const QString scheme = audit.Get("Scheme Number").toString();
   const QString auditor = audit.Get("AuditorID").toString();
-  detail.comment = common::TrimBlanks(audit.Get("Comment").toString());
+  detail.comment = runtime::TrimBlanks(audit.Get("Comment").toString());
 
   // Without its room there is no room type to choose the scheme's prompts by.
   dao::Recordset& rooms = *database::TblRoomInfo;

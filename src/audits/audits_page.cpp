@@ -1,4 +1,5 @@
 #include "audits/audits_page.h"
+#include "platform/runtime/text.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -23,13 +24,13 @@
 #include "graphs/graphs_page.h"
 #include "kit/editor_parts.h"
 #include "kit/entry_box.h"
+#include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
-#include "mainwindow/list_headings.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -134,7 +135,7 @@ AuditsPage::AuditsPage(QWidget* parent)
                            QStringLiteral("SF 4"), QStringLiteral("Score")});
   const int widths[] = {1305, 1305, 1020, 810, 810, 810, 810, 900};
   for (int c = 0; c < 8; ++c) ListView1->setColumnWidth(c, kit::Px(widths[c]));
-  mainwindow::WidenToHeadings(ListView1);
+  kit::WidenToHeadings(ListView1);
   // Rows stand in the order they are added until a heading is clicked.
   SortOnHeadingClicks(*ListView1, ListView1Sort);
   Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);
@@ -202,7 +203,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   AddRows(FindAudits(query).rows);
   ui::SetMousePointer(ui::Pointer::Default);
   UpdateHowManyInspections();
-  if (form) form->LastSearchMode = mode;
+  LastSearchMode = mode;
 
   if (kind == SearchKind::Room && form) {
     program::FormMessage = QStringLiteral("NONO");
@@ -331,7 +332,7 @@ void AuditsPage::PickRoomToSearch() {
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
                      LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
                      LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
-  LookupRequest[2] = common::TrimBlanks(Text1->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text1->text());
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
   const QString answer = AskLookup();
   if (!answer.isEmpty()) {
@@ -356,7 +357,7 @@ void AuditsPage::PickDateToSearch() {
   // The query names "[Date]", which lists the dates newest first.
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("] FROM [") +
                      LookupRequest[8] + QStringLiteral("] GROUP BY [") + LookupRequest[9] + QStringLiteral("]");
-  LookupRequest[2] = common::TrimBlanks(Text5->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text5->text());
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
   const QString answer = AskLookup();
   if (answer.isEmpty()) return;
@@ -372,10 +373,10 @@ void AuditsPage::PickSortFieldToSearch() {
   kit::PassOverFailure([&] {
     dao::Recordset& info = *database::TblBuildingInfo;
     info.MoveFirst();
-    name = common::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
+    name = runtime::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
   });
   LookupRequest[1] = QStringLiteral("Sort Field %1").arg(sortField);
-  LookupRequest[2] = common::TrimBlanks(Text6->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text6->text());
   LookupRequest[5] = name + QStringLiteral(":");
   const QString answer = AskLookup();
   if (answer.isEmpty()) return;
@@ -391,7 +392,7 @@ void AuditsPage::Text1_KeyPress(int& key) {
   }
   key = 0;
   QString room = Text1->text();
-  if (common::TrimBlanks(room).isEmpty()) return;
+  if (runtime::TrimBlanks(room).isEmpty()) return;
   // The description seeks the text exactly as typed; the list trims it.
   ShowSearch(1, room, GetSearchDescription(room, {}, {}));
   GetInspectionData_byRoom(room);

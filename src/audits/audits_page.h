@@ -82,6 +82,11 @@ class AuditsPage : public kit::PageFrame {
   // The sort-field number 1 to 4 of the first selected option, 0 for none.
   int SelectedSortField() const;
 
+  // The search that filled the list last: "ROOM", "SORTFIELD" or "DATE"
+  // (empty before the first); the score corrections list the audits again by
+  // it. A building switch keeps it.
+  QString LastSearchMode;
+
   // ---- Before another building is shown.
   // Empties the three search boxes, their descriptions and the audit list;
   // runs no handler of another page.

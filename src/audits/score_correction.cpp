@@ -118,10 +118,10 @@ bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
   kit::PassOverFailure(
       [&] { page.Label1->setText(GetSearchDescription(page.Text1->text(), QString(), QString())); });
   kit::PassOverFailure([&] {
-    if (form.LastSearchMode == QLatin1String("ROOM")) {
+    if (page.LastSearchMode == QLatin1String("ROOM")) {
       QString room = page.Text1->text();
       page.GetInspectionData_byRoom(room);
-    } else if (form.LastSearchMode == QLatin1String("SORTFIELD")) {
+    } else if (page.LastSearchMode == QLatin1String("SORTFIELD")) {
       int sortField = 0;
       for (int i = 0; i <= 3; ++i) {
         if (page.Option1[i]->isChecked()) {
@@ -131,7 +131,7 @@ bool ApplyPendingScoreEdits(mainwindow::Audit_Main& form) {
       }
       QString value = page.Text6->text();
       page.GetInspectionData_bySortField(value, sortField);
-    } else if (form.LastSearchMode == QLatin1String("DATE")) {
+    } else if (page.LastSearchMode == QLatin1String("DATE")) {
       page.GetInspectionData_byDate(page.Text5->text());
     }
   });

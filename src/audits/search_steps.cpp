@@ -1,4 +1,5 @@
 #include "audits/search_steps.h"
+#include "platform/runtime/text.h"
 
 #include <QHash>
 #include <QLocale>
@@ -61,11 +62,11 @@ QString StepCode(dao::Recordset* table, const QString& text, StepDirection direc
   Try([&] {
     table->SetIndex(QStringLiteral("PrimaryKey"));
     table->Seek(Equals(), {dao::Variant(text)});
-    if (!table->NoMatch() && MoveOne(*table, direction)) result = common::TrimBlanks(table->Get(kCode).toString());
+    if (!table->NoMatch() && MoveOne(*table, direction)) result = runtime::TrimBlanks(table->Get(kCode).toString());
   });
   if (result.isEmpty())
     Try([&] {
-      if (MoveToEnd(*table, direction)) result = common::TrimBlanks(table->Get(kCode).toString());
+      if (MoveToEnd(*table, direction)) result = runtime::TrimBlanks(table->Get(kCode).toString());
     });
   return result;
 }
@@ -156,7 +157,7 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
     Try([&] { count = CountRoomAudits(room, auditMinimum); });
     return count;
   };
-  const QString fromRoom = common::TrimBlanks(boxText);
+  const QString fromRoom = runtime::TrimBlanks(boxText);
   QString start;
   QString key = fromRoom;
   int wraps = 0;
@@ -167,7 +168,7 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
   // seeking that text finds this very row.
   auto takeCurrent = [&] {
     const QString number = rooms->Get(kCode).toString();
-    key = common::TrimBlanks(number);
+    key = runtime::TrimBlanks(number);
     onKey = number == key;
   };
   Try([&] { rooms->SetIndex(QStringLiteral("PrimaryKey")); });
@@ -201,7 +202,7 @@ QString StepDate(const QString& boxText, StepDirection direction) {
   QString result;
   dao::Recordset* audits = database::TblAuditMain.get();
   if (!audits) return result;
-  const QString current = common::TrimBlanks(boxText);
+  const QString current = runtime::TrimBlanks(boxText);
   const WalkSnapshot snapshot;
   Try([&] {
     audits->SetIndex(QStringLiteral("Date"));
@@ -209,7 +210,7 @@ QString StepDate(const QString& boxText, StepDirection direction) {
     if (audits->NoMatch()) return;
     // Every audit of the current date is passed to reach the next date.
     while (MoveOne(*audits, direction)) {
-      const QString date = common::TrimBlanks(audits->Get("Date").toString());
+      const QString date = runtime::TrimBlanks(audits->Get("Date").toString());
       if (date != current) {
         result = date;
         break;
@@ -218,13 +219,13 @@ QString StepDate(const QString& boxText, StepDirection direction) {
   });
   if (result.isEmpty())
     Try([&] {
-      if (MoveToEnd(*audits, direction)) result = common::TrimBlanks(audits->Get("Date").toString());
+      if (MoveToEnd(*audits, direction)) result = runtime::TrimBlanks(audits->Get("Date").toString());
     });
   return result;
 }
 
 QString StepSortValue(const QString& boxText, int sortField, StepDirection direction) {
-  return StepCode(database::TblSortField(sortField), common::TrimBlanks(boxText), direction);
+  return StepCode(database::TblSortField(sortField), runtime::TrimBlanks(boxText), direction);
 }
 
 }  // namespace audits

@@ -1,4 +1,5 @@
 #include "common/shared_helpers.h"
+#include "platform/runtime/text.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -16,7 +17,7 @@ std::optional<QString> g_shortDateOverride;
 
 }  // namespace
 
-QString NormalizeKey(const QString& text) { return TrimBlanks(text.toUpper()); }
+QString NormalizeKey(const QString& text) { return runtime::TrimBlanks(text.toUpper()); }
 
 std::int16_t FilterCodeKey(std::int16_t& key) {
   if (key > 0) {

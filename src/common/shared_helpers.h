@@ -16,9 +16,6 @@ class QWidget;
 
 namespace common {
 
-// The text with the blanks (spaces) at both ends removed (runtime/text.h).
-using runtime::TrimBlanks;
-
 // A typed key as the program seeks with it: upper-cased, blanks at both ends
 // removed ("  r101 " gives "R101").
 QString NormalizeKey(const QString& text);

@@ -87,8 +87,6 @@ class XPButton : public QWidget {
   void SetColorScheme(int scheme);
   bool ShowFocusRect() const { return showFocusRect_; }
   void SetShowFocusRect(bool show);
-  // The control's window handle (asking for it gives the control a native window).
-  WId hwnd() const { return winId(); }
 
   // Clicks the button as a left click of the mouse does (the pressed look and
   // MouseDown, the normal look and MouseUp, then Click). Nothing happens while

@@ -4,21 +4,6 @@
 
 namespace database {
 
-namespace {
-
-// Undoes every level above `depth`; a level that cannot be rolled back is
-// left to the engine (the layer counts it as ended all the same).
-void RollbackTo(int depth) {
-  while (dao::TransactionDepth() > depth) {
-    try {
-      dao::Rollback();
-    } catch (const dao::Error&) {
-    }
-  }
-}
-
-}  // namespace
-
 void RunTransaction(const std::function<TransactionEnd()>& change) {
   const int depth = dao::TransactionDepth();
   dao::BeginTrans();
@@ -30,7 +15,8 @@ void RunTransaction(const std::function<TransactionEnd()>& change) {
       dao::Rollback();
     }
   } catch (...) {
-    RollbackTo(depth);
+    // The failure that stopped the change is the one to pass on.
+    dao::RollbackTo(depth);
     throw;
   }
 }

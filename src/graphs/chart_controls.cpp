@@ -585,18 +585,6 @@ void GraphControl::SetReferenceLine(int type, double value, const QString& text)
   referenceText_ = text;
 }
 
-void GraphControl::ApplyGraphPresets(Presets which) {
-  if (which == Presets::First) {
-    presets_[0] = 2;
-  } else {
-    presets_[1] = 0;  // off
-    presets_[2] = 0;  // off
-    presets_[3] = 0.8;
-    presets_[4] = 1.1;
-    presets_[5] = 3;
-  }
-}
-
 QChart* GraphControl::BuildChart() const {
   auto* chart = new QChart;
   ApplyTitles(chart);

@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <set>
 #include <vector>
 
@@ -146,11 +145,6 @@ class GraphControl : public ChartControl {
   // Line 0: a dashed line across the chart at `value`, named by `text`.
   void SetReferenceLine(int type, double value, const QString& text);
 
-  // The six fixed settings of the chart's look. They are kept as given and
-  // change nothing that is drawn here: the chart's own look serves.
-  enum class Presets { First, Others };
-  void ApplyGraphPresets(Presets which);
-
   // ---- What the control holds.
   int PlotStyleCode() const { return style_; }
   QString ValueAxisText() const { return valueAxis_; }
@@ -159,8 +153,6 @@ class GraphControl : public ChartControl {
   double ReferenceLineValue() const { return referenceValue_; }
   QString ReferenceLineText() const { return referenceText_; }
   QColor SeriesColour() const { return colour_; }
-  // The six settings as applied so far (0 for those not applied yet).
-  const std::array<double, 6>& GraphPresets() const { return presets_; }
 
  protected:
   QChart* BuildChart() const override;
@@ -174,7 +166,6 @@ class GraphControl : public ChartControl {
   double referenceValue_ = 0;
   QString referenceText_;
   QColor colour_;
-  std::array<double, 6> presets_{};
 };
 
 // Pepcoa1: the same points as slices of a pie.

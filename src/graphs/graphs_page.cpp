@@ -1,4 +1,5 @@
 #include "graphs/graphs_page.h"
+#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -346,8 +347,8 @@ void GraphsPage::SwitchGraphRangeField(int index) {
   program::FormMessage = QStringLiteral("DONTRUNTWICE");
   if (GraphRangeField >= 0 && GraphRangeField < kRangeFields) {
     GraphRange& shown = GraphRanges[static_cast<std::size_t>(GraphRangeField)];
-    shown.start = common::TrimBlanks(MainText1[0]->text());
-    shown.end = common::TrimBlanks(MainText1[1]->text());
+    shown.start = runtime::TrimBlanks(MainText1[0]->text());
+    shown.end = runtime::TrimBlanks(MainText1[1]->text());
   }
   ui::DoEvents();
   MainText1[0]->setText(GraphRanges[static_cast<std::size_t>(index)].start);
@@ -376,8 +377,8 @@ void GraphsPage::GraphOption1_Click(int index) {
 void GraphsPage::Command18_Click(int index) {
   using common::LookupRequest;
   if (index < 0 || index > 1) return;
-  QString start = common::TrimBlanks(MainText1[index]->text());
-  if (start.isEmpty()) start = common::TrimBlanks(MainText1[1 - index]->text());
+  QString start = runtime::TrimBlanks(MainText1[index]->text());
+  if (start.isEmpty()) start = runtime::TrimBlanks(MainText1[1 - index]->text());
   LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + GraphLookupField + QStringLiteral("] FROM [") +
                      GraphLookupTable + QStringLiteral("] GROUP BY [") + GraphLookupField + QStringLiteral("]");
@@ -396,7 +397,7 @@ void GraphsPage::Command18_Click(int index) {
   if (!LookupRequest[2].isEmpty()) MainText1[index]->setText(LookupRequest[2]);
 }
 
-void GraphsPage::Command17_Click() { MainText1[1]->setText(common::TrimBlanks(MainText1[0]->text())); }
+void GraphsPage::Command17_Click() { MainText1[1]->setText(runtime::TrimBlanks(MainText1[0]->text())); }
 
 void GraphsPage::Command16_Click() { ResetGraphRange(); }
 
@@ -655,14 +656,12 @@ void GraphsPage::FillPoints(const std::vector<double>& values, const std::vector
 }
 
 void GraphsPage::ApplyTitles(const QString& valueAxis) {
-  TitleText->setText(common::TrimBlanks(TitleText->text()));
+  TitleText->setText(runtime::TrimBlanks(TitleText->text()));
   const QString title = TitleText->text().isEmpty() ? GraphTitle : TitleText->text();
-  Pegoa1->ApplyGraphPresets(GraphControl::Presets::First);
   Pegoa1->SetSeriesColour();
   Pegoa1->SetChartTitle(title);
   Pegoa1->SetChartSubtitle(GraphSubtitle);
   Pegoa1->SetAxisLabels(QString(), valueAxis);
-  Pegoa1->ApplyGraphPresets(GraphControl::Presets::Others);
 }
 
 void GraphsPage::NormaliseAcceptableScore() {
@@ -678,7 +677,7 @@ void GraphsPage::NormaliseAcceptableScore() {
 
 void GraphsPage::ShowBuiltGraph() {
   // The pie takes the same title.
-  TitleText->setText(common::TrimBlanks(TitleText->text()));
+  TitleText->setText(runtime::TrimBlanks(TitleText->text()));
   Pepcoa1->SetChartTitle(TitleText->text().isEmpty() ? GraphTitle : TitleText->text());
   Pepcoa1->SetChartSubtitle(GraphSubtitle);
   if (Combo2->currentText().toLower() == QLatin1String("pie chart")) {

@@ -1,4 +1,5 @@
 #include "handheld/handheld_rows.h"
+#include "platform/runtime/text.h"
 
 namespace handheld {
 
@@ -103,6 +104,6 @@ int TextFieldSize(const dao::Recordset& table, const char* field) {
   return f.type == dao::FieldType::Text ? f.size : 0;
 }
 
-QString CutAndTrim(const QString& text, int length) { return TrimBlanks(text.left(length)); }
+QString CutAndTrim(const QString& text, int length) { return runtime::TrimBlanks(text.left(length)); }
 
 }  // namespace handheld

@@ -48,8 +48,6 @@ QString ReadText(const dao::Recordset& source, const char* field);
 // other type or a field the table does not have.
 int TextFieldSize(const dao::Recordset& table, const char* field);
 
-// The text without the blanks (the space character only) at both ends.
-using runtime::TrimBlanks;
 // The first `length` characters of the text, then trimmed of blanks at both
 // ends: the text padded with blanks to the length, cut there and trimmed.
 QString CutAndTrim(const QString& text, int length);

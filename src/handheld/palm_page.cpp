@@ -9,10 +9,10 @@
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
+#include "kit/list_columns.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
-#include "mainwindow/list_headings.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -75,7 +75,7 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
   ListView2->setColumnWidth(0, kit::Px(900));
   ListView2->setColumnWidth(1, kit::Px(1200));
   ListView2->setColumnWidth(2, kit::Px(1200));
-  mainwindow::WidenToHeadings(ListView2);
+  kit::WidenToHeadings(ListView2);
   ListView2->header()->setStretchLastSection(true);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/shared_helpers.h"
+#include "platform/runtime/text.h"
 #include "database/building_db.h"
 #include "import/import_steps.h"
 #include "import/step_helpers.h"
@@ -20,7 +21,6 @@ namespace importer {
 
 using common::NormalizeKey;
 using kit::PassOverFailure;
-using common::TrimBlanks;
 
 namespace {
 
@@ -120,8 +120,8 @@ QString InspectionDate(const QString& source) {
 
 QString InspectionTime(const dao::Variant& source) {
   if (source.isNull()) return QStringLiteral("n/a");
-  const QString converted = runtime::NormalizeTimeText(TrimBlanks(source.toString()).toLower());
-  if (TrimBlanks(converted).isEmpty()) return QStringLiteral("n/a");
+  const QString converted = runtime::NormalizeTimeText(runtime::TrimBlanks(source.toString()).toLower());
+  if (runtime::TrimBlanks(converted).isEmpty()) return QStringLiteral("n/a");
   return runtime::NormalizeTimeText(converted).toLower();
 }
 
@@ -211,7 +211,7 @@ StepResult ImportInspections(ImportRun& run) {
     const dao::Variant comment = Read(row, commentField);
     if (!comment.isNull()) {
       PassOverFailure([&] {
-        audits->Set("Comment", dao::Variant(TrimBlanks(TrimBlanks(comment.toString().toUpper()).left(255))));
+        audits->Set("Comment", dao::Variant(runtime::TrimBlanks(runtime::TrimBlanks(comment.toString().toUpper()).left(255))));
       });
     }
     const dao::Variant inspector = Read(row, inspectorField);
@@ -220,7 +220,7 @@ StepResult ImportInspections(ImportRun& run) {
     const dao::Variant score = Read(row, scoreField);
     if (!score.isNull()) PassOverFailure([&] { audits->Set("Score", dao::Variant(NumberOf(score))); });
     const dao::Variant scheme = Read(row, schemeField);
-    if (!scheme.isNull()) PassOverFailure([&] { audits->Set("Scheme Number", dao::Variant(TrimBlanks(scheme.toString()))); });
+    if (!scheme.isNull()) PassOverFailure([&] { audits->Set("Scheme Number", dao::Variant(runtime::TrimBlanks(scheme.toString()))); });
     if (!StoreNewRow(run, *audits)) {
       // Its scores and comments go only with a stored audit.
       ++run.InspectionsNotStored;

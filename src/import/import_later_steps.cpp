@@ -3,6 +3,7 @@
 // weights schemes and scheme prompts. Each only adds what the building lacks;
 // a row whose key the building already holds stays as it was.
 #include "import/import_steps.h"
+#include "platform/runtime/text.h"
 
 #include <cmath>
 
@@ -119,7 +120,7 @@ StepResult ImportSchemes(ImportRun& run) {
   PassOverFailure([&] { source->SetIndex(kPrimaryKey); });
   WalkSource(run, source, [&](SourceTable& row) {
     schemes->AddNew();
-    SetText(*schemes, "Scheme Number", Read(row, QStringLiteral("Scheme Number")), common::TrimBlanks);
+    SetText(*schemes, "Scheme Number", Read(row, QStringLiteral("Scheme Number")), runtime::TrimBlanks);
     const dao::Variant description = Read(row, QStringLiteral("Description"));
     PassOverFailure([&] { schemes->Set("Description", description); });
     for (int slot = 0; slot <= 9; ++slot) {
@@ -139,7 +140,7 @@ StepResult ImportSchemePrompts(ImportRun& run) {
   PassOverFailure([&] { source->SetIndex(QStringLiteral("Scheme")); });
   WalkSource(run, source, [&](SourceTable& row) {
     schemePrompts->AddNew();
-    SetText(*schemePrompts, "Scheme Number", Read(row, QStringLiteral("Scheme Number")), common::TrimBlanks);
+    SetText(*schemePrompts, "Scheme Number", Read(row, QStringLiteral("Scheme Number")), runtime::TrimBlanks);
     SetText(*schemePrompts, "Room Type", Read(row, QStringLiteral("Cleaning Schedule")), NormalizeKey);
     const QString prompt = PromptCode(Read(row, QStringLiteral("Prompt")));
     if (!prompt.isEmpty()) PassOverFailure([&] { schemePrompts->Set("Prompt", dao::Variant(prompt)); });

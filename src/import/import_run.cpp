@@ -1,4 +1,5 @@
 #include "import/import_run.h"
+#include "platform/runtime/text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -60,7 +61,7 @@ QString BuildingNumberFromFileName(const QString& fileName) {
   if (q < 0) return {};
   const qsizetype length = q - p - 1;
   if (length <= 0) return {};
-  return common::TrimBlanks(upper.mid(p + 1, length));
+  return runtime::TrimBlanks(upper.mid(p + 1, length));
 }
 
 QString CannotOpenMessage(const QString& path) {

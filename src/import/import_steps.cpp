@@ -1,4 +1,5 @@
 #include "import/import_steps.h"
+#include "platform/runtime/text.h"
 
 #include <QPlainTextEdit>
 
@@ -145,7 +146,7 @@ StepResult ImportBuildingInformation(ImportRun& run) {
   }
   if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
     PassOverFailure([&] {
-      info->Set(QStringLiteral("Address"), dao::Variant(common::TrimBlanks(form->Setup->Text4->toPlainText())));
+      info->Set(QStringLiteral("Address"), dao::Variant(runtime::TrimBlanks(form->Setup->Text4->toPlainText())));
     });
   }
   StoreNewRow(run, *info);

@@ -144,4 +144,9 @@ EditorMenu BuildEditorMenu(QDialog* window, const QString& addCaption, const QSt
 
 QString EngineText(const dao::Error& error) { return runtime::WithoutFullStop(error.text()); }
 
+QString FailureText(const std::exception& failure) {
+  if (const auto* error = dynamic_cast<const dao::Error*>(&failure)) return EngineText(*error);
+  return runtime::WithoutFullStop(QString::fromUtf8(failure.what()));
+}
+
 }  // namespace kit

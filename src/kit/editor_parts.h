@@ -89,5 +89,8 @@ void ReportRefusedDelete(const dao::Error& error);
 // The engine's text of a failure without its closing full stop, for the
 // sentences that the editors build around it.
 QString EngineText(const dao::Error& error);
+// The same for any failure: a dao::Error's engine text, otherwise what() read
+// as UTF-8; trimmed and without its closing full stop.
+QString FailureText(const std::exception& failure);
 
 }  // namespace kit

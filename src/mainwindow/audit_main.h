@@ -304,10 +304,6 @@ class Audit_Main : public QMainWindow, public program::Frame {
   QString ScoreLimitText(int box) const override;
   QString SortFieldName(int n) const override;
 
-  // ---- Window state. The Audit Detail page keeps its own (its prompt and
-  // the edits it leaves pending).
-  QString LastSearchMode;       // "ROOM", "SORTFIELD" or "DATE"
-
   // ---- Menus. Items carry their names as objectName; numbered items also
   // their number as the property "Index".
   QAction* OPT = nullptr;  // "&Options"

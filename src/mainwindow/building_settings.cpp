@@ -1,4 +1,5 @@
 #include "mainwindow/building_settings.h"
+#include "platform/runtime/text.h"
 
 #include <QAction>
 #include <QEvent>
@@ -28,7 +29,6 @@ namespace mainwindow {
 
 namespace {
 
-using common::TrimBlanks;
 
 dao::Recordset& Info() { return database::Cursor(database::TblBuildingInfo); }
 
@@ -78,7 +78,7 @@ class SetupKeys : public QObject {
 
 QString MainCaptionFor(const QString& buildingTitle) {
   const QString program = program::QuillEdition != program::FlagOff ? QStringLiteral("Quill Audit") : QStringLiteral("DA Vedir");
-  if (TrimBlanks(buildingTitle).isEmpty()) return program;
+  if (runtime::TrimBlanks(buildingTitle).isEmpty()) return program;
   return program + QStringLiteral("  ~  ") + buildingTitle;
 }
 
@@ -148,8 +148,8 @@ void LoadBuildingSettings() {
   // erases one of them because the other is empty.
   kit::PassOverFailure([&] { form->Setup->Text13[0]->clear(); });
   kit::PassOverFailure([&] { form->Setup->Text13[1]->clear(); });
-  kit::PassOverFailure([&] { form->Setup->Text13[0]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
-  kit::PassOverFailure([&] { form->Setup->Text13[1]->setText(TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
+  kit::PassOverFailure([&] { form->Setup->Text13[0]->setText(runtime::TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_CompanyName"))))); });
+  kit::PassOverFailure([&] { form->Setup->Text13[1]->setText(runtime::TrimBlanks(BoxText(Info().Get(QStringLiteral("Usage_DatabaseVersion"))))); });
 
   // Names and sort-field names; a Null field leaves its box empty.
   kit::PassOverFailure([&] { form->Setup->Text10[0]->setText(database::BuildingInfoText(QStringLiteral("Building Name"))); });
@@ -187,13 +187,13 @@ void SaveBuildingSettings() {
   ui::SetMousePointer(ui::Pointer::Hourglass);
 
   auto setText = [&](const char* field, const QString& text) {
-    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), TrimBlanks(text)); });
+    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::TrimBlanks(text)); });
   };
   auto setNumber = [&](const char* field, const QString& text) {
     kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
   };
   auto setOptional = [&](const char* field, const QString& text) {
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = runtime::TrimBlanks(text);
     kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
   };
 
@@ -218,7 +218,7 @@ void SaveBuildingSettings() {
 
   // An empty address is kept as one blank.
   kit::PassOverFailure([&] {
-    const QString address = TrimBlanks(form->Setup->Text4->toPlainText());
+    const QString address = runtime::TrimBlanks(form->Setup->Text4->toPlainText());
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 

@@ -1,4 +1,5 @@
 #include "mainwindow/version_form.h"
+#include "platform/runtime/text.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "program/switches.h"
+#include "program/version.h"
 #include "scoring/admin_window.h"
 
 namespace mainwindow {
@@ -61,10 +63,6 @@ int KeyCode(const QKeyEvent& event) {
 
 }  // namespace
 
-QString ProgramVersionLine() {
-  return QStringLiteral("Version %1.%2.%3").arg(ProgramVersionMajor).arg(ProgramVersionMinor).arg(ProgramVersionRevision);
-}
-
 QString DatabaseVersionLine() {
   if (!database::BuildingDatabaseIsOpen()) return {};
   // An empty "Building Info" or a file without the usage fields shows the
@@ -77,7 +75,7 @@ QString DatabaseVersionLine() {
       const dao::Variant company = info->Get("Usage_CompanyName");
       const dao::Variant version = info->Get("Usage_DatabaseVersion");
       if (!company.isNull() && !version.isNull()) {
-        usage = common::TrimBlanks(company.toString()) + QStringLiteral(" ") + common::TrimBlanks(version.toString());
+        usage = runtime::TrimBlanks(company.toString()) + QStringLiteral(" ") + runtime::TrimBlanks(version.toString());
       }
     }
   });
@@ -142,7 +140,7 @@ VersionForm::VersionForm(QWidget* parent) : QDialog(parent) {
 
 void VersionForm::Form_Load() {
   setFixedSize(kit::Px(WidthTwips), kit::Px(HeightTwips));
-  Label1[1]->setText(ProgramVersionLine());
+  Label1[1]->setText(program::ProgramVersionLine());
   Label1[4]->setText(QStringLiteral("This program is protected by copyright. All rights reserved by its maker."));
   Label1[6]->setText(DatabaseVersionLine());
 

@@ -21,14 +21,6 @@ class QPushButton;
 
 namespace mainwindow {
 
-// The program's own version.
-inline constexpr int ProgramVersionMajor = 1;
-inline constexpr int ProgramVersionMinor = 6;
-inline constexpr int ProgramVersionRevision = 8;
-
-// "Version " and the major, minor and revision numbers joined by ".".
-QString ProgramVersionLine();
-
 // The database version line of the About window: the trimmed company and
 // version texts of the open database's "Building Info" usage fields, joined
 // by a blank, when both are set; otherwise "Database Version " and the

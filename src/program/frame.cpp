@@ -18,6 +18,13 @@ void UnregisterFrame(Frame* frame) {
 
 QWidget* ModalParent() { return current ? current->ModalParent() : nullptr; }
 
+void BringFrameToFront() {
+  if (!current) return;
+  current->RaiseWindow();
+  current->ActivateWindow();
+  current->RepaintWindow();
+}
+
 QString ScoreLimitText(int box) { return current ? current->ScoreLimitText(box) : QString(); }
 
 QString SortFieldName(int n) { return current ? current->SortFieldName(n) : QString(); }

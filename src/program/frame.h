@@ -62,6 +62,9 @@ void UnregisterFrame(Frame* frame);
 
 // The parent for a modal window: the frame's window, or null without one.
 QWidget* ModalParent();
+// The frame back in front after a modal window or a long run closed: raised,
+// activated and repainted. Nothing happens without a frame.
+void BringFrameToFront();
 // The frame's score box and sort-field name; "" without a frame.
 QString ScoreLimitText(int box);
 QString SortFieldName(int n);

@@ -1,4 +1,5 @@
 #include "programme/add_prompt_help.h"
+#include "platform/runtime/text.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,7 +69,7 @@ void AddPromptHelp::showEvent(QShowEvent* event) {
 
 void AddPromptHelp::SkinButton3_Click() {
   // This window never clears a help text.
-  const QString help = common::TrimBlanks(Text1->StoredText());
+  const QString help = runtime::TrimBlanks(Text1->StoredText());
   if (help.isEmpty()) {
     accept();
     return;

@@ -24,12 +24,12 @@
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
 #include "kit/editor_parts.h"
+#include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/list_headings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -52,7 +52,6 @@ void ResetEditPromptsState() {
 
 namespace {
 
-using common::TrimBlanks;
 using database::Cursor;
 using database::TblPrompts;
 using database::TblPromptTypes;
@@ -76,7 +75,7 @@ QString FormatCodeNumber(double number) { return runtime::FormatNumber(number, Q
 // stays empty, and a code that is not all digits (one loaded from the table)
 // stays as it is.
 QString FormatCode(const QString& text) {
-  const QString code = TrimBlanks(text);
+  const QString code = runtime::TrimBlanks(text);
   if (code.isEmpty()) return code;
   for (const QChar c : code) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return code;
@@ -169,7 +168,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   ListView1->setColumnWidth(0, Px(800));
   ListView1->setColumnWidth(1, Px(3000));
   ListView1->setColumnWidth(2, Px(800));
-  mainwindow::WidenToHeadings(ListView1);
+  kit::WidenToHeadings(ListView1);
   Place(ListView1, 120, 480, 4935, 5295);
 
   SkinLabel6 = label("SkinLabel6", "", 240, 5880, 4815);
@@ -286,7 +285,7 @@ void EditPrompts::ReadItems_P() {
 
 void EditPrompts::TypeDescriptionLookup() {
   kit::PassOverFailure([&] {
-    const QString type = TrimBlanks(Text3->text());
+    const QString type = runtime::TrimBlanks(Text3->text());
     dao::Recordset& types = Cursor(TblPromptTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
     types.Seek(QStringLiteral("="), {dao::Variant(type)});
@@ -301,7 +300,7 @@ void EditPrompts::ListView1_ItemClick(QTreeWidgetItem* item) {
 }
 
 void EditPrompts::ListView1_DblClick() {
-  if (IsActionType(TrimBlanks(Text3->text()))) SkinButton4_Click();
+  if (IsActionType(runtime::TrimBlanks(Text3->text()))) SkinButton4_Click();
 }
 
 void EditPrompts::SortList() {
@@ -399,7 +398,7 @@ void EditPrompts::Command5_Click() {
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + typeField + QStringLiteral("],[") + descriptionField +
                      QStringLiteral("] FROM [") + table + QStringLiteral("] GROUP BY [") + typeField +
                      QStringLiteral("],[") + descriptionField + QStringLiteral("]");
-  LookupRequest[2] = TrimBlanks(Text3->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text3->text());
   LookupRequest[3] = typeField + QStringLiteral(",") + descriptionField;
   LookupRequest[4] = QStringLiteral("5400");
   LookupRequest[5] = typeField + QStringLiteral(":");
@@ -454,15 +453,15 @@ bool EditPrompts::SkinButton3_Click() {
     ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Warning, QString::fromLatin1(title));
     box->setFocus();
   };
-  if (TrimBlanks(Text1->text()).isEmpty()) {
+  if (runtime::TrimBlanks(Text1->text()).isEmpty()) {
     missing(Text1, "Please enter a prompt code.", "NO CODE");
     return false;
   }
-  if (TrimBlanks(Text2->text()).isEmpty()) {
+  if (runtime::TrimBlanks(Text2->text()).isEmpty()) {
     missing(Text2, "Please enter a prompt name.", "NO NAME");
     return false;
   }
-  if (TrimBlanks(Text3->text()).isEmpty()) {
+  if (runtime::TrimBlanks(Text3->text()).isEmpty()) {
     missing(Text3, "Please enter a prompt type.", "NO TYPE");
     return false;
   }
@@ -494,7 +493,7 @@ bool EditPrompts::SkinButton3_Click() {
 
 void EditPrompts::SkinButton4_Click() {
   // Only question, reading and paragraph prompts have actions.
-  if (!IsActionType(TrimBlanks(Text3->text()))) {
+  if (!IsActionType(runtime::TrimBlanks(Text3->text()))) {
     ui::MsgBox(QStringLiteral("You can only modify prompt actions for Question/Answer, Record Reading, and Paragraph "
                               "prompt types."),
                ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT MODIFY"));
@@ -503,8 +502,8 @@ void EditPrompts::SkinButton4_Click() {
   }
   // Taken before the save, which may start a new prompt; the actions window
   // opens whether or not the save wrote a row.
-  const QString code = TrimBlanks(Text1->text());
-  const QString type = TrimBlanks(Text3->text());
+  const QString code = runtime::TrimBlanks(Text1->text());
+  const QString type = runtime::TrimBlanks(Text3->text());
   SkinButton3_Click();
   // The actions window reads the prompt and its type from the messages.
   program::FormMessage = code;
@@ -515,7 +514,7 @@ void EditPrompts::SkinButton4_Click() {
 }
 
 void EditPrompts::OpenForPrompt(void (*show)()) {
-  PromptToEdit = TrimBlanks(Text1->text());
+  PromptToEdit = runtime::TrimBlanks(Text1->text());
   show();
   PromptToEdit.clear();
 }

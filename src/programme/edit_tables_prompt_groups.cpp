@@ -1,4 +1,5 @@
 #include "programme/edit_tables_prompt_groups.h"
+#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -34,7 +35,6 @@ void ResetPromptGroupsState() { NewGroupQuestionMark = program::FlagOff; }
 
 namespace {
 
-using common::TrimBlanks;
 using database::Cursor;
 
 using kit::Px;
@@ -201,7 +201,7 @@ void EditTables_PromptGroups::LoadGroup() {
   Text5->clear();
   questions_->Clear();
   // Seek the group of the code.
-  const QString code = TrimBlanks(Text1[0]->text());
+  const QString code = runtime::TrimBlanks(Text1[0]->text());
   bool found = false;
   kit::PassOverFailure([&] {
     dao::Recordset& groups = SeekGroup(code);
@@ -255,7 +255,7 @@ void EditTables_PromptGroups::Text2_KeyPress(int& key) {
 }
 
 void EditTables_PromptGroups::Command1_Click() {
-  const QString question = TrimBlanks(Text2->StoredText());
+  const QString question = runtime::TrimBlanks(Text2->StoredText());
   if (question.isEmpty()) {
     Message(QStringLiteral("Please type a question."), "CANNOT ADD QUESTION");
   } else {
@@ -287,7 +287,7 @@ void EditTables_PromptGroups::Command4_Click() {
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [") + LookupRequest[9] + QStringLiteral("],[") +
                      LookupRequest[10] + QStringLiteral("] FROM [") + LookupRequest[8] + QStringLiteral("] GROUP BY [") +
                      LookupRequest[9] + QStringLiteral("],[") + LookupRequest[10] + QStringLiteral("]");
-  LookupRequest[2] = TrimBlanks(Text1[0]->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text1[0]->text());
   LookupRequest[3] = LookupRequest[9] + QStringLiteral(",") + LookupRequest[10];
   LookupRequest[4] = QStringLiteral("5400");
   LookupRequest[5] = LookupRequest[9] + QStringLiteral(":");
@@ -322,7 +322,7 @@ bool EditTables_PromptGroups::SkinButton3_Click() {
     Text1[0]->setFocus();
     return false;
   }
-  const QString description = TrimBlanks(Text1[1]->text()).toUpper();
+  const QString description = runtime::TrimBlanks(Text1[1]->text()).toUpper();
   if (description.isEmpty()) {
     Message(QStringLiteral("Please enter a group description."), "CANNOT SAVE");
     Text1[1]->setFocus();

@@ -1,4 +1,5 @@
 #include "programme/edit_tables_schemes.h"
+#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -43,7 +44,6 @@ void ResetEditTablesSchemesState() { SchemeSortDirection = 0; }
 
 namespace {
 
-using common::TrimBlanks;
 using database::Cursor;
 using database::TblPrompts;
 using database::TblRoomTypes;
@@ -353,7 +353,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
   Command5_Click();
   program::FormMessage.clear();
   // Without a room type the prompt list waits for one.
-  const QString roomType = TrimBlanks(Text1[2]->text());
+  const QString roomType = runtime::TrimBlanks(Text1[2]->text());
   if (roomType.isEmpty()) {
     Text1[2]->setFocus();
     return;
@@ -427,7 +427,7 @@ void EditTables_Schemes::WriteCounts() {
     if (IsTicked(ListView1->topLevelItem(i))) ++ticked;
   }
   SkinLabel6->setText(QString::number(ListView1->topLevelItemCount()) + QStringLiteral(" prompts total, ") +
-                      QString::number(ticked) + QStringLiteral(" selected in ") + TrimBlanks(Text1[2]->text()));
+                      QString::number(ticked) + QStringLiteral(" selected in ") + runtime::TrimBlanks(Text1[2]->text()));
 }
 
 void EditTables_Schemes::Command5_Click() {
@@ -448,13 +448,13 @@ void EditTables_Schemes::Command5_Click() {
 
 bool EditTables_Schemes::SkinButton3_Click() {
   // A scheme needs its number and its name.
-  const QString number = TrimBlanks(Text1[0]->text());
+  const QString number = runtime::TrimBlanks(Text1[0]->text());
   if (number.isEmpty()) {
     CannotSave(QStringLiteral("Please enter a scheme number."));
     Text1[0]->setFocus();
     return false;
   }
-  const QString description = TrimBlanks(Text1[1]->text());
+  const QString description = runtime::TrimBlanks(Text1[1]->text());
   if (description.isEmpty()) {
     CannotSave(QStringLiteral("Please enter a scheme name."));
     Text1[1]->setFocus();
@@ -473,9 +473,9 @@ bool EditTables_Schemes::SkinButton3_Click() {
   }
   std::array<QString, 10> texts;
   for (int i = 0; i < 10; ++i) {
-    texts[i] = TrimBlanks(Text2[i]->text()).isEmpty() ? QStringLiteral("-") : Text2[i]->text();
+    texts[i] = runtime::TrimBlanks(Text2[i]->text()).isEmpty() ? QStringLiteral("-") : Text2[i]->text();
   }
-  const QString roomType = TrimBlanks(Text1[2]->text());
+  const QString roomType = runtime::TrimBlanks(Text1[2]->text());
   // The row and the room type's prompts are written together or not
   // at all.
   ui::SetMousePointer(ui::Pointer::Hourglass);
@@ -564,7 +564,7 @@ void EditTables_Schemes::OPT_DELETE_Click() {
     ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("INVALID SCHEME"));
     Text1[0]->setFocus();
   };
-  const QString number = TrimBlanks(Text1[0]->text());
+  const QString number = runtime::TrimBlanks(Text1[0]->text());
   if (number.isEmpty()) {
     invalid("Please enter a scheme number.");
     return;
@@ -627,7 +627,7 @@ void EditTables_Schemes::Command13_Click(int index) {
   kit::PassOverFailure([&] {
     dao::Recordset& schemes = Cursor(TblSchemeNames);
     schemes.SetIndex(QStringLiteral("PrimaryKey"));
-    schemes.Seek(QStringLiteral("="), {dao::Variant(TrimBlanks(Text1[0]->text()))});
+    schemes.Seek(QStringLiteral("="), {dao::Variant(runtime::TrimBlanks(Text1[0]->text()))});
     bool past = true;
     if (!schemes.NoMatch()) {
       if (index == 0) {
@@ -646,7 +646,7 @@ void EditTables_Schemes::Command13_Click(int index) {
       }
     }
     // An empty table leaves the number empty.
-    if (!schemes.IsEOF() && !schemes.IsBOF()) number = TrimBlanks(schemes.Get("Scheme Number").toString());
+    if (!schemes.IsEOF() && !schemes.IsBOF()) number = runtime::TrimBlanks(schemes.Get("Scheme Number").toString());
   });
   Text1[0]->setText(number);
   GetScheme(number);
@@ -655,7 +655,7 @@ void EditTables_Schemes::Command13_Click(int index) {
 
 void EditTables_Schemes::Command4_Click() {
   const QString answer = RunLookup(this, QStringLiteral("Scheme Names"), QStringLiteral("Scheme Number"),
-                                   QStringLiteral("Description"), TrimBlanks(Text1[0]->text()));
+                                   QStringLiteral("Description"), runtime::TrimBlanks(Text1[0]->text()));
   if (answer.isEmpty()) return;
   Text1[2]->clear();
   Label4->clear();
@@ -663,11 +663,11 @@ void EditTables_Schemes::Command4_Click() {
 }
 
 void EditTables_Schemes::Command2_Click(int index) {
-  if (TrimBlanks(Text1[0]->text()).isEmpty()) return;
+  if (runtime::TrimBlanks(Text1[0]->text()).isEmpty()) return;
   kit::PassOverFailure([&] {
     dao::Recordset& types = Cursor(TblRoomTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
-    const QString roomType = TrimBlanks(Text1[2]->text());
+    const QString roomType = runtime::TrimBlanks(Text1[2]->text());
     if (roomType.isEmpty()) {
       // No room type yet: the first one.
       types.MoveFirst();
@@ -688,15 +688,15 @@ void EditTables_Schemes::Command2_Click(int index) {
     // Show the room type and the scheme's prompts for it.
     Text1[2]->setText(code.toString());
     Label4->setText(types.Get("Description").toString());
-    GetScheme(TrimBlanks(Text1[0]->text()));
+    GetScheme(runtime::TrimBlanks(Text1[0]->text()));
   });
   // Once the scheme has a name the focus goes to the room type.
-  if (!TrimBlanks(Text1[1]->text()).isEmpty()) Text1[2]->setFocus();
+  if (!runtime::TrimBlanks(Text1[1]->text()).isEmpty()) Text1[2]->setFocus();
 }
 
 void EditTables_Schemes::Command1_Click() {
   const QString answer = RunLookup(this, QStringLiteral("Room Types"), QStringLiteral("Room Type"),
-                                   QStringLiteral("Description"), TrimBlanks(Text1[2]->text()));
+                                   QStringLiteral("Description"), runtime::TrimBlanks(Text1[2]->text()));
   if (answer.isEmpty()) return;
   Text1[2]->setText(answer);
   kit::PassOverFailure([&] {
@@ -705,11 +705,11 @@ void EditTables_Schemes::Command1_Click() {
     types.Seek(QStringLiteral("="), {dao::Variant(answer)});
     if (!types.NoMatch()) Label4->setText(types.Get("Description").toString());
   });
-  GetScheme(TrimBlanks(Text1[0]->text()));
+  GetScheme(runtime::TrimBlanks(Text1[0]->text()));
 }
 
 void EditTables_Schemes::Check1_Click() {
-  const QString number = TrimBlanks(Text1[0]->text());
+  const QString number = runtime::TrimBlanks(Text1[0]->text());
   if (number.isEmpty()) return;
   ui::DoEvents();
   GetScheme(number);
@@ -738,7 +738,7 @@ void EditTables_Schemes::Text1_KeyPress(int index, int& key) {
   // Enter: the number loads its scheme, the name saves, the room type loads its prompts.
   key = 0;
   if (index == 0) {
-    const QString number = TrimBlanks(Text1[0]->text());
+    const QString number = runtime::TrimBlanks(Text1[0]->text());
     if (number.isEmpty()) return;
     Text1[2]->clear();
     Label4->clear();
@@ -754,7 +754,7 @@ void EditTables_Schemes::Text1_KeyPress(int index, int& key) {
       types.Seek(QStringLiteral("="), {dao::Variant(common::NormalizeKey(Text1[2]->text()))});
       if (!types.NoMatch()) Label4->setText(types.Get("Description").toString());
     });
-    GetScheme(TrimBlanks(Text1[0]->text()));
+    GetScheme(runtime::TrimBlanks(Text1[0]->text()));
   }
 }
 
@@ -771,11 +771,11 @@ void EditTables_Schemes::Text3_KeyPress(int index, int& key) {
 }
 
 void EditTables_Schemes::Text2_LostFocus(int index) {
-  if (TrimBlanks(Text2[index]->text()).isEmpty()) Text2[index]->setText(QStringLiteral("-"));
+  if (runtime::TrimBlanks(Text2[index]->text()).isEmpty()) Text2[index]->setText(QStringLiteral("-"));
 }
 
 void EditTables_Schemes::Text3_LostFocus(int index) {
-  if (TrimBlanks(Text3[index]->text()).isEmpty()) Text3[index]->setText(QStringLiteral("0"));
+  if (runtime::TrimBlanks(Text3[index]->text()).isEmpty()) Text3[index]->setText(QStringLiteral("0"));
 }
 
 void EditTables_Schemes::ListView1_LeftMouseUp() {
@@ -818,7 +818,7 @@ void EditTables_Schemes::SelVal_Click(int index) {
   } else if (index == kOther) {
     // Other: asked until the weight fits 0 to 32767; an empty or negative answer changes nothing.
     for (;;) {
-      const QString answer = TrimBlanks(ui::InputBox(QStringLiteral("Enter a weight for this item."),
+      const QString answer = runtime::TrimBlanks(ui::InputBox(QStringLiteral("Enter a weight for this item."),
                                                      QStringLiteral("ENTER WEIGHT"), QStringLiteral("0")));
       if (answer.isEmpty()) return;
       const double number = runtime::LeadingNumber(answer);

@@ -1,4 +1,5 @@
 #include "programme/prompt_actions.h"
+#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QFont>
@@ -37,7 +38,6 @@ void ResetPromptActionsState() { NewQuestionMark = program::FlagOff; }
 
 namespace {
 
-using common::TrimBlanks;
 using database::Cursor;
 
 using kit::Px;
@@ -86,7 +86,7 @@ class ReadingRules : public QValidator {
 // ".5", "5."); blanks around it are passed over.
 std::optional<double> ReadingNumber(const QString& text) {
   static const QRegularExpression number(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-  const QString trimmed = TrimBlanks(text);
+  const QString trimmed = runtime::TrimBlanks(text);
   if (!number.match(trimmed).hasMatch()) return std::nullopt;
   bool ok = false;
   const double value = trimmed.toDouble(&ok);
@@ -289,7 +289,7 @@ void EditTables_PromptActions::Form_Load() {
       dao::Recordset& paragraphs = Cursor(database::TblPromptParagraphs);
       paragraphs.SetIndex(QStringLiteral("PrimaryKey"));
       paragraphs.Seek(QStringLiteral("="), {dao::Variant(code_)});
-      if (!paragraphs.NoMatch()) Text3->setText(TrimBlanks(paragraphs.Get("Paragraph Header").toString()));
+      if (!paragraphs.NoMatch()) Text3->setText(runtime::TrimBlanks(paragraphs.Get("Paragraph Header").toString()));
     });
   }
   LayOut();
@@ -364,7 +364,7 @@ void EditTables_PromptActions::Text3_KeyPress(int& key) {
 
 void EditTables_PromptActions::Command1_Click() {
   // A question needs its text.
-  const QString question = TrimBlanks(Text2->StoredText());
+  const QString question = runtime::TrimBlanks(Text2->StoredText());
   if (question.isEmpty()) {
     ui::MsgBox(QStringLiteral("Please type a question."), ui::Buttons::OK, ui::Icon::Exclamation,
                QStringLiteral("CANNOT ADD QUESTION"));
@@ -481,7 +481,7 @@ bool EditTables_PromptActions::SkinButton3_Click() { return Save() == Stored::Ye
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
   // Every range box needs a value.
   for (kit::EntryBox* box : Text1) {
-    if (TrimBlanks(box->text()).isEmpty()) {
+    if (runtime::TrimBlanks(box->text()).isEmpty()) {
       Refuse(QStringLiteral("Please enter a value."), box);
       return Stored::Refused;
     }
@@ -524,7 +524,7 @@ EditTables_PromptActions::Stored EditTables_PromptActions::SaveReadings() {
 }
 
 EditTables_PromptActions::Stored EditTables_PromptActions::SaveHeader() {
-  const QString header = TrimBlanks(Text3->text());
+  const QString header = runtime::TrimBlanks(Text3->text());
   if (header.isEmpty()) {
     Refuse(QStringLiteral("Please enter a Paragraph Header."));
     return Stored::Refused;

@@ -120,7 +120,7 @@ void QuestionList::Click() {
 }
 
 void QuestionList::Update() {
-  const QString question = common::TrimBlanks(question_->StoredText());
+  const QString question = runtime::TrimBlanks(question_->StoredText());
   if (question.isEmpty()) return;
   ListBusy busy;
   // Without a current row no row is made up: the rows and the values beside

@@ -1,4 +1,5 @@
 #include "randomrooms/random_profiles.h"
+#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -37,7 +38,7 @@ constexpr int kCannotRead = 75;
 // A box's value as a profile keeps it: upper-cased and trimmed, when the box
 // is enabled; nothing otherwise.
 void AddBox(runtime::SettingsFileWriter& file, const QLineEdit* box) {
-  if (box->isEnabled()) file.AddText(common::TrimBlanks(box->text().toUpper()));
+  if (box->isEnabled()) file.AddText(runtime::TrimBlanks(box->text().toUpper()));
 }
 
 void AddCheckedCodes(runtime::SettingsFileWriter& file, const QTreeWidget* list) {
@@ -167,7 +168,7 @@ void SaveProfile(RoomRange& window) {
     const QString answer = ui::InputBox(QStringLiteral("Please select a name for this profile."),
                                         QStringLiteral("PLEASE ENTER PROFILE NAME"), CurrentProfileName);
     if (answer.isEmpty()) return;
-    name = common::TrimBlanks(answer.toUpper());
+    name = runtime::TrimBlanks(answer.toUpper());
     key = ProfileKey(name);
     if (!key.isEmpty()) break;
     ui::MsgBox(QStringLiteral("Invalid name."), ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("INVALID NAME"));

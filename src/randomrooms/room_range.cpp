@@ -63,7 +63,7 @@ dao::Recordset* CodeTable(int group) {
 QString GroupName(int group) {
   if (group == 0) return QStringLiteral("Area Type");
   QString name = program::SortFieldName(group);
-  if (common::TrimBlanks(name).isEmpty()) name = QStringLiteral("Sort Field ") + QString::number(group);
+  if (runtime::TrimBlanks(name).isEmpty()) name = QStringLiteral("Sort Field ") + QString::number(group);
   return name;
 }
 
@@ -300,7 +300,7 @@ void RoomRange::Command5_Click() {
   FormMessage = QStringLiteral("SQL_Defined");
   LookupRequest[0] = program::DataFolder + program::CurrentDatabaseFile;
   LookupRequest[1] = QStringLiteral("SELECT DISTINCTROW [Date] FROM [Audit Main] GROUP BY [Date]");
-  LookupRequest[2] = common::TrimBlanks(Text2->text());
+  LookupRequest[2] = runtime::TrimBlanks(Text2->text());
   LookupRequest[3] = QStringLiteral("Date,Time");
   LookupRequest[4] = QStringLiteral("5400");
   LookupRequest[5] = QStringLiteral("Date:");
@@ -349,7 +349,7 @@ void RoomRange::Command1_Click() {
   rules.failedRule = Check2->checkState() != Qt::Unchecked;
   if (rules.failedRule) {
     rules.lastFailed = WholeNumber(Text3->text());
-    if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(common::TrimBlanks(program::ScoreLimitText(4)));
+    if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(runtime::TrimBlanks(program::ScoreLimitText(4)));
   }
 
   running_ = true;

@@ -21,6 +21,7 @@
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
 #include "kit/check_column.h"
+#include "kit/editor_parts.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
@@ -70,15 +71,6 @@ QString Br(const char* name) { return database::SqlName(QString::fromUtf8(name))
 QString FlagLine(const QString& caption, QChar flag) { return caption.leftJustified(kLineWidth, QLatin1Char(' '), true) + flag; }
 
 dao::Database& Db() { return database::BuildingDatabase(database::ClosedText::NoneOpen); }
-
-// The engine's text without its closing full stop.
-QString EngineText(const std::exception& e) {
-  QString text = QString::fromUtf8(e.what());
-  if (const auto* err = dynamic_cast<const dao::Error*>(&e)) text = err->text();
-  text = text.trimmed();
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
 
 QPointer<Formulate>& Window() {
   static QPointer<Formulate> window;
@@ -437,7 +429,7 @@ QString Formulate::MakeEntry(const QString& name, int code) {
 
 QString Formulate::EntryName(const QString& entry) {
   const int gap = entry.indexOf(QString(300, QLatin1Char(' ')));
-  return common::TrimBlanks(gap < 0 ? entry : entry.left(gap));
+  return runtime::TrimBlanks(gap < 0 ? entry : entry.left(gap));
 }
 
 int Formulate::EntryCode(const QString& entry) {
@@ -584,7 +576,7 @@ bool Formulate::SaveTemplate(const QString& name, bool isNew, int& code) {
     throw;
   } catch (const std::exception& e) {
     ui::SetMousePointer(ui::Pointer::Default);
-    ui::MsgBox(QStringLiteral("The report settings could not be saved: ") + EngineText(e) + QLatin1Char('.'), ui::Buttons::OK,
+    ui::MsgBox(QStringLiteral("The report settings could not be saved: ") + kit::FailureText(e) + QLatin1Char('.'), ui::Buttons::OK,
                ui::Icon::Exclamation, kSaveTitle);
     return false;
   }
@@ -592,7 +584,7 @@ bool Formulate::SaveTemplate(const QString& name, bool isNew, int& code) {
 
 void Formulate::Command1_Click() {
   // The settings need a name.
-  const QString name = common::TrimBlanks(Combo1->currentText().left(kNameLength)).toUpper();
+  const QString name = runtime::TrimBlanks(Combo1->currentText().left(kNameLength)).toUpper();
   if (name.isEmpty()) {
     ui::MsgBox(QStringLiteral("Please enter a name for these settings."), ui::Buttons::OK, ui::Icon::Exclamation, kSaveTitle);
     Combo1->setFocus();

@@ -29,7 +29,6 @@ namespace {
 constexpr int kTextLimit = 255;
 constexpr int kCommentLimit = 253;
 
-using runtime::TrimBlanks;
 
 // A key as the database compares it: ASCII letters without regard to case.
 QString FoldKey(const QString& text) {
@@ -420,12 +419,12 @@ QString PromptCommentText(QStringList descriptions) {
                    [](const QString& a, const QString& b) { return runtime::CompareText(a, b) < 0; });
   const QString joined = descriptions.join(QStringLiteral(", "));
   if (joined.isEmpty()) return QStringLiteral("NO COMMENTS ASSIGNED");
-  return TrimBlanks(joined.left(kTextLimit));
+  return runtime::TrimBlanks(joined.left(kTextLimit));
 }
 
 QString AuditCommentText(const QString& comment) {
-  if (TrimBlanks(comment).isEmpty()) return {};
-  return QStringLiteral("(") + TrimBlanks(comment.left(kCommentLimit)) + QStringLiteral(")");
+  if (runtime::TrimBlanks(comment).isEmpty()) return {};
+  return QStringLiteral("(") + runtime::TrimBlanks(comment.left(kCommentLimit)) + QStringLiteral(")");
 }
 
 bool BuildTempReportDatabase(ReportSetup* window) {

@@ -15,13 +15,13 @@
 #include "database/one_transaction.h"
 #include "kit/editor_parts.h"
 #include "kit/pass_over.h"
-#include "mainwindow/version_form.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
+#include "program/version.h"
 
 namespace scoring {
 
@@ -111,9 +111,9 @@ AdminWindow::AdminWindow(QWidget* parent) : QDialog(parent) {
 void AdminWindow::Form_Load() {
   kit::PassOverFailure([&] { Text2->clear(); });
   kit::PassOverFailure(
-      [&] { AppendLine(QStringLiteral("Version Minor = ") + QString::number(mainwindow::ProgramVersionMinor)); });
+      [&] { AppendLine(QStringLiteral("Version Minor = ") + QString::number(program::ProgramVersionMinor)); });
   kit::PassOverFailure(
-      [&] { AppendLine(QStringLiteral("Version Major = ") + QString::number(mainwindow::ProgramVersionMajor)); });
+      [&] { AppendLine(QStringLiteral("Version Major = ") + QString::number(program::ProgramVersionMajor)); });
   kit::PassOverFailure([&] { AppendLine(QStringLiteral("Program Path = ") + program::ProgramFolder); });
   kit::PassOverFailure([&] { AppendLine(QStringLiteral("Executable Path = ") + ExecutableFolder()); });
   kit::PassOverFailure([&] { AppendLine(QStringLiteral("Data Path = ") + program::DataFolder); });

@@ -1,4 +1,5 @@
 #include "scoring/comment_move.h"
+#include "platform/runtime/text.h"
 
 #include <QStringList>
 
@@ -34,13 +35,13 @@ std::int32_t MoveParagraphs(dao::Recordset& paragraphs, dao::Recordset& audits) 
   const dao::Variant prompt(kPrompt);
   while (!paragraphs.IsEOF()) {
     const dao::Variant paragraph = paragraphs.Get("Paragraph");
-    if (!paragraph.isNull() && !common::TrimBlanks(paragraph.toString()).isEmpty() &&
+    if (!paragraph.isNull() && !runtime::TrimBlanks(paragraph.toString()).isEmpty() &&
         paragraphs.Get("Prompt") == prompt) {
       audits.SetIndex(QStringLiteral("AuditID"));
       audits.Seek(QStringLiteral("="), {paragraphs.Get("Audit_ID")});
       if (!audits.NoMatch()) {
         audits.Edit();
-        audits.Set("Comment", common::TrimBlanks(paragraph.toString().left(kCommentSize).toUpper()));
+        audits.Set("Comment", runtime::TrimBlanks(paragraph.toString().left(kCommentSize).toUpper()));
         audits.Update();
         paragraphs.Delete();
         ++moved;

@@ -1,4 +1,5 @@
 #include "tables/code_table_editor.h"
+#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -26,11 +27,11 @@ using kit::PassOverFailure;
 CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
   setObjectName(QString::fromLatin1(texts.windowName));
   setWindowTitle(QString::fromLatin1(texts.caption));
-  SetFixedDialogFlags(this);
+  kit::SetFixedDialogFlags(this);
 
-  const EditorMenu menu = BuildEditorMenu(this, QString::fromLatin1(texts.addNewCaption), QString::fromLatin1(texts.deleteCaption),
+  const kit::EditorMenu menu = kit::BuildEditorMenu(this, QString::fromLatin1(texts.addNewCaption), QString::fromLatin1(texts.deleteCaption),
                                           {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips,
-                                          ClientHeightTwips(FormHeightTwips));
+                                          kit::ClientHeightTwips(FormHeightTwips));
   MenuBar = menu.bar;
   OPT = menu.options;
   OPT_ADDNEW = menu.addNew;
@@ -42,45 +43,45 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
 
   Frame1 = new QFrame(client);
   Frame1->setObjectName(QStringLiteral("Frame1"));
-  Place(Frame1, 0, 0, 3480, ClientHeightTwips(FormHeightTwips));
+  kit::Place(Frame1, 0, 0, 3480, kit::ClientHeightTwips(FormHeightTwips));
 
   CodeFrame = new QGroupBox(QString::fromLatin1(texts.codeFrameCaption), Frame1);
   CodeFrame->setObjectName(QString::fromLatin1(texts.codeFrameName));
-  CodeFrame->setFont(BoldLabelFont());
-  Place(CodeFrame, 120, 60, 3240, 735);
+  CodeFrame->setFont(kit::BoldLabelFont());
+  kit::Place(CodeFrame, 120, 60, 3240, 735);
 
   Text1[0] = new kit::EntryBox(texts.codeLength, true, false, CodeFrame);
   Text1[0]->setObjectName(QStringLiteral("Text1_0"));
-  Text1[0]->setFont(BoxFont());
-  Place(Text1[0], 120, 300, 1695, 315);
+  Text1[0]->setFont(kit::BoxFont());
+  kit::Place(Text1[0], 120, 300, 1695, 315);
   Command13[1] = new QPushButton(QStringLiteral("<"), CodeFrame);
   Command13[1]->setObjectName(QStringLiteral("Command13_1"));
-  Place(Command13[1], 1875, 300, 375, 315);
+  kit::Place(Command13[1], 1875, 300, 375, 315);
   Command13[0] = new QPushButton(QStringLiteral(">"), CodeFrame);
   Command13[1]->setAccessibleDescription(QStringLiteral("previous entry"));
   Command13[0]->setAccessibleDescription(QStringLiteral("next entry"));
   Command13[0]->setObjectName(QStringLiteral("Command13_0"));
-  Place(Command13[0], 2280, 300, 375, 315);
+  kit::Place(Command13[0], 2280, 300, 375, 315);
   Command4 = new QToolButton(CodeFrame);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  Place(Command4, 2730, 285, 375, 345);
+  kit::Place(Command4, 2730, 285, 375, 345);
   for (QPushButton* b : Command13) b->setAutoDefault(false);
 
   Label3 = new QLabel(QString::fromLatin1(texts.descriptionLabel), Frame1);
   Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setFont(BoldLabelFont());
-  Place(Label3, 120, 900, 3240, 255);
+  Label3->setFont(kit::BoldLabelFont());
+  kit::Place(Label3, 120, 900, 3240, 255);
   Text1[1] = new kit::EntryBox(texts.descriptionLength, true, false, Frame1);
   Text1[1]->setObjectName(QStringLiteral("Text1_1"));
-  Text1[1]->setFont(BoxFont());
-  Place(Text1[1], 120, 1170, 3240, 315);
+  Text1[1]->setFont(kit::BoxFont());
+  kit::Place(Text1[1], 120, 1170, 3240, 315);
 
-  SkinButton1 = MakeSkinButton(client, "SkinButton1", "Cancel", 3600, 120);
-  SkinButton3 = MakeSkinButton(client, "SkinButton3", "Update", 3600, 600);
-  SkinButton2 = MakeSkinButton(client, "SkinButton2", "New", 3600, 1080);
+  SkinButton1 = kit::MakeSkinButton(client, "SkinButton1", "Cancel", 3600, 120);
+  SkinButton3 = kit::MakeSkinButton(client, "SkinButton3", "Update", 3600, 600);
+  SkinButton2 = kit::MakeSkinButton(client, "SkinButton2", "New", 3600, 1080);
 
-  setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));
+  setFixedSize(kit::Px(FormWidthTwips), menuHeight + kit::Px(kit::ClientHeightTwips(FormHeightTwips)));
 
   connect(Command13[0], &QPushButton::clicked, this, [this] { Command13_Click(0); });
   connect(Command13[1], &QPushButton::clicked, this, [this] { Command13_Click(1); });
@@ -94,9 +95,9 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   for (QLineEdit* box : Text1) box->installEventFilter(this);
 }
 
-QString CodeTableEditor::Code() const { return common::TrimBlanks(Text1[0]->text()); }
+QString CodeTableEditor::Code() const { return runtime::TrimBlanks(Text1[0]->text()); }
 
-QString CodeTableEditor::Description() const { return common::TrimBlanks(Text1[1]->text()); }
+QString CodeTableEditor::Description() const { return runtime::TrimBlanks(Text1[1]->text()); }
 
 void CodeTableEditor::Form_Load() {
   // The skin steps have no skin to apply here.
@@ -128,7 +129,7 @@ void CodeTableEditor::Text1_KeyPress(int index, int& key) {
     }
     key = filtered;
   }
-  key = UpperKey(key);
+  key = kit::UpperKey(key);
   if (key != 13) return;
   key = 0;
   if (index == 1) {
@@ -139,7 +140,7 @@ void CodeTableEditor::Text1_KeyPress(int index, int& key) {
 }
 
 void CodeTableEditor::ShowRow(dao::Recordset& table) {
-  Text1[0]->setText(common::TrimBlanks(table.Get(CodeField()).toString()));
+  Text1[0]->setText(runtime::TrimBlanks(table.Get(CodeField()).toString()));
   Text1[1]->setText(table.Get(DescriptionField()).toString());
 }
 
@@ -203,12 +204,12 @@ bool CodeTableEditor::SkinButton3_Click() {
     table.SetIndex(QStringLiteral("PrimaryKey"));
     table.Seek(QStringLiteral("="), {dao::Variant(code)});
     ui::SetMousePointer(ui::Pointer::Hourglass);
-    StoreRow(table, [&] {
+    kit::StoreRow(table, [&] {
       table.Set(CodeField(), code);
       table.Set(DescriptionField(), description);
     });
   } catch (const dao::Error& e) {
-    ReportRefusedSave(e);
+    kit::ReportRefusedSave(e);
     return false;
   }
   ui::SetMousePointer(ui::Pointer::Default);
@@ -242,7 +243,7 @@ void CodeTableEditor::OPT_DELETE_Click() {
       DeleteRow(code);
     });
   } catch (const dao::Error& e) {
-    ReportRefusedDelete(e);
+    kit::ReportRefusedDelete(e);
     return;
   }
   SkinButton2_Click();
@@ -256,7 +257,7 @@ bool CodeTableEditor::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     Text1[index]->selectAll();
   } else if (event->type() == QEvent::KeyPress) {
-    int key = KeyCode(*static_cast<QKeyEvent*>(event));
+    int key = kit::KeyCode(*static_cast<QKeyEvent*>(event));
     if (key < 0) return QDialog::eventFilter(watched, event);
     Text1_KeyPress(index, key);
     // A dropped key goes no further; the box itself upper-cases and limits

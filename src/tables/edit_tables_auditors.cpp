@@ -31,7 +31,7 @@ const CodeTableTexts kTexts{
 
 EditTables_Auditors::EditTables_Auditors(QWidget* parent) : CodeTableEditor(kTexts, parent) { Frame2 = CodeFrame; }
 
-dao::Recordset& EditTables_Auditors::Table() { return Cursor(database::TblAuditors); }
+dao::Recordset& EditTables_Auditors::Table() { return database::Cursor(database::TblAuditors); }
 
 QString EditTables_Auditors::CodeField() const { return QStringLiteral("AuditorID"); }
 

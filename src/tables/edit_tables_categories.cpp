@@ -33,7 +33,7 @@ const CodeTableTexts kTexts{
 
 EditTables_Categories::EditTables_Categories(QWidget* parent) : CodeTableEditor(kTexts, parent) { Frame2 = CodeFrame; }
 
-dao::Recordset& EditTables_Categories::Table() { return Cursor(database::TblCommentsCategoryDescribe); }
+dao::Recordset& EditTables_Categories::Table() { return database::Cursor(database::TblCommentsCategoryDescribe); }
 
 QString EditTables_Categories::CodeField() const { return QStringLiteral("Category"); }
 
@@ -60,7 +60,7 @@ bool EditTables_Categories::MayDelete(const QString& code) {
 
 void EditTables_Categories::DeleteRow(const QString& code) {
   // Comments and the categories stored in audits stay.
-  DeleteRowsOf(Cursor(database::TblCommentsCategory), QStringLiteral("Category"), QStringLiteral("Category"), code);
+  DeleteRowsOf(database::Cursor(database::TblCommentsCategory), QStringLiteral("Category"), QStringLiteral("Category"), code);
   Table().Delete();
 }
 

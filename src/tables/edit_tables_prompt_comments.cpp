@@ -1,4 +1,5 @@
 #include "tables/edit_tables_prompt_comments.h"
+#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -29,7 +30,6 @@
 
 namespace tables {
 
-using common::TrimBlanks;
 using kit::PassOverFailure;
 
 namespace {
@@ -97,11 +97,11 @@ QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& head
 EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("EditTables_PromptComments"));
   setWindowTitle(QStringLiteral("Edit prompt comments"));
-  SetFixedDialogFlags(this);
+  kit::SetFixedDialogFlags(this);
 
-  const EditorMenu menu = BuildEditorMenu(this, QStringLiteral("&Add new prompt comment"), QStringLiteral("De&lete prompt comment"),
+  const kit::EditorMenu menu = kit::BuildEditorMenu(this, QStringLiteral("&Add new prompt comment"), QStringLiteral("De&lete prompt comment"),
                                           {"OPT_ADDNEW", "OPT_DELETE", "OPT_DUM1", "OPT_EXIT"}, FormWidthTwips,
-                                          ClientHeightTwips(FormHeightTwips));
+                                          kit::ClientHeightTwips(FormHeightTwips));
   MenuBar = menu.bar;
   OPT = menu.options;
   OPT_ADDNEW = menu.addNew;
@@ -114,72 +114,72 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   auto label = [client](const char* name, const char* text, int left, int top, int width) {
     auto* l = new QLabel(QString::fromLatin1(text), client);
     l->setObjectName(QString::fromLatin1(name));
-    l->setFont(BoldLabelFont());
-    Place(l, left, top, width, 255);
+    l->setFont(kit::BoldLabelFont());
+    kit::Place(l, left, top, width, 255);
     return l;
   };
 
   Frame1 = new QGroupBox(QStringLiteral("Comment Code"), client);
   Frame1->setObjectName(QStringLiteral("Frame1"));
-  Frame1->setFont(BoldLabelFont());
-  Place(Frame1, 120, 60, 3000, 735);
+  Frame1->setFont(kit::BoldLabelFont());
+  kit::Place(Frame1, 120, 60, 3000, 735);
   Text1_0 = new kit::EntryBox(5, true, false, Frame1);
   Text1_0->setObjectName(QStringLiteral("Text1_0"));
-  Text1_0->setFont(BoxFont());
-  Place(Text1_0, 120, 300, 1455, 315);
+  Text1_0->setFont(kit::BoxFont());
+  kit::Place(Text1_0, 120, 300, 1455, 315);
   Command13[1] = new QPushButton(QStringLiteral("<"), Frame1);
   Command13[1]->setObjectName(QStringLiteral("Command13_1"));
-  Place(Command13[1], 1635, 300, 375, 315);
+  kit::Place(Command13[1], 1635, 300, 375, 315);
   Command13[0] = new QPushButton(QStringLiteral(">"), Frame1);
   Command13[1]->setAccessibleDescription(QStringLiteral("previous comment"));
   Command13[0]->setAccessibleDescription(QStringLiteral("next comment"));
   Command13[0]->setObjectName(QStringLiteral("Command13_0"));
-  Place(Command13[0], 2040, 300, 375, 315);
+  kit::Place(Command13[0], 2040, 300, 375, 315);
   for (QPushButton* b : Command13) b->setAutoDefault(false);
   Command4 = new QToolButton(Frame1);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  Place(Command4, 2475, 285, 375, 345);
+  kit::Place(Command4, 2475, 285, 375, 345);
 
   Label1 = label("Label1", "Data Collector Description", 120, 900, 3000);
   Text1_1 = new kit::EntryBox(20, true, false, client);
   Text1_1->setObjectName(QStringLiteral("Text1_1"));
-  Text1_1->setFont(BoxFont());
-  Place(Text1_1, 120, 1140, 3000, 315);
+  Text1_1->setFont(kit::BoxFont());
+  kit::Place(Text1_1, 120, 1140, 3000, 315);
   Label2 = label("Label2", "Computer Description", 120, 1560, 3000);
-  Text1_2 = new UpperCaseTextBox(ComputerDescriptionLimit, client);
+  Text1_2 = new kit::UpperCaseTextBox(ComputerDescriptionLimit, client);
   Text1_2->setObjectName(QStringLiteral("Text1_2"));
-  Text1_2->setFont(BoxFont());
+  Text1_2->setFont(kit::BoxFont());
   Text1_2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Place(Text1_2, 120, 1800, 5160, 735);
+  kit::Place(Text1_2, 120, 1800, 5160, 735);
 
   Label3 = label("Label3", "Available while auditing:", 120, 2640, 3000);
   Command1 = new QPushButton(QStringLiteral("All"), client);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setAutoDefault(false);
-  Place(Command1, 4560, 2610, 720, 300);
+  kit::Place(Command1, 4560, 2610, 720, 300);
   ListView1 = MakeList(client, "ListView1", {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Type")});
   ListView1->header()->setSectionsClickable(true);
-  ListView1->setColumnWidth(0, Px(1000));
-  ListView1->setColumnWidth(1, Px(3000));
-  Place(ListView1, 120, 2940, 5160, 2160);
+  ListView1->setColumnWidth(0, kit::Px(1000));
+  ListView1->setColumnWidth(1, kit::Px(3000));
+  kit::Place(ListView1, 120, 2940, 5160, 2160);
   kit::FitColumnsToWidth(ListView1, 1);  // "Type" in sight; the name takes what is left
 
   Label4 = label("Label4", "Assigned to Categories:", 120, 5220, 3000);
   Command2 = new QPushButton(QStringLiteral("All"), client);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setAutoDefault(false);
-  Place(Command2, 4560, 5190, 720, 300);
+  kit::Place(Command2, 4560, 5190, 720, 300);
   ListView2 = MakeList(client, "ListView2", {QStringLiteral("Number"), QStringLiteral("Name")});
-  kit::SetCheckColumnWidth(ListView2, 0, Px(1000));  // the code beside its tick box
-  Place(ListView2, 120, 5520, 5160, 1800);
+  kit::SetCheckColumnWidth(ListView2, 0, kit::Px(1000));  // the code beside its tick box
+  kit::Place(ListView2, 120, 5520, 5160, 1800);
 
-  SkinButton1 = MakeSkinButton(client, "SkinButton1", "Cancel", 4200, 60);
-  SkinButton3 = MakeSkinButton(client, "SkinButton3", "Update", 4200, 480);
-  SkinButton2 = MakeSkinButton(client, "SkinButton2", "New", 4200, 900);
-  for (QPushButton* b : {SkinButton1, SkinButton3, SkinButton2}) b->resize(Px(1080), Px(375));
+  SkinButton1 = kit::MakeSkinButton(client, "SkinButton1", "Cancel", 4200, 60);
+  SkinButton3 = kit::MakeSkinButton(client, "SkinButton3", "Update", 4200, 480);
+  SkinButton2 = kit::MakeSkinButton(client, "SkinButton2", "New", 4200, 900);
+  for (QPushButton* b : {SkinButton1, SkinButton3, SkinButton2}) b->resize(kit::Px(1080), kit::Px(375));
 
-  setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));
+  setFixedSize(kit::Px(FormWidthTwips), menuHeight + kit::Px(kit::ClientHeightTwips(FormHeightTwips)));
 
   connect(Command13[0], &QPushButton::clicked, this, [this] { Command13_Click(0); });
   connect(Command13[1], &QPushButton::clicked, this, [this] { Command13_Click(1); });
@@ -196,7 +196,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   for (QObject* box : {static_cast<QObject*>(Text1_0), static_cast<QObject*>(Text1_1)}) box->installEventFilter(this);
 }
 
-QString EditTables_PromptComments::Code() const { return TrimBlanks(Text1_0->text()); }
+QString EditTables_PromptComments::Code() const { return runtime::TrimBlanks(Text1_0->text()); }
 
 void EditTables_PromptComments::Form_Load() {
   // The skin steps have no skin to apply here.
@@ -205,7 +205,7 @@ void EditTables_PromptComments::Form_Load() {
   // current index.
   ListView1->clear();
   PassOverFailure([&] {
-    dao::Recordset& prompts = Cursor(database::TblPrompts);
+    dao::Recordset& prompts = database::Cursor(database::TblPrompts);
     prompts.MoveFirst();
     while (!prompts.IsEOF()) {
       const dao::Variant type = prompts.Get(2);
@@ -219,7 +219,7 @@ void EditTables_PromptComments::Form_Load() {
   });
   ListView2->clear();
   PassOverFailure([&] {
-    dao::Recordset& categories = Cursor(database::TblCommentsCategoryDescribe);
+    dao::Recordset& categories = database::Cursor(database::TblCommentsCategoryDescribe);
     categories.MoveFirst();
     while (!categories.IsEOF()) {
       AddTickRow(ListView2, {categories.Get(0).toString(), categories.Get(1).toString()});
@@ -246,7 +246,7 @@ void EditTables_PromptComments::GetPRomptC() {
   const QString code = Code();
   // Without a stored comment the boxes keep what they show.
   PassOverFailure([&] {
-    dao::Recordset& comments = Cursor(database::TblComments);
+    dao::Recordset& comments = database::Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
     comments.Seek(QStringLiteral("="), {dao::Variant(Text1_0->text())});
     if (comments.NoMatch()) return;
@@ -255,10 +255,10 @@ void EditTables_PromptComments::GetPRomptC() {
   });
   // The comment's prompts ticked in the prompt list.
   TickAll(ListView1, false);
-  PassOverFailure([&] { TickLinks(ListView1, Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
+  PassOverFailure([&] { TickLinks(ListView1, database::Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
   // The comment's categories ticked in the category list.
   TickAll(ListView2, false);
-  PassOverFailure([&] { TickLinks(ListView2, Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
+  PassOverFailure([&] { TickLinks(ListView2, database::Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
   Text1_1->setFocus();
 }
 
@@ -271,7 +271,7 @@ void EditTables_PromptComments::Text1_KeyPress(int index, int& key) {
     }
     key = filtered;
   }
-  key = UpperKey(key);
+  key = kit::UpperKey(key);
   if (key != 13) return;
   key = 0;
   if (index == 0) {
@@ -286,8 +286,8 @@ void EditTables_PromptComments::Command13_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString code;
   PassOverFailure([&] {
-    dao::Recordset& comments = Cursor(database::TblComments);
-    if (StepToNeighbour(comments, Code(), forward)) code = TrimBlanks(comments.Get("Comment Code").toString());
+    dao::Recordset& comments = database::Cursor(database::TblComments);
+    if (StepToNeighbour(comments, Code(), forward)) code = runtime::TrimBlanks(comments.Get("Comment Code").toString());
   });
   Text1_0->setText(code);
   GetPRomptC();
@@ -384,27 +384,27 @@ bool EditTables_PromptComments::SkinButton3_Click() {
     refuse(Text1_0, "Please enter a comment code.");
     return false;
   }
-  if (TrimBlanks(Text1_1->text()).isEmpty()) {
+  if (runtime::TrimBlanks(Text1_1->text()).isEmpty()) {
     refuse(Text1_1, "Please enter a PALM description.");
     return false;
   }
-  if (TrimBlanks(Text1_2->StoredText()).isEmpty()) {
-    Text1_2->SetStoredText(TrimBlanks(Text1_1->text()));
+  if (runtime::TrimBlanks(Text1_2->StoredText()).isEmpty()) {
+    Text1_2->SetStoredText(runtime::TrimBlanks(Text1_1->text()));
     Text1_2->repaint();
   }
   ui::SetMousePointer(ui::Pointer::Hourglass);
   try {
     // The comment and all its links, or nothing.
     database::RunInOneTransaction([&] {
-      dao::Recordset& comments = Cursor(database::TblComments);
+      dao::Recordset& comments = database::Cursor(database::TblComments);
       comments.SetIndex(QStringLiteral("PrimaryKey"));
       comments.Seek(QStringLiteral("="), {dao::Variant(code)});
-      StoreRow(comments, [&] {
+      kit::StoreRow(comments, [&] {
         comments.Set("Comment Code", code);
-        comments.Set("DC Description", TrimBlanks(Text1_1->text()));
-        comments.Set("PC Description", TrimBlanks(Text1_2->StoredText()));
+        comments.Set("DC Description", runtime::TrimBlanks(Text1_1->text()));
+        comments.Set("PC Description", runtime::TrimBlanks(Text1_2->StoredText()));
       });
-      dao::Recordset& prompts = Cursor(database::TblCommentsPrompts);
+      dao::Recordset& prompts = database::Cursor(database::TblCommentsPrompts);
       DeleteRowsOf(prompts, QStringLiteral("CommentCode"), QStringLiteral("Comment Code"), code);
       for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = ListView1->topLevelItem(i);
@@ -414,7 +414,7 @@ bool EditTables_PromptComments::SkinButton3_Click() {
         prompts.Set("Prompt", row->text(0));
         prompts.Update();
       }
-      dao::Recordset& categories = Cursor(database::TblCommentsCategory);
+      dao::Recordset& categories = database::Cursor(database::TblCommentsCategory);
       DeleteRowsOf(categories, QStringLiteral("CommentCode"), QStringLiteral("Comment Code"), code);
       for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = ListView2->topLevelItem(i);
@@ -426,7 +426,7 @@ bool EditTables_PromptComments::SkinButton3_Click() {
       }
     });
   } catch (const dao::Error& e) {
-    ReportRefusedSave(e);
+    kit::ReportRefusedSave(e);
     return false;
   }
   ui::SetMousePointer(ui::Pointer::Default);
@@ -438,7 +438,7 @@ void EditTables_PromptComments::OPT_DELETE_Click() {
   const QString code = Code();
   bool found = false;
   PassOverFailure([&] {
-    dao::Recordset& comments = Cursor(database::TblComments);
+    dao::Recordset& comments = database::Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
     comments.Seek(QStringLiteral("="), {dao::Variant(code)});
     found = !comments.NoMatch();
@@ -451,13 +451,13 @@ void EditTables_PromptComments::OPT_DELETE_Click() {
   // The comment's link rows stay.
   try {
     database::RunInOneTransaction([&] {
-      dao::Recordset& comments = Cursor(database::TblComments);
+      dao::Recordset& comments = database::Cursor(database::TblComments);
       comments.SetIndex(QStringLiteral("PrimaryKey"));
       comments.Seek(QStringLiteral("="), {dao::Variant(code)});
       if (!comments.NoMatch()) comments.Delete();
     });
   } catch (const dao::Error& e) {
-    ReportRefusedDelete(e);
+    kit::ReportRefusedDelete(e);
     return;
   }
   SkinButton2_Click();
@@ -469,7 +469,7 @@ bool EditTables_PromptComments::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     static_cast<QLineEdit*>(watched)->selectAll();
   } else if (event->type() == QEvent::KeyPress) {
-    int key = KeyCode(*static_cast<QKeyEvent*>(event));
+    int key = kit::KeyCode(*static_cast<QKeyEvent*>(event));
     if (key < 0) return QDialog::eventFilter(watched, event);
     Text1_KeyPress(index, key);
     if (key == 0) return true;

@@ -33,7 +33,7 @@ const CodeTableTexts kTexts{
 
 EditTables_RoomTypes::EditTables_RoomTypes(QWidget* parent) : CodeTableEditor(kTexts, parent) { Frame2 = CodeFrame; }
 
-dao::Recordset& EditTables_RoomTypes::Table() { return Cursor(database::TblRoomTypes); }
+dao::Recordset& EditTables_RoomTypes::Table() { return database::Cursor(database::TblRoomTypes); }
 
 QString EditTables_RoomTypes::CodeField() const { return QStringLiteral("Room Type"); }
 
@@ -64,7 +64,7 @@ void EditTables_RoomTypes::AfterLookup() {
 bool EditTables_RoomTypes::ConfirmDelete(const QString& code) {
   bool used = false;
   kit::PassOverFailure([&] {
-    dao::Recordset& rooms = Cursor(database::TblRoomInfo);
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("RoomType"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(code)});
     used = !rooms.NoMatch();
@@ -79,7 +79,7 @@ bool EditTables_RoomTypes::ConfirmDelete(const QString& code) {
 void EditTables_RoomTypes::DeleteRow(const QString& code) {
   // The rooms keep their room type code.
   Table().Delete();
-  DeleteRowsOf(Cursor(database::TblSchemePrompts), QStringLiteral("RoomType"), QStringLiteral("Room Type"), code);
+  DeleteRowsOf(database::Cursor(database::TblSchemePrompts), QStringLiteral("RoomType"), QStringLiteral("Room Type"), code);
 }
 
 }  // namespace tables

@@ -1,4 +1,5 @@
 #include "tables/edit_tables_rooms.h"
+#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -30,7 +31,6 @@
 namespace tables {
 
 using common::NormalizeKey;
-using common::TrimBlanks;
 using kit::PassOverFailure;
 
 namespace {
@@ -46,7 +46,7 @@ QToolButton* LookupButton(QWidget* parent, const QString& name, const QStyle* st
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
-  Place(b, 1680, 285, 375, 345);
+  kit::Place(b, 1680, 285, 375, 345);
   return b;
 }
 
@@ -75,11 +75,11 @@ void FillQueryRequest(const QString& table, const QString& codeField, const QStr
 EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("EditTables_Rooms"));
   setWindowTitle(QStringLiteral("Edit rooms"));
-  SetFixedDialogFlags(this);
+  kit::SetFixedDialogFlags(this);
 
-  const EditorMenu menu = BuildEditorMenu(this, QStringLiteral("Ad&d new room"), QStringLiteral("De&lete room"),
+  const kit::EditorMenu menu = kit::BuildEditorMenu(this, QStringLiteral("Ad&d new room"), QStringLiteral("De&lete room"),
                                           {"ADDRM", "DELRM", "DUM1", "EXT"}, FormWidthTwips,
-                                          ClientHeightTwips(FormHeightTwips));
+                                          kit::ClientHeightTwips(FormHeightTwips));
   MenuBar = menu.bar;
   OPT = menu.options;
   ADDRM = menu.addNew;
@@ -92,16 +92,16 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   auto frame = [client](const char* name, const QString& caption, int left, int top, int width, int height) {
     auto* f = new QGroupBox(caption, client);
     f->setObjectName(QString::fromLatin1(name));
-    f->setFont(BoldLabelFont());
-    Place(f, left, top, width, height);
+    f->setFont(kit::BoldLabelFont());
+    kit::Place(f, left, top, width, height);
     return f;
   };
   auto box = [](QWidget* parent, int index, int left, int top, int width) {
     auto* b = new kit::EntryBox(kLimits[index], true, false, parent);
     b->setObjectName(QStringLiteral("Text1_%1").arg(index));
     b->setProperty("Index", index);
-    b->setFont(BoxFont());
-    Place(b, left, top, width, 315);
+    b->setFont(kit::BoxFont());
+    kit::Place(b, left, top, width, 315);
     return b;
   };
 
@@ -109,20 +109,20 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   Text1[kRoomNumber] = box(Frame2, kRoomNumber, 120, 300, 1455);
   Command13[1] = new QPushButton(QStringLiteral("<"), Frame2);
   Command13[1]->setObjectName(QStringLiteral("Command13_1"));
-  Place(Command13[1], 1635, 300, 375, 315);
+  kit::Place(Command13[1], 1635, 300, 375, 315);
   Command13[0] = new QPushButton(QStringLiteral(">"), Frame2);
   Command13[1]->setAccessibleDescription(QStringLiteral("previous room"));
   Command13[0]->setAccessibleDescription(QStringLiteral("next room"));
   Command13[0]->setObjectName(QStringLiteral("Command13_0"));
-  Place(Command13[0], 2040, 300, 375, 315);
+  kit::Place(Command13[0], 2040, 300, 375, 315);
   for (QPushButton* b : Command13) b->setAutoDefault(false);
   Command2 = LookupButton(Frame2, QStringLiteral("Command2"), style());
-  Place(Command2, 2475, 285, 375, 345);
+  kit::Place(Command2, 2475, 285, 375, 345);
 
   Label3 = new QLabel(QStringLiteral("Room Name"), client);
   Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setFont(BoldLabelFont());
-  Place(Label3, 120, 900, 2760, 255);
+  Label3->setFont(kit::BoldLabelFont());
+  kit::Place(Label3, 120, 900, 2760, 255);
   Text1[kRoomName] = box(client, kRoomName, 120, 1140, 2760);
 
   Frame3 = frame("Frame3", QStringLiteral("Room Type"), 3000, 840, 2040, 735);
@@ -130,7 +130,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   Command3 = LookupButton(Frame3, QStringLiteral("Command3"), style());
   // The room type's frame is narrower than the others: its button moves in
   // so that it lies inside the frame.
-  Place(Command3, 1605, 285, 375, 345);
+  kit::Place(Command3, 1605, 285, 375, 345);
 
   for (int n = 0; n < 4; ++n) {
     const int left = n % 2 == 0 ? 120 : 2640;
@@ -142,22 +142,22 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   }
 
   Frame1 = frame("Frame1", QStringLiteral("Notes"), 120, 3360, 4920, 2760);
-  Text2 = new UpperCaseTextBox(NotesLimit, Frame1);
+  Text2 = new kit::UpperCaseTextBox(NotesLimit, Frame1);
   Text2->setObjectName(QStringLiteral("Text2"));
-  Text2->setFont(BoxFont());
-  Place(Text2, 120, 300, 4680, 2340);
+  Text2->setFont(kit::BoxFont());
+  kit::Place(Text2, 120, 300, 4680, 2340);
 
-  SkinButton1 = MakeSkinButton(client, "SkinButton1", "Cancel", 5160, 120);
-  SkinButton3 = MakeSkinButton(client, "SkinButton3", "Update", 5160, 600);
-  SkinButton2 = MakeSkinButton(client, "SkinButton2", "New", 5160, 1080);
-  SkinButton4 = MakeSkinButton(client, "SkinButton4", "Delete", 5160, 1560);
+  SkinButton1 = kit::MakeSkinButton(client, "SkinButton1", "Cancel", 5160, 120);
+  SkinButton3 = kit::MakeSkinButton(client, "SkinButton3", "Update", 5160, 600);
+  SkinButton2 = kit::MakeSkinButton(client, "SkinButton2", "New", 5160, 1080);
+  SkinButton4 = kit::MakeSkinButton(client, "SkinButton4", "Delete", 5160, 1560);
 
   Check2 = new QCheckBox(QStringLiteral("Same name"), client);
   Check2->setObjectName(QStringLiteral("Check2"));
   kit::LetFrameShowThrough(Check2);  // the frame shows through
-  Place(Check2, 5160, 5760, 1455, 255);
+  kit::Place(Check2, 5160, 5760, 1455, 255);
 
-  setFixedSize(Px(FormWidthTwips), menuHeight + Px(ClientHeightTwips(FormHeightTwips)));
+  setFixedSize(kit::Px(FormWidthTwips), menuHeight + kit::Px(kit::ClientHeightTwips(FormHeightTwips)));
 
   connect(Command13[0], &QPushButton::clicked, this, [this] { Command13_Click(0); });
   connect(Command13[1], &QPushButton::clicked, this, [this] { Command13_Click(1); });
@@ -214,7 +214,7 @@ void EditTables_Rooms::Blank_Fields_Room_Info() {
 
 void EditTables_Rooms::GetThisRoomInfo(const QString& room) {
   PassOverFailure([&] {
-    dao::Recordset& rooms = Cursor(database::TblRoomInfo);
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
     if (rooms.NoMatch()) return;
@@ -226,7 +226,7 @@ void EditTables_Rooms::GetThisRoomInfo(const QString& room) {
     const dao::Variant notes = rooms.Get("Notes");
     if (!notes.isNull()) Text2->SetStoredText(notes.toString());
   });
-  Text1[TrimBlanks(Text1[kRoomNumber]->text()).isEmpty() ? kRoomNumber : kRoomName]->setFocus();
+  Text1[runtime::TrimBlanks(Text1[kRoomNumber]->text()).isEmpty() ? kRoomNumber : kRoomName]->setFocus();
 }
 
 void EditTables_Rooms::Text1_KeyPress(int index, int& key) {
@@ -244,11 +244,11 @@ void EditTables_Rooms::Text1_KeyPress(int index, int& key) {
     }
     key = filtered;
   }
-  key = UpperKey(key);
+  key = kit::UpperKey(key);
   if (key != 13) return;
   key = 0;
   if (index == kRoomNumber) {
-    if (TrimBlanks(Text1[kRoomNumber]->text()).isEmpty()) return;
+    if (runtime::TrimBlanks(Text1[kRoomNumber]->text()).isEmpty()) return;
     if (Check2->isChecked()) {
       Text1[kRoomName]->setText(Text1[kRoomNumber]->text());
       Text1[kRoomType]->setFocus();
@@ -268,9 +268,9 @@ void EditTables_Rooms::Command13_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   QString room;
   PassOverFailure([&] {
-    dao::Recordset& rooms = Cursor(database::TblRoomInfo);
-    if (StepToNeighbour(rooms, TrimBlanks(Text1[kRoomNumber]->text()), forward))
-      room = TrimBlanks(rooms.Get("Room Number").toString());
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
+    if (StepToNeighbour(rooms, runtime::TrimBlanks(Text1[kRoomNumber]->text()), forward))
+      room = runtime::TrimBlanks(rooms.Get("Room Number").toString());
   });
   Text1[kRoomNumber]->setText(room);
   GetThisRoomInfo(Text1[kRoomNumber]->text());
@@ -304,20 +304,20 @@ void EditTables_Rooms::LookupFor(int index) {
 
 void EditTables_Rooms::Command2_Click() {
   FillQueryRequest(QStringLiteral("Room Info"), QStringLiteral("Room Number"), QStringLiteral("Room Name"),
-                   TrimBlanks(Text1[kRoomNumber]->text()));
+                   runtime::TrimBlanks(Text1[kRoomNumber]->text()));
   if (RunLookup(kRoomNumber)) GetThisRoomInfo(Text1[kRoomNumber]->text());
 }
 
 void EditTables_Rooms::Command3_Click() {
   FillQueryRequest(QStringLiteral("Room Types"), QStringLiteral("Room Type"), QStringLiteral("Description"),
-                   TrimBlanks(Text1[kRoomType]->text()));
+                   runtime::TrimBlanks(Text1[kRoomType]->text()));
   RunLookup(kRoomType);
 }
 
 void EditTables_Rooms::SortFieldLookup_Click(int sortField) {
   const QString table = QStringLiteral("Sort Field %1").arg(sortField);
   common::LookupRequest[1] = table;
-  common::LookupRequest[2] = TrimBlanks(Text1[3 + sortField]->text());
+  common::LookupRequest[2] = runtime::TrimBlanks(Text1[3 + sortField]->text());
   common::LookupRequest[5] = table + QStringLiteral(":");
   RunLookup(3 + sortField);
 }
@@ -349,7 +349,7 @@ bool EditTables_Rooms::SkinButton3_Click() {
   }
   try {
     // The room type must exist.
-    dao::Recordset& types = Cursor(database::TblRoomTypes);
+    dao::Recordset& types = database::Cursor(database::TblRoomTypes);
     types.SetIndex(QStringLiteral("PrimaryKey"));
     types.Seek(QStringLiteral("="), {dao::Variant(type)});
     if (types.NoMatch()) {
@@ -358,10 +358,10 @@ bool EditTables_Rooms::SkinButton3_Click() {
       return false;
     }
     // The room's row, added or changed.
-    dao::Recordset& rooms = Cursor(database::TblRoomInfo);
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
-    StoreRow(rooms, [&] {
+    kit::StoreRow(rooms, [&] {
       // An empty box writes nothing: the stored value (or the default) stays.
       for (int n = 1; n <= kLastSortField; ++n) {
         const QString value = NormalizeKey(Text1[n]->text());
@@ -371,7 +371,7 @@ bool EditTables_Rooms::SkinButton3_Click() {
       rooms.Set(QStringLiteral("Notes"), notes.isEmpty() ? dao::Variant() : dao::Variant(notes));
     });
   } catch (const dao::Error& e) {
-    ReportRefusedSave(e);
+    kit::ReportRefusedSave(e);
     return false;
   }
   // After a new room's save the next new one is started.
@@ -384,7 +384,7 @@ void EditTables_Rooms::SkinButton4_Click() {
   const QString room = NormalizeKey(Text1[kRoomNumber]->text());
   int audits = 0;
   try {
-    dao::Recordset& rooms = Cursor(database::TblRoomInfo);
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
     if (rooms.NoMatch()) {
@@ -394,7 +394,7 @@ void EditTables_Rooms::SkinButton4_Click() {
       return;
     }
     // Count the room's audits.
-    dao::Recordset& main = Cursor(database::TblAuditMain);
+    dao::Recordset& main = database::Cursor(database::TblAuditMain);
     main.SetIndex(QStringLiteral("Room"));
     main.Seek(QStringLiteral("="), {dao::Variant(room)});
     if (!main.NoMatch()) {
@@ -404,7 +404,7 @@ void EditTables_Rooms::SkinButton4_Click() {
       }
     }
   } catch (const dao::Error& e) {
-    ReportRefusedDelete(e);
+    kit::ReportRefusedDelete(e);
     return;
   }
   // The question names the audits that go with the room.
@@ -441,20 +441,20 @@ void EditTables_Rooms::SkinButton4_Click() {
     database::RunInOneTransaction([&] {
       next.clear();
       deleted = 0;
-      dao::Recordset& rooms = Cursor(database::TblRoomInfo);
+      dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
       rooms.SetIndex(QStringLiteral("PrimaryKey"));
       rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
       if (!rooms.NoMatch()) {
         rooms.Delete();
         try {
           rooms.MoveNext();
-          if (rooms.HasCurrent()) next = TrimBlanks(rooms.Get("Room Number").toString());
+          if (rooms.HasCurrent()) next = runtime::TrimBlanks(rooms.Get("Room Number").toString());
         } catch (const dao::Error&) {
           // No next room to show.
         }
       }
       const audits::AuditDetailCursors details = audits::SharedAuditDetailCursors();
-      dao::Recordset& main = Cursor(database::TblAuditMain);
+      dao::Recordset& main = database::Cursor(database::TblAuditMain);
       main.SetIndex(QStringLiteral("Room"));
       main.Seek(QStringLiteral("="), {dao::Variant(room)});
       if (main.NoMatch()) return;
@@ -466,7 +466,7 @@ void EditTables_Rooms::SkinButton4_Click() {
       }
     });
   } catch (const dao::Error& e) {
-    ReportRefusedDelete(e);
+    kit::ReportRefusedDelete(e);
     return;
   }
   ui::MsgBox(QStringLiteral("Room ") + room + QStringLiteral(" has been deleted with ") + QString::number(deleted) +
@@ -487,7 +487,7 @@ bool EditTables_Rooms::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     box->selectAll();
   } else if (event->type() == QEvent::KeyPress) {
-    int key = KeyCode(*static_cast<QKeyEvent*>(event));
+    int key = kit::KeyCode(*static_cast<QKeyEvent*>(event));
     if (key < 0) return QDialog::eventFilter(watched, event);
     Text1_KeyPress(index, key);
     if (key == 0) return true;

@@ -41,13 +41,13 @@ EditTables_SortFields::EditTables_SortFields(QWidget* parent) : CodeTableEditor(
 dao::Recordset& EditTables_SortFields::Table() {
   switch (SortFieldNumber(program::FormMessage)) {
     case 1:
-      return Cursor(database::TblSortField1);
+      return database::Cursor(database::TblSortField1);
     case 2:
-      return Cursor(database::TblSortField2);
+      return database::Cursor(database::TblSortField2);
     case 3:
-      return Cursor(database::TblSortField3);
+      return database::Cursor(database::TblSortField3);
     case 4:
-      return Cursor(database::TblSortField4);
+      return database::Cursor(database::TblSortField4);
     default:
       throw dao::Error(dao::ErrObjectClosed, QStringLiteral("No sort-field table is named."));
   }
@@ -75,7 +75,7 @@ void EditTables_SortFields::DeleteRow(const QString& code) {
   const int n = SortFieldNumber(table);
   // Each room that holds the code loses it. The edited room leaves the walk on
   // that same field, so the code is sought again after each one.
-  dao::Recordset& rooms = Cursor(database::TblRoomInfo);
+  dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
   rooms.SetIndex(QStringLiteral("SF%1").arg(n));
   for (;;) {
     rooms.Seek(QStringLiteral("="), {dao::Variant(code)});

@@ -12,27 +12,6 @@
 
 namespace tables {
 
-using kit::BoldLabelFont;
-using kit::BoxFont;
-using kit::BuildEditorMenu;
-using kit::ClientHeightTwips;
-using kit::EditorMenu;
-using kit::EditorMenuNames;
-using kit::KeyCode;
-using kit::MakeSkinButton;
-using kit::Place;
-using kit::Px;
-using kit::ReportRefusedDelete;
-using kit::ReportRefusedSave;
-using kit::SetFixedDialogFlags;
-using kit::StoreRow;
-using kit::UpperCaseTextBox;
-using kit::UpperKey;
-
-// The shared cursor, or a "closed" failure while the building database is not
-// open.
-using database::Cursor;
-
 // The arrows of an editor: seeks `code` on "PrimaryKey" and moves to the next
 // row (`forward`) or the previous one; a code not found, or a move off either
 // end, wraps to the first or the last row. False, with no current row, when

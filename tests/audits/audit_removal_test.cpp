@@ -181,7 +181,7 @@ TEST_F(AuditRemovalTest, AListBySortFieldIsFilledAgainByTheSameFieldAndValue) {
   Ui().ExpectMsgBox(ui::Answer::Yes, "REMOVE AUDIT?");
   Page().POP_EditAudit_Click(3);
   EXPECT_EQ(Page().ListView1->topLevelItemCount(), 2);
-  EXPECT_EQ(Form().LastSearchMode, "SORTFIELD");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "SORTFIELD");
   EXPECT_EQ(Page().SelectedSortField(), 2);
   EXPECT_EQ(Page().Text6->text(), "E");
 }

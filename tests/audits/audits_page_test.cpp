@@ -123,7 +123,7 @@ TEST_F(AuditsPageTest, ARoomListsItsAuditsColouredWithTheCountLine) {
   EXPECT_EQ(passing->text(6), "Z1");
   EXPECT_EQ(Page().Label17->text(), "2 inspections listed with an average score of 86. ");
   EXPECT_EQ(Page().Label1->text(), "RECEPTION");
-  EXPECT_EQ(Form().LastSearchMode, "ROOM");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "ROOM");
   // The first row is selected and shown in detail.
   EXPECT_EQ(Page().ListView1->currentItem(), failing);
   EXPECT_EQ(Detail().CurrentAuditID->text(), "1");
@@ -153,7 +153,7 @@ TEST_F(AuditsPageTest, ABlankKeyEmptiesTheListButKeepsTheModeAndTheDetail) {
   Page().GetInspectionData_bySortField(blank, sortField);
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(Page().Label17->text(), "");
-  EXPECT_EQ(Form().LastSearchMode, "ROOM");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "ROOM");
   EXPECT_EQ(Detail().CurrentAuditID->text(), "1");
   EXPECT_EQ(Detail().ListView3->topLevelItemCount(), 5);
 }
@@ -277,13 +277,13 @@ TEST_F(AuditsPageTest, EnterInTheBoxes) {
   Enter(Page().Text5, "2024-03-04");
   EXPECT_EQ(Boxes(), QStringList({"", "", "2024-03-04", "March '24", "", ""}));
   EXPECT_EQ(Rows().size(), 2u);
-  EXPECT_EQ(Form().LastSearchMode, "DATE");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "DATE");
   // The sort-field box with the second option.
   Page().Option1[1]->click();
   Enter(Page().Text6, "W");
   EXPECT_EQ(Boxes(), QStringList({"", "", "", "", "W", "WEST"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"201 2024-04-08 03:00 pm 60.00"}));
-  EXPECT_EQ(Form().LastSearchMode, "SORTFIELD");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "SORTFIELD");
   // An empty sort-field box empties the other boxes and the list.
   Page().Text1->setText("101");
   Enter(Page().Text6, "");
@@ -408,7 +408,7 @@ TEST_F(AuditsPageTest, TheArrowsStepAndList) {
   Page().Command12_Click(0);  // the first code of "Sort Field 1"
   EXPECT_EQ(Boxes(), QStringList({"", "", "", "", "1", "FIRST FLOOR"}));
   EXPECT_EQ(Rows().size(), 3u);
-  EXPECT_EQ(Form().LastSearchMode, "SORTFIELD");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "SORTFIELD");
 }
 
 TEST_F(AuditsPageTest, ASortFieldCodeNoRoomCarriesIsShownWithAnEmptyList) {

@@ -383,7 +383,7 @@ TEST_F(ScoreCorrectionTest, TwoCorrectionsAreRecalculatedOnceAtTheNextTabClickFo
   EXPECT_EQ(Detail().ScoresEdited, FlagOff);
   EXPECT_TRUE(Detail().ScoresEditedAudits.empty());
   EXPECT_EQ(Page().Label1->text(), audits::GetSearchDescription("102", QString(), QString()));
-  EXPECT_EQ(Form().LastSearchMode, "ROOM");
+  EXPECT_EQ(Form().Audits->LastSearchMode, "ROOM");
 }
 
 // A rescore that fails (a ceiling of 0 to divide by) keeps the correction

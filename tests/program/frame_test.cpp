@@ -15,6 +15,7 @@ TEST(Frame, RegisteredWhileItLivesAndHelpersAnswerForAMissingOne) {
   EXPECT_EQ(program::ModalParent(), nullptr);
   EXPECT_EQ(program::ScoreLimitText(0), "");
   EXPECT_EQ(program::SortFieldName(1), "");
+  program::BringFrameToFront();  // nothing to bring forward
   {
     fixtures::TestFrame frame;
     frame.scoreLimits = {"60", "75", "90", "100", "70.00"};
@@ -23,6 +24,10 @@ TEST(Frame, RegisteredWhileItLivesAndHelpersAnswerForAMissingOne) {
     EXPECT_EQ(program::ModalParent(), &frame.window);
     EXPECT_EQ(program::ScoreLimitText(4), "70.00");
     EXPECT_EQ(program::SortFieldName(4), "Zone");
+    program::BringFrameToFront();
+    EXPECT_EQ(frame.raised, 1);
+    EXPECT_EQ(frame.activated, 1);
+    EXPECT_EQ(frame.repainted, 1);
   }
   EXPECT_EQ(program::CurrentFrame(), nullptr);
   EXPECT_EQ(program::ScoreLimitText(4), "");

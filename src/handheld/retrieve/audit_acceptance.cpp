@@ -1,4 +1,5 @@
 #include "handheld/retrieve/audit_acceptance.h"
+#include "platform/runtime/text.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace {
 
 // A handheld value that is missing: Null, or a text of blanks only.
 bool IsBlank(const dao::Variant& value) {
-  return value.isNull() || (value.kind() == dao::Variant::Kind::Text && common::TrimBlanks(value.toString()).isEmpty());
+  return value.isNull() || (value.kind() == dao::Variant::Kind::Text && runtime::TrimBlanks(value.toString()).isEmpty());
 }
 
 // Every character below code 32 becomes a blank.
@@ -209,7 +210,7 @@ void WriteAuditMainRow(RetrieveRun& run, const PendingAudit& audit, const QStrin
   main.Set("Scheme Number", dao::Variant(schemeNumber));
   main.Set("AuditorID", dao::Variant(audit.auditor));
   main.Set("Score", dao::Variant(score));
-  main.Set("Comment", dao::Variant(common::TrimBlanks(audit.comment).left(254) + QLatin1Char(' ')));
+  main.Set("Comment", dao::Variant(runtime::TrimBlanks(audit.comment).left(254) + QLatin1Char(' ')));
   main.Update();
   MergeCache(run).AddAuditId(audit.auditNumber);
 }

@@ -1,4 +1,5 @@
 #include "handheld/retrieve/audit_details.h"
+#include "platform/runtime/text.h"
 
 #include <QSet>
 #include <QString>
@@ -18,7 +19,7 @@ namespace {
 
 // A handheld text that is missing: Null, or blanks only.
 bool IsBlankText(const dao::Variant& value) {
-  return value.isNull() || common::TrimBlanks(value.toString()).isEmpty();
+  return value.isNull() || runtime::TrimBlanks(value.toString()).isEmpty();
 }
 
 // Adds a row of (Audit_ID, Prompt, `field`) to a table keyed by audit and

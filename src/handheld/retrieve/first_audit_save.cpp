@@ -1,4 +1,5 @@
 #include "handheld/retrieve/first_audit_save.h"
+#include "platform/runtime/text.h"
 
 #include <iterator>
 
@@ -68,7 +69,7 @@ QString Lookup(const CodeValue (&table)[N], const QString& code) {
 }  // namespace
 
 QString TranslatePalmCode(std::int16_t kind, QString& code) {
-  code = common::TrimBlanks(code);
+  code = runtime::TrimBlanks(code);
   switch (kind) {
     case 1:
       return Lookup(kRoomTypeCodes, code);
@@ -90,7 +91,7 @@ QString ApplyFirstAuditSaveCodes(RetrieveRun& run, const PendingAudit& audit) {
   QString roomName;
   for (int row : DetailRowsOf(run, audit.handheldNumber).promptComments) {
     const dao::Variant comment = comments.Value(row, QStringLiteral("PCOMMENT"));
-    if (comment.isNull() || common::TrimBlanks(comment.toString()).isEmpty()) continue;
+    if (comment.isNull() || runtime::TrimBlanks(comment.toString()).isEmpty()) continue;
     const dao::Variant prompt = comments.Value(row, QStringLiteral("PROMPT"));
     if (prompt.isNull()) continue;
     QString code = comment.toString();

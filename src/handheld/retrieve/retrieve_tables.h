@@ -63,10 +63,6 @@ class HandheldRows {
   // for Null.
   double Number(int row, const QString& column) const;
 
-  // Tests and fixtures build tables by hand.
-  void SetColumns(const QStringList& columns) { columns_ = columns; }
-  void AddRow(std::vector<dao::Variant> values) { rows_.push_back(std::move(values)); }
-
  private:
   int ColumnIndex(const QString& column) const;
 

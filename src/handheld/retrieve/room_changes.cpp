@@ -1,4 +1,5 @@
 #include "handheld/retrieve/room_changes.h"
+#include "platform/runtime/text.h"
 
 #include <iterator>
 
@@ -46,7 +47,7 @@ QString ApplyHandheldLetter(RetrieveRun& run, const QString& roomNumber) {
         QStringLiteral("Quill Audit"), QString()));
     if (run.handheldLetter.isEmpty()) ui::EndProgram(0);
   }
-  return common::TrimBlanks(run.handheldLetter + roomNumber.mid(1));
+  return runtime::TrimBlanks(run.handheldLetter + roomNumber.mid(1));
 }
 
 void MergeRoomChanges(RetrieveRun& run) {

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "handheld/handheld_rows.h"
+#include "platform/runtime/text.h"
 #include "handheld/send/table_writers.h"
 
 namespace handheld {
@@ -14,7 +15,7 @@ const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 }  // namespace
 
 QString ProperCase(const QString& text) {
-  QString result = TrimBlanks(text.toLower());
+  QString result = runtime::TrimBlanks(text.toLower());
   if (result.isEmpty()) return result;
   result[0] = result.at(0).toUpper();
   bool afterBlank = false;

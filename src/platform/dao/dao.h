@@ -15,6 +15,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -216,6 +217,11 @@ void BeginTrans();
 void CommitTrans();  // 3034 without BeginTrans
 void Rollback();     // 3034 without BeginTrans
 int TransactionDepth();  // 0 when no transaction is open
+// Rolls back every level above `depth`, the one an operation started from, so
+// that an operation that stops half-way leaves the engine as it found it. A
+// level whose rollback fails is closed all the same and the next one is rolled
+// back; the first failure is returned (none when every level rolled back).
+std::optional<Error> RollbackTo(int depth);
 inline bool InTransaction() { return TransactionDepth() > 0; }
 
 class Database : public std::enable_shared_from_this<Database> {

@@ -505,6 +505,9 @@ void Rollback() {
         d->RollbackLevel(e.depth);
       } catch (const Error& err) {
         if (!failure) failure = err;
+        // The level is closed all the same, so that the file takes part in
+        // the outer levels' rollback, which undoes this level's changes too.
+        d->levels = e.depth - 1;
       }
     }
   --e.depth;
@@ -512,6 +515,20 @@ void Rollback() {
 }
 
 int TransactionDepth() { return TheEngine().depth; }
+
+std::optional<Error> RollbackTo(int depth) {
+  std::optional<Error> failure;
+  // Rollback closes its level even when the engine refuses it, so the walk
+  // always reaches `depth`.
+  while (TransactionDepth() > std::max(depth, 0)) {
+    try {
+      Rollback();
+    } catch (const Error& e) {
+      if (!failure) failure = e;
+    }
+  }
+  return failure;
+}
 
 // ---- Database ---------------------------------------------------------------
 

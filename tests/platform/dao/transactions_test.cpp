@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "dao_fixture.h"
+#include "platform/dao/dao_internal.h"
 
 namespace dao_test {
 namespace {
@@ -146,6 +147,41 @@ TEST_F(TransactionsTest, CommitOrRollbackWithoutBeginTransIsRefused) {
   dao::CommitTrans();
   EXPECT_EQ(ErrorOf([] { dao::CommitTrans(); }), dao::ErrNoTransaction);
   EXPECT_FALSE(dao::InTransaction());
+}
+
+TEST_F(TransactionsTest, RollingBackToALevelClosesEveryLevelAboveItEvenPastAFailure) {
+  Add(*a_, "KEPT");
+  dao::BeginTrans();
+  const int depth = dao::TransactionDepth();
+  Add(*a_, "A1");
+  dao::BeginTrans();
+  Add(*a_, "A2");
+  dao::BeginTrans();
+  Add(*b_, "B3");
+  // The innermost level's savepoint is released behind the layer's back, so
+  // its rollback fails.
+  ASSERT_EQ(sqlite3_exec(a_->impl()->db, "RELEASE dao_level_3", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::optional<dao::Error> failure = dao::RollbackTo(0);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_NE(QString::fromUtf8(failure->what()), QString());
+  EXPECT_EQ(depth, 1);
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), 1);
+  EXPECT_EQ(b_->OpenTable("Rooms")->RecordCount(), 0);
+  // Nothing is left open in the files: a new transaction commits as usual.
+  dao::BeginTrans();
+  Add(*a_, "A4");
+  dao::CommitTrans();
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 2);
+
+  // Every level rolled back: no failure, and a level below the asked one stays.
+  dao::BeginTrans();
+  dao::BeginTrans();
+  Add(*b_, "B5");
+  EXPECT_FALSE(dao::RollbackTo(1).has_value());
+  EXPECT_EQ(dao::TransactionDepth(), 1);
+  dao::CommitTrans();
+  EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 0);
 }
 
 TEST_F(TransactionsTest, DefinitionsChangedInATransactionAreUndoneWithIt) {
