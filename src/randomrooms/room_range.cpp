@@ -482,8 +482,10 @@ void RoomRange::Command1_Click() {
   });
   Frame3->hide();
   Frame7->hide();
-  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") + QString::number(ListView1->topLevelItemCount()) +
-                   QStringLiteral(" rooms available in range)"));
+  const int available = ListView1->topLevelItemCount();
+  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") + QString::number(available) +
+                   (available == 1 ? QStringLiteral(" room available in range)")
+                                   : QStringLiteral(" rooms available in range)")));
   Frame1->show();
   Frame2->show();
   SyncRoomCount(1);
