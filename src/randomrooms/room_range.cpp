@@ -489,7 +489,9 @@ void RoomRange::Command1_Click() {
   Frame1->show();
   Frame2->show();
   SyncRoomCount(1);
-  Text1[1]->setFocus();
+  // The percentage box, unless "Number of rooms" is chosen and has disabled
+  // it: a disabled box takes no focus, which would stay on the hidden page.
+  Text1[Text1[1]->isEnabled() ? 1 : 0]->setFocus();
 }
 
 void RoomRange::FillPercentLists() {
