@@ -478,6 +478,10 @@ void Audit_Main::ShowDatabaseMenuItems(bool show) {
 
 void Audit_Main::SwitchMainTab() {
   if (TabStrip1->isHidden()) return;
+  // A tab chosen by the arrow keys on the strip leaves the focus there, so
+  // that the next arrow goes on to the next tab; one chosen otherwise puts it
+  // into the page.
+  const bool byStripKeys = TabStrip1->ChoosingByKeys();
   // Leaving the Setup page (or choosing it again) saves it first.
   if (program::CurrentMainPage == 5) Command2_Click();
   ui::DoEvents();
@@ -503,7 +507,7 @@ void Audit_Main::SwitchMainTab() {
     case MainPage::Audits:
       program::CurrentMainPage = 1;
       BringToFront(Audits);
-      Audits->Text1->setFocus();
+      if (!byStripKeys) Audits->Text1->setFocus();
       break;
     case MainPage::AuditDetail:
       program::CurrentMainPage = 2;
@@ -535,7 +539,7 @@ void Audit_Main::SwitchMainTab() {
       Setup->Database->Text3->setText(folder);
       LoadBuildingSettings();
       BringToFront(Setup);
-      Setup->Text2[0]->setFocus();
+      if (!byStripKeys) Setup->Text2[0]->setFocus();
       break;
     }
     case MainPage::Umpc:

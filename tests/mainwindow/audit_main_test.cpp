@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -393,6 +394,29 @@ TEST_F(AuditMainTest, DetailPanelsHideWhenAnotherPageIsChosen) {
   EXPECT_FALSE(w->AuditDetail->Frame4[0]->isHidden());
   w->TabStrip1->SelectTab(1);
   for (QGroupBox* panel : w->AuditDetail->Frame4.Items()) EXPECT_TRUE(panel->isHidden()) << panel->title().toStdString();
+}
+
+TEST_F(AuditMainTest, ArrowsOnTheTabStripKeepTheFocusThereAClickMovesItIntoThePage) {
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  w->TabStrip1->SelectTab(4);
+  w->TabStrip1->setFocus();
+  ASSERT_TRUE(w->TabStrip1->hasFocus());
+  struct Step {
+    Qt::Key key;
+    int page;
+  };
+  for (const Step& s : {Step{Qt::Key_Right, 5}, Step{Qt::Key_Left, 4}, Step{Qt::Key_Right, 5}}) {
+    QTest::keyClick(w->TabStrip1, s.key);
+    EXPECT_EQ(CurrentMainPage, s.page);
+    EXPECT_EQ(QApplication::focusWidget(), w->TabStrip1) << s.page;
+  }
+  // Chosen by the mouse, the pages put the focus into their first box.
+  w->Graphs->setFocus();
+  ClickTab(w->TabStrip1, 1);
+  EXPECT_EQ(QApplication::focusWidget(), w->Audits->Text1);
+  ClickTab(w->TabStrip1, 5);
+  EXPECT_EQ(QApplication::focusWidget(), w->Setup->Text2[0]);
 }
 
 TEST_F(AuditMainTest, SetupPageShowsTheDataFolder) {
