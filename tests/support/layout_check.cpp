@@ -1,6 +1,7 @@
 #include "support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -24,8 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/xp_button.h"
+#include "kit/focus_mark.h"
 
 namespace testsupport {
 
@@ -64,7 +67,7 @@ bool PartOfAControl(const QWidget& w) {
       return true;
   }
   // The frame that marks the focused control stands round it on purpose.
-  if (qobject_cast<const QFocusFrame*>(&w) != nullptr) return true;
+  if (qobject_cast<const QFocusFrame*>(&w) != nullptr || kit::IsFocusMark(w)) return true;
   return w.objectName().startsWith(QLatin1String("qt_"));
 }
 
@@ -355,6 +358,68 @@ QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWi
                       .arg(ControlPath(*b), drawn.name(), expected.name());
         break;
       }
+    }
+  }
+  return faults;
+}
+
+QStringList FocusMarkFaults(QWidget& control, int thickness) {
+  QWidget* window = control.window();
+  const auto draw = [window] {
+    QApplication::processEvents();
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  control.clearFocus();
+  const QImage without = draw();
+  control.setFocus(Qt::OtherFocusReason);
+  const QImage with = draw();
+  QStringList faults;
+  if (QApplication::focusWidget() != &control) {
+    faults << ControlPath(control) + QStringLiteral(": takes no focus");
+    return faults;
+  }
+  const qreal ratio = with.devicePixelRatio();
+  const QRect r(control.mapTo(window, QPoint(0, 0)) * ratio, control.size() * ratio);
+  const auto changed = [&](int x, int y) {
+    if (!with.rect().contains(x, y)) return false;
+    const QRgb a = with.pixel(x, y);
+    const QRgb b = without.pixel(x, y);
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96;
+  };
+  const int band = static_cast<int>(4 * ratio);
+  const int needs = static_cast<int>(thickness * ratio);
+  struct Edge {
+    const char* name;
+    bool vertical;  // a left or right edge: its length runs along y
+    int at;         // its x (vertical) or y
+  };
+  for (const Edge& e : {Edge{"left", true, r.left()}, Edge{"right", true, r.right()}, Edge{"top", false, r.top()},
+                        Edge{"bottom", false, r.bottom()}}) {
+    const int from = e.vertical ? r.top() : r.left();
+    const int length = e.vertical ? r.height() : r.width();
+    // The middle of the edge: corners may be rounded.
+    int thick = 0;
+    int marked = 0;
+    int positions = 0;
+    std::vector<int> widths;
+    for (int along = from + length / 10; along < from + length - length / 10; ++along) {
+      int count = 0;
+      for (int across = e.at - band; across <= e.at + band; ++across) {
+        if (e.vertical ? changed(across, along) : changed(along, across)) ++count;
+      }
+      widths.push_back(count);
+      ++positions;
+      if (count >= needs) ++marked;
+    }
+    if (positions == 0) continue;
+    std::sort(widths.begin(), widths.end());
+    thick = widths[widths.size() / 2];
+    if (marked * 10 < positions * 9) {
+      faults << QStringLiteral("%1: the focus shows %2 px on its %3 edge, needs %4")
+                    .arg(ControlPath(control))
+                    .arg(static_cast<double>(thick) / ratio)
+                    .arg(QString::fromLatin1(e.name))
+                    .arg(thickness);
     }
   }
   return faults;
