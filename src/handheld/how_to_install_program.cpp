@@ -181,7 +181,8 @@ void HowToInstallProgram::Form_Load() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  kit::ApplyFormBackColor(this);
+  // The labels lie on the window itself: one panel in the back colour.
+  kit::ApplyPanelBackColor(this);
   SyncControl->SetProgramFolder(program::ProgramFolder);
 }
 

@@ -27,6 +27,7 @@
 #include "handheld/palm_page.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
+#include "support/layout_check.h"
 #include "program/main_state.h"
 
 namespace {
@@ -457,6 +458,20 @@ TEST_F(InstallProgramTest, TheWizardShowsItsStepsAndKeepsCancelWithinReach) {
   // Escape does not close it.
   w.reject();
   EXPECT_FALSE(w.Closed());
+}
+
+TEST_F(InstallProgramTest, TheStepsAndTheHotSyncPageAreOnePanelWithoutStrips) {
+  HowToInstallProgram w(&Form());
+  w.Form_Load();
+  w.show();
+  QCoreApplication::processEvents();
+  QStringList faults = testsupport::LabelBackgroundFaults(w);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  w.Frame1->show();
+  w.Frame1->raise();
+  QCoreApplication::processEvents();
+  faults = testsupport::LabelBackgroundFaults(w);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 TEST_F(InstallProgramTest, TheWindowSystemsCloseButtonCancelsAsCancelDoes) {

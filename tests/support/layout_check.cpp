@@ -329,38 +329,65 @@ QStringList ListFaults(const QWidget& window, const std::function<bool(const QWi
   return faults;
 }
 
-QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+namespace {
+
+// The controls of `controls` that stand on a rectangle of their own: the
+// window drawn with each and once more without it, compared at the corners
+// of its rectangle that its caption leaves free.
+QStringList StandsOnItsOwn(QWidget& window, const QList<QWidget*>& controls,
+                           const std::function<QRect(const QWidget&)>& caption) {
   QStringList faults;
-  QList<QAbstractButton*> buttons;
+  if (controls.isEmpty()) return faults;
+  const QImage shot = window.grab().toImage();
+  for (QWidget* c : controls) {
+    // What the frame draws where the control lies.
+    c->setVisible(false);
+    const QImage frame = window.grab().toImage();
+    c->setVisible(true);
+    const QRect words = caption(*c);
+    for (const QPoint corner : {QPoint(c->width() - 2, 1), QPoint(c->width() - 2, c->height() - 2), QPoint(1, 1),
+                                QPoint(1, c->height() - 2)}) {
+      if (words.contains(c->mapToParent(corner))) continue;
+      const QPoint at = c->mapTo(&window, corner);
+      if (!shot.rect().contains(at)) continue;
+      const QColor drawn = shot.pixelColor(at);
+      const QColor expected = frame.pixelColor(at);
+      if (drawn != expected) {
+        faults << QStringLiteral("%1: stands on %2 in a frame of %3")
+                      .arg(ControlPath(*c), drawn.name(), expected.name());
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QList<QWidget*> buttons;
   for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
     if (b->window() != &window || !b->isVisibleTo(&window) || PartOfAControl(*b)) continue;
     if (qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr) continue;
     if (excepted && excepted(*b)) continue;
     buttons << b;
   }
-  if (buttons.isEmpty()) return faults;
-  const QImage shot = window.grab().toImage();
-  for (QAbstractButton* b : buttons) {
-    // What the frame draws where the button lies: the window drawn once more
-    // without it.
-    b->setVisible(false);
-    const QImage frame = window.grab().toImage();
-    b->setVisible(true);
-    // The button's rectangle past its caption, at its top and bottom rows
-    // (the caption is centred between them, a line high).
-    for (const int y : {1, b->height() - 2}) {
-      const QPoint at = b->mapTo(&window, QPoint(b->width() - 2, y));
-      if (!shot.rect().contains(at)) continue;
-      const QColor drawn = shot.pixelColor(at);
-      const QColor expected = frame.pixelColor(at);
-      if (drawn != expected) {
-        faults << QStringLiteral("%1: stands on %2 in a frame of %3")
-                      .arg(ControlPath(*b), drawn.name(), expected.name());
-        break;
-      }
-    }
+  // The caption is centred between the top and bottom rows and starts at the
+  // left: only the right-hand corners are looked at.
+  return StandsOnItsOwn(window, buttons, [](const QWidget& b) {
+    return QRect(b.pos(), QSize(b.width() - 2, b.height()));
+  });
+}
+
+QStringList LabelBackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QList<QWidget*> labels;
+  for (QLabel* l : window.findChildren<QLabel*>()) {
+    if (l->window() != &window || !l->isVisibleTo(&window) || PartOfAControl(*l)) continue;
+    if (l->text().isEmpty() || !l->pixmap().isNull() || l->movie() != nullptr) continue;
+    if (excepted && excepted(*l)) continue;
+    labels << l;
   }
-  return faults;
+  return StandsOnItsOwn(window, labels, [](const QWidget& l) { return CaptionArea(static_cast<const QLabel&>(l)); });
 }
 
 QStringList FocusMarkFaults(QWidget& control, int thickness) {
