@@ -85,4 +85,21 @@ TEST_F(RoomKeysTest, ContinueLeavesTheFocusInTheHowManyPagesBoxInUse) {
   EXPECT_EQ(focused, w.Text1[0]) << focused->objectName().toStdString();
 }
 
+TEST_F(RoomKeysTest, TheHowManyPagesContinueLeavesTheFocusOnTheResultsList) {
+  for (const char* room : {"R1", "R2", "R3"}) Room(room);
+  RoomRange& w = Window();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(Continue());
+  Number("2");
+  // Continue from the keyboard: the focus stands on the button as the page turns.
+  w.Command2->setFocus();
+  w.Command2_Click();
+  ASSERT_FALSE(w.Frame4->isHidden());
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
+  EXPECT_EQ(focused, w.ListView1) << focused->objectName().toStdString();
+}
+
 }  // namespace
