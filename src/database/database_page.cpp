@@ -238,7 +238,9 @@ void DatabasePage::Command4_Click() {
   kit::PassOverFailure([] { OpenBuildingDatabase(); });
   emit Announcer().BuildingSwitched();
   kit::PassOverFailure([this] { RefreshDatabaseList(); });
-  ui::MsgBox(QStringLiteral("The database ") + DataFolder + fileName +
+  // The file stands under its upper-cased name, and this file system tells
+  // the two spellings apart: the message names the file that was made.
+  ui::MsgBox(QStringLiteral("The database ") + DataFolder + CurrentDatabaseFile +
                  QStringLiteral(" has been created and you are now logged into it."),
              ui::Buttons::OK, ui::Icon::Information, QStringLiteral("NEW DATABASE CREATED"));
   List3->setFocus();

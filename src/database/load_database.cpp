@@ -8,6 +8,7 @@
 #include "database/recent_files.h"
 #include "kit/back_colour.h"
 #include "kit/editor_parts.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -41,7 +42,10 @@ Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
   resize(Px(4470), Px(4455));
 
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
-  connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+  // A double click or Enter on the row with the focus opens it; the focus
+  // entering the list marks its first row without choosing it, and Enter
+  // chooses it first, as the press of a double click does.
+  kit::WireListClicks(List1, {}, [this] { List1_DblClick(); });
 }
 
 void Load_Database::Form_Load() {

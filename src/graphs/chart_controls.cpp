@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "graphs/chart_controls_accessible.h"
+#include "kit/focus_mark.h"
 #include "kit/page_layout.h"
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
@@ -391,6 +392,7 @@ ChartControl::ChartControl(QWidget* parent, const QString& name) : QWidget(paren
   // The control is the chart's one focus stop, named by its title; the view
   // it paints into is nameless.
   setFocusPolicy(Qt::StrongFocus);
+  kit::MarkWhenFocused(this);  // the chart itself draws no focus
   view_->setFocusPolicy(Qt::NoFocus);
   view_->viewport()->setFocusPolicy(Qt::NoFocus);
 }

@@ -111,8 +111,11 @@ QPixmap HandheldPicture() {
 
 HowToInstallProgram::HowToInstallProgram(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("HowToInstallProgram"));
-  // A fixed dialog without a control box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A fixed dialog without minimise or maximise buttons. Asked for no button
+  // at all, the window system is told of no restriction and draws all three
+  // (each doing nothing here): the close button is asked for, and does what
+  // Cancel does.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Loading the DA Vedir program to your Palm Pilot"));
   setModal(true);
 
@@ -178,7 +181,8 @@ void HowToInstallProgram::Form_Load() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  kit::ApplyFormBackColor(this);
+  // The labels lie on the window itself: one panel in the back colour.
+  kit::ApplyPanelBackColor(this);
   SyncControl->SetProgramFolder(program::ProgramFolder);
 }
 
@@ -291,7 +295,9 @@ void HowToInstallProgram::reject() {
 
 void HowToInstallProgram::closeEvent(QCloseEvent* event) {
   if (!closing_) {
+    // The window system's close button: Cancel.
     event->ignore();
+    Command2_Click();
     return;
   }
   QDialog::closeEvent(event);

@@ -148,7 +148,9 @@ void LoadPalm::Form_Load() {
       spinner_->start();
     }
   }
-  kit::ApplyFormBackColor(this);
+  // The labels lie on frames without a panel of their own: the window is the
+  // one panel, in the back colour.
+  kit::ApplyPanelBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
   SatFormsControl->SetProgramFolder(program::ProgramFolder);
   SatFormsControl->SetTargetUser(FormMessage2);

@@ -44,4 +44,13 @@ void ApplyFormBackColor(QWidget* window) {
   ui::DoEvents();
 }
 
+void ApplyPanelBackColor(QWidget* window) {
+  if (window == nullptr) return;
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, runtime::ColorFromBgr(program::CommonBackColor));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+  ApplyFormBackColor(window);
+}
+
 }  // namespace kit

@@ -16,4 +16,10 @@ QList<QWidget*> ControlsOf(QWidget* window);
 // pending events run once.
 void ApplyFormBackColor(QWidget* window);
 
+// ApplyFormBackColor, and the window itself in the back colour too: for a
+// window whose labels lie straight on it (or on a frame without a panel of its
+// own), which would otherwise each stand on a strip of the back colour on the
+// window's grey. The window reads as one panel.
+void ApplyPanelBackColor(QWidget* window);
+
 }  // namespace kit

@@ -27,6 +27,13 @@ void TabStrip::SetTabs(const QStringList& captions) {
   adding_ = false;
 }
 
+void TabStrip::keyPressEvent(QKeyEvent* event) {
+  const bool before = keys_;
+  keys_ = true;
+  QTabBar::keyPressEvent(event);
+  keys_ = before;
+}
+
 int TabStrip::SelectedTab() const { return currentIndex() + 1; }
 
 QString TabStrip::SelectedCaption() const { return currentIndex() < 0 ? QString() : tabText(currentIndex()); }

@@ -63,12 +63,19 @@ class TabStrip : public QTabBar {
   // Selects the tab numbered `number` (from 1), as the user's click would
   // when it changes the selection.
   void SelectTab(int number);
+  // Whether the Click now raised comes from a key pressed on the strip (its
+  // arrows, Home, End), so that the focus stays on it for the next key.
+  bool ChoosingByKeys() const { return keys_; }
 
  signals:
   void Click();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   bool adding_ = false;
+  bool keys_ = false;
 };
 
 // Connects `handler` to a click on the menu item. A checkable item keeps its

@@ -2,6 +2,7 @@
 
 #include "kit/captions.h"
 #include "kit/focus_mark.h"
+#include "kit/heading_keys.h"
 #include "kit/menu_key.h"
 #include "kit/window_font.h"
 
@@ -12,6 +13,7 @@ void PrepareProgramWindows() {
   TieCaptionsOfEveryWindow();
   OpenMenuBarsOnF10();
   MarkFocusedControls();
+  SortByHeadingKeys();
 }
 
 }  // namespace kit

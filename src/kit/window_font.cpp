@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <cmath>
+#include <optional>
 
 namespace kit {
 
@@ -17,10 +22,67 @@ const QString& Fallback() {
   return fallback;
 }
 
+struct Width {
+  char letter;
+  int thousandths;  // of the em, as Arial sets it
+};
+
+// Arial's advance widths of the letters the captions are mostly made of.
+constexpr Width kArialWidths[] = {
+    {'A', 667}, {'B', 667}, {'C', 722}, {'D', 722}, {'E', 667}, {'F', 611}, {'G', 778}, {'H', 722}, {'I', 278},
+    {'J', 500}, {'K', 667}, {'L', 556}, {'M', 833}, {'N', 722}, {'O', 778}, {'P', 667}, {'Q', 778}, {'R', 722},
+    {'S', 667}, {'T', 611}, {'U', 722}, {'V', 667}, {'W', 944}, {'X', 667}, {'Y', 667}, {'Z', 611}, {'a', 556},
+    {'b', 556}, {'c', 500}, {'d', 556}, {'e', 556}, {'f', 278}, {'g', 556}, {'h', 556}, {'i', 222}, {'j', 222},
+    {'k', 500}, {'l', 222}, {'m', 833}, {'n', 556}, {'o', 556}, {'p', 556}, {'q', 556}, {'r', 333}, {'s', 500},
+    {'t', 278}, {'u', 556}, {'v', 500}, {'w', 722}, {'x', 500}, {'y', 500}, {'z', 500}, {'0', 556}, {'5', 556},
+    {' ', 278}, {'.', 278}, {',', 278}, {'(', 333}, {')', 333}, {'-', 333}};
+
 }  // namespace
 
+double WidthDistanceFromArial(const QString& family) {
+  if (QFontDatabase::isFixedPitch(family) || !QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
+    return -1;
+  QFont font(family);
+  font.setPixelSize(1000);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  // A name the font configuration answers with another family is not installed.
+  if (QFontInfo(font).family() != family) return -1;
+  const QFontMetricsF metrics(font);
+  double sum = 0;
+  for (const Width& w : kArialWidths) {
+    const double arial = w.thousandths;
+    sum += std::abs(metrics.horizontalAdvance(QChar::fromLatin1(w.letter)) - arial) / arial;
+  }
+  return sum / static_cast<double>(std::size(kArialWidths));
+}
+
+QString ChooseWindowFontFamily(const QStringList& installed, const std::function<double(const QString&)>& distance) {
+  if (installed.contains(Pinned())) return Pinned();
+  if (installed.contains(Fallback())) return Fallback();
+  std::optional<double> best;
+  QString chosen;
+  for (const QString& family : installed) {
+    const double d = distance(family);
+    if (d < 0 || (best && d >= *best)) continue;
+    best = d;
+    chosen = family;
+  }
+  return chosen;
+}
+
 QString WindowFontFamily() {
-  return QFontDatabase::families().contains(Pinned()) ? Pinned() : Fallback();
+  const QStringList installed = QFontDatabase::families();
+  if (installed.contains(Pinned())) return Pinned();
+  if (installed.contains(Fallback())) return Fallback();
+  // Neither is installed: measuring every family once is worth it, as the
+  // machine's fonts stay as they are for the program's run.
+  static const QString measured = [&installed] {
+    const QString nearest = ChooseWindowFontFamily(installed, &WidthDistanceFromArial);
+    // No usable family at all: whatever the font configuration draws.
+    return nearest.isEmpty() ? QFontInfo(QApplication::font()).family() : nearest;
+  }();
+  return measured;
 }
 
 QStringList WindowFontRequests() { return {QStringLiteral("Arial"), QStringLiteral("Verdana")}; }

@@ -8,11 +8,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kit {
 
 // The family the windows' fonts resolve to: Liberation Sans, metric-compatible
-// with Arial and installed with the program, or DejaVu Sans where it is missing.
+// with Arial and installed with the program, or DejaVu Sans where it is
+// missing; where neither is installed, the installed family whose letters come
+// nearest Arial's widths (ChooseWindowFontFamily).
 QString WindowFontFamily();
+
+// How far the widths of `family`'s letters lie from Arial's: the mean relative
+// difference of the advance widths of a sample of letters, digits and marks,
+// 0 for a family with Arial's metrics. Negative for a family that cannot stand
+// in for it: one of fixed pitch, without Latin letters, or not installed (the
+// font configuration draws another family for its name).
+double WidthDistanceFromArial(const QString& family);
+
+// The window font among the `installed` families: Liberation Sans, else DejaVu
+// Sans, else the family with the smallest `distance` that is not negative
+// (the first of equals); empty when there is none.
+QString ChooseWindowFontFamily(const QStringList& installed, const std::function<double(const QString&)>& distance);
 
 // The families the windows ask for by name.
 QStringList WindowFontRequests();

@@ -395,11 +395,19 @@ void Audit_Main::SetFormSize(int widthTwips, int heightTwips) {
   resize(kit::Px(widthTwips - NonClientWidth), kit::Px(heightTwips - NonClientHeight) + menuBar()->sizeHint().height());
 }
 
+QPoint StartPlace(const QRect& available, const QSize& design, const QSize& opens) {
+  QPoint at = available.center() - QRect(QPoint(0, 0), design).center();
+  // Within the area at the size the window opens with, the top left edge first.
+  at.setX(std::max(std::min(at.x(), available.right() + 1 - opens.width()), available.left()));
+  at.setY(std::max(std::min(at.y(), available.bottom() + 1 - opens.height()), available.top()));
+  return at;
+}
+
 void Audit_Main::ComputeStartPosition() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  startTop_ = runtime::PixelsToTwips(area.height()) / 2 - DesignHeight / 2;
-  startLeft_ = runtime::PixelsToTwips(area.width()) / 2 - DesignWidth / 2;
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  startPlace_ = StartPlace(area, QSize(kit::Px(DesignWidth), kit::Px(DesignHeight)),
+                           QSize(kit::Px(FixedWidth), kit::Px(MinimumHeight)));
   startPositionKnown_ = true;
 }
 
@@ -416,7 +424,7 @@ void Audit_Main::Form_Resize() {
   if (!firstResizeDone_) {
     firstResizeDone_ = true;
     if (startPositionKnown_) {
-      move(kit::Px(startLeft_), kit::Px(startTop_));
+      move(startPlace_);
       h = MinimumHeight;
     }
   }
@@ -478,6 +486,10 @@ void Audit_Main::ShowDatabaseMenuItems(bool show) {
 
 void Audit_Main::SwitchMainTab() {
   if (TabStrip1->isHidden()) return;
+  // A tab chosen by the arrow keys on the strip leaves the focus there, so
+  // that the next arrow goes on to the next tab; one chosen otherwise puts it
+  // into the page.
+  const bool byStripKeys = TabStrip1->ChoosingByKeys();
   // Leaving the Setup page (or choosing it again) saves it first.
   if (program::CurrentMainPage == 5) Command2_Click();
   ui::DoEvents();
@@ -503,7 +515,7 @@ void Audit_Main::SwitchMainTab() {
     case MainPage::Audits:
       program::CurrentMainPage = 1;
       BringToFront(Audits);
-      Audits->Text1->setFocus();
+      if (!byStripKeys) Audits->Text1->setFocus();
       break;
     case MainPage::AuditDetail:
       program::CurrentMainPage = 2;
@@ -535,7 +547,7 @@ void Audit_Main::SwitchMainTab() {
       Setup->Database->Text3->setText(folder);
       LoadBuildingSettings();
       BringToFront(Setup);
-      Setup->Text2[0]->setFocus();
+      if (!byStripKeys) Setup->Text2[0]->setFocus();
       break;
     }
     case MainPage::Umpc:

@@ -19,6 +19,9 @@
 // services reach the window through program::CurrentFrame(), which this
 // window implements and registers.
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -131,8 +134,8 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // ---- The resize layout: height at least MinimumHeight, width FixedWidth,
   // the page frames and lists sized to the height.
   void Form_Resize();
-  // The start position: centred on the screen at the design size, applied with
-  // the minimum height by the first resize.
+  // The start position: centred on the screen's available area at the design
+  // size (StartPlace), applied with the minimum height by the first resize.
   void ComputeStartPosition();
 
   // ---- Layout by the command line.
@@ -429,9 +432,15 @@ class Audit_Main : public QMainWindow, public program::Frame {
   std::vector<QWidget*> setupPages_;
   bool firstResizeDone_ = false;
   bool startPositionKnown_ = false;
-  int startLeft_ = 0;  // twips
-  int startTop_ = 0;   // twips
+  QPoint startPlace_;  // pixels
 };
+
+// Where a window opens on a screen whose free area (without the panels) is
+// `available`: centred there at its `design` size, and moved only as far as it
+// takes for the window at the size it `opens` with (the frame included) to
+// lie inside that area; a window taller or wider than the area stands at its
+// top or left edge, so that the title bar and the menus are on the screen.
+QPoint StartPlace(const QRect& available, const QSize& design, const QSize& opens);
 
 // The main window of the program while one exists, else null.
 Audit_Main* MainForm();

@@ -224,6 +224,9 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   connect(OPT2Help, &QAction::triggered, this, [this] { OPT2Help_Click(); });
   for (QLineEdit* b : {Text1, Text2, Text3}) b->installEventFilter(this);
   ListView1->viewport()->installEventFilter(this);
+  // The popup is the only way to the prompt's help and comments: the Menu key
+  // and Shift+F10 open it too.
+  kit::OnMenuKey(ListView1, [this](const QPoint& globalPos) { ListView1_RightMouseUp(globalPos); });
 }
 
 void EditPrompts::Form_Load() {

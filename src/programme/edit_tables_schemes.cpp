@@ -25,6 +25,7 @@
 #include "kit/back_colour.h"
 #include "kit/check_column.h"
 #include "kit/editor_parts.h"
+#include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
@@ -274,7 +275,11 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
   connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
   connect(SkinButton4, &QPushButton::clicked, this, [this] { SkinButton4_Click(); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+  // A tick by Space is counted as one by the mouse is, and the weight popup
+  // opens on the Menu key and Shift+F10 as on the right button.
+  kit::WireListClicks(
+      ListView1, [this] { WriteCounts(); }, [this] { ListView1_DblClick(); });
+  kit::OnMenuKey(ListView1, [this](const QPoint& globalPos) { ListView1_RightMouseUp(globalPos); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1_ColumnClick(c); });
   for (QLineEdit* b : Text1) b->installEventFilter(this);
   for (QLineEdit* b : Text2) b->installEventFilter(this);
@@ -873,10 +878,6 @@ bool EditTables_Schemes::eventFilter(QObject* watched, QEvent* event) {
       if (mouse->button() == Qt::RightButton) {
         ListView1_RightMouseUp(mouse->globalPosition().toPoint());
         return true;
-      }
-      if (mouse->button() == Qt::LeftButton) {
-        // The list ticks the row first, then the rows are counted.
-        QMetaObject::invokeMethod(this, [this] { ListView1_LeftMouseUp(); }, Qt::QueuedConnection);
       }
     }
     return QDialog::eventFilter(watched, event);

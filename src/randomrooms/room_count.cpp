@@ -380,6 +380,9 @@ void RoomRange::Command2_Click() {
   Frame2->hide();
   Frame4->show();
   Frame4->raise();
+  // The focus stood on the page just hidden: the rooms picked take it, where
+  // Space ticks and unticks them.
+  ListView1->setFocus();
   repaint();
   if (!ProfileRoomsKey.isEmpty()) {
     ui::MsgBox(QStringLiteral("These rooms have been selected from a saved profile.  If you would like to randomly "

@@ -482,12 +482,16 @@ void RoomRange::Command1_Click() {
   });
   Frame3->hide();
   Frame7->hide();
-  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") + QString::number(ListView1->topLevelItemCount()) +
-                   QStringLiteral(" rooms available in range)"));
+  const int available = ListView1->topLevelItemCount();
+  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") + QString::number(available) +
+                   (available == 1 ? QStringLiteral(" room available in range)")
+                                   : QStringLiteral(" rooms available in range)")));
   Frame1->show();
   Frame2->show();
   SyncRoomCount(1);
-  Text1[1]->setFocus();
+  // The percentage box, unless "Number of rooms" is chosen and has disabled
+  // it: a disabled box takes no focus, which would stay on the hidden page.
+  Text1[Text1[1]->isEnabled() ? 1 : 0]->setFocus();
 }
 
 void RoomRange::FillPercentLists() {

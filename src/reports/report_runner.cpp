@@ -68,6 +68,15 @@ class Formulas {
   int slot_ = 0;
 };
 
+// The building a report's title line names: its title ("Building Name" and
+// "Customer Name"), or, while both names are empty (a building just made from
+// the template), the building's database name, so that the line never ends in
+// " in " with nothing after it.
+QString ReportBuildingTitle() {
+  if (!program::BuildingTitle.trimmed().isEmpty()) return program::BuildingTitle;
+  return program::CurrentDatabaseName;
+}
+
 }  // namespace
 
 QString FormulaText(const QString& text) {
@@ -260,7 +269,7 @@ void RunReport(std::int16_t number) {
   }
 
   // Data file and selection.
-  const QString building = FormulaText(program::BuildingTitle);
+  const QString building = FormulaText(ReportBuildingTitle());
   if (UseExtendedSelection) {
     engine.SetDataFile(0, program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
     engine.SetSelectionFormula(QString());

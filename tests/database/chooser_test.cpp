@@ -2,8 +2,10 @@
 // and the answer it hands back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -17,7 +19,7 @@ namespace {
 using database::Load_Database;
 
 // What the user does in the window, when it is shown.
-enum class UserAction { NotShown, ChooseB, CloseBox, OpenWithoutSelection };
+enum class UserAction { NotShown, ChooseB, CloseBox, OpenWithoutSelection, EnterOnTheFocusedRow };
 
 struct ChooserCase {
   const char* name;
@@ -65,6 +67,14 @@ TEST_P(ChooserTest, HandsBackTheChoice) {
         EXPECT_FALSE(chooser.Done()) << "the window stays open";
         chooser.reject();
         break;
+      case UserAction::EnterOnTheFocusedRow:
+        // The focus entering the list marks its first row, which Enter opens.
+        chooser.show();
+        QApplication::setActiveWindow(&chooser);
+        chooser.List1->setFocus();
+        QTest::keyClick(chooser.List1, Qt::Key_Return);
+        if (!chooser.Done()) chooser.reject();
+        break;
       case UserAction::CloseBox:
       case UserAction::NotShown:
         chooser.reject();
@@ -109,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChooserCase{"OneWithoutModeWaits", {"ZNT_A.MDB"}, true, "", UserAction::CloseBox, {"A"}, "", {}, false},
         ChooserCase{"OpenWithoutSelectionWarns", {"ZNT_A.MDB", "ZNT_B.MDB"}, true, "",
                     UserAction::OpenWithoutSelection, {"A", "B"}, "", {"CANNOT LOAD DATABASE"}, false},
+        ChooserCase{"EnterOpensTheRowWithTheFocus", {"ZNT_A.MDB"}, true, "", UserAction::EnterOnTheFocusedRow, {"A"},
+                    "ZNT_A.MDB", {}, false},
         ChooserCase{"NoDatabaseAndNoTemplateEnds", {}, false, "", UserAction::NotShown, {}, "", {"CANNOT LOAD"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -119,7 +119,7 @@ TEST_F(DatabasePageTest, NewProposesANumberCleansTheNameAndOpensTheCopy) {
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_FALSE(Form().Setup->Database->List3->findItems("ZNT_MYBLDG20.MDB", Qt::MatchExactly).isEmpty());
   const auto done = Ui().Last(UiCallKind::MsgBox);
-  EXPECT_EQ(done.text, "The database " + DataFolder() + "ZNT_MyBldg20.mdb has been created and you are now logged into it.");
+  EXPECT_EQ(done.text, "The database " + DataFolder() + "ZNT_MYBLDG20.MDB has been created and you are now logged into it.");
   EXPECT_EQ(done.icon, ui::Icon::Information);
 }
 

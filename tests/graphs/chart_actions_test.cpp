@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "graphs_fixture.h"
+#include "support/layout_check.h"
 #include "platform/report/printing.h"
 
 namespace {
@@ -447,6 +448,21 @@ TEST_F(SampleBuildingTest, EveryTrendEntryDrawsInEveryStyle) {
     }
   }
   EXPECT_TRUE(Ui().MessageBoxes().empty()) << Ui().MessageBoxes().front().Describe().toStdString();
+}
+
+TEST_F(SampleBuildingTest, TheFocusedChartShowsItsFocusPlainlyInEachStyle) {
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(4);
+  graphs::GraphsPage& page = *Form().Graphs;
+  for (const int style : {0, 4}) {  // the graph, the pie chart
+    page.Combo2->setCurrentIndex(style);
+    page.Command9_Click();
+    graphs::ChartControl& shown =
+        style == 4 ? static_cast<graphs::ChartControl&>(*page.Pepcoa1) : static_cast<graphs::ChartControl&>(*page.Pegoa1);
+    const QStringList faults = testsupport::FocusMarkFaults(shown);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  }
 }
 
 }  // namespace

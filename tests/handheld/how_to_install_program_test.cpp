@@ -5,6 +5,9 @@
 // registered user, heard through the wizard's own synchronisation control.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -24,6 +27,7 @@
 #include "handheld/palm_page.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
+#include "support/layout_check.h"
 #include "program/main_state.h"
 
 namespace {
@@ -424,7 +428,12 @@ TEST_F(InstallProgramTest, TheWizardShowsItsStepsAndKeepsCancelWithinReach) {
   HowToInstallProgram w(&Form());
   w.Form_Load();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Loading the DA Vedir program to your Palm Pilot"));
-  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  // No minimise or maximise button; the close button (asked for, as without
+  // it the window system draws all three) cancels.
+  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(w.windowFlags().testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   QStringList texts;
   for (int i = 0; i <= 2; ++i) texts << w.Label1[i]->text() + " " + w.Label2[i]->text();
   EXPECT_EQ(texts, QStringList({"Step 1: Click 'Next' at the bottom right corner of this screen.",
@@ -446,9 +455,35 @@ TEST_F(InstallProgramTest, TheWizardShowsItsStepsAndKeepsCancelWithinReach) {
   // The steps' texts do not run into their pictures.
   EXPECT_FALSE(w.Label2[1]->geometry().intersects(w.Image1[0]->geometry()));
   EXPECT_FALSE(w.Label2[2]->geometry().intersects(w.Image1[1]->geometry()));
-  // Escape and the window manager's close do not close it.
+  // Escape does not close it.
   w.reject();
   EXPECT_FALSE(w.Closed());
+}
+
+TEST_F(InstallProgramTest, TheStepsAndTheHotSyncPageAreOnePanelWithoutStrips) {
+  HowToInstallProgram w(&Form());
+  w.Form_Load();
+  w.show();
+  QCoreApplication::processEvents();
+  QStringList faults = testsupport::LabelBackgroundFaults(w);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  w.Frame1->show();
+  w.Frame1->raise();
+  QCoreApplication::processEvents();
+  faults = testsupport::LabelBackgroundFaults(w);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+TEST_F(InstallProgramTest, TheWindowSystemsCloseButtonCancelsAsCancelDoes) {
+  HowToInstallProgram w(&Form());
+  w.Form_Load();
+  w.show();
+  // What the close button sends.
+  QCloseEvent close;
+  QCoreApplication::sendEvent(&w, &close);
+  EXPECT_TRUE(w.Closed());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(w.SyncControl->Enabled());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
 #include "send_fixture.h"
+#include "support/layout_check.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -215,6 +216,22 @@ TEST_F(LoadPalmTest, YesToEndProgramTakesBackTheQueueAndEnds) {
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
   EXPECT_FALSE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(QDir(ProgramFolder()).entryList(QDir::Files), before);
+}
+
+TEST_F(LoadPalmTest, EachPageIsOnePanelWithoutStripsUnderItsLabels) {
+  for (const char* mode : {"LOAD", "RETRIEVE"}) {
+    SCOPED_TRACE(mode);
+    Activate(QString::fromLatin1(mode));
+    window_->show();
+    for (QGroupBox* page : {window_->Frame1, window_->Frame2, window_->Frame3, window_->Frame4}) {
+      for (QGroupBox* other : {window_->Frame1, window_->Frame2, window_->Frame3, window_->Frame4}) other->hide();
+      page->show();
+      QCoreApplication::processEvents();
+      const QStringList faults = testsupport::LabelBackgroundFaults(*window_);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    window_->hide();
+  }
 }
 
 }  // namespace

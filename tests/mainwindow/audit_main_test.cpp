@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -395,6 +396,29 @@ TEST_F(AuditMainTest, DetailPanelsHideWhenAnotherPageIsChosen) {
   for (QGroupBox* panel : w->AuditDetail->Frame4.Items()) EXPECT_TRUE(panel->isHidden()) << panel->title().toStdString();
 }
 
+TEST_F(AuditMainTest, ArrowsOnTheTabStripKeepTheFocusThereAClickMovesItIntoThePage) {
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  w->TabStrip1->SelectTab(4);
+  w->TabStrip1->setFocus();
+  ASSERT_TRUE(w->TabStrip1->hasFocus());
+  struct Step {
+    Qt::Key key;
+    int page;
+  };
+  for (const Step& s : {Step{Qt::Key_Right, 5}, Step{Qt::Key_Left, 4}, Step{Qt::Key_Right, 5}}) {
+    QTest::keyClick(w->TabStrip1, s.key);
+    EXPECT_EQ(CurrentMainPage, s.page);
+    EXPECT_EQ(QApplication::focusWidget(), w->TabStrip1) << s.page;
+  }
+  // Chosen by the mouse, the pages put the focus into their first box.
+  w->Graphs->setFocus();
+  ClickTab(w->TabStrip1, 1);
+  EXPECT_EQ(QApplication::focusWidget(), w->Audits->Text1);
+  ClickTab(w->TabStrip1, 5);
+  EXPECT_EQ(QApplication::focusWidget(), w->Setup->Text2[0]);
+}
+
 TEST_F(AuditMainTest, SetupPageShowsTheDataFolder) {
   program::DataFolder = "  /srv/audit data/  ";
   w->TabStrip1->SelectTab(5);
@@ -747,13 +771,39 @@ TEST_F(ResizeTest, MessageWordGuardsAndIsEmptied) {
   ExpectLayout(12135);
 }
 
-TEST_F(ResizeTest, FirstResizeCentresTheWindowAtTheMinimumHeight) {
+TEST_F(ResizeTest, FirstResizeCentresTheWindowAtTheMinimumHeightWithinTheScreen) {
   w->ComputeStartPosition();
   w->Form_Resize();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_NEAR(w->x() + Px(Audit_Main::DesignWidth) / 2, screen.width() / 2, 1);
-  EXPECT_NEAR(w->y() + Px(Audit_Main::DesignHeight) / 2, screen.height() / 2, 1);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_NEAR(w->x() + Px(Audit_Main::DesignWidth) / 2, screen.center().x(), 1);
+  // Centred where it fits; on a screen lower than the window, at its top.
+  if (screen.height() >= Px(Audit_Main::MinimumHeight)) {
+    EXPECT_NEAR(w->y() + Px(Audit_Main::DesignHeight) / 2, screen.center().y(), 1);
+  } else {
+    EXPECT_EQ(w->y(), screen.top());
+  }
   ExpectLayout(Audit_Main::MinimumHeight);
+}
+
+TEST(StartPlace, CentredAtTheDesignSizeInsideTheFreeAreaAtTheOpeningSize) {
+  struct Case {
+    const char* name;
+    QRect available;
+    QPoint place;
+  };
+  // Designed 622 x 578, opening 637 x 609 (as the main window at 96 dots per inch).
+  const QSize design(622, 578);
+  const QSize opens(637, 609);
+  for (const Case& c : {Case{"large screen", QRect(0, 0, 1024, 768), QPoint(201, 95)},
+                        Case{"panel above", QRect(0, 40, 1024, 728), QPoint(201, 115)},
+                        Case{"800 x 600", QRect(0, 0, 800, 600), QPoint(89, 0)},
+                        Case{"800 x 600 with a panel below", QRect(0, 0, 800, 570), QPoint(89, 0)},
+                        Case{"800 x 600 with a panel above", QRect(0, 30, 800, 570), QPoint(89, 30)},
+                        Case{"just high enough", QRect(0, 0, 800, 609), QPoint(89, 0)},
+                        Case{"narrow", QRect(0, 0, 600, 800), QPoint(0, 111)},
+                        Case{"second screen", QRect(1024, 0, 1280, 1024), QPoint(1353, 223)}}) {
+    EXPECT_EQ(StartPlace(c.available, design, opens), c.place) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------

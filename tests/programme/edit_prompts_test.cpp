@@ -4,6 +4,8 @@
 // cascade in one transaction, the column sort and the popup menu.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -732,6 +734,36 @@ TEST_F(EditPromptsTest, TheRightButtonOnAnEmptyListStillShowsThePopup) {
   w->OPT2->hide();
   EXPECT_EQ(Boxes(*w), QStringList({"00001", "TYPED", "", ""}));
   EXPECT_TRUE(programme::NewPromptMode);
+}
+
+TEST_F(EditPromptsTest, TheMenuKeyAndShiftF10OpenThePopupForTheCurrentRow) {
+  for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    auto w = Open();
+    w->show();
+    w->SkinButton2_Click();
+    // The focus on a row, not chosen yet: the key chooses it as the right button does.
+    w->ListView1->clearSelection();
+    w->ListView1->setCurrentItem(Row(*w, "00010"), 0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(w->ListView1, mods == Qt::ShiftModifier ? Qt::Key_F10 : Qt::Key_Menu, mods);
+    EXPECT_TRUE(w->OPT2->isVisible());
+    w->OPT2->hide();
+    EXPECT_EQ(Boxes(*w), QStringList({"00010", "RESTROOM SUPPLIES", "Q", "QUESTION/ANSWER"}));
+  }
+}
+
+TEST_F(EditPromptsTest, CtrlAndADigitSortByThatColumnAsItsHeadingClickDoes) {
+  auto w = Open();
+  w->show();
+  w->ListView1->setFocus();
+  // Each heading click turns the direction: a key press does the third click.
+  w->ListView1_ColumnClick(1);
+  const QStringList byClick = Column(*w, 1);
+  w->ListView1_ColumnClick(1);
+  ASSERT_NE(Column(*w, 1), byClick);
+  QTest::keyClick(w->ListView1, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(Column(*w, 1), byClick);
+  EXPECT_TRUE(w->ListView1->header()->isSortIndicatorShown());
+  EXPECT_EQ(w->ListView1->header()->sortIndicatorSection(), 1);
 }
 
 // ---- The window

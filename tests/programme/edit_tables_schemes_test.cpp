@@ -6,6 +6,9 @@
 // and the window as laid out.
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QTest>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -720,6 +723,40 @@ TEST_F(SchemesTest, TheRightButtonOffersWeightsOnlyForTickedScoreAndQuestionRows
   w->IMPVAL->hide();
   // Nothing is written before the save.
   EXPECT_EQ(Rows("QUICK", "CLASS"), QStringList({"00002:1"}));
+}
+
+TEST_F(SchemesTest, TheMenuKeyAndShiftF10OpenTheWeightPopupForTheCurrentRow) {
+  for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    auto w = Open();
+    w->show();
+    Tick(*w, "00002", true);
+    w->ListView1->clearSelection();
+    w->ListView1->setCurrentItem(Row(*w, "00002"), 0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(w->ListView1, mods == Qt::ShiftModifier ? Qt::Key_F10 : Qt::Key_Menu, mods);
+    EXPECT_TRUE(w->IMPVAL->isVisible());
+    EXPECT_TRUE(w->SelVal[1]->isChecked());
+    w->IMPVAL->hide();
+  }
+}
+
+TEST_F(SchemesTest, SpaceTickingAPromptCountsItAsAClickDoes) {
+  auto w = Open();
+  w->show();
+  w->ListView1->setFocus();
+  EXPECT_EQ(w->SkinLabel6->text(), "6 prompts total, 1 selected in CLASS");
+  w->ListView1->setCurrentItem(Row(*w, "00001"));
+  QTest::keyClick(w->ListView1, Qt::Key_Space);
+  EXPECT_EQ(Ticked(*w), QStringList({"00001", "00002"}));
+  EXPECT_EQ(w->SkinLabel6->text(), "6 prompts total, 2 selected in CLASS");
+  QTest::keyClick(w->ListView1, Qt::Key_Space);
+  EXPECT_EQ(w->SkinLabel6->text(), "6 prompts total, 1 selected in CLASS");
+  // The mouse on the box counts as before.
+  QTreeWidgetItem* row = Row(*w, "00003");
+  const QRect cell = w->ListView1->visualItemRect(row);
+  const QPoint box(cell.left() + w->ListView1->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 4, cell.center().y());
+  QTest::mouseClick(w->ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  ASSERT_EQ(row->checkState(0), Qt::Checked);
+  EXPECT_EQ(w->SkinLabel6->text(), "6 prompts total, 2 selected in CLASS");
 }
 
 struct OtherCase {

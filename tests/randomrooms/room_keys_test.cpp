@@ -1,5 +1,6 @@
 // The random selection window's check lists from the keyboard: Space on a
 // line's check box does what a click on it does.
+#include <QApplication>
 #include <QTest>
 
 #include "room_range_fixture.h"
@@ -57,6 +58,48 @@ TEST_F(RoomKeysTest, SpaceCheckingOneRoomTooManyIsRefusedAsAClickIs) {
   QTest::keyClick(list, Qt::Key_Space);
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, "Please select up to a total of 1 rooms only.");
   EXPECT_EQ(CheckedLines(list), (Strings{list->topLevelItem(0)->text(0).toStdString()}));
+}
+
+TEST_F(RoomKeysTest, ContinueLeavesTheFocusInTheHowManyPagesBoxInUse) {
+  for (const char* room : {"R1", "R2", "R3"}) Room(room);
+  RoomRange& w = Window();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  // Continue from the keyboard: the focus stands on the button as the page turns.
+  w.Command1->setFocus();
+  ASSERT_TRUE(Continue());
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
+  EXPECT_EQ(focused, w.Text1[1]) << focused->objectName().toStdString();
+  // With "Number of rooms" chosen, that box has it after Back and Continue.
+  Number("2");
+  w.Command3_Click();
+  ASSERT_FALSE(w.Frame3->isHidden());
+  w.Command1->setFocus();
+  ASSERT_TRUE(Continue());
+  focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
+  EXPECT_TRUE(focused->isEnabled()) << focused->objectName().toStdString();
+  EXPECT_EQ(focused, w.Text1[0]) << focused->objectName().toStdString();
+}
+
+TEST_F(RoomKeysTest, TheHowManyPagesContinueLeavesTheFocusOnTheResultsList) {
+  for (const char* room : {"R1", "R2", "R3"}) Room(room);
+  RoomRange& w = Window();
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(Continue());
+  Number("2");
+  // Continue from the keyboard: the focus stands on the button as the page turns.
+  w.Command2->setFocus();
+  w.Command2_Click();
+  ASSERT_FALSE(w.Frame4->isHidden());
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
+  EXPECT_EQ(focused, w.ListView1) << focused->objectName().toStdString();
 }
 
 }  // namespace

@@ -148,6 +148,12 @@ TEST_F(RoomRangeTest, TheDateLookupListsTheAuditDatesAndLeavesTheAnswerEmpty) {
   EXPECT_EQ(w.Text2->text(), "2009-06-01");
 }
 
+TEST_F(RoomRangeTest, TheHowManyCaptionCountsOneRoomInTheSingular) {
+  Room("R1");
+  ASSERT_TRUE(Continue());
+  EXPECT_EQ(Window().Frame1->title(), "Select How Many Rooms Overall (1 room available in range)");
+}
+
 // ---- Continue: the room filter.
 
 TEST_F(RoomRangeTest, NothingCheckedKeepsEveryRoomInRoomNumberOrder) {

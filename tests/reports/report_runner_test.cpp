@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "database/building_db.h"
+#include "database/building_names.h"
 #include "program/main_state.h"
 #include "program/report_options.h"
 #include "reports/report_runner.h"
@@ -164,6 +165,22 @@ TEST_F(RunnerTest, FormulasTitleFooterAndCopyright) {
   reports::RunReport(1);
   EXPECT_EQ(Formulas(), (QStringList{QStringLiteral("ShowFormula= 'All available data in ") + program::BuildingTitle + "'",
                                      QStringLiteral("ShowCopyright= ' \u00A9 2026 DA Vedir'")}));
+}
+
+TEST_F(RunnerTest, ABuildingWithoutNamesIsNamedByItsDatabaseInTheTitleLine) {
+  // A building made from the template holds no names yet.
+  dao::Recordset& info = database::Cursor(database::TblBuildingInfo);
+  info.MoveFirst();
+  info.Edit();
+  info.Set(QStringLiteral("Building Name"), QString());
+  info.Set(QStringLiteral("Customer Name"), QString());
+  info.Update();
+  ASSERT_TRUE(database::LoadBuildingNames());
+  ASSERT_FALSE(program::CurrentDatabaseName.isEmpty());
+  reports::RunReport(1);
+  EXPECT_TRUE(Formulas().contains(QStringLiteral("ShowFormula= 'All available data in ") +
+                                  program::CurrentDatabaseName + "'"))
+      << Formulas().join(" | ").toStdString();
 }
 
 TEST_F(RunnerTest, ScoreFilterOnlyWhenTheFieldTableNamesAuditMain) {

@@ -1,6 +1,7 @@
 #include "support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -24,8 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/xp_button.h"
+#include "kit/focus_mark.h"
 
 namespace testsupport {
 
@@ -64,7 +67,7 @@ bool PartOfAControl(const QWidget& w) {
       return true;
   }
   // The frame that marks the focused control stands round it on purpose.
-  if (qobject_cast<const QFocusFrame*>(&w) != nullptr) return true;
+  if (qobject_cast<const QFocusFrame*>(&w) != nullptr || kit::IsFocusMark(w)) return true;
   return w.objectName().startsWith(QLatin1String("qt_"));
 }
 
@@ -326,35 +329,124 @@ QStringList ListFaults(const QWidget& window, const std::function<bool(const QWi
   return faults;
 }
 
-QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+namespace {
+
+// The controls of `controls` that stand on a rectangle of their own: the
+// window drawn with each and once more without it, compared at the corners
+// of its rectangle that its caption leaves free.
+QStringList StandsOnItsOwn(QWidget& window, const QList<QWidget*>& controls,
+                           const std::function<QRect(const QWidget&)>& caption) {
   QStringList faults;
-  QList<QAbstractButton*> buttons;
+  if (controls.isEmpty()) return faults;
+  const QImage shot = window.grab().toImage();
+  for (QWidget* c : controls) {
+    // What the frame draws where the control lies.
+    c->setVisible(false);
+    const QImage frame = window.grab().toImage();
+    c->setVisible(true);
+    const QRect words = caption(*c);
+    for (const QPoint corner : {QPoint(c->width() - 2, 1), QPoint(c->width() - 2, c->height() - 2), QPoint(1, 1),
+                                QPoint(1, c->height() - 2)}) {
+      if (words.contains(c->mapToParent(corner))) continue;
+      const QPoint at = c->mapTo(&window, corner);
+      if (!shot.rect().contains(at)) continue;
+      const QColor drawn = shot.pixelColor(at);
+      const QColor expected = frame.pixelColor(at);
+      if (drawn != expected) {
+        faults << QStringLiteral("%1: stands on %2 in a frame of %3")
+                      .arg(ControlPath(*c), drawn.name(), expected.name());
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QList<QWidget*> buttons;
   for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
     if (b->window() != &window || !b->isVisibleTo(&window) || PartOfAControl(*b)) continue;
     if (qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr) continue;
     if (excepted && excepted(*b)) continue;
     buttons << b;
   }
-  if (buttons.isEmpty()) return faults;
-  const QImage shot = window.grab().toImage();
-  for (QAbstractButton* b : buttons) {
-    // What the frame draws where the button lies: the window drawn once more
-    // without it.
-    b->setVisible(false);
-    const QImage frame = window.grab().toImage();
-    b->setVisible(true);
-    // The button's rectangle past its caption, at its top and bottom rows
-    // (the caption is centred between them, a line high).
-    for (const int y : {1, b->height() - 2}) {
-      const QPoint at = b->mapTo(&window, QPoint(b->width() - 2, y));
-      if (!shot.rect().contains(at)) continue;
-      const QColor drawn = shot.pixelColor(at);
-      const QColor expected = frame.pixelColor(at);
-      if (drawn != expected) {
-        faults << QStringLiteral("%1: stands on %2 in a frame of %3")
-                      .arg(ControlPath(*b), drawn.name(), expected.name());
-        break;
+  // The caption is centred between the top and bottom rows and starts at the
+  // left: only the right-hand corners are looked at.
+  return StandsOnItsOwn(window, buttons, [](const QWidget& b) {
+    return QRect(b.pos(), QSize(b.width() - 2, b.height()));
+  });
+}
+
+QStringList LabelBackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QList<QWidget*> labels;
+  for (QLabel* l : window.findChildren<QLabel*>()) {
+    if (l->window() != &window || !l->isVisibleTo(&window) || PartOfAControl(*l)) continue;
+    if (l->text().isEmpty() || !l->pixmap().isNull() || l->movie() != nullptr) continue;
+    if (excepted && excepted(*l)) continue;
+    labels << l;
+  }
+  return StandsOnItsOwn(window, labels, [](const QWidget& l) { return CaptionArea(static_cast<const QLabel&>(l)); });
+}
+
+QStringList FocusMarkFaults(QWidget& control, int thickness) {
+  QWidget* window = control.window();
+  const auto draw = [window] {
+    QApplication::processEvents();
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  control.clearFocus();
+  const QImage without = draw();
+  control.setFocus(Qt::OtherFocusReason);
+  const QImage with = draw();
+  QStringList faults;
+  if (QApplication::focusWidget() != &control) {
+    faults << ControlPath(control) + QStringLiteral(": takes no focus");
+    return faults;
+  }
+  const qreal ratio = with.devicePixelRatio();
+  const QRect r(control.mapTo(window, QPoint(0, 0)) * ratio, control.size() * ratio);
+  const auto changed = [&](int x, int y) {
+    if (!with.rect().contains(x, y)) return false;
+    const QRgb a = with.pixel(x, y);
+    const QRgb b = without.pixel(x, y);
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96;
+  };
+  const int band = static_cast<int>(4 * ratio);
+  const int needs = static_cast<int>(thickness * ratio);
+  struct Edge {
+    const char* name;
+    bool vertical;  // a left or right edge: its length runs along y
+    int at;         // its x (vertical) or y
+  };
+  for (const Edge& e : {Edge{"left", true, r.left()}, Edge{"right", true, r.right()}, Edge{"top", false, r.top()},
+                        Edge{"bottom", false, r.bottom()}}) {
+    const int from = e.vertical ? r.top() : r.left();
+    const int length = e.vertical ? r.height() : r.width();
+    // The middle of the edge: corners may be rounded.
+    int thick = 0;
+    int marked = 0;
+    int positions = 0;
+    std::vector<int> widths;
+    for (int along = from + length / 10; along < from + length - length / 10; ++along) {
+      int count = 0;
+      for (int across = e.at - band; across <= e.at + band; ++across) {
+        if (e.vertical ? changed(across, along) : changed(along, across)) ++count;
       }
+      widths.push_back(count);
+      ++positions;
+      if (count >= needs) ++marked;
+    }
+    if (positions == 0) continue;
+    std::sort(widths.begin(), widths.end());
+    thick = widths[widths.size() / 2];
+    if (marked * 10 < positions * 9) {
+      faults << QStringLiteral("%1: the focus shows %2 px on its %3 edge, needs %4")
+                    .arg(ControlPath(control))
+                    .arg(static_cast<double>(thick) / ratio)
+                    .arg(QString::fromLatin1(e.name))
+                    .arg(thickness);
     }
   }
   return faults;

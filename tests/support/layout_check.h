@@ -61,4 +61,18 @@ QStringList ListFaults(const QWidget& window, const std::function<bool(const QWi
 // without the button.
 QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
 
+// The labels of `window` with a caption, drawn: each must let the frame it
+// lies on show through round its caption, not stand on a strip of its own
+// ("path: stands on #ffffff in a frame of #efefef"), as BackgroundFaults for
+// option buttons and check boxes.
+QStringList LabelBackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
+
+// How plainly `control` shows that it has the focus: its window drawn with
+// the focus on it and with the focus taken off, compared in a band from
+// 4 px outside to 4 px inside each of its four edges. An edge passes when
+// along most of its length at least `thickness` pixels across the band
+// change clearly; a fault per edge that does not ("path: the focus shows
+// 1 px on its left edge, needs 2"). The window must be shown and active.
+QStringList FocusMarkFaults(QWidget& control, int thickness = 2);
+
 }  // namespace testsupport

@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -17,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QTreeView>
 #include <QWidget>
@@ -113,6 +118,14 @@ Answer AnswerFromQt(int standardButton, Buttons buttons) {
   return EscapeAnswer(buttons);
 }
 
+int TitleBarWidth(const QString& title) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int square = metrics.height() + 8;  // a button of the bar
+  return metrics.horizontalAdvance(title) + 4 * square + 2 * metrics.averageCharWidth();
+}
+
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, Buttons buttons, Icon icon,
                                              const QString& title, Answer defaultButton,
                                              QWidget* parent) {
@@ -124,6 +137,15 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, Buttons button
   box->setStandardButtons(QtButtons(buttons));
   box->setDefaultButton(QtButton(EffectiveDefault(buttons, defaultButton)));
   box->setEscapeButton(QtButton(EscapeAnswer(buttons)));
+  // The box sizes itself to its text, and a short text under a long title
+  // left the window manager to cut the title ("PLEASE EN… IDENTIFIER"): a
+  // row across the box holds it at least as wide as the title needs.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const QMargins m = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(std::max(0, TitleBarWidth(box->windowTitle()) - m.left() - m.right()), 0,
+                                  QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+  }
   return box;
 }
 
@@ -134,6 +156,12 @@ std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString
   box->setInputMode(QInputDialog::TextInput);
   box->setLabelText(prompt);
   box->setTextValue(defaultText);
+  // At least as wide as its title needs, as the message box; its layout sets
+  // the box's own limits, so its text box holds the width.
+  if (auto* edit = box->findChild<QLineEdit*>()) {
+    const QMargins m = box->layout() != nullptr ? box->layout()->contentsMargins() : QMargins();
+    edit->setMinimumWidth(std::max(0, TitleBarWidth(box->windowTitle()) - m.left() - m.right()));
+  }
   return box;
 }
 
@@ -172,11 +200,24 @@ QString DefaultSuffixOf(const QString& nameFilter) {
   return e.hasMatch() ? e.captured(1) : QString();
 }
 
+QStringList FileSizeSamples() {
+  // The file list writes sizes as the locale formats data sizes, with one
+  // decimal from a kibibyte on: these are the widest of each unit.
+  const QLocale locale = QLocale::system();
+  QStringList samples;
+  for (const qint64 bytes : {qint64(1023), qint64(1023) * 1024 + 1000, (qint64(1023) * 1024 + 1000) * 1024,
+                             ((qint64(1023) * 1024 + 1000) * 1024) * 1024})
+    samples << locale.formattedDataSize(bytes);
+  // The digit widths differ a little from font to font: eights are the widest.
+  samples << locale.formattedDataSize(qint64(888) * 1024 + 900);
+  return samples;
+}
+
 namespace {
 
 // A file dialog's places and file list show their texts whole: the places
-// list is as wide as its widest entry, the "Date Modified" column as wide as
-// a date the list writes and "Type" as the types of the files the filters
+// list is as wide as its widest entry, the "Size" column as the widest size
+// the list writes, the "Date Modified" column as wide as a date it writes and "Type" as the types of the files the filters
 // name (Qt sizes both for shorter texts), and the dialog
 // widens, within the screen, until every column shows.
 void FitFileColumns(QFileDialog& dialog) {
@@ -193,6 +234,11 @@ void FitFileColumns(QFileDialog& dialog) {
   const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
   const int dateWidth = metrics.horizontalAdvance(date) + 2 * metrics.averageCharWidth();
   if (header->count() > 3 && header->sectionSize(3) < dateWidth) header->resizeSection(3, dateWidth);
+  // The "Size" column as wide as the widest size the list writes.
+  int sizeWidth = 0;
+  for (const QString& size : FileSizeSamples())
+    sizeWidth = std::max(sizeWidth, metrics.horizontalAdvance(size) + 2 * metrics.averageCharWidth());
+  if (header->count() > 1 && header->sectionSize(1) < sizeWidth) header->resizeSection(1, sizeWidth);
   // The "Type" column as wide as the type of each file its filters name.
   static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
   int typeWidth = 0;

@@ -30,6 +30,11 @@ QMessageBox::StandardButton QtButton(Answer answer);
 // does not belong to the box gives the escape answer.
 Answer AnswerFromQt(int standardButton, Buttons buttons);
 
+// The width a window needs for a window manager's title bar to show `title`
+// whole: the title in the bar's (bold) font, and room beside it for the
+// window's icon and three buttons.
+int TitleBarWidth(const QString& title);
+
 // An input box with OK and Cancel showing `defaultText` selected.
 std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText, QWidget* parent = nullptr);
@@ -45,6 +50,10 @@ QStringList NameFilters(const QString& filter);
 // ("Excel (*.xlsx *.xls)" gives "xlsx"); empty when that pattern names no one
 // extension ("*", "znt_*", "*.*").
 QString DefaultSuffixOf(const QString& nameFilter);
+
+// Sizes as a file dialog's list writes them, the widest of each unit, that its
+// "Size" column must show whole.
+QStringList FileSizeSamples();
 
 enum class FileDialogKind { Open, Save, SaveCallerAsks, Folder };
 // A file or folder dialog of Qt's own kind (the same on every desktop), matching

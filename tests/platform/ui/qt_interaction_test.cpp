@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QDateTime>
 #include <QHeaderView>
@@ -113,6 +115,34 @@ TEST(QtMessageBox, BuiltWithIconButtonsDefaultAndEscape) {
     EXPECT_EQ(box->defaultButton(), box->button(c.qtDefault));
     EXPECT_EQ(box->escapeButton(), box->button(c.qtEscape));
   }
+}
+
+// Message and input boxes are at least as wide as their title bars need, so
+// that a window manager does not cut a title longer than the box's text.
+TEST(QtMessageBox, BoxesAreAtLeastAsWideAsTheirTitles) {
+  QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+  bold.setBold(true);
+  for (const char* title : {"PLEASE ENTER A DATABASE IDENTIFIER", "CANNOT GENERATE GRAPH", "OK"}) {
+    SCOPED_TRACE(title);
+    const int needs = ui::TitleBarWidth(title);
+    // The title, and three buttons and the icon beside it.
+    EXPECT_GE(needs, QFontMetrics(bold).horizontalAdvance(title) + 4 * QFontMetrics(bold).height());
+    auto box = ui::BuildMessageBox("No data.", Buttons::OK, Icon::Exclamation, title, Answer::OK);
+    box->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(box->width(), needs);
+    box->hide();
+    auto input = ui::BuildInputBox("Name:", title, "x");
+    input->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(input->width(), needs);
+    input->hide();
+  }
+  // A long text still widens the box past its title.
+  auto box = ui::BuildMessageBox(QString(200, QLatin1Char('w')), Buttons::OK, Icon::None, "T", Answer::OK);
+  box->show();
+  QCoreApplication::processEvents();
+  EXPECT_GT(box->width(), ui::TitleBarWidth("T") * 2);
 }
 
 TEST(QtMessageBox, TextIsNeverReadAsMarkup) {
@@ -393,6 +423,11 @@ TEST(FileDialog, OpensWideEnoughForItsColumns) {
     const QString date =
         QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
     EXPECT_GE(files->header()->sectionSize(3), files->fontMetrics().horizontalAdvance(date)) << date.toStdString();
+    // The sizes it writes fit theirs ("1023.98 KiB").
+    for (const qint64 bytes : {qint64(1023), qint64(1048575), qint64(1073741823), qint64(932159)}) {
+      const QString size = QLocale::system().formattedDataSize(bytes);
+      EXPECT_GE(files->header()->sectionSize(1), files->fontMetrics().horizontalAdvance(size) + 8) << size.toStdString();
+    }
     const QString type = QMimeDatabase().mimeTypeForFile("x.pdf", QMimeDatabase::MatchExtension).comment();
     EXPECT_GE(files->header()->sectionSize(2), files->fontMetrics().horizontalAdvance(type)) << type.toStdString();
     auto* places = d->findChild<QListView*>(QStringLiteral("sidebar"));
