@@ -14,6 +14,7 @@
 #include "common/stat_form.h"
 #include "database/backup.h"
 #include "database/building_db.h"
+#include "kit/editor_parts.h"
 #include "database/one_transaction.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
@@ -43,7 +44,6 @@ class RunFailure : public std::runtime_error {
 };
 
 // An engine's text without its closing full stop, for the middle of a sentence.
-using runtime::WithoutFullStop;
 
 QString LogPath() {
   return program::DataFolder + QStringLiteral("RECALCULATE_") + program::CurrentDatabaseFile +
@@ -234,7 +234,7 @@ bool Run::Go() {
     copy_.Close();
     throw;
   } catch (const dao::Error& e) {
-    failure = WithoutFullStop(e.text());
+    failure = kit::FailureText(e);
     error = std::current_exception();
   } catch (const ScoreRuleError& e) {
     failure = e.reason();
@@ -243,7 +243,7 @@ bool Run::Go() {
     failure = e.reason();
     error = std::current_exception();
   } catch (const std::exception& e) {
-    failure = WithoutFullStop(QString::fromLocal8Bit(e.what()));
+    failure = kit::FailureText(e);
     error = std::current_exception();
   }
   if (error) {
