@@ -371,7 +371,7 @@ void AuditsPage::PickSortFieldToSearch() {
   if (sortField == 0) return;
   QString name;
   kit::PassOverFailure([&] {
-    dao::Recordset& info = *database::TblBuildingInfo;
+    dao::Recordset& info = database::Cursor(database::TblBuildingInfo);
     info.MoveFirst();
     name = runtime::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
   });
@@ -544,7 +544,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
   // The audit, exactly as listed; one another PC removed meanwhile is passed over.
   dao::Variant auditId;
   try {
-    dao::Recordset& audit = *database::TblAuditMain;
+    dao::Recordset& audit = database::Cursor(database::TblAuditMain);
     audit.UseIndex(QStringLiteral("PrimaryKey"));
     audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
     if (audit.NoMatch()) return;
@@ -564,7 +564,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
   try {
     database::RunInOneTransaction([&] {
       DeleteAuditDetailRows(auditId.toLong(), SharedAuditDetailCursors());
-      dao::Recordset& audit = *database::TblAuditMain;
+      dao::Recordset& audit = database::Cursor(database::TblAuditMain);
       audit.UseIndex(QStringLiteral("PrimaryKey"));
       audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
       if (!audit.NoMatch() && audit.Get("Audit_ID") == auditId) audit.Delete();

@@ -338,7 +338,7 @@ void GraphsPage::XPButton3_Click() {
 
 bool GraphsPage::RecordInGraphRange() {
   if (!database::TblAuditMain || !database::TblRoomInfo) return false;
-  return graphs::RecordInGraphRange(GraphRanges, *database::TblAuditMain, *database::TblRoomInfo);
+  return graphs::RecordInGraphRange(GraphRanges, database::Cursor(database::TblAuditMain), database::Cursor(database::TblRoomInfo));
 }
 
 void GraphsPage::SwitchGraphRangeField(int index) {
@@ -716,8 +716,8 @@ bool GraphsPage::GRAPHDoYearMonth() {
   counted.outcome = CountOutcome::NoInspections;
   if (database::TblAuditMain && database::TblRoomInfo) {
     counted = CountAuditCycles(
-        GraphRanges, static_cast<int>(std::min(days, kLongestCycle)), *database::TblAuditMain,
-        *database::TblRoomInfo,
+        GraphRanges, static_cast<int>(std::min(days, kLongestCycle)), database::Cursor(database::TblAuditMain),
+        database::Cursor(database::TblRoomInfo),
         [this](long long total) {
           SetProgressMaximum(total);
           EnableOtherPages(false);
@@ -763,7 +763,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   counted.outcome = CountOutcome::NoInspections;
   if (codeTable && database::BuildingDb && database::TblAuditMain && database::TblRoomInfo) {
     counted = CountByCode(
-        graphUseSF, GraphRanges, *database::BuildingDb, *codeTable, *database::TblAuditMain, *database::TblRoomInfo,
+        graphUseSF, GraphRanges, database::BuildingDatabase(), *codeTable, database::Cursor(database::TblAuditMain), database::Cursor(database::TblRoomInfo),
         [this](long long total) {
           EnableOtherPages(false);
           SetProgressMaximum(total);
@@ -832,8 +832,8 @@ bool GraphsPage::GRAPHDoByPrompt() {
   StartBuilding();
   ListView6->clear();
   counted = CountFailingPrompts(
-      GraphRanges, SetupNumber(1), *database::TblPrompts, *database::TblAuditsScore, *database::TblAuditMain,
-      *database::TblRoomInfo, [this](long long total) { SetProgressMaximum(total); },
+      GraphRanges, SetupNumber(1), database::Cursor(database::TblPrompts), database::Cursor(database::TblAuditsScore), database::Cursor(database::TblAuditMain),
+      database::Cursor(database::TblRoomInfo), [this](long long total) { SetProgressMaximum(total); },
       [this](long long done) { ShowProgress(done); });
   for (const FailingPrompt& row : counted.ranked) {
     auto* item = new QTreeWidgetItem(ListView6);

@@ -111,7 +111,7 @@ class RunLog {
 // without audits. It commits on its own.
 void PurgeUnscoredAudits() {
   database::RunInOneTransaction([] {
-    dao::Recordset& audits = *database::TblAuditMain;
+    dao::Recordset& audits = database::Cursor(database::TblAuditMain);
     const audits::AuditDetailCursors detail = audits::SharedAuditDetailCursors();
     audits.SetIndex(QStringLiteral("PrimaryKey"));
     while (audits.HasCurrent()) {
@@ -123,7 +123,7 @@ void PurgeUnscoredAudits() {
       }
       audits.MoveNext();
     }
-    dao::Recordset& rooms = *database::TblRoomInfo;
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     audits.SetIndex(QStringLiteral("Room"));
     while (rooms.HasCurrent()) {
