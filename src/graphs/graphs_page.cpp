@@ -109,7 +109,7 @@ int ActionButtonsTop(int formHeight) { return formHeight - 1185 - 375 - 120; }
 
 GraphsPage::GraphsPage(QWidget* parent)
     : PageFrame(parent, QStringLiteral("Graph_Frame"), QStringLiteral("Create Graphs")),
-      formHeight_(Audit_Main::MinimumHeight) {
+      formHeight_(kit::MainWindowMinimumHeight) {
   QWidget* page = this;
   BuildSelectionCopy = [] { return reports::BuildExtendedSelectionDatabase(); };
 
@@ -229,7 +229,7 @@ GraphsPage::GraphsPage(QWidget* parent)
   const QString buttons[] = {QStringLiteral("Full Screen"), QStringLiteral("Print"), QStringLiteral("Export")};
   for (int i = 0; i < 3; ++i) {
     auto* button = NewButton(page, QStringLiteral("XPButton1"), buttons[i], true, 240 + i * 1560,
-                             ActionButtonsTop(Audit_Main::MinimumHeight), 1455, 375);
+                             ActionButtonsTop(kit::MainWindowMinimumHeight), 1455, 375);
     XPButton1.Add(QStringLiteral("XPButton1"), i, button);
     connect(button, &PushButton::Click, this, [this, i] { XPButton1_Click(i); });
     button->hide();

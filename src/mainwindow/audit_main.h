@@ -67,7 +67,7 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // Design size, minimum height and fixed width of the window, in twips.
   static constexpr int DesignWidth = 9330;
   static constexpr int DesignHeight = 8670;
-  static constexpr int MinimumHeight = 9135;
+  static constexpr int MinimumHeight = kit::MainWindowMinimumHeight;
   static constexpr int FixedWidth = 9555;
 
   explicit Audit_Main(QWidget* parent = nullptr);
