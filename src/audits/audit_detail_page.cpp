@@ -150,7 +150,7 @@ AuditDetailPage::AuditDetailPage(QWidget* parent)
                            QStringLiteral("Sequence"), QStringLiteral("Result")});
   SetColumnWidths(ListView4, {5900, 800, 0, 0, 1000});
   ListView4->setAccessibleName(QStringLiteral("Questions"));
-  Place(ListView4, 240, 5310, 8295, Audit_Main::MinimumHeight - 7200);
+  Place(ListView4, 240, 5310, 8295, kit::MainWindowMinimumHeight - 7200);
 
   for (int i = 0; i < 2; ++i) connect(Option3[i], &QRadioButton::clicked, this, [this, i] { Option3_Click(i); });
   // The panel follows the prompt chosen by the mouse, the keyboard or the

@@ -31,7 +31,7 @@ bool Found(dao::Recordset& rs, const QString& index, const dao::Variants& keys) 
 // Whether an unscored prompt carries a comment of a category other than
 // "PRMPT" in this audit; a comment without a category does not count.
 bool HasOtherComment(const dao::Variant& auditId, const QString& prompt) {
-  dao::Recordset& comments = *database::TblAuditsPromptComment;
+  dao::Recordset& comments = database::Cursor(database::TblAuditsPromptComment);
   if (!Found(comments, QStringLiteral("AuditIDPrompt"), {auditId, dao::Variant(prompt)})) return false;
   while (!comments.IsEOF()) {
     if (!(comments.Get("Audit_ID") == auditId) || comments.Get("Prompt").toString() != prompt) break;
@@ -50,7 +50,7 @@ QString ScoreText() {
 // A prompt of the audit's scheme as a row, or nothing when it is not listed.
 std::optional<PromptListRow> PromptRow(const AuditDetailQuery& query, const dao::Variant& auditId,
                                        const QString& prompt, const dao::Variant& schemeWeight) {
-  dao::Recordset& prompts = *database::TblPrompts;
+  dao::Recordset& prompts = database::Cursor(database::TblPrompts);
   if (!Found(prompts, QStringLiteral("PrimaryKey"), {dao::Variant(prompt)})) return std::nullopt;
 
   PromptListRow row;
@@ -67,7 +67,7 @@ std::optional<PromptListRow> PromptRow(const AuditDetailQuery& query, const dao:
   // Types are compared exactly: "s" is no score prompt.
   if (row.type == QLatin1String("S")) {
     row.weight = weight;
-    if (Found(*database::TblAuditsScore, QStringLiteral("PrimaryKey"), key)) {
+    if (Found(database::Cursor(database::TblAuditsScore), QStringLiteral("PrimaryKey"), key)) {
       row.score = ScoreText();
       base = RowColour::Black;
       listed = listed || ReadLocaleNumber(row.score) > 0;
@@ -76,21 +76,21 @@ std::optional<PromptListRow> PromptRow(const AuditDetailQuery& query, const dao:
       listed = listed || HasOtherComment(auditId, prompt);
     }
   } else if (row.type == QLatin1String("Q")) {
-    if (Found(*database::TblAuditsAnswer, QStringLiteral("AuditIDPrompt"), key)) {
+    if (Found(database::Cursor(database::TblAuditsAnswer), QStringLiteral("AuditIDPrompt"), key)) {
       base = RowColour::Black;
       listed = true;
-      if (Found(*database::TblAuditsScore, QStringLiteral("PrimaryKey"), key)) {
+      if (Found(database::Cursor(database::TblAuditsScore), QStringLiteral("PrimaryKey"), key)) {
         row.weight = weight;
         row.score = ScoreText();
       }
     }
   } else if (row.type == QLatin1String("R")) {
-    if (Found(*database::TblAuditsReading, QStringLiteral("PrimaryKey"), key)) {
+    if (Found(database::Cursor(database::TblAuditsReading), QStringLiteral("PrimaryKey"), key)) {
       base = RowColour::Black;
       listed = true;
     }
   } else if (row.type == QLatin1String("P")) {
-    if (Found(*database::TblAuditsParagraph, QStringLiteral("PrimaryKey"), key)) {
+    if (Found(database::Cursor(database::TblAuditsParagraph), QStringLiteral("PrimaryKey"), key)) {
       base = RowColour::Black;
       listed = true;
     }
@@ -128,10 +128,10 @@ AuditDetail ReadAuditDetail(const AuditDetailQuery& query) {
   detail.comment = runtime::TrimBlanks(audit.Get("Comment").toString());
 
   // Without its room there is no room type to choose the scheme's prompts by.
-  dao::Recordset& rooms = *database::TblRoomInfo;
+  dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
   if (Found(rooms, QStringLiteral("PrimaryKey"), {dao::Variant(roomNumber)})) {
     const QString roomType = rooms.Get(kRoomType).toString();
-    dao::Recordset& schemePrompts = *database::TblSchemePrompts;
+    dao::Recordset& schemePrompts = database::Cursor(database::TblSchemePrompts);
     if (Found(schemePrompts, QStringLiteral("SchemeType"), {dao::Variant(scheme), dao::Variant(roomType)})) {
       while (!schemePrompts.IsEOF()) {
         if (schemePrompts.Get("Scheme Number").toString() != scheme ||

@@ -93,8 +93,8 @@ class RowBuilder {
 // The room and date walks: "Audit Main" on `index` from the first row whose
 // `keyField` equals the key, each audit's room sought in "Room Info".
 void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBuilder& builder) {
-  dao::Recordset& audits = *database::TblAuditMain;
-  dao::Recordset& rooms = *database::TblRoomInfo;
+  dao::Recordset& audits = database::Cursor(database::TblAuditMain);
+  dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
   const AuditFields f(audits);
   const int keyField = byRoom ? f.room : f.date;
   audits.SetIndex(index);

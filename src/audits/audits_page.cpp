@@ -19,6 +19,7 @@
 #include "audits/row_colours.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "graphs/graphs_page.h"
@@ -138,9 +139,9 @@ AuditsPage::AuditsPage(QWidget* parent)
   kit::WidenToHeadings(ListView1);
   // Rows stand in the order they are added until a heading is clicked.
   SortOnHeadingClicks(*ListView1, ListView1Sort);
-  Place(ListView1, 240, kListTop, 8295, Audit_Main::MinimumHeight - kListHeightLess);
+  Place(ListView1, 240, kListTop, 8295, kit::MainWindowMinimumHeight - kListHeightLess);
   ListView1->setAccessibleName(QStringLiteral("Audits"));
-  Label17 = NewLabel(this, QStringLiteral("Label17"), QString(), 240, Audit_Main::MinimumHeight - kCountLineLess,
+  Label17 = NewLabel(this, QStringLiteral("Label17"), QString(), 240, kit::MainWindowMinimumHeight - kCountLineLess,
                      8295, 255);
   Label17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -151,6 +152,15 @@ AuditsPage::AuditsPage(QWidget* parent)
   // Menu key and Shift+F10.
   ListView1->viewport()->installEventFilter(this);
   kit::OnMenuKey(ListView1, [this](const QPoint& at) { ListView1_MouseUp(Qt::RightButton, at); });
+  // Audits merged into the building: the room in the box is listed again.
+  connect(&database::Announcer(), &database::BuildingAnnouncer::BuildingDataChanged, this,
+          [this](database::DataChanges changes) {
+            if (!(changes & database::DataChange::Audits)) return;
+            kit::PassOverFailure([this] {
+              QString room = Text1->text();
+              GetInspectionData_byRoom(room);
+            });
+          });
   connect(Command1, &kit::PushButton::Click, this, [this] { PickRoomToSearch(); });
   connect(Command5, &kit::PushButton::Click, this, [this] { PickDateToSearch(); });
   connect(Command6, &kit::PushButton::Click, this, [this] { PickSortFieldToSearch(); });
@@ -371,7 +381,7 @@ void AuditsPage::PickSortFieldToSearch() {
   if (sortField == 0) return;
   QString name;
   kit::PassOverFailure([&] {
-    dao::Recordset& info = *database::TblBuildingInfo;
+    dao::Recordset& info = database::Cursor(database::TblBuildingInfo);
     info.MoveFirst();
     name = runtime::TrimBlanks(info.Get(QStringLiteral("Sort Field %1 Desc").arg(sortField)).toString());
   });
@@ -544,7 +554,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
   // The audit, exactly as listed; one another PC removed meanwhile is passed over.
   dao::Variant auditId;
   try {
-    dao::Recordset& audit = *database::TblAuditMain;
+    dao::Recordset& audit = database::Cursor(database::TblAuditMain);
     audit.UseIndex(QStringLiteral("PrimaryKey"));
     audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
     if (audit.NoMatch()) return;
@@ -564,7 +574,7 @@ void AuditsPage::POP_EditAudit_Click(int index) {
   try {
     database::RunInOneTransaction([&] {
       DeleteAuditDetailRows(auditId.toLong(), SharedAuditDetailCursors());
-      dao::Recordset& audit = *database::TblAuditMain;
+      dao::Recordset& audit = database::Cursor(database::TblAuditMain);
       audit.UseIndex(QStringLiteral("PrimaryKey"));
       audit.Seek(QStringLiteral("="), {dao::Variant(room), dao::Variant(date), dao::Variant(time)});
       if (!audit.NoMatch() && audit.Get("Audit_ID") == auditId) audit.Delete();

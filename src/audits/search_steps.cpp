@@ -92,7 +92,7 @@ QString SearchDescription(const QString& room, const QString& date, const QStrin
   QString description;
   if (!room.isEmpty()) {
     Try([&] {
-      dao::Recordset& rooms = *database::TblRoomInfo;
+      dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
       rooms.SetIndex(QStringLiteral("PrimaryKey"));
       rooms.Seek(Equals(), {dao::Variant(room)});
       if (!rooms.NoMatch()) description = rooms.Get(kDescription).toString();
@@ -123,7 +123,7 @@ QString GetSearchDescription(const QString& room, const QString& date, const QSt
 }
 
 int CountRoomAudits(const QString& room, int enough) {
-  dao::Recordset& audits = *database::TblAuditMain;
+  dao::Recordset& audits = database::Cursor(database::TblAuditMain);
   audits.UseIndex(QStringLiteral("Room"));
   audits.Seek(Equals(), {dao::Variant(room)});
   if (audits.NoMatch()) return 0;

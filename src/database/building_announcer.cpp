@@ -7,4 +7,6 @@ BuildingAnnouncer& Announcer() {
   return announcer;
 }
 
+void AnnounceDataChanged(DataChanges changes) { emit Announcer().BuildingDataChanged(changes); }
+
 }  // namespace database

@@ -109,7 +109,7 @@ int ActionButtonsTop(int formHeight) { return formHeight - 1185 - 375 - 120; }
 
 GraphsPage::GraphsPage(QWidget* parent)
     : PageFrame(parent, QStringLiteral("Graph_Frame"), QStringLiteral("Create Graphs")),
-      formHeight_(Audit_Main::MinimumHeight) {
+      formHeight_(kit::MainWindowMinimumHeight) {
   QWidget* page = this;
   BuildSelectionCopy = [] { return reports::BuildExtendedSelectionDatabase(); };
 
@@ -229,7 +229,7 @@ GraphsPage::GraphsPage(QWidget* parent)
   const QString buttons[] = {QStringLiteral("Full Screen"), QStringLiteral("Print"), QStringLiteral("Export")};
   for (int i = 0; i < 3; ++i) {
     auto* button = NewButton(page, QStringLiteral("XPButton1"), buttons[i], true, 240 + i * 1560,
-                             ActionButtonsTop(Audit_Main::MinimumHeight), 1455, 375);
+                             ActionButtonsTop(kit::MainWindowMinimumHeight), 1455, 375);
     XPButton1.Add(QStringLiteral("XPButton1"), i, button);
     connect(button, &PushButton::Click, this, [this, i] { XPButton1_Click(i); });
     button->hide();
@@ -338,7 +338,7 @@ void GraphsPage::XPButton3_Click() {
 
 bool GraphsPage::RecordInGraphRange() {
   if (!database::TblAuditMain || !database::TblRoomInfo) return false;
-  return graphs::RecordInGraphRange(GraphRanges, *database::TblAuditMain, *database::TblRoomInfo);
+  return graphs::RecordInGraphRange(GraphRanges, database::Cursor(database::TblAuditMain), database::Cursor(database::TblRoomInfo));
 }
 
 void GraphsPage::SwitchGraphRangeField(int index) {
@@ -591,10 +591,29 @@ void GraphsPage::EndBuilding() {
   ui::SetMousePointer(ui::Pointer::Default);
 }
 
-void GraphsPage::CannotGenerate(const QString& text) {
+bool GraphsPage::CannotGenerate(const QString& text) {
   ui::SetMousePointer(ui::Pointer::Default);
   Frame8->hide();
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QString::fromLatin1(kCannotGenerate));
+  EndBuilding();
+  return false;
+}
+
+bool GraphsPage::FinishGraph(const std::vector<double>& values, const std::vector<QString>& labels, bool scores,
+                             const QString& title, const QString& valueAxis) {
+  FillPoints(values, labels, scores);
+  GraphTitle = title;
+  GraphSubtitle.clear();
+  ApplyTitles(valueAxis);
+  NormaliseAcceptableScore();
+  Pegoa1->ShowReferenceLines(scores);
+  if (scores) {
+    Pegoa1->SetReferenceLine(5, runtime::LeadingNumber(Text12->text()),
+                             Text12->text() + QStringLiteral("% Acceptable Score"));
+  }
+  ShowBuiltGraph();
+  EndBuilding();
+  return true;
 }
 
 void GraphsPage::SetProgressMaximum(long long total) {
@@ -716,8 +735,8 @@ bool GraphsPage::GRAPHDoYearMonth() {
   counted.outcome = CountOutcome::NoInspections;
   if (database::TblAuditMain && database::TblRoomInfo) {
     counted = CountAuditCycles(
-        GraphRanges, static_cast<int>(std::min(days, kLongestCycle)), *database::TblAuditMain,
-        *database::TblRoomInfo,
+        GraphRanges, static_cast<int>(std::min(days, kLongestCycle)), database::Cursor(database::TblAuditMain),
+        database::Cursor(database::TblRoomInfo),
         [this](long long total) {
           SetProgressMaximum(total);
           EnableOtherPages(false);
@@ -725,14 +744,10 @@ bool GraphsPage::GRAPHDoYearMonth() {
         [this](long long done) { ShowProgress(done); });
   }
   if (counted.outcome == CountOutcome::NoInspections) {
-    CannotGenerate(QStringLiteral("There are no inspections on file."));
-    EndBuilding();
-    return false;
+    return CannotGenerate(QStringLiteral("There are no inspections on file."));
   }
   if (counted.averages.empty()) {
-    CannotGenerate(QStringLiteral("There is no data to generate graph."));
-    EndBuilding();
-    return false;
+    return CannotGenerate(QStringLiteral("There is no data to generate graph."));
   }
   Frame8->hide();
   ProgressBar3->setValue(0);
@@ -741,17 +756,8 @@ bool GraphsPage::GRAPHDoYearMonth() {
     labels.push_back(QStringLiteral("Audit ") + QString::number(i + 1) + QStringLiteral(" (") +
                      runtime::NumberText(counted.averages[i]) + QStringLiteral(")"));
   }
-  FillPoints(counted.averages, labels, true);
-  GraphTitle = QStringLiteral("Audits by Audit Cycle");
-  GraphSubtitle.clear();
-  ApplyTitles(QStringLiteral("Overall Score"));
-  NormaliseAcceptableScore();
-  Pegoa1->ShowReferenceLines(true);
-  Pegoa1->SetReferenceLine(5, runtime::LeadingNumber(Text12->text()),
-                           Text12->text() + QStringLiteral("% Acceptable Score"));
-  ShowBuiltGraph();
-  EndBuilding();
-  return true;
+  return FinishGraph(counted.averages, labels, true, QStringLiteral("Audits by Audit Cycle"),
+                     QStringLiteral("Overall Score"));
 }
 
 bool GraphsPage::GRAPHDoByType(int graphUseSF) {
@@ -763,7 +769,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   counted.outcome = CountOutcome::NoInspections;
   if (codeTable && database::BuildingDb && database::TblAuditMain && database::TblRoomInfo) {
     counted = CountByCode(
-        graphUseSF, GraphRanges, *database::BuildingDb, *codeTable, *database::TblAuditMain, *database::TblRoomInfo,
+        graphUseSF, GraphRanges, database::BuildingDatabase(), *codeTable, database::Cursor(database::TblAuditMain), database::Cursor(database::TblRoomInfo),
         [this](long long total) {
           EnableOtherPages(false);
           SetProgressMaximum(total);
@@ -772,20 +778,14 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   }
   switch (counted.outcome) {
     case CountOutcome::NoInspections:
-      CannotGenerate(QStringLiteral("There are no inspections on file."));
-      EndBuilding();
-      return false;
+      return CannotGenerate(QStringLiteral("There are no inspections on file."));
     case CountOutcome::EmptyCodeTable:
-      CannotGenerate(QStringLiteral("There is no data in this table."));
-      EndBuilding();
-      return false;
+      return CannotGenerate(QStringLiteral("There is no data in this table."));
     case CountOutcome::Counted:
       break;
   }
   if (counted.averages.empty()) {
-    CannotGenerate(QStringLiteral("There is no data to generate graph."));
-    EndBuilding();
-    return false;
+    return CannotGenerate(QStringLiteral("There is no data to generate graph."));
   }
   Frame8->hide();
   ProgressBar3->setValue(0);
@@ -794,21 +794,12 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
     labels.push_back(counted.codes[i] + QStringLiteral(" (") +
                      runtime::FormatNumber(counted.averages[i], QStringLiteral("0.00")) + QStringLiteral(")"));
   }
-  FillPoints(counted.averages, labels, true);
   QString word = QStringLiteral("Room Type");
   if (graphUseSF >= 1 && graphUseSF <= 4) {
     word = program::SortFieldName(graphUseSF);
   }
-  GraphTitle = QStringLiteral("Audits by ") + word;
-  GraphSubtitle.clear();
-  ApplyTitles(QStringLiteral("Overall Score"));
-  NormaliseAcceptableScore();
-  Pegoa1->ShowReferenceLines(true);
-  Pegoa1->SetReferenceLine(5, runtime::LeadingNumber(Text12->text()),
-                           Text12->text() + QStringLiteral("% Acceptable Score"));
-  ShowBuiltGraph();
-  EndBuilding();
-  return true;
+  return FinishGraph(counted.averages, labels, true, QStringLiteral("Audits by ") + word,
+                     QStringLiteral("Overall Score"));
 }
 
 bool GraphsPage::GRAPHDoByPrompt() {
@@ -825,15 +816,13 @@ bool GraphsPage::GRAPHDoByPrompt() {
     }
   }
   if (counted.outcome == CountOutcome::NoInspections) {
-    CannotGenerate(QStringLiteral("There are no inspections on file."));
-    EndBuilding();
-    return false;
+    return CannotGenerate(QStringLiteral("There are no inspections on file."));
   }
   StartBuilding();
   ListView6->clear();
   counted = CountFailingPrompts(
-      GraphRanges, SetupNumber(1), *database::TblPrompts, *database::TblAuditsScore, *database::TblAuditMain,
-      *database::TblRoomInfo, [this](long long total) { SetProgressMaximum(total); },
+      GraphRanges, SetupNumber(1), database::Cursor(database::TblPrompts), database::Cursor(database::TblAuditsScore), database::Cursor(database::TblAuditMain),
+      database::Cursor(database::TblRoomInfo), [this](long long total) { SetProgressMaximum(total); },
       [this](long long done) { ShowProgress(done); });
   for (const FailingPrompt& row : counted.ranked) {
     auto* item = new QTreeWidgetItem(ListView6);
@@ -843,9 +832,7 @@ bool GraphsPage::GRAPHDoByPrompt() {
   }
   Poll();
   if (counted.ranked.empty()) {
-    CannotGenerate(QStringLiteral("There is no data to generate graph."));
-    EndBuilding();
-    return false;
+    return CannotGenerate(QStringLiteral("There is no data to generate graph."));
   }
   const std::size_t n = std::min(counted.ranked.size(), kMostPoints);
   std::vector<double> values;
@@ -855,15 +842,9 @@ bool GraphsPage::GRAPHDoByPrompt() {
     values.push_back(double(row.count));
     labels.push_back(row.description + QStringLiteral(" (") + QString::number(row.count) + QStringLiteral(")"));
   }
-  FillPoints(values, labels, false);
-  GraphTitle = QString::number(n) + QStringLiteral(" lowest performing prompts (by occurrence)");
-  GraphSubtitle.clear();
-  Pegoa1->ShowReferenceLines(false);
-  ApplyTitles(QStringLiteral("Occurrences"));
-  NormaliseAcceptableScore();
-  ShowBuiltGraph();
-  EndBuilding();
-  return true;
+  return FinishGraph(values, labels, false,
+                     QString::number(n) + QStringLiteral(" lowest performing prompts (by occurrence)"),
+                     QStringLiteral("Occurrences"));
 }
 
 }  // namespace graphs

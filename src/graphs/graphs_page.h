@@ -138,7 +138,15 @@ class GraphsPage : public kit::PageFrame {
   // the acceptable score box, the titles and the picture shown at the end.
   void StartBuilding();
   void EndBuilding();
-  void CannotGenerate(const QString& text);
+  // "CANNOT GENERATE GRAPH" with `text`, then the build's end; false, for the
+  // builder to return.
+  bool CannotGenerate(const QString& text);
+  // The end of a build that drew: the points and their labels (`scores`: the
+  // values are scores, so the lowest slice is sought below 100 and the
+  // acceptable score's line is drawn), the titles, the graph shown and the
+  // build's end; true, for the builder to return.
+  bool FinishGraph(const std::vector<double>& values, const std::vector<QString>& labels, bool scores,
+                   const QString& title, const QString& valueAxis);
   void SetProgressMaximum(long long total);
   void ShowProgress(long long done);
   void FillPoints(const std::vector<double>& values, const std::vector<QString>& labels, bool lowestFromHundred);

@@ -6,13 +6,15 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
 #include "kit/list_columns.h"
 #include "kit/pass_over.h"
+#include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
-#include "mainwindow/audit_main.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 
 namespace handheld {
@@ -31,7 +33,6 @@ constexpr int kListBottomTwips = 5655 + kBelowExplanation;
 
 }  // namespace
 
-using mainwindow::Audit_Main;
 using kit::Named;
 using kit::NewButton;
 using kit::NewLabel;
@@ -64,13 +65,13 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                     2130 + kBelowExplanation, 2400, 255);
   List1 = Named(new QListWidget(page), QStringLiteral("List1"));
   List1->setSortingEnabled(true);
-  Place(List1, 240, kListTopTwips, 2400, Audit_Main::MinimumHeight - kListBottomTwips);
+  Place(List1, 240, kListTopTwips, 2400, kit::MainWindowMinimumHeight - kListBottomTwips);
   Label12 = NewLabel(page, QStringLiteral("Label12"), QStringLiteral("Recent Activity"), 2880,
                      2130 + kBelowExplanation, 5655, 255);
   ListView2 = NewListView(page, QStringLiteral("ListView2"),
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
-  Place(ListView2, 2880, kListTopTwips, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
+  Place(ListView2, 2880, kListTopTwips, 5655, kit::MainWindowMinimumHeight - kListBottomTwips);
   // Counter, date and time take what they need; the activity takes the rest.
   ListView2->setColumnWidth(0, kit::Px(900));
   ListView2->setColumnWidth(1, kit::Px(1200));
@@ -87,6 +88,12 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
   connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
   // A user chosen with the arrow keys shows that user's activity too.
   connect(List1, &QListWidget::currentRowChanged, this, [this](int) { ShowPalmActivity(); });
+  // A send, a retrieve or an import changed what the page shows.
+  connect(&database::Announcer(), &database::BuildingAnnouncer::BuildingDataChanged, this,
+          [this](database::DataChanges changes) {
+            if (changes & database::DataChange::HandheldActivity) kit::PassOverFailure([this] { ShowPalmActivity(); });
+            if (changes & database::DataChange::Schemes) kit::PassOverFailure([this] { LoadSchemeCombo(); });
+          });
   ListView2->header()->setSectionsClickable(true);
   connect(ListView2->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { ListView2_ColumnClick(column); });
@@ -186,10 +193,7 @@ void PalmPage::CLEARPALMACTITIVY_Click(int index) {
 void PalmPage::PREPARE_PALM_LOAD_PROG_Click() {
   program::FormMessage2 = SelectedPalmUser();
   ShowHowToInstallProgram();
-  if (QWidget* form = mainwindow::MainForm()) {
-    form->raise();
-    form->activateWindow();
-  }
+  program::BringFrameToFront();
   program::FormMessage2.clear();
   ShowPalmActivity();
 }

@@ -46,6 +46,10 @@ void SetWhite(QWidget* w);
 // strips' top).
 void PlaceSetupSubPage(QFrame* frame);
 
+// The main window's minimum height in twips: the pages place their lists for
+// it, and the window grows them as it grows taller.
+inline constexpr int MainWindowMinimumHeight = 9135;
+
 // The frame of one page of the main window: a white box in the pages' one
 // place, with the page's heading at its top left. `name` is the frame's name
 // ("Audit_Frame"); the heading label is named after it.

@@ -581,9 +581,11 @@ SubPage SubPageOfCaption(const QString& caption) {
 
 }  // namespace
 
-void Audit_Main::SwitchSetupTab() {
-  if (TabStrip2->isHidden()) return;
-  switch (SubPageOfCaption(TabStrip2->SelectedCaption())) {
+void Audit_Main::ShowChosenSetupSubPage(kit::TabStrip* strip) {
+  // A hidden strip (TabStrip4 in administrator mode): a selection made there
+  // by code must not change the sub-page that the shown strip chose.
+  if (strip->isHidden()) return;
+  switch (SubPageOfCaption(strip->SelectedCaption())) {
     case SubPage::Setup:
       ShowDatabaseMenuItems(false);
       BringToFront(Setup->SetupFrameQC);
@@ -599,28 +601,12 @@ void Audit_Main::SwitchSetupTab() {
     case SubPage::None:
       break;
   }
-  BringToFront(TabStrip2);
+  BringToFront(strip);
 }
 
-void Audit_Main::TabStrip4_Click() {
-  // Hidden in administrator mode: a selection made there by code must not
-  // change the sub-page that the shown strip chose.
-  if (TabStrip4->isHidden()) return;
-  switch (SubPageOfCaption(TabStrip4->SelectedCaption())) {
-    case SubPage::Setup:
-      ShowDatabaseMenuItems(false);
-      BringToFront(Setup->SetupFrameQC);
-      break;
-    case SubPage::Database:
-      ShowDatabaseMenuItems(true);
-      BringToFront(Setup->Database);
-      break;
-    case SubPage::Import:
-    case SubPage::None:
-      break;
-  }
-  BringToFront(TabStrip4);
-}
+void Audit_Main::SwitchSetupTab() { ShowChosenSetupSubPage(TabStrip2); }
+
+void Audit_Main::TabStrip4_Click() { ShowChosenSetupSubPage(TabStrip4); }
 
 void Audit_Main::Command2_Click() { Setup->Command2_Click(); }
 

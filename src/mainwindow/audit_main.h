@@ -70,7 +70,7 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // Design size, minimum height and fixed width of the window, in twips.
   static constexpr int DesignWidth = 9330;
   static constexpr int DesignHeight = 8670;
-  static constexpr int MinimumHeight = 9135;
+  static constexpr int MinimumHeight = kit::MainWindowMinimumHeight;
   static constexpr int FixedWidth = 9555;
 
   explicit Audit_Main(QWidget* parent = nullptr);
@@ -119,7 +119,7 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void SwitchMainTab();
   // The click of TabStrip2 (administrator mode: Setup, Database, Import).
   void SwitchSetupTab();
-  // The click of TabStrip4 (Setup, Database).
+  // The click of TabStrip4 (Setup, Database; hidden in administrator mode).
   void TabStrip4_Click();
   // The click of TabStrip3 (always hidden) does nothing.
   void TabStrip3_Click() {}
@@ -421,6 +421,10 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void BuildPages();
   // Shows the three database menu items when `show`, else hides them.
   void ShowDatabaseMenuItems(bool show);
+  // The Setup sub-page that the chosen tab of `strip` names in front (the
+  // database menu items shown only for the Database sub-page), and the strip
+  // above it; nothing while the strip is hidden.
+  void ShowChosenSetupSubPage(kit::TabStrip* strip);
 
   // Start-up steps that end the program with a message box.
   [[noreturn]] void CannotLoad(const QString& text);

@@ -337,7 +337,7 @@ void EditTables_Schemes::GetScheme(const QString& number) {
     return;
   }
   // The stored scheme: number, name, score slots and their texts.
-  dao::Recordset& schemes = *TblSchemeNames;
+  dao::Recordset& schemes = database::Cursor(database::TblSchemeNames);
   QString buttons = QStringLiteral("10");
   kit::PassOverFailure([&] {
     Text1[0]->setText(schemes.Get("Scheme Number").toString());

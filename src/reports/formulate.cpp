@@ -540,7 +540,7 @@ bool Formulate::SaveTemplate(const QString& name, bool isNew, int& code) {
       }
     }
     database::RunInOneTransaction([&] {
-      dao::Recordset& describe = *database::TblSavedFormulasDescribe;
+      dao::Recordset& describe = database::Cursor(database::TblSavedFormulasDescribe);
       describe.SetIndex(QStringLiteral("PrimaryKey"));
       if (isNew) {
         describe.AddNew();
@@ -557,7 +557,7 @@ bool Formulate::SaveTemplate(const QString& name, bool isNew, int& code) {
       }
       describe.Set("Option10", dao::Variant(Check2->isChecked() ? 1 : 0));
       describe.Update();
-      dao::Recordset& values = *database::TblSavedFormulas;
+      dao::Recordset& values = database::Cursor(database::TblSavedFormulas);
       for (int k = 0; k < FormulateFields; ++k) {
         QTreeWidget* list = ListView1[k];
         for (int i = 0; i < list->topLevelItemCount(); ++i) {

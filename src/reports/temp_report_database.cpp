@@ -469,7 +469,7 @@ bool BuildTempReportDatabase(ReportSetup* window) {
     try {
       dao::BeginTrans();
       began = true;
-      if (database::BuildingDb) FillTables(*database::BuildingDb, *main, *detail, progress);
+      if (database::BuildingDb) FillTables(database::BuildingDatabase(), *main, *detail, progress);
       dao::CommitTrans();
       began = false;
     } catch (const FillFailed& f) {

@@ -14,6 +14,7 @@
 #include "common/stat_form.h"
 #include "database/backup.h"
 #include "database/building_db.h"
+#include "kit/editor_parts.h"
 #include "database/one_transaction.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
@@ -43,7 +44,6 @@ class RunFailure : public std::runtime_error {
 };
 
 // An engine's text without its closing full stop, for the middle of a sentence.
-using runtime::WithoutFullStop;
 
 QString LogPath() {
   return program::DataFolder + QStringLiteral("RECALCULATE_") + program::CurrentDatabaseFile +
@@ -111,7 +111,7 @@ class RunLog {
 // without audits. It commits on its own.
 void PurgeUnscoredAudits() {
   database::RunInOneTransaction([] {
-    dao::Recordset& audits = *database::TblAuditMain;
+    dao::Recordset& audits = database::Cursor(database::TblAuditMain);
     const audits::AuditDetailCursors detail = audits::SharedAuditDetailCursors();
     audits.SetIndex(QStringLiteral("PrimaryKey"));
     while (audits.HasCurrent()) {
@@ -123,7 +123,7 @@ void PurgeUnscoredAudits() {
       }
       audits.MoveNext();
     }
-    dao::Recordset& rooms = *database::TblRoomInfo;
+    dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     audits.SetIndex(QStringLiteral("Room"));
     while (rooms.HasCurrent()) {
@@ -234,7 +234,7 @@ bool Run::Go() {
     copy_.Close();
     throw;
   } catch (const dao::Error& e) {
-    failure = WithoutFullStop(e.text());
+    failure = kit::FailureText(e);
     error = std::current_exception();
   } catch (const ScoreRuleError& e) {
     failure = e.reason();
@@ -243,7 +243,7 @@ bool Run::Go() {
     failure = e.reason();
     error = std::current_exception();
   } catch (const std::exception& e) {
-    failure = WithoutFullStop(QString::fromLocal8Bit(e.what()));
+    failure = kit::FailureText(e);
     error = std::current_exception();
   }
   if (error) {

@@ -36,7 +36,7 @@ QString RoomBoxText() {
 // Whether a room of "Room Info" has the number (the shared cursor, sought on
 // its primary key).
 bool RoomExists(const QString& number) {
-  dao::Recordset& rooms = *database::TblRoomInfo;
+  dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
   rooms.SetIndex(QStringLiteral("PrimaryKey"));
   rooms.Seek(QStringLiteral("="), {number});
   return !rooms.NoMatch();
@@ -180,7 +180,7 @@ void ADMINCHANGEROOMNUMBER_Click() {
     // The walk's transaction stays open while pending events run after each
     // table: no other command may start inside it.
     const program::MainWindowDisabled noInput;
-    dao::Database& db = *database::BuildingDb;
+    dao::Database& db = database::BuildingDatabase();
     QString table;
     try {
       database::RunInOneTransaction([&] {

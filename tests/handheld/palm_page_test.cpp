@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "audits/audits_page.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
 #include "handheld/palm_page.h"
@@ -196,5 +198,59 @@ TEST_F(PalmPageTest, ColumnClicksSortAsTextDescendingFirstThenFlipAndKeepTheSele
   EXPECT_EQ(column(0), QStringList({"0000003", "0000002", "0000001"}));
   EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("0000002"));
 }
+
+}  // namespace
+
+namespace {
+
+// A send, a retrieve or an import announces what it changed; each page
+// refreshes the part it shows and leaves the others as they are.
+struct DataChangeCase {
+  const char* name;
+  database::DataChanges changes;
+  bool activityListedAgain;
+  bool schemesLoadedAgain;
+  bool auditsListedAgain;
+};
+
+class DataChangeTest : public PalmPageTest, public ::testing::WithParamInterface<DataChangeCase> {};
+
+TEST_P(DataChangeTest, EachPageRefreshesWhatTheAnnouncementNames) {
+  handheld::PalmPage& palm = *Form().Palm;
+  audits::AuditsPage& page = *Form().Audits;
+  palm.List1->addItems({"HANDHELD1"});
+  palm.List1->setCurrentRow(0);
+  palm.ListView2->clear();
+  palm.ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{"stale"}));
+  palm.Combo3->clear();
+  palm.Combo3->addItem("left from before");
+  page.Text1->setText("101");
+  page.ListView1->clear();
+  page.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{"stale"}));
+
+  database::AnnounceDataChanged(GetParam().changes);
+
+  const bool activityStale = palm.ListView2->topLevelItemCount() == 1 && palm.ListView2->topLevelItem(0)->text(0) == "stale";
+  EXPECT_EQ(!activityStale, GetParam().activityListedAgain);
+  if (GetParam().activityListedAgain) {
+    EXPECT_EQ(palm.ListView2->topLevelItemCount(), 2);
+  }
+  EXPECT_EQ(palm.Combo3->findText("left from before") < 0, GetParam().schemesLoadedAgain);
+  const bool auditsStale = page.ListView1->topLevelItemCount() == 1 && page.ListView1->topLevelItem(0)->text(0) == "stale";
+  EXPECT_EQ(!auditsStale, GetParam().auditsListedAgain);
+  if (GetParam().auditsListedAgain) {
+    ASSERT_GT(page.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(page.ListView1->topLevelItem(0)->text(0), "101");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DataChangeTest,
+    ::testing::Values(DataChangeCase{"send", database::DataChange::HandheldActivity, true, false, false},
+                      DataChangeCase{"retrieve", database::DataChange::HandheldActivity | database::DataChange::Audits,
+                                     true, false, true},
+                      DataChangeCase{"failedRetrieve", database::DataChange::Audits, false, false, true},
+                      DataChangeCase{"import", database::DataChange::Schemes, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -147,9 +147,9 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
     audit.endTime = timeEnd.isNull() ? audit.startTime : runtime::NormalizeTimeText(timeEnd.toString());
     audit.auditor = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("EMPLOYEE")));
     audit.handheldNumber = *number;
-    storable = audit.startTime.size() <= TextFieldSize(*database::TblAuditMain, "Time") && audit.endTime.size() <= TextFieldSize(*database::TblAuditMain, "Time_End") &&
-               audit.auditor.size() <= TextFieldSize(*database::TblAuditMain, "AuditorID") &&
-               audit.auditDate.size() <= TextFieldSize(*database::TblAuditMain, "Date");
+    storable = audit.startTime.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "Time") && audit.endTime.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "Time_End") &&
+               audit.auditor.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "AuditorID") &&
+               audit.auditDate.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "Date");
   }
   if (!storable) {
     Skip(run, audit.roomNumber + QStringLiteral(", Audit data cannot be stored."),
@@ -161,7 +161,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
       comment.isNull() ? QStringLiteral(" ") : ControlCharactersAsBlanks(common::NormalizeKey(comment.toString()));
 
   // An audit of the same room, date and start time is there already.
-  dao::Recordset& main = *database::TblAuditMain;
+  dao::Recordset& main = database::Cursor(database::TblAuditMain);
   main.UseIndex(QStringLiteral("PrimaryKey"));
   main.Seek(QStringLiteral("="),
             {dao::Variant(audit.roomNumber), dao::Variant(audit.auditDate), dao::Variant(audit.startTime)});
@@ -171,7 +171,7 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
   }
 
   // The room must exist.
-  dao::Recordset& rooms = *database::TblRoomInfo;
+  dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
   rooms.UseIndex(QStringLiteral("PrimaryKey"));
   rooms.Seek(QStringLiteral("="), {dao::Variant(audit.roomNumber)});
   if (rooms.NoMatch()) {
@@ -200,7 +200,7 @@ void DeleteStaleAuditRows(std::int64_t auditNumber) {
 }
 
 void WriteAuditMainRow(RetrieveRun& run, const PendingAudit& audit, const QString& schemeNumber, double score) {
-  dao::Recordset& main = *database::TblAuditMain;
+  dao::Recordset& main = database::Cursor(database::TblAuditMain);
   main.AddNew();
   main.Set("Audit_ID", dao::Variant(static_cast<long long>(audit.auditNumber)));
   main.Set("Room Number", dao::Variant(audit.roomNumber));

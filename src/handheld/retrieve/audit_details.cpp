@@ -61,7 +61,7 @@ void StoreAuditParagraphs(RetrieveRun& run, const PendingAudit& audit) {
   for (int row : DetailRowsOf(run, audit.handheldNumber).paragraphs) {
     const dao::Variant paragraph = paragraphs.Value(row, QStringLiteral("PARAGRAPH"));
     if (IsBlankText(paragraph)) continue;
-    AddKeyedRow(run, *database::TblAuditsParagraph, audit, paragraphs.Value(row, QStringLiteral("PROMPT")), "Paragraph",
+    AddKeyedRow(run, database::Cursor(database::TblAuditsParagraph), audit, paragraphs.Value(row, QStringLiteral("PROMPT")), "Paragraph",
                 paragraph, written);
   }
 }
@@ -72,7 +72,7 @@ void StoreAuditPromptComments(RetrieveRun& run, const PendingAudit& audit) {
   const AuditDetailRows& rows = DetailRowsOf(run, audit.handheldNumber);
   const bool appa = program::AppaScoring != program::FlagOff;
   const bool roomCodes = program::FirstAuditSaveMode != program::FlagOff;
-  dao::Recordset& stored = *database::TblAuditsPromptComment;
+  dao::Recordset& stored = database::Cursor(database::TblAuditsPromptComment);
   const int commentSize = TextFieldSize(stored, "Prompt Comment");
 
   for (int row : rows.promptComments) {
@@ -104,7 +104,7 @@ void StoreAuditReadings(RetrieveRun& run, const PendingAudit& audit) {
   const HandheldRows& readings = run.Table(RetrieveReadings);
   QSet<QString> written;
   for (int row : DetailRowsOf(run, audit.handheldNumber).readings) {
-    AddKeyedRow(run, *database::TblAuditsReading, audit, readings.Value(row, QStringLiteral("PROMPT")), "Reading",
+    AddKeyedRow(run, database::Cursor(database::TblAuditsReading), audit, readings.Value(row, QStringLiteral("PROMPT")), "Reading",
                 BlankAsNull(readings.Value(row, QStringLiteral("READING"))), written);
   }
 }

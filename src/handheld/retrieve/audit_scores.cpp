@@ -45,7 +45,7 @@ bool HoldsNoNumber(const dao::Variant& value) {
 }
 
 bool AddScoreRow(RetrieveRun& run, const PendingAudit& audit, const dao::Variant& prompt, const dao::Variant& score) {
-  return AddAuditDetailRow(run, audit, *database::TblAuditsScore, prompt, {{"Score", score}});
+  return AddAuditDetailRow(run, audit, database::Cursor(database::TblAuditsScore), prompt, {{"Score", score}});
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ bool AddScoreRow(RetrieveRun& run, const PendingAudit& audit, const dao::Variant
 void StoreAuditAnswers(RetrieveRun& run, const PendingAudit& audit, AuditScoring& scoring) {
   const HandheldRows& answers = run.Table(RetrieveAnswers);
   BuildingMergeCache& cache = MergeCache(run);
-  dao::Recordset& stored = *database::TblAuditsAnswer;
+  dao::Recordset& stored = database::Cursor(database::TblAuditsAnswer);
   const QString promptColumn = QStringLiteral("PROMPT");
   const QString sequenceColumn = QStringLiteral("SEQNUM");
   const QString answerColumn = QStringLiteral("ANSWER");

@@ -105,7 +105,7 @@ QString ApplyFirstAuditSaveCodes(RetrieveRun& run, const PendingAudit& audit) {
     }
   }
 
-  dao::Recordset& room = *database::TblRoomInfo;
+  dao::Recordset& room = database::Cursor(database::TblRoomInfo);
   room.Edit();
   if (!roomName.isEmpty()) room.Set("Room Name", dao::Variant(roomName));
   if (!roomType.isEmpty()) room.Set("Room Type", dao::Variant(roomType));

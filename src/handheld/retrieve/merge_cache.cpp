@@ -203,7 +203,7 @@ const MergeQuestion* BuildingMergeCache::Question(const dao::Variant& prompt, co
 
 void BuildingMergeCache::LoadBuildingInfo() {
   buildingInfoLoaded_ = true;
-  dao::Recordset& info = *database::TblBuildingInfo;
+  dao::Recordset& info = database::Cursor(database::TblBuildingInfo);
   acceptable_ = HandheldNumber(CurrentField(info, "QC Acceptable Score"));
   ceiling_ = HandheldNumber(CurrentField(info, "QC Ceiling"));
 }

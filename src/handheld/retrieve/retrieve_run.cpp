@@ -154,7 +154,7 @@ void FindBuildingRow(RetrieveRun& run) {
 }
 
 bool SchemeExists(const QString& scheme) {
-  dao::Recordset& schemes = *database::TblSchemeNames;
+  dao::Recordset& schemes = database::Cursor(database::TblSchemeNames);
   schemes.SetIndex(QStringLiteral("PrimaryKey"));
   schemes.Seek(QStringLiteral("="), {dao::Variant(scheme)});
   return !schemes.NoMatch();

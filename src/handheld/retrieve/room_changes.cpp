@@ -52,7 +52,7 @@ QString ApplyHandheldLetter(RetrieveRun& run, const QString& roomNumber) {
 
 void MergeRoomChanges(RetrieveRun& run) {
   const HandheldRows& rooms = run.Table(RetrieveRooms);
-  dao::Recordset& info = *database::TblRoomInfo;
+  dao::Recordset& info = database::Cursor(database::TblRoomInfo);
   const bool quill = program::QuillEdition != 0;
   const int numberSize = TextFieldSize(info, "Room Number");
   int sizes[std::size(kRoomColumns)];

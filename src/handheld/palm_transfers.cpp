@@ -5,15 +5,15 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include "audits/audits_page.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "handheld/load_palm.h"
 #include "handheld/palm_page.h"
 #include "handheld/retrieve/palm_retrieve.h"
 #include "handheld/send/palm_load_database.h"
 #include "handheld/send/prepare_tables.h"
-#include "mainwindow/audit_main.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 #include "program/main_state.h"
 #include "randomrooms/room_range.h"
 
@@ -27,13 +27,7 @@ namespace {
 const QString kSuccess = QStringLiteral("***success***");
 
 // The main window in front and drawn again after a modal window.
-void MainWindowToFront() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
-    form->raise();
-    form->activateWindow();
-    form->repaint();
-  }
-}
+void MainWindowToFront() { program::BringFrameToFront(); }
 
 const QString kOverwriteQuestion = QStringLiteral(
     "Loading data into the Palm will erase any audits not yet retrieved.  Are you sure you want to overwrite any "
@@ -120,15 +114,15 @@ void PalmPage::SendToPalm(std::int16_t mode) {
   MainWindowToFront();
 
   const QString word = FormMessage;
-  if (FormMessage2 == kSuccess) ShowPalmActivity();
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->repaint();
+  if (FormMessage2 == kSuccess) database::AnnounceDataChanged(database::DataChange::HandheldActivity);
+  if (program::Frame* frame = program::CurrentFrame()) frame->RepaintWindow();
   FormMessage2.clear();
   FormMessage.clear();
 
   if (word == QLatin1String("NOAUDITORS")) {
     // The preparation stopped with that building's database open, so the
     // auditors entered now are that building's.
-    if (mainwindow::Audit_Main* form = mainwindow::MainForm()) form->ShowAuditorsEditor();
+    if (program::Frame* frame = program::CurrentFrame()) frame->ShowAuditorsEditor();
     ReopenCurrentBuilding();
   }
 }
@@ -158,7 +152,7 @@ void PalmPage::SendRangeOfRooms() {
   ShowLoadPalm();
   MainWindowToFront();
   if (FormMessage == QLatin1String("NOAUDITORS")) ReopenCurrentBuilding();
-  if (FormMessage2 == kSuccess) ShowPalmActivity();
+  if (FormMessage2 == kSuccess) database::AnnounceDataChanged(database::DataChange::HandheldActivity);
   FormMessage2.clear();
   FormMessage.clear();
 }
@@ -169,15 +163,13 @@ void PalmPage::Command8_Click() {
   FormMessage2 = SelectedPalmUser();
   ShowLoadPalm();
   MainWindowToFront();
-  if (FormMessage2 == kSuccess) ShowPalmActivity();
+  // The merged audits of the room in the Audits page's box are listed again,
+  // and after a transfer that went through the user's activity too.
+  database::DataChanges changes = database::DataChange::Audits;
+  if (FormMessage2 == kSuccess) changes |= database::DataChange::HandheldActivity;
   FormMessage2.clear();
   FormMessage.clear();
-
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (form && form->Audits) {
-    QString room = form->Audits->Text1->text();
-    form->Audits->GetInspectionData_byRoom(room);
-  }
+  database::AnnounceDataChanged(changes);
   if (SavedAuditsWindowLoaded()) {
     PalmSavedAudits& results = SavedAuditsWindow();
     if (results.ListView1->topLevelItemCount() > 0) {
