@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "kit/editor_parts.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -57,6 +58,10 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
     // The hold keeps the usual conflicts: a file another program holds
     // exclusively is refused here (3356), as a read-write open would be.
     hold_ = dao::OpenDatabase(path, false, true);
+    if (!hold_->HasTable(QString::fromUtf8(HandheldTableName))) {
+      throw dao::Error(dao::ErrTableNotFound,
+                       QStringLiteral("The table '%1' does not exist in %2.").arg(QString::fromUtf8(HandheldTableName), path));
+    }
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
@@ -68,28 +73,57 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
     db_ = dao::OpenDatabase(copy_->temporaryPath());
     cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
   } catch (const dao::Error& e) {
-    error_ = e.number();
+    Fail(e);
     Drop();
   }
 }
 
 HandheldTable::~HandheldTable() { Drop(); }
 
-void HandheldTable::CloseCopy() {
+void HandheldTable::Fail(const dao::Error& error) {
+  if (error_ != 0) return;  // the first failure is the cause
+  error_ = error.number();
+  reason_ = kit::EngineText(error);
+}
+
+bool HandheldTable::HeldByAnotherProgram() const {
+  return error_ == dao::ErrExclusivelyLocked || error_ == dao::ErrFileInUse || error_ == dao::ErrLocked;
+}
+
+bool HandheldTable::Clear() {
+  if (!db_ || !cursor_) return false;
+  try {
+    db_->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(HandheldTableName)));
+    return true;
+  } catch (const dao::Error& e) {
+    Fail(e);
+    return false;
+  }
+}
+
+bool HandheldTable::CloseCopy() {
+  bool closed = true;
   if (cursor_) {
     try {
       cursor_->Close();
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      Fail(e);
+      closed = false;
     }
     cursor_.reset();
   }
   if (db_) {
+    // Closing commits what the copy holds of an open transaction: a copy
+    // whose rows could not all be written must not be put in place.
     try {
       db_->Close();
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      Fail(e);
+      closed = false;
     }
     db_.reset();
   }
+  return closed;
 }
 
 void HandheldTable::Drop() {
@@ -107,75 +141,33 @@ void HandheldTable::Drop() {
   }
 }
 
+void HandheldTable::MarkUnwritten(const dao::Error& error) {
+  Fail(error);
+  unwritten_ = true;
+}
+
 bool HandheldTable::Close() {
-  const bool opened = IsOpen();
-  CloseCopy();
   bool placed = false;
-  if (opened) {
+  if (IsOpen() && CloseCopy() && !unwritten_) {
     RemoveLockFileOf(copy_->temporaryPath());
-    placed = copy_->Commit();
+    QString error;
+    placed = copy_->Commit(&error);
+    if (!placed) Fail(dao::Error(dao::ErrDiskError, error));
   }
   Drop();
   return placed;
 }
 
-namespace {
-
-// Deletes every row of the cursor's table; false when any step failed. The
-// loop goes on past a failed delete; a failed move ends it, since the cursor
-// then cannot get past the row.
-bool DeleteAllRows(dao::Recordset& rs) {
-  bool failed = false;
-  try {
-    rs.MoveFirst();
-  } catch (const dao::Error&) {
-    // An empty table has no first row.
-  }
-  while (!rs.IsEOF()) {
-    try {
-      rs.Delete();
-    } catch (const dao::Error&) {
-      failed = true;
-    }
-    try {
-      rs.MoveNext();
-    } catch (const dao::Error&) {
-      failed = true;
-      break;
-    }
-  }
-  return !failed;
-}
-
-}  // namespace
-
 void ClearHandheldTable(HandheldTable& table) {
-  bool cleared = false;
-  if (dao::Recordset* rs = table.Cursor()) {
-    bool begun = false;
-    try {
-      dao::BeginTrans();
-      begun = true;
-      cleared = DeleteAllRows(*rs);
-      if (cleared) {
-        dao::CommitTrans();
-        begun = false;
-      }
-    } catch (const dao::Error&) {
-      cleared = false;
-    }
-    if (begun) {
-      try {
-        dao::Rollback();
-      } catch (const dao::Error&) {
-      }
-    }
-  }
-  if (cleared) return;
+  if (table.Clear()) return;
   ui::SetMousePointer(ui::Pointer::Default);
-  ui::MsgBox(QStringLiteral("Cannot clear data in table ") + table.Path() +
-                 QStringLiteral(".  Please make sure the table is not open and try again, or restart your system."),
-             ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT CONTINUE"));
+  QString text = QStringLiteral("Cannot clear data in table ") + table.Path();
+  if (table.HeldByAnotherProgram() || table.Reason().isEmpty()) {
+    text += QStringLiteral(".  Please make sure the table is not open and try again, or restart your system.");
+  } else {
+    text += QStringLiteral(": ") + table.Reason() + QStringLiteral(".");
+  }
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT CONTINUE"));
   ui::EndProgram(0);
 }
 
