@@ -65,13 +65,19 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
-    if (!copy_->Open(&error) || !source.open(QIODevice::ReadOnly) || !copy_->WriteFrom(source, &error) ||
-        !copy_->Finish(&error)) {
+    // The copy is put on disk once, when it is committed: the engine writes
+    // to it by its name meanwhile, and the sync of the copy's own handle
+    // then takes what the engine wrote as well.
+    if (!copy_->Open(&error) || !source.open(QIODevice::ReadOnly) || !copy_->WriteFrom(source, &error)) {
       throw dao::Error(dao::ErrCannotOpenFile,
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }
     db_ = dao::OpenDatabase(copy_->temporaryPath());
     cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
+    // What is written to the copy, its emptying included, is committed
+    // once, when the table closes.
+    dao::BeginTrans();
+    inTransaction_ = true;
   } catch (const dao::Error& e) {
     Fail(e);
     Drop();
@@ -126,7 +132,28 @@ bool HandheldTable::CloseCopy() {
   return closed;
 }
 
+bool HandheldTable::EndTransaction(bool commit) {
+  if (!inTransaction_) return true;
+  inTransaction_ = false;
+  if (commit) {
+    try {
+      dao::CommitTrans();
+      return true;
+    } catch (const dao::Error& e) {
+      Fail(e);
+    }
+  }
+  // A commit that failed leaves its level open.
+  try {
+    dao::Rollback();
+  } catch (const dao::Error&) {
+  }
+  return false;
+}
+
 void HandheldTable::Drop() {
+  // Undone before the copy closes, since closing would commit it.
+  EndTransaction(false);
   CloseCopy();
   if (copy_) {
     if (!copy_->temporaryPath().isEmpty()) RemoveLockFileOf(copy_->temporaryPath());
@@ -148,7 +175,7 @@ void HandheldTable::MarkUnwritten(const dao::Error& error) {
 
 bool HandheldTable::Close() {
   bool placed = false;
-  if (IsOpen() && CloseCopy() && !unwritten_) {
+  if (IsOpen() && EndTransaction(!unwritten_) && CloseCopy() && !unwritten_) {
     RemoveLockFileOf(copy_->temporaryPath());
     QString error;
     placed = copy_->Commit(&error);

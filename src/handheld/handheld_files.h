@@ -82,6 +82,10 @@ QString HandheldFilePath(const QString& file);
 // (read-only), so a file that another program holds exclusively is not
 // opened.
 //
+// Everything written to the copy while the table is open, its emptying
+// included, is one transaction of the database layer, begun at the open and
+// committed by Close (undone by a table dropped without its close).
+//
 // Opening does not throw: a file or table that cannot be opened leaves the
 // object closed (IsOpen false, Error tells why) and the file as it was.
 class HandheldTable {
@@ -121,6 +125,8 @@ class HandheldTable {
 
  private:
   bool CloseCopy();
+  // Commits (or undoes) the table's transaction; false when it is undone.
+  bool EndTransaction(bool commit);
   void Drop();
   void Fail(const dao::Error& error);
 
@@ -132,6 +138,7 @@ class HandheldTable {
   int error_ = 0;
   QString reason_;
   bool unwritten_ = false;
+  bool inTransaction_ = false;  // the engine transaction begun at the open
 };
 
 // Deletes every row of the file just opened. When the file or its table could
