@@ -133,7 +133,8 @@ void WriteBuildingListTable(dao::Recordset* buildingInfo, const QString& databas
   });
 }
 
-bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target) {
+bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target,
+                       dao::Database* targetFile) {
   using namespace database;
   const QString& id = send.bldgId;
   const QString name = file.toUpper();
@@ -152,7 +153,7 @@ bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recor
   } else if (name == QLatin1String(KxRmtypFile)) {
     WriteRoomTypeTable(TblRoomTypes.get(), target, id);
   } else if (name == QLatin1String(KxRoomsFile)) {
-    WriteRoomTable(TblRoomInfo.get(), send.settings.randomSelection, send.chosenRooms, target, id);
+    WriteRoomTable(TblRoomInfo.get(), send.settings.randomSelection, send.chosenRooms, target, id, targetFile);
   } else if (name == QLatin1String(KxSchemeFile)) {
     WriteSchemeTable(TblSchemeNames.get(), send.scheme, target, id);
   } else if (name == QLatin1String(KxScprptFile)) {
