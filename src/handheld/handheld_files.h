@@ -102,8 +102,6 @@ class HandheldTable {
   bool IsOpen() const { return cursor_ != nullptr; }
   // The "SFTable" cursor; null while closed.
   dao::Recordset* Cursor() const { return cursor_.get(); }
-  // The copy being written, the cursor's database; null while closed.
-  dao::Database* CopyDatabase() const { return cursor_ ? db_.get() : nullptr; }
   // The engine's error number of a failed open, clear or close (0 while
   // none failed).
   int Error() const { return error_; }

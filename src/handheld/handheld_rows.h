@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
@@ -33,13 +32,10 @@ bool RefusedByFile(const dao::Error& error);
 // have) gives no rows.
 void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row);
 
-class RowBatch;
-
 // One new row of an "SFTable" cursor.
 class NewRow {
  public:
-  // With a batch the row is stored in it (RowBatch), else by the cursor.
-  explicit NewRow(dao::Recordset& target, RowBatch* batch = nullptr);
+  explicit NewRow(dao::Recordset& target);
   // Sets a column; a value the column refuses leaves it unset.
   void Set(const char* column, const dao::Variant& value);
   // Sets a column to a field of the current row of `source` as it stands (a
@@ -51,41 +47,7 @@ class NewRow {
 
  private:
   dao::Recordset& target_;
-  RowBatch* batch_;
   std::optional<dao::Error> notStarted_;  // why AddNew failed
-};
-
-// Many new rows of one "SFTable" cursor, inserted a number at a time with one
-// statement on the file's database instead of one round of the cursor each.
-// Each row is formed on the cursor as NewRow forms every row (its
-// conversions and refusals of values, its defaults), then its values are
-// kept and the row given up on the cursor; so the file gets the values the
-// cursor would have stored, in the same order. A row that the cursor's store
-// would refuse (a required field, a text that may not be empty, or a field
-// of the primary key left empty) is left out, as the cursor leaves it out; a
-// group that the file refuses for a repeated key is stored row by row,
-// leaving out only the rows refused. Flush stores what is kept (rows
-// kept and never flushed are dropped); a failure to write throws the
-// engine's dao::Error.
-class RowBatch {
- public:
-  RowBatch(dao::Database& file, dao::Recordset& target);
-  ~RowBatch();
-  RowBatch(const RowBatch&) = delete;
-  RowBatch& operator=(const RowBatch&) = delete;
-
-  // Keeps the row pending on the cursor; false when it is refused.
-  bool Keep();
-  void Flush();
-
- private:
-  bool CursorWouldRefuse(const dao::Variants& values) const;
-  void StoreOneByOne();
-  QString InsertText(size_t rows) const;
-
-  dao::Database& file_;
-  dao::Recordset& target_;
-  std::vector<dao::Variants> rows_;
 };
 
 // A field of the current row, or Null when it cannot be read.

@@ -3,8 +3,6 @@
 // and category files, and what a file's refusals leave behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "database/building_db.h"
 #include "handheld/handheld_rows.h"
 #include "handheld/handheld_writers_fixture.h"
@@ -170,60 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibleTest,
                                            VisibleCase{"caseAndTrailingBlankDiffer", true, {"b01", "101 "}, "00000"},
                                            VisibleCase{"emptyList", true, {}, "00000"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---- Rooms inserted in groups: the same rows as the cursor stores one by
-// one, refusals included. The room file here refuses values and rows: room
-// numbers longer than 3 characters do not fit, a blank name is not taken, and
-// the room type is a unique key, so the group holding a repeated type is
-// refused as a whole.
-TEST_F(WritersTest, RoomsInGroupsAreTheRowsTheCursorStores) {
-  {
-    auto rooms = Building().OpenTable("Room Info");
-    dao::BeginTrans();
-    for (int i = 0; i < 450; ++i) {
-      rooms->AddNew();
-      rooms->Set("Room Number", i % 7 == 0 ? QStringLiteral("LONG%1").arg(i)
-                                           : QStringLiteral("Z") + QString::number(i, 36).rightJustified(2, '0'));
-      rooms->Set("Room Name", i % 11 == 0 ? QStringLiteral("  ") : QStringLiteral("ROOM %1").arg(i));
-      // The rooms numbered last repeat the types of the first ones: only the
-      // last group holds a repeated key.
-      rooms->Set("Room Type", i >= 400 && i % 7 != 0 ? QStringLiteral("T%1").arg(i - 400) : QStringLiteral("T%1").arg(i));
-      rooms->Update();
-    }
-    dao::CommitTrans();
-  }
-  tools::HandheldFileLayout layout = *tools::FindHandheldFileLayout(handheld::KxRoomsFile);
-  QStringList columns;
-  for (dao::FieldDef& f : layout.columns) {
-    columns << f.name;
-    if (f.name == "ROOMNUM") f.size = 3;
-    if (f.name == "RMNAME") f.allowZeroLength = false;
-  }
-  const auto writeRooms = [&](bool grouped) {
-    const QString path = handheld::HandheldFilePath(handheld::KxRoomsFile);
-    dao::DeleteDatabaseFile(path);
-    tools::WriteHandheldFile(path, layout);
-    {
-      auto db = dao::OpenDatabase(path);
-      db->AppendIndex("SFTable", dao::IndexDef::Make("RoomType", "RMTYPE", false, true));
-      db->Close();
-    }
-    handheld::HandheldTable table(handheld::KxRoomsFile);
-    EXPECT_TRUE(table.IsOpen());
-    if (!table.IsOpen()) return QStringList();
-    handheld::WriteRoomTable(Table("Room Info"), false, {}, *table.Cursor(), "01",
-                             grouped ? table.CopyDatabase() : nullptr);
-    EXPECT_TRUE(table.Close());
-    EXPECT_FALSE(dao::InTransaction());
-    return Rows(handheld::KxRoomsFile, columns);
-  };
-  const QStringList oneByOne = writeRooms(false);
-  // The refusals took effect: rows left out, numbers left unset.
-  EXPECT_LT(oneByOne.size(), 455);
-  EXPECT_GT(oneByOne.size(), 200);
-  EXPECT_TRUE(std::any_of(oneByOne.begin(), oneByOne.end(), [](const QString& r) { return r.startsWith("~|"); }));
-  EXPECT_EQ(writeRooms(true), oneByOne);
-}
 
 // ---- Comment links and categories.
 

@@ -133,8 +133,7 @@ void WriteBuildingListTable(dao::Recordset* buildingInfo, const QString& databas
   });
 }
 
-bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target,
-                       dao::Database* targetFile) {
+bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target) {
   using namespace database;
   const QString& id = send.bldgId;
   const QString name = file.toUpper();
@@ -153,7 +152,7 @@ bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recor
   } else if (name == QLatin1String(KxRmtypFile)) {
     WriteRoomTypeTable(TblRoomTypes.get(), target, id);
   } else if (name == QLatin1String(KxRoomsFile)) {
-    WriteRoomTable(TblRoomInfo.get(), send.settings.randomSelection, send.chosenRooms, target, id, targetFile);
+    WriteRoomTable(TblRoomInfo.get(), send.settings.randomSelection, send.chosenRooms, target, id);
   } else if (name == QLatin1String(KxSchemeFile)) {
     WriteSchemeTable(TblSchemeNames.get(), send.scheme, target, id);
   } else if (name == QLatin1String(KxScprptFile)) {

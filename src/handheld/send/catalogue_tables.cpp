@@ -2,8 +2,6 @@
 // questions, reading ranges, room types, rooms and the four sort fields.
 #include <QSet>
 
-#include <optional>
-
 #include "handheld/handheld_rows.h"
 #include "handheld/send/table_writers.h"
 
@@ -114,12 +112,10 @@ void WriteRoomTypeTable(dao::Recordset* roomTypes, dao::Recordset& target, const
 }
 
 void WriteRoomTable(dao::Recordset* rooms, bool randomSelection, const QStringList& chosenRooms,
-                    dao::Recordset& target, const QString& bldgId, dao::Database* targetFile) {
+                    dao::Recordset& target, const QString& bldgId) {
   // Looked up once per room: the chosen room numbers as they were chosen.
   const QSet<QString> chosen(chosenRooms.begin(), chosenRooms.end());
   WriteInOneTransaction([&] {
-    std::optional<RowBatch> batch;
-    if (targetFile) batch.emplace(*targetFile, target);
     WalkRows(rooms, kPrimaryKey, [&] {
       const QString name = ProperCase(ReadText(*rooms, "Room Name"));
       static const char* const kSortFields[4][2] = {
@@ -128,7 +124,7 @@ void WriteRoomTable(dao::Recordset* rooms, bool randomSelection, const QStringLi
       for (int n = 0; n < 4; ++n) sortValues[n] = ReadText(*rooms, kSortFields[n][1]);
       const bool visible = !randomSelection || chosen.contains(ReadText(*rooms, "Room Number"));
 
-      NewRow row(target, batch ? &*batch : nullptr);
+      NewRow row(target);
       row.Copy("ROOMNUM", *rooms, "Room Number");
       row.Set("RMNAME", dao::Variant(name));
       row.Copy("RMTYPE", *rooms, "Room Type");
@@ -139,7 +135,6 @@ void WriteRoomTable(dao::Recordset* rooms, bool randomSelection, const QStringLi
       row.Set("VISIBLE", dao::Variant(visible ? "1" : "0"));
       row.Store();
     });
-    if (batch) batch->Flush();
   });
 }
 

@@ -272,8 +272,7 @@ void PreparePalmTables(LoadPalm& window) {
       if (k == 1) ClearHandheldTable(table);
       // A file that cannot be opened for a later building would lose that
       // building's rows: it stops the send like any file not written.
-      if (!WriteAndQueue(control, table,
-                         [&] { WriteBuildingFile(name, send, *table.Cursor(), table.CopyDatabase()); })) {
+      if (!WriteAndQueue(control, table, [&] { WriteBuildingFile(name, send, *table.Cursor()); })) {
         CloseSendBuilding();
         SelectedSchemeNumber = g_entryScheme;
         window.Label6->hide();

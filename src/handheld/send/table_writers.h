@@ -82,10 +82,9 @@ void WriteReadingRangeTable(dao::Recordset* promptReadings, dao::Recordset& targ
 void WriteRoomTypeTable(dao::Recordset* roomTypes, dao::Recordset& target, const QString& bldgId);
 // KX_ROOMS.MDB from "Room Info" by "PrimaryKey": every room; VISIBLE "1",
 // except in a random selection, where only the rooms whose number is one of
-// `chosenRooms` (exact text) get "1" and the others "0". Given the target's
-// database, the rows are inserted in groups (RowBatch), the same rows.
+// `chosenRooms` (exact text) get "1" and the others "0".
 void WriteRoomTable(dao::Recordset* rooms, bool randomSelection, const QStringList& chosenRooms,
-                    dao::Recordset& target, const QString& bldgId, dao::Database* targetFile = nullptr);
+                    dao::Recordset& target, const QString& bldgId);
 // KX_SCHEME.MDB: the row of the scheme sent, its score texts cut to 12
 // characters (then trimmed) when it has ten buttons; no row without a scheme.
 void WriteSchemeTable(dao::Recordset* schemeNames, const SchemeSent& scheme, dao::Recordset& target,
@@ -124,9 +123,7 @@ struct BuildingSend {
 };
 // Writes the building's rows of one of the nineteen building files, from the
 // building's cursors open in the shared handles (database::TblRoomInfo and the
-// others). False for a file that is not a building file. `targetFile`, the
-// target's database when given, lets the large tables insert in groups.
-bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target,
-                       dao::Database* targetFile = nullptr);
+// others). False for a file that is not a building file.
+bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target);
 
 }  // namespace handheld
