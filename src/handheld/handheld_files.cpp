@@ -58,10 +58,6 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
     // The hold keeps the usual conflicts: a file another program holds
     // exclusively is refused here (3356), as a read-write open would be.
     hold_ = dao::OpenDatabase(path, false, true);
-    if (!hold_->HasTable(QString::fromUtf8(HandheldTableName))) {
-      throw dao::Error(dao::ErrTableNotFound,
-                       QStringLiteral("The table '%1' does not exist in %2.").arg(QString::fromUtf8(HandheldTableName), path));
-    }
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
@@ -73,7 +69,14 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }
     db_ = dao::OpenDatabase(copy_->temporaryPath());
-    cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
+    try {
+      cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
+    } catch (const dao::Error& e) {
+      // Named after the file, not after its passing copy.
+      if (e.number() != dao::ErrTableNotFound) throw;
+      throw dao::Error(e.number(), QStringLiteral("The table '%1' does not exist in %2.")
+                                       .arg(QString::fromUtf8(HandheldTableName), path));
+    }
     // What is written to the copy, its emptying included, is committed
     // once, when the table closes.
     dao::BeginTrans();
