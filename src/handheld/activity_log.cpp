@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -67,7 +68,13 @@ bool AppendPalmActivity(const QString& text) {
   row.Set("Date", dao::Variant(date));
   row.Set("Time", dao::Variant(time));
   row.Set("ActionTaken", dao::Variant(text));
-  return row.Store();
+  // An activity row is a record of what happened: one that cannot be written
+  // is passed over, as every other failure here.
+  try {
+    return row.Store();
+  } catch (const dao::Error&) {
+    return false;
+  }
 }
 
 bool LogPalmActivity(const QString& action, std::int32_t count) {
@@ -76,10 +83,23 @@ bool LogPalmActivity(const QString& action, std::int32_t count) {
   return false;
 }
 
+namespace {
+
+// The deletions in one transaction; one that cannot be committed is rolled
+// back and passed over, as every failure of the log.
+void DeleteInOneTransaction(const std::function<void()>& work) {
+  try {
+    WriteInOneTransaction(work);
+  } catch (const dao::Error&) {
+  }
+}
+
+}  // namespace
+
 void ClearPalmActivityOfUser(const QString& user) {
   dao::Recordset* activity = database::TblActivityPalm.get();
   if (!activity) return;
-  WriteInOneTransaction([&] {
+  DeleteInOneTransaction([&] {
     try {
       activity->SetIndex(kUserIndex);
       activity->Seek(QStringLiteral("="), {dao::Variant(user)});
@@ -104,7 +124,7 @@ void ClearPalmActivityOfUser(const QString& user) {
 void ClearAllPalmActivity() {
   dao::Recordset* activity = database::TblActivityPalm.get();
   if (!activity) return;
-  WriteInOneTransaction([&] {
+  DeleteInOneTransaction([&] {
     WalkRows(activity, kUserIndex, [&] {
       try {
         activity->Delete();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "kit/editor_parts.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -60,39 +61,102 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
-    if (!copy_->Open(&error) || !source.open(QIODevice::ReadOnly) || !copy_->WriteFrom(source, &error) ||
-        !copy_->Finish(&error)) {
+    // The copy is put on disk once, when it is committed: the engine writes
+    // to it by its name meanwhile, and the sync of the copy's own handle
+    // then takes what the engine wrote as well.
+    if (!copy_->Open(&error) || !source.open(QIODevice::ReadOnly) || !copy_->WriteFrom(source, &error)) {
       throw dao::Error(dao::ErrCannotOpenFile,
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }
     db_ = dao::OpenDatabase(copy_->temporaryPath());
-    cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
+    try {
+      cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
+    } catch (const dao::Error& e) {
+      // Named after the file, not after its passing copy.
+      if (e.number() != dao::ErrTableNotFound) throw;
+      throw dao::Error(e.number(), QStringLiteral("The table '%1' does not exist in %2.")
+                                       .arg(QString::fromUtf8(HandheldTableName), path));
+    }
+    // What is written to the copy, its emptying included, is committed
+    // once, when the table closes.
+    dao::BeginTrans();
+    inTransaction_ = true;
   } catch (const dao::Error& e) {
-    error_ = e.number();
+    Fail(e);
     Drop();
   }
 }
 
 HandheldTable::~HandheldTable() { Drop(); }
 
-void HandheldTable::CloseCopy() {
+void HandheldTable::Fail(const dao::Error& error) {
+  if (error_ != 0) return;  // the first failure is the cause
+  error_ = error.number();
+  reason_ = kit::EngineText(error);
+}
+
+bool HandheldTable::HeldByAnotherProgram() const {
+  return error_ == dao::ErrExclusivelyLocked || error_ == dao::ErrFileInUse || error_ == dao::ErrLocked;
+}
+
+bool HandheldTable::Clear() {
+  if (!db_ || !cursor_) return false;
+  try {
+    db_->Execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromUtf8(HandheldTableName)));
+    return true;
+  } catch (const dao::Error& e) {
+    Fail(e);
+    return false;
+  }
+}
+
+bool HandheldTable::CloseCopy() {
+  bool closed = true;
   if (cursor_) {
     try {
       cursor_->Close();
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      Fail(e);
+      closed = false;
     }
     cursor_.reset();
   }
   if (db_) {
+    // Closing commits what the copy holds of an open transaction: a copy
+    // whose rows could not all be written must not be put in place.
     try {
       db_->Close();
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      Fail(e);
+      closed = false;
     }
     db_.reset();
   }
+  return closed;
+}
+
+bool HandheldTable::EndTransaction(bool commit) {
+  if (!inTransaction_) return true;
+  inTransaction_ = false;
+  if (commit) {
+    try {
+      dao::CommitTrans();
+      return true;
+    } catch (const dao::Error& e) {
+      Fail(e);
+    }
+  }
+  // A commit that failed leaves its level open.
+  try {
+    dao::Rollback();
+  } catch (const dao::Error&) {
+  }
+  return false;
 }
 
 void HandheldTable::Drop() {
+  // Undone before the copy closes, since closing would commit it.
+  EndTransaction(false);
   CloseCopy();
   if (copy_) {
     if (!copy_->temporaryPath().isEmpty()) RemoveLockFileOf(copy_->temporaryPath());
@@ -107,75 +171,33 @@ void HandheldTable::Drop() {
   }
 }
 
+void HandheldTable::MarkUnwritten(const dao::Error& error) {
+  Fail(error);
+  unwritten_ = true;
+}
+
 bool HandheldTable::Close() {
-  const bool opened = IsOpen();
-  CloseCopy();
   bool placed = false;
-  if (opened) {
+  if (IsOpen() && EndTransaction(!unwritten_) && CloseCopy() && !unwritten_) {
     RemoveLockFileOf(copy_->temporaryPath());
-    placed = copy_->Commit();
+    QString error;
+    placed = copy_->Commit(&error);
+    if (!placed) Fail(dao::Error(dao::ErrDiskError, error));
   }
   Drop();
   return placed;
 }
 
-namespace {
-
-// Deletes every row of the cursor's table; false when any step failed. The
-// loop goes on past a failed delete; a failed move ends it, since the cursor
-// then cannot get past the row.
-bool DeleteAllRows(dao::Recordset& rs) {
-  bool failed = false;
-  try {
-    rs.MoveFirst();
-  } catch (const dao::Error&) {
-    // An empty table has no first row.
-  }
-  while (!rs.IsEOF()) {
-    try {
-      rs.Delete();
-    } catch (const dao::Error&) {
-      failed = true;
-    }
-    try {
-      rs.MoveNext();
-    } catch (const dao::Error&) {
-      failed = true;
-      break;
-    }
-  }
-  return !failed;
-}
-
-}  // namespace
-
 void ClearHandheldTable(HandheldTable& table) {
-  bool cleared = false;
-  if (dao::Recordset* rs = table.Cursor()) {
-    bool begun = false;
-    try {
-      dao::BeginTrans();
-      begun = true;
-      cleared = DeleteAllRows(*rs);
-      if (cleared) {
-        dao::CommitTrans();
-        begun = false;
-      }
-    } catch (const dao::Error&) {
-      cleared = false;
-    }
-    if (begun) {
-      try {
-        dao::Rollback();
-      } catch (const dao::Error&) {
-      }
-    }
-  }
-  if (cleared) return;
+  if (table.Clear()) return;
   ui::SetMousePointer(ui::Pointer::Default);
-  ui::MsgBox(QStringLiteral("Cannot clear data in table ") + table.Path() +
-                 QStringLiteral(".  Please make sure the table is not open and try again, or restart your system."),
-             ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT CONTINUE"));
+  QString text = QStringLiteral("Cannot clear data in table ") + table.Path();
+  if (table.HeldByAnotherProgram() || table.Reason().isEmpty()) {
+    text += QStringLiteral(".  Please make sure the table is not open and try again, or restart your system.");
+  } else {
+    text += QStringLiteral(": ") + table.Reason() + QStringLiteral(".");
+  }
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT CONTINUE"));
   ui::EndProgram(0);
 }
 

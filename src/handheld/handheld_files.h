@@ -82,6 +82,10 @@ QString HandheldFilePath(const QString& file);
 // (read-only), so a file that another program holds exclusively is not
 // opened.
 //
+// Everything written to the copy while the table is open, its emptying
+// included, is one transaction of the database layer, begun at the open and
+// committed by Close (undone by a table dropped without its close).
+//
 // Opening does not throw: a file or table that cannot be opened leaves the
 // object closed (IsOpen false, Error tells why) and the file as it was.
 class HandheldTable {
@@ -98,16 +102,33 @@ class HandheldTable {
   bool IsOpen() const { return cursor_ != nullptr; }
   // The "SFTable" cursor; null while closed.
   dao::Recordset* Cursor() const { return cursor_.get(); }
-  // The engine's error number of a failed open (0 when it opened).
+  // The engine's error number of a failed open, clear or close (0 while
+  // none failed).
   int Error() const { return error_; }
+  // The engine's reason for that failure, without its closing full stop.
+  const QString& Reason() const { return reason_; }
+  // Whether the failure was another program holding the file (a lock),
+  // rather than a file or disk that could not be read or written.
+  bool HeldByAnotherProgram() const;
+  // Deletes every row of the copy in one statement. False (Error and Reason
+  // tell why) when the table is not open or the rows cannot be deleted.
+  bool Clear();
+  // Notes that the rows could not all be written, with the engine's cause:
+  // Close then drops the copy and leaves the file at the name as it was.
+  void MarkUnwritten(const dao::Error& error);
   // Closes the cursor and the copy, then puts the copy in place of the file
   // at the name. True when the written file is in place; a table that did
-  // not open puts nothing in place.
+  // not open, or whose copy could not be written or closed, puts nothing in
+  // place (Error and Reason tell why) and leaves the file at the name as it
+  // was.
   bool Close();
 
  private:
-  void CloseCopy();
+  bool CloseCopy();
+  // Commits (or undoes) the table's transaction; false when it is undone.
+  bool EndTransaction(bool commit);
   void Drop();
+  void Fail(const dao::Error& error);
 
   QString file_;
   std::unique_ptr<files::ReplacingFile> copy_;
@@ -115,14 +136,20 @@ class HandheldTable {
   std::shared_ptr<dao::Database> db_;    // the copy
   std::unique_ptr<dao::Recordset> cursor_;
   int error_ = 0;
+  QString reason_;
+  bool unwritten_ = false;
+  bool inTransaction_ = false;  // the engine transaction begun at the open
 };
 
-// Deletes every row of the file just opened, in one transaction. When the
-// file or its table could not be opened, or a row cannot be deleted (another
-// program has the file), it restores the normal mouse pointer, shows
-// "Cannot clear data in table <path>.  Please make sure the table is not open
-// and try again, or restart your system." titled "CANNOT CONTINUE" and ends the
-// program at once; it returns only when the file is empty.
+// Deletes every row of the file just opened. When the file or its table could
+// not be opened, or its rows cannot be deleted, it restores the normal mouse
+// pointer, shows a message titled "CANNOT CONTINUE" and ends the program at
+// once; it returns only when the file is empty. The message is "Cannot clear
+// data in table <path>.  Please make sure the table is not open and try
+// again, or restart your system." where another program holds the file;
+// for any other cause (a full disk, a file or lock file that cannot be
+// written) it is "Cannot clear data in table <path>: <the engine's reason>.",
+// since closing another program would not help.
 void ClearHandheldTable(HandheldTable& table);
 
 // Hands the file to the control's install queue with the six arguments the

@@ -3,6 +3,17 @@
 
 namespace handheld {
 
+namespace {
+
+void RollbackQuietly() {
+  try {
+    dao::Rollback();
+  } catch (const dao::Error&) {
+  }
+}
+
+}  // namespace
+
 void WriteInOneTransaction(const std::function<void()>& work) {
   bool begun = false;
   try {
@@ -10,15 +21,34 @@ void WriteInOneTransaction(const std::function<void()>& work) {
     begun = true;
   } catch (const dao::Error&) {
   }
-  work();
+  try {
+    work();
+  } catch (const dao::Error&) {
+    if (begun) RollbackQuietly();
+    throw;
+  }
   if (!begun) return;
   try {
     dao::CommitTrans();
   } catch (const dao::Error&) {
-    try {
-      dao::Rollback();
-    } catch (const dao::Error&) {
-    }
+    // A commit that failed leaves its level open.
+    RollbackQuietly();
+    throw;
+  }
+}
+
+bool RefusedByFile(const dao::Error& error) {
+  switch (error.number()) {
+    case dao::ErrTextTooLong:
+    case dao::ErrTypeConversion:
+    case dao::ErrNumericOverflow:
+    case dao::ErrZeroLength:
+    case dao::ErrFieldRequired:
+    case dao::ErrNullInPrimaryKey:
+    case dao::ErrDuplicateKey:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -51,8 +81,9 @@ void WalkRows(dao::Recordset* table, const QString& index, const std::function<v
 NewRow::NewRow(dao::Recordset& target) : target_(target) {
   try {
     target_.AddNew();
-  } catch (const dao::Error&) {
-    // Without a new row every Set and the Store fail in turn.
+  } catch (const dao::Error& e) {
+    // Without a new row every Set fails in turn, and the Store says why.
+    notStarted_ = e;
   }
 }
 
@@ -74,14 +105,16 @@ void NewRow::Copy(const char* column, const dao::Recordset& source, const char* 
 }
 
 bool NewRow::Store() {
+  if (notStarted_) throw *notStarted_;
   try {
     target_.Update();
     return true;
-  } catch (const dao::Error&) {
+  } catch (const dao::Error& e) {
     try {
       target_.CancelUpdate();
     } catch (const dao::Error&) {
     }
+    if (!RefusedByFile(e)) throw;
     return false;
   }
 }

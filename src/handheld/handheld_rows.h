@@ -1,11 +1,14 @@
 #pragma once
 // The steps the handheld table writers share: one building's rows written in
 // one transaction, a walk through a building table, and a new "SFTable" row
-// whose failing steps are skipped (a column the file refuses stays unset, a
-// row it refuses is left out). Nothing here reports a failure.
+// whose refused parts are skipped (a column the file refuses stays unset, a
+// row it refuses is left out). A write the file cannot take at all (a full
+// disk, a file that cannot be written) is not skipped: it goes out as the
+// engine's dao::Error, so that a file missing rows is never sent.
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
@@ -13,8 +16,14 @@
 namespace handheld {
 
 // Runs `work` inside one transaction of the database layer and commits it;
-// a failing begin or commit is skipped (a failed commit is rolled back).
+// a failing begin is skipped. A failed commit, or a dao::Error out of `work`,
+// rolls the transaction back and goes out to the caller.
 void WriteInOneTransaction(const std::function<void()>& work);
+
+// Whether the engine refused one value or one row for what it is (too long,
+// of the wrong type, out of range, a required or key field left empty, a
+// repeated key), rather than failing to write at all.
+bool RefusedByFile(const dao::Error& error);
 
 // Walks the rows of a building table: sets `index` as its current index (a
 // table without that index is read in stored order), moves to the first row and
@@ -32,11 +41,13 @@ class NewRow {
   // Sets a column to a field of the current row of `source` as it stands (a
   // Null stays Null); a field that cannot be read leaves the column unset.
   void Copy(const char* column, const dao::Recordset& source, const char* field);
-  // Stores the row; a row the file refuses is left out (false).
+  // Stores the row; a row the file refuses is left out (false). A row that
+  // cannot be written (RefusedByFile false) throws the engine's error.
   bool Store();
 
  private:
   dao::Recordset& target_;
+  std::optional<dao::Error> notStarted_;  // why AddNew failed
 };
 
 // A field of the current row, or Null when it cannot be read.

@@ -134,11 +134,15 @@ TEST_F(HandheldFileTest, TheFileIsReplacedWholeAndNeverWrittenThroughALink) {
   EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 
-enum class Unusable { Missing, NoTable, HeldExclusively };
+enum class Unusable { Missing, NoTable, HeldExclusively, LinkAtLockFile };
 
 struct UnusableCase {
   const char* name;
   Unusable how;
+  // The end of the message after the path: the advice to close the table
+  // where another program holds the file, else ": " and the engine's reason
+  // (%1 the file's path).
+  const char* ending;
 };
 
 class UnusableFileTest : public HandheldFileTest, public ::testing::WithParamInterface<UnusableCase> {};
@@ -161,6 +165,11 @@ TEST_P(UnusableFileTest, StopsTheProgramNamingTheFullPath) {
       ASSERT_TRUE(holder.waitForReadyRead(30000));
       ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open"));
       break;
+    case Unusable::LinkAtLockFile:
+      AddRooms("KX_ROOMS.MDB", 2);
+      QFile::remove(dao::LockFilePath(Path("KX_ROOMS.MDB")));
+      ASSERT_TRUE(QFile::link(DataFolder() + "elsewhere", dao::LockFilePath(Path("KX_ROOMS.MDB"))));
+      break;
   }
   ui::SetMousePointer(ui::Pointer::Hourglass);
   handheld::HandheldTable table(handheld::KxRoomsFile);
@@ -168,26 +177,35 @@ TEST_P(UnusableFileTest, StopsTheProgramNamingTheFullPath) {
   Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CONTINUE");
   EXPECT_THROW(handheld::ClearHandheldTable(table), ui::ProgramEnded);
   const testsupport::UiCall box = Ui().Last(testsupport::UiCallKind::MsgBox);
-  EXPECT_EQ(box.text, "Cannot clear data in table " + ProgramFolder() +
-                          "Palm Pilot/KX_ROOMS.MDB.  Please make sure the table is not open and try again, or "
-                          "restart your system.");
+  const QString path = ProgramFolder() + "Palm Pilot/KX_ROOMS.MDB";
+  EXPECT_EQ(box.text.toStdString(),
+            ("Cannot clear data in table " + path + QString::fromUtf8(GetParam().ending).arg(path)).toStdString());
   EXPECT_EQ(box.icon, ui::Icon::Warning);
   EXPECT_EQ(box.buttons, ui::Buttons::OK);
   EXPECT_EQ(ui::MousePointer(), ui::Pointer::Default);
   EXPECT_FALSE(dao::InTransaction());
 
-  if (GetParam().how == Unusable::HeldExclusively) {
-    holder.write("quit\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(30000));
+  if (GetParam().how != Unusable::Missing && GetParam().how != Unusable::NoTable) {
+    if (GetParam().how == Unusable::HeldExclusively) {
+      holder.write("quit\n");
+      holder.closeWriteChannel();
+      ASSERT_TRUE(holder.waitForFinished(30000));
+    }
+    QFile::remove(dao::LockFilePath(Path("KX_ROOMS.MDB")));
     EXPECT_EQ(Rows("KX_ROOMS.MDB"), 2);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableFileTest,
-                         ::testing::Values(UnusableCase{"missing", Unusable::Missing},
-                                           UnusableCase{"withoutItsTable", Unusable::NoTable},
-                                           UnusableCase{"heldExclusivelyByAnotherProgram", Unusable::HeldExclusively}),
+                         ::testing::Values(UnusableCase{"missing", Unusable::Missing, ": The file %1 was not found."},
+                                           UnusableCase{"withoutItsTable", Unusable::NoTable,
+                                                        ": The table 'SFTable' does not exist in %1."},
+                                           UnusableCase{"linkAtItsLockFile", Unusable::LinkAtLockFile,
+                                                        ": The lock file %1.lck is a symbolic link, so the database "
+                                                        "cannot be opened."},
+                                           UnusableCase{"heldExclusivelyByAnotherProgram", Unusable::HeldExclusively,
+                                                        ".  Please make sure the table is not open and try again, or "
+                                                        "restart your system."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandheldFileTest, QueueingHandsTheFilesPathToTheControlForItsUser) {

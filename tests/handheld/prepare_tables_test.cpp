@@ -2,10 +2,16 @@
 // several, the activity rows, the queue, and the two stops.
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 #include <map>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +23,7 @@
 #include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
 #include "send_fixture.h"
+#include "support/small_file_system.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -230,6 +237,147 @@ TEST_F(PrepareTest, ABuildingWithoutAuditorsStopsTheSendWithItsDatabaseOpen) {
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
   EXPECT_TRUE(window_->SentBuildings.empty());
   EXPECT_FALSE(window_->Frame1->isHidden());
+}
+
+// The rows of every handheld file, by file.
+std::map<QString, QStringList> EveryFilesRows() {
+  std::map<QString, QStringList> rows;
+  for (const QString& file : handheld::AllHandheldFiles()) {
+    auto db = dao::OpenDatabase(handheld::HandheldFilePath(file), false, true);
+    const dao::TableDef def = db->GetTableDef(QStringLiteral("SFTable"));
+    db->Close();
+    QStringList columns;
+    for (const dao::FieldDef& f : def.fields) columns << f.name;
+    rows[file] = HandheldRows(file, columns);
+  }
+  return rows;
+}
+
+// Leaves `kilobytes` free on the file system of `folder`, by a filler file.
+void LeaveFree(const QString& folder, qint64 kilobytes) {
+  struct statvfs st;
+  ASSERT_EQ(::statvfs(QFile::encodeName(folder).constData(), &st), 0);
+  const qint64 free = static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
+  ASSERT_GT(free, kilobytes * 1024);
+  const int fd = ::open(QFile::encodeName(folder + "filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const QByteArray block(4096, 'x');
+  for (qint64 left = free - kilobytes * 1024; left > 0; left -= block.size()) {
+    ASSERT_EQ(::write(fd, block.constData(), static_cast<size_t>(std::min<qint64>(left, block.size()))),
+              std::min<qint64>(left, block.size()));
+  }
+  ::close(fd);
+}
+
+// A send on a nearly full disk either completes with every file whole, or
+// stops naming the file and the disk's cause, with nothing handed over to
+// the handheld and every file at its name as the earlier send left it, as
+// the first phase leaves it, or whole: never a file missing its rows.
+TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
+  // An earlier send of three buildings fills the files; a send of one building
+  // on a disk with room gives the whole files.
+  Send({"ZNT_SAMPLE.MDB", "ZNT_B2.MDB", "ZNT_B3.MDB"});
+  window_->SatFormsControl->WithdrawQueue();
+  const QString earlier = DataFolder() + "earlier/";
+  ASSERT_TRUE(QDir().mkpath(earlier));
+  for (const QString& file : handheld::AllHandheldFiles()) {
+    ASSERT_TRUE(QFile::copy(handheld::HandheldFilePath(file), earlier + file));
+  }
+  const std::map<QString, QStringList> before = EveryFilesRows();
+  // The building sent now has many more rooms: its room file outgrows the
+  // copy of the earlier one.
+  ChangeDatabase(Db("ZNT_SAMPLE.MDB"), [](dao::Database& db) {
+    auto rooms = db.OpenTable(QStringLiteral("Room Info"));
+    for (int i = 0; i < 400; ++i) {
+      rooms->AddNew();
+      rooms->Set("Room Number", QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')));
+      rooms->Set("Room Name", QStringLiteral("NEW WING ROOM NUMBER %1").arg(i));
+      rooms->Update();
+    }
+  });
+  handheld::ClearSendList();
+  Send({"ZNT_SAMPLE.MDB"});
+  window_->SatFormsControl->WithdrawQueue();
+  const std::map<QString, QStringList> whole = EveryFilesRows();
+  // The ten files emptied once per send are put in place before the
+  // buildings are written: what a send without buildings leaves.
+  handheld::ClearSendList();
+  Send({});
+  window_->SatFormsControl->WithdrawQueue();
+  const std::map<QString, QStringList> phaseOne = EveryFilesRows();
+  ASSERT_NE(before, whole);
+
+  int stopped = 0;
+  int completed = 0;
+  for (const qint64 kilobytes : {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 256, 1024}) {
+    SCOPED_TRACE(std::to_string(kilobytes) + " KB free");
+    testsupport::SmallFileSystem volume(2048);
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    program::ProgramFolder = volume.Folder();
+    ASSERT_TRUE(QDir().mkpath(volume.Folder() + "Palm Pilot"));
+    for (const QString& file : handheld::AllHandheldFiles()) {
+      ASSERT_TRUE(QFile::copy(earlier + file, handheld::HandheldFilePath(file)));
+    }
+    ASSERT_TRUE(handsync::AddUser(volume.Folder(), kUser));
+    database::CloseBuildingDatabase();
+    database::OpenBuildingDatabase();
+    window_ = std::make_unique<handheld::LoadPalm>();
+    window_->Form_Load();
+    LeaveFree(volume.Folder(), kilobytes);
+
+    Ui().ClearCalls();
+    Ui().ExpectMsgBox(ui::Answer::OK);
+    handheld::ClearSendList();
+    PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
+    program::FormMessage = QStringLiteral("LOAD");
+    bool ended = false;
+    try {
+      handheld::PreparePalmTables(*window_);
+    } catch (const ui::ProgramEnded&) {
+      ended = true;
+    }
+    EXPECT_FALSE(dao::InTransaction());
+    const std::vector<testsupport::UiCall> boxes = Ui().MessageBoxes();
+    Ui().ClearQueue();
+    QFile::remove(volume.Folder() + "filler");
+
+    const std::map<QString, QStringList> now = EveryFilesRows();
+    if (boxes.empty()) {
+      ++completed;
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(program::FormMessage, QStringLiteral("PREPARINGDATA"));
+      EXPECT_EQ(now, whole);
+      QStringList all = handheld::AllHandheldFiles();
+      QStringList queued = QueuedNames(volume.Folder());
+      all.sort();
+      queued.sort();
+      EXPECT_EQ(queued, all);
+    } else {
+      ++stopped;
+      const testsupport::UiCall& box = boxes.front();
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_TRUE(box.text.contains(volume.Folder() + "Palm Pilot/")) << box.text.toStdString();
+      EXPECT_TRUE(box.text.contains("disk is full") || box.text.contains("No space left on device"))
+          << box.text.toStdString();
+      EXPECT_FALSE(box.text.contains("not open")) << box.text.toStdString();
+      EXPECT_TRUE(ended || program::FormMessage == QLatin1String("NOBUILDING")) << box.text.toStdString();
+      EXPECT_TRUE(handsync::QueuedFiles(volume.Folder()).empty());
+      EXPECT_TRUE(window_->SatFormsControl->HeldFiles().empty() || ended);
+      EXPECT_TRUE(window_->SentBuildings.empty());
+      for (const QString& file : handheld::AllHandheldFiles()) {
+        const QStringList& rows = now.at(file);
+        EXPECT_TRUE(rows == before.at(file) || rows == phaseOne.at(file) || rows == whole.at(file))
+            << file.toStdString();
+      }
+    }
+    EXPECT_TRUE(QDir(volume.Folder() + "Palm Pilot/").entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
+    database::CloseBuildingDatabase();
+    program::ProgramFolder = ProgramFolder();
+  }
+  // The sizes reach from a disk that takes nothing to one that takes it all.
+  EXPECT_GT(stopped, 0);
+  EXPECT_GT(completed, 0);
+  database::OpenBuildingDatabase();
 }
 
 struct UnopenableCase {

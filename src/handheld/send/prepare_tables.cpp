@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "database/building_db.h"
@@ -15,6 +16,7 @@
 #include "handheld/palm_page.h"
 #include "handheld/send/table_writers.h"
 #include "mainwindow/audit_main.h"
+#include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 
@@ -81,20 +83,56 @@ BuildingTableSettings SendSettings(const QString& entryMode) {
 // out puts it back.
 QString g_entryScheme;
 
-// Phase 1: the files emptied once per send.
-void PreparePhaseOne(handsync::Control& control) {
+// Says why the send stops at a handheld file that could not be written or
+// put in place, and takes back what the control holds of this send, so that
+// the handheld never gets a file without its rows. The files at their names
+// keep what they held: a copy not put in place is dropped.
+void StopUnwritten(handsync::Control& control, const HandheldTable& table) {
+  control.WithdrawQueue();
+  ui::SetMousePointer(ui::Pointer::Default);
+  QString reason = table.Reason();
+  if (reason.isEmpty()) reason = QStringLiteral("the file could not be written");
+  ui::MsgBox(QStringLiteral("The handheld table ") + table.Path() + QStringLiteral(" could not be written: ") + reason +
+                 QStringLiteral(".  Nothing has been sent to the palm."),
+             ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOAD PALM"));
+  FormMessage = QStringLiteral("NOBUILDING");
+}
+
+// Writes the rows of one open file with `write`, then closes it and queues
+// it. False, with the send stopped (StopUnwritten), when the file did not
+// open, a row could not be written or the file could not be put in place.
+bool WriteAndQueue(handsync::Control& control, HandheldTable& table, const std::function<void()>& write) {
+  if (table.IsOpen()) {
+    try {
+      write();
+    } catch (const dao::Error& e) {
+      table.MarkUnwritten(e);
+    }
+  }
+  if (!table.Close()) {
+    StopUnwritten(control, table);
+    return false;
+  }
+  QueueHandheldFile(control, table.File());
+  return true;
+}
+
+// Phase 1: the files emptied once per send. False when the send stopped.
+bool PreparePhaseOne(handsync::Control& control) {
   for (const QString& file : PhaseOneFiles()) {
     HandheldTable table(file);
     ui::DoEvents();
     ClearHandheldTable(table);
-    if (file == QLatin1String(KxAllglobFile)) {
-      WriteGlobalsTable(*table.Cursor());
-    } else if (file == QLatin1String(VersionFile)) {
-      WriteVersionTable(*table.Cursor(), program::CustomerEdition != program::FlagOff, AutoAdvancePrompt());
-    }
-    table.Close();
-    QueueHandheldFile(control, file);
+    const bool written = WriteAndQueue(control, table, [&] {
+      if (file == QLatin1String(KxAllglobFile)) {
+        WriteGlobalsTable(*table.Cursor());
+      } else if (file == QLatin1String(VersionFile)) {
+        WriteVersionTable(*table.Cursor(), program::CustomerEdition != program::FlagOff, AutoAdvancePrompt());
+      }
+    });
+    if (!written) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -188,7 +226,7 @@ void PreparePalmTables(LoadPalm& window) {
   handsync::Control& control = *window.SatFormsControl;
   window.SentBuildings.clear();
 
-  PreparePhaseOne(control);
+  if (!PreparePhaseOne(control)) return;
 
   SendListCount = CountSendList();
   database::CloseBuildingDatabase();
@@ -232,9 +270,17 @@ void PreparePalmTables(LoadPalm& window) {
       window.ProgressBar1->repaint();
       HandheldTable table(name);
       if (k == 1) ClearHandheldTable(table);
-      if (table.IsOpen()) WriteBuildingFile(name, send, *table.Cursor());
-      table.Close();
-      QueueHandheldFile(control, name);
+      // A file that cannot be opened for a later building would lose that
+      // building's rows: it stops the send like any file not written.
+      if (!WriteAndQueue(control, table, [&] { WriteBuildingFile(name, send, *table.Cursor()); })) {
+        CloseSendBuilding();
+        SelectedSchemeNumber = g_entryScheme;
+        window.Label6->hide();
+        const QString word = FormMessage;
+        database::OpenBuildingDatabase();
+        FormMessage = word;
+        return;
+      }
     }
     sent.push_back({file, send.scheme.number});
     CloseSendBuilding();

@@ -47,10 +47,13 @@ std::int16_t CountSendList();
 // FormMessage reads "PREPARINGDATA" from the start and after a normal return.
 // Two stops return early: a building without auditors ("NOAUDITORS", that
 // building's database left open for its auditors to be entered) and a
-// building database that cannot be opened ("NOBUILDING", the current
-// building database reopened); a stopped send hands nothing over and keeps
-// no building. SelectedSchemeNumber is back at its entry value whichever way
-// it returns. A handheld file that cannot be emptied ends the program.
+// building database that cannot be opened, or a handheld file that could not
+// be written or put in place (a full disk): both say why, naming the file,
+// and leave "NOBUILDING" with the current building database reopened. A
+// stopped send hands nothing over and keeps no building; a file not written
+// keeps what it held. SelectedSchemeNumber is back at its entry value
+// whichever way it returns. A handheld file that cannot be emptied ends the
+// program.
 void PreparePalmTables(LoadPalm& window);
 
 // A building whose files a send handed over: its database file in the data

@@ -6,9 +6,10 @@
 // A writer is given the building's open table cursors (null for a table the
 // building does not have, which then gives no rows), the "SFTable" cursor, the
 // building's BLDG_ID and the plain values it needs; it reads no window and
-// reports nothing. A column the file refuses stays unset, a row the file
+// shows nothing. A column the file refuses stays unset, a row the file
 // refuses is left out, and a walk through a building table stops at the first
-// move that fails.
+// move that fails. A row the file cannot take at all (a full disk) ends the
+// writer with the engine's dao::Error, its transaction rolled back.
 #include <QString>
 #include <QStringList>
 
