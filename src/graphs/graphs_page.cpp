@@ -764,7 +764,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   counted.outcome = CountOutcome::NoInspections;
   if (codeTable && database::BuildingDb && database::TblAuditMain && database::TblRoomInfo) {
     counted = CountByCode(
-        graphUseSF, GraphRanges, *database::BuildingDb, *codeTable, *database::TblAuditMain, *database::TblRoomInfo,
+        graphUseSF, GraphRanges, *database::BuildingDb, *codeTable, *database::TblAuditMain,
         [this](long long total) {
           EnableOtherPages(false);
           SetProgressMaximum(total);
