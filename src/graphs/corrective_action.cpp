@@ -168,6 +168,25 @@ bool IsPlainAscii(const QString& text) {
   return true;
 }
 
+// Whether the field's own comparison, which folds ASCII letters, orders
+// every text against `bound` as a byte by byte one does: so it is when the
+// bound holds no letter and none of the characters between the capitals and
+// the small letters ("[", "\\", "]", "^", "_", "`"), as a date does.
+bool FoldingChangesNothing(const QString& bound) {
+  for (QChar c : bound) {
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'[' && u <= u'z')) return false;
+  }
+  return true;
+}
+
+// One date bound of ListedAuditsQuery: the field's own comparison where it
+// orders as bytes do, which lets the query seek the dates in an index.
+QString DateBound(const QString& comparison, const QString& bound) {
+  return QStringLiteral("[Date] ") + comparison +
+         (FoldingChangesNothing(bound) ? QStringLiteral(" ?") : QStringLiteral(" ? COLLATE BINARY"));
+}
+
 // The audits of a room (?1) that the date filter may list, as a query: the
 // dates are compared byte by byte, which orders every text as the filter's
 // text comparison does when the bound holds printable ASCII characters alone
@@ -177,11 +196,12 @@ bool IsPlainAscii(const QString& text) {
 QString ListedAuditsQuery(const CorrectiveActionFilter& filter, dao::Variants& values) {
   QString sql = QStringLiteral("SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?");
   if (!filter.StartDate.isEmpty() && IsPlainAscii(filter.StartDate)) {
-    sql += QStringLiteral(" AND [Date] >= ? COLLATE BINARY");
+    sql += QStringLiteral(" AND ") + DateBound(QStringLiteral(">="), filter.StartDate);
     values.emplace_back(filter.StartDate);
   }
   if (!filter.EndDate.isEmpty() && IsPlainAscii(filter.EndDate)) {
-    sql += QStringLiteral(" AND ([Date] <= ? COLLATE BINARY OR [Date] IS NULL)");
+    sql += QStringLiteral(" AND (") + DateBound(QStringLiteral("<="), filter.EndDate) +
+           QStringLiteral(" OR [Date] IS NULL)");
     values.emplace_back(filter.EndDate);
   }
   return sql;
