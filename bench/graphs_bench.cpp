@@ -4,7 +4,8 @@
 //  (a) the trend by audit cycle: "Audit Main" in date order, each audit tested
 //      against the ranges (its room sought once), grouped into weekly cycles;
 //  (b) the graph by room type: each code's rooms, each room's audits, each
-//      audit tested against the ranges;
+//      audit tested against the ranges; also against one grouping statement
+//      with the same ranges, which must find the same averages;
 //  (c) the lowest performing prompts: each score prompt's "Audits- Score"
 //      rows, each failing score's audit sought and tested against the ranges,
 //      counted per prompt.
@@ -180,7 +181,7 @@ void Trend_Plain(benchmark::State& state) {
 std::vector<double> TypeLayer() {
   OpenShared();
   return graphs::CountByCode(0, Ranges(), *database::BuildingDb, *database::TblRoomTypes, *database::TblAuditMain,
-                             *database::TblRoomInfo, {}, {})
+                             {}, {})
       .averages;
 }
 
@@ -236,6 +237,42 @@ void ByType_Plain(benchmark::State& state) {
   }
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TypePlain(st, ranges).size());
+  state.SetItemsProcessed(state.iterations());
+  benchmark::DoNotOptimize(points);
+}
+
+// The same averages from one grouping statement over the same ranges: what
+// SQLite itself takes to find them.
+constexpr const char* kTypeGroupBy =
+    "SELECT r.\"Room Type\", SUM(a.\"Score\"), COUNT(*) FROM \"Room Info\" r"
+    " JOIN \"Audit Main\" a ON a.\"Room Number\" = r.\"Room Number\""
+    " WHERE a.\"Date\" BETWEEN ? AND ? AND r.\"Room Type\" BETWEEN ? AND ?"
+    " GROUP BY r.\"Room Type\" ORDER BY r.\"Room Type\"";
+
+std::vector<double> TypeGroupBy(sqlite3_stmt* st) {
+  sqlite3_bind_text(st, 1, kDateStart, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 2, kDateEnd, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 3, kTypeStart, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, 4, kTypeEnd, -1, SQLITE_STATIC);
+  std::vector<double> out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const double sum = sqlite3_column_double(st, 1);
+    if (sum > 0) out.push_back(runtime::RoundDecimals(sum / double(sqlite3_column_int64(st, 2)), 2));
+  }
+  sqlite3_reset(st);
+  return out;
+}
+
+void ByType_GroupBy(benchmark::State& state) {
+  bench::PlainDb db(BuildingPath());
+  sqlite3_stmt* st = db.Prepare(kTypeGroupBy);
+  const std::vector<double> layer = TypeLayer();
+  if (layer.empty() || TypeGroupBy(st) != layer) {
+    state.SkipWithError("the grouping statement and the layer find different averages");
+    return;
+  }
+  long long points = 0;
+  for (auto _ : state) points += static_cast<long long>(TypeGroupBy(st).size());
   state.SetItemsProcessed(state.iterations());
   benchmark::DoNotOptimize(points);
 }
@@ -323,6 +360,7 @@ BENCHMARK(Trend_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Trend_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ByType_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ByType_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ByType_GroupBy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Prompts_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -333,6 +371,7 @@ int main(int argc, char** argv) {
       argc, argv, bench::Application::None,
       {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu},
        {"ByType layer/plain", "ByType_Layer", "ByType_Plain", 3.0, bench::Clock::Cpu},
+       {"ByType layer/group by", "ByType_Layer", "ByType_GroupBy", 2.0, bench::Clock::Cpu},
        {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {

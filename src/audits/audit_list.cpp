@@ -39,7 +39,6 @@ class RowBuilder {
   RowBuilder(double threshold, bool appaScale, std::vector<AuditListRow>& rows)
       : threshold_(threshold), appaScale_(appaScale), rows_(rows), point_(LocaleDecimalPoint()) {}
 
-  void Reserve(size_t rows) { rows_.reserve(rows_.size() + rows); }
 
   // The room's sort-field cells, read once for every audit of the room.
   static std::array<QString, 4> SortFieldsOf(const dao::Recordset& room) {
@@ -90,6 +89,25 @@ class RowBuilder {
   QHash<double, QString> scoreTexts_;
 };
 
+// The texts of a column that holds few distinct values (dates, times), each
+// made once per walk and shared by the rows that show it.
+class SharedTexts {
+ public:
+  QString Of(const dao::QueryRow& row, int column) {
+    if (!row.IsText(column)) return row.Value(column).toString();
+    const QByteArrayView bytes = row.Utf8(column);
+    const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+    const auto it = texts_.constFind(key);
+    if (it != texts_.constEnd()) return it.value();
+    QString text = QString::fromUtf8(bytes);
+    texts_.insert(bytes.toByteArray(), text);
+    return text;
+  }
+
+ private:
+  QHash<QByteArray, QString> texts_;
+};
+
 // The room and date walks: "Audit Main" on `index` from the first row whose
 // `keyField` equals the key, each audit's room sought in "Room Info".
 void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBuilder& builder) {
@@ -113,50 +131,55 @@ void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBui
 // The sort-field walk: the rooms whose sort field n equals the key, in the
 // order of "Room Info"'s index "SF" n, and every audit of each room in the
 // order of "Audit Main"'s index "Room". The walk room by room and audit by
-// audit costs a seek and a few reads per room; it is read instead as two
-// queries that return the same rooms and audits in the same order, and the
-// walk's stops are kept: the rooms end at the first whose value differs from
-// the key exactly, a room's audits at the first whose room number differs
-// from the room's exactly.
+// audit costs a seek and a few reads per room; it is read instead as one
+// query, streamed, that returns the same rooms (each with its sort-field
+// cells, and once without audits when it has none) and audits in the same
+// order, and the walk's stops are kept: the rooms end at the first whose value
+// differs from the key exactly, a room's audits at the first whose room
+// number differs from the room's exactly.
 void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder) {
   if (sortFieldNumber < 1 || sortFieldNumber > 4)
     throw dao::Error(dao::ErrItemNotFound, QStringLiteral("There is no sort field %1.").arg(sortFieldNumber));
   // The column is named from the number 1 to 4; the key travels as a value.
-  const QString field = QStringLiteral("[Sort Field %1]").arg(sortFieldNumber);
-  const dao::Variants keys{dao::Variant(key)};
-  // The rooms with their sort-field cells, then their audits, each in the
-  // walk's order.
-  const dao::QueryResult rooms = database::BuildingDb->OpenQuery(
-      QStringLiteral("SELECT rowid, [Room Number], [Sort Field 1], [Sort Field 2], [Sort Field 3], [Sort Field 4]"
-                     " FROM [Room Info] WHERE ") +
-          field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", rowid"),
-      keys);
-  const dao::QueryResult audits = database::BuildingDb->OpenQuery(
-      QStringLiteral("SELECT r.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
-                     " FROM [Room Info] AS r INNER JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
-                     " WHERE r.") +
-          field + QStringLiteral(" = ? ORDER BY r.") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
-      keys);
-  builder.Reserve(audits.rows.size());
-  size_t next = 0;  // the first audit row not yet taken
-  for (const dao::Variants& roomRow : rooms.rows) {
-    if (roomRow[1 + sortFieldNumber].toString() != key) break;
-    const long long roomId = roomRow[0].toLong();
-    const QString room = roomRow[1].toString();
-    std::array<QString, 4> cells;
-    for (int n = 0; n < 4; ++n) cells[n] = roomRow[2 + n].toString();
-    // This room's audits follow in one run (none for a room without audits).
-    bool roomEnded = false;
-    for (; next < audits.rows.size() && audits.rows[next][0].toLong() == roomId; ++next) {
-      const dao::Variants& row = audits.rows[next];
-      if (roomEnded) continue;
-      if (row[1].toString() != room) {
-        roomEnded = true;
-        continue;
-      }
-      builder.Add(room, row[2].toString(), row[3].toString(), cells, row[4]);
-    }
-  }
+  const QString field = QStringLiteral("r.[Sort Field %1]").arg(sortFieldNumber);
+  enum Column { kRoomId, kRoom, kSortFields, kAuditId = kSortFields + 4, kAuditRoom, kDate, kTime, kScore };
+  const int keyColumn = kSortFields + sortFieldNumber - 1;
+  bool roomsEnded = false;
+  long long roomId = -1;
+  QString room;
+  QByteArray roomBytes;
+  std::array<QString, 4> cells;
+  bool roomEnded = false;
+  SharedTexts dates, times;
+  database::BuildingDb->ForEachRow(
+      QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
+                     " r.[Sort Field 4], a.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
+                     " FROM [Room Info] AS r LEFT JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
+                     " WHERE ") +
+          field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
+      {dao::Variant(key)}, [&](const dao::QueryRow& row) {
+        if (roomsEnded) return;
+        const long long id = row.Value(kRoomId).toLong();
+        if (id != roomId) {
+          roomId = id;
+          if (row.Value(keyColumn).toString() != key) {
+            roomsEnded = true;
+            return;
+          }
+          room = row.Value(kRoom).toString();
+          roomBytes = row.Utf8(kRoom).toByteArray();
+          for (int n = 0; n < 4; ++n) cells[n] = row.Value(kSortFields + n).toString();
+          roomEnded = false;
+        }
+        // A room without audits comes once, without an audit.
+        if (roomEnded || row.Value(kAuditId).isNull()) return;
+        // The same bytes are the same text; other bytes are compared as texts.
+        if (row.Utf8(kAuditRoom) != QByteArrayView(roomBytes) && row.Value(kAuditRoom).toString() != room) {
+          roomEnded = true;
+          return;
+        }
+        builder.Add(room, dates.Of(row, kDate), times.Of(row, kTime), cells, row.Value(kScore));
+      });
 }
 
 }  // namespace

@@ -99,20 +99,24 @@ class RowWriter {
   }
   bool ItemRow();  // advances and writes the audit's header first when needed
   bool Header();
-  // The score rows and prompt comments of every audit of one room, read by
-  // one query each when the room's first listed audit needs them. Each audit's
-  // rows keep the order of the indexes "AuditID" and "AuditIDPrompt" (its
-  // rows in the order they were stored); so does a prompt's comments.
+  // The score rows and prompt comments of the audits of one room that the
+  // dates may list, read by one query when the room's first listed audit
+  // needs them. Each audit's rows keep the order of the indexes "AuditID" and
+  // "AuditIDPrompt" (its rows in the order they were stored); so does a
+  // prompt's comments.
   struct ScoreRow {
     QString prompt;
     double score = 0;
     bool null = false;
+    long long rowId = 0;
   };
   struct AuditComment {
     QString prompt;
     dao::Variant code;
+    long long rowId = 0;
   };
   void LoadRoom();
+  void ReadScores(long long id, std::vector<ScoreRow>& rows) const;
   const std::vector<ScoreRow>& ScoresOf(long long id) const;
   const std::vector<AuditComment>& CommentsOf(long long id) const;
   const QString& PromptDescription(const QString& code);
@@ -149,26 +153,98 @@ class RowWriter {
   std::optional<QString> previousRoom_;
   bool hasPrevious_ = false;
   QHash<QString, double> previousScores_;
+  std::vector<ScoreRow> previousRows_;
+
+  // The room whose header cells are known, and those cells.
+  std::optional<QString> headerRoom_;
+  QString headerNumber_;
+  QString headerName_;
 };
+
+// Printable ASCII characters only (blank to tilde).
+bool IsPlainAscii(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
+  return true;
+}
+
+// Whether the field's own comparison, which folds ASCII letters, orders
+// every text against `bound` as a byte by byte one does: so it is when the
+// bound holds no letter and none of the characters between the capitals and
+// the small letters ("[", "\\", "]", "^", "_", "`"), as a date does.
+bool FoldingChangesNothing(const QString& bound) {
+  for (QChar c : bound) {
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'[' && u <= u'z')) return false;
+  }
+  return true;
+}
+
+// One date bound of ListedAuditsQuery: the field's own comparison where it
+// orders as bytes do, which lets the query seek the dates in an index.
+QString DateBound(const QString& comparison, const QString& bound) {
+  return QStringLiteral("[Date] ") + comparison +
+         (FoldingChangesNothing(bound) ? QStringLiteral(" ?") : QStringLiteral(" ? COLLATE BINARY"));
+}
+
+// The audits of a room (?1) that the date filter may list, as a query: the
+// dates are compared byte by byte, which orders every text as the filter's
+// text comparison does when the bound holds printable ASCII characters alone
+// (any other character sorts below a blank or above a tilde either way). A
+// bound of other characters is left to the filter. A Null date fails a start
+// as the filter's empty text does, and passes an end.
+QString ListedAuditsQuery(const CorrectiveActionFilter& filter, dao::Variants& values) {
+  QString sql = QStringLiteral("SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?");
+  if (!filter.StartDate.isEmpty() && IsPlainAscii(filter.StartDate)) {
+    sql += QStringLiteral(" AND ") + DateBound(QStringLiteral(">="), filter.StartDate);
+    values.emplace_back(filter.StartDate);
+  }
+  if (!filter.EndDate.isEmpty() && IsPlainAscii(filter.EndDate)) {
+    sql += QStringLiteral(" AND (") + DateBound(QStringLiteral("<="), filter.EndDate) +
+           QStringLiteral(" OR [Date] IS NULL)");
+    values.emplace_back(filter.EndDate);
+  }
+  return sql;
+}
 
 void RowWriter::LoadRoom() {
   loadedRoom_ = room_;
   roomScores_.clear();
   roomComments_.clear();
-  const dao::Variants room{dao::Variant(room_)};
-  c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN "
-                                   "(SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
-                                   "ORDER BY [Audit_ID], rowid"),
-                    room, [this](const dao::QueryRow& row) {
-                      const dao::Variant score = row.Value(2);
-                      roomScores_[row.Value(0).toLong()].push_back(
-                          {row.Value(1).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
-                    });
-  c_.db->ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Prompt Comment] FROM [Audits- Prompt Comment] "
-                                   "WHERE [Audit_ID] IN (SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?) "
-                                   "ORDER BY [Audit_ID], rowid"),
-                    room, [this](const dao::QueryRow& row) {
-                      roomComments_[row.Value(0).toLong()].push_back({row.Value(1).toString(), row.Value(2)});
+  dao::Variants listedValues{dao::Variant(room_)};
+  const QString listed = ListedAuditsQuery(filter_, listedValues);
+  dao::Variants values = listedValues;
+  values.insert(values.end(), listedValues.begin(), listedValues.end());
+  // Both kinds of rows in one statement: 0 for a score row, 1 for a comment.
+  c_.db->ForEachRow(
+      QStringLiteral("SELECT 0, [Audit_ID], rowid, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN (") +
+          listed +
+          QStringLiteral(") UNION ALL SELECT 1, [Audit_ID], rowid, [Prompt], [Prompt Comment]"
+                         " FROM [Audits- Prompt Comment] WHERE [Audit_ID] IN (") +
+          listed + QStringLiteral(")"),
+      values, [this](const dao::QueryRow& row) {
+        const long long id = row.Value(1).toLong();
+        const long long rowId = row.Value(2).toLong();
+        if (row.Value(0).toLong() == 0) {
+          const dao::Variant score = row.Value(4);
+          roomScores_[id].push_back(
+              {row.Value(3).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull(), rowId});
+        } else {
+          roomComments_[id].push_back({row.Value(3).toString(), row.Value(4), rowId});
+        }
+      });
+  const auto byRowId = [](const auto& x, const auto& y) { return x.rowId < y.rowId; };
+  for (auto& rows : roomScores_) std::stable_sort(rows.begin(), rows.end(), byRowId);
+  for (auto& rows : roomComments_) std::stable_sort(rows.begin(), rows.end(), byRowId);
+}
+
+void RowWriter::ReadScores(long long id, std::vector<ScoreRow>& rows) const {
+  rows.clear();
+  c_.db->ForEachRow(QStringLiteral("SELECT [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] = ? ORDER BY rowid"),
+                    {dao::Variant(id)}, [&rows](const dao::QueryRow& row) {
+                      const dao::Variant score = row.Value(1);
+                      rows.push_back(
+                          {row.Value(0).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull(), 0});
                     });
 }
 
@@ -230,9 +306,9 @@ void RowWriter::FindPreviousAudit() {
     audits.MoveNext();
   }
   if (!hasPrevious_) return;
-  // The previous audit is one of the room's: its scores are loaded with them.
-  if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
-  for (const ScoreRow& row : ScoresOf(previousId)) {
+  // The previous audit lies before the start date: the dates never list it.
+  ReadScores(previousId, previousRows_);
+  for (const ScoreRow& row : previousRows_) {
     if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
   }
 }
@@ -247,18 +323,23 @@ bool RowWriter::FailedPreviously(const QString& prompt) {
 }
 
 bool RowWriter::Header() {
-  QString number;
-  QString name;
-  dao::Recordset& rooms = *c_.roomInfo;
-  rooms.Seek(QStringLiteral("="), {dao::Variant(room_)});
-  // A room without a row leaves both cells empty.
-  if (!rooms.NoMatch()) {
-    number = rooms.Get("Room Number").toString();
-    name = rooms.Get("Room Name").toString();
+  // The room is sought once for all of its audits, which the walk meets one
+  // after another.
+  if (!headerRoom_ || *headerRoom_ != room_) {
+    headerRoom_ = room_;
+    headerNumber_.clear();
+    headerName_.clear();
+    dao::Recordset& rooms = *c_.roomInfo;
+    rooms.Seek(QStringLiteral("="), {dao::Variant(room_)});
+    // A room without a row leaves both cells empty.
+    if (!rooms.NoMatch()) {
+      headerNumber_ = rooms.Get("Room Number").toString();
+      headerName_ = rooms.Get("Room Name").toString();
+    }
   }
   const int row = result_.lastRow;
-  sheet_.SetText(row, 1, number);
-  sheet_.SetText(row, 2, name);
+  sheet_.SetText(row, 1, headerNumber_);
+  sheet_.SetText(row, 2, headerName_);
   if (columns_.score > 0) sheet_.SetNumber(row, columns_.score, TwoDecimals(score_), kScoreFormat);
   if (const std::optional<QDate> date = IsoDate(date_)) {
     sheet_.SetDate(row, columns_.comment, *date, kDateFormat);

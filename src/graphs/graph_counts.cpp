@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "graphs/walk_lock.h"
@@ -88,6 +89,62 @@ long long RowCount(const dao::Recordset& cursor) {
   }
 }
 
+// One field's bounds tested against its value: a Null value fails a start
+// bound unless `nullPasses`, and passes an end bound; values and bounds compare
+// as index keys.
+bool ValueInRange(const GraphRange& range, const dao::Variant& value, bool nullPasses) {
+  if (!range.start.isEmpty()) {
+    if (value.isNull()) {
+      if (!nullPasses) return false;
+    } else if (CompareAsIndexKeys(value.toString(), range.start) < 0) {
+      return false;
+    }
+  }
+  return range.end.isEmpty() || value.isNull() || CompareAsIndexKeys(value.toString(), range.end) <= 0;
+}
+
+// The bounds of the audit-based fields, each value read by `value` (the range
+// field and its "Audit Main" field name); a value that cannot be read fails
+// its test.
+template <typename Read>
+bool AuditFieldsInRange(const GraphRangeSet& ranges, const Read& value) {
+  for (int field = 0; field < kRangeFields; ++field) {
+    const GraphRange& range = ranges[static_cast<std::size_t>(field)];
+    const char* name = AuditFieldOf(field);
+    if (name == nullptr || !range.HasBound()) continue;
+    try {
+      if (!ValueInRange(range, value(field, name), field == kRangeRoomNumber)) return false;
+    } catch (const dao::Error&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether any room-based field (sort fields, room type) has a bound.
+bool HasRoomBound(const GraphRangeSet& ranges) {
+  for (int field = 0; field < kRangeFields; ++field)
+    if (RoomFieldOf(field) != nullptr && ranges[static_cast<std::size_t>(field)].HasBound()) return true;
+  return false;
+}
+
+// The bounds of the room-based fields, each value read by `value` (the range
+// field and its "Room Info" field name) from the audit's room.
+template <typename Read>
+bool RoomFieldsInRange(const GraphRangeSet& ranges, const Read& value) {
+  for (int field = 0; field < kRangeFields; ++field) {
+    const GraphRange& range = ranges[static_cast<std::size_t>(field)];
+    const char* name = RoomFieldOf(field);
+    if (name == nullptr || !range.HasBound()) continue;
+    try {
+      if (!ValueInRange(range, value(field, name), field == kRangeRoomType)) return false;
+    } catch (const dao::Error&) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int CompareAsIndexKeys(const QString& a, const QString& b) {
@@ -104,43 +161,23 @@ int CompareAsIndexKeys(const QString& a, const QString& b) {
 }
 
 bool RecordInGraphRange(const GraphRangeSet& ranges, const dao::Recordset& audits, dao::Recordset& rooms) {
-  bool roomSought = false;
+  const auto auditValue = [&](int, const char* name) { return audits.Get(name); };
+  if (!AuditFieldsInRange(ranges, auditValue)) return false;
+  if (!HasRoomBound(ranges)) return true;
+  // The audit's room is sought once, for all of its fields.
   bool roomFound = false;
-  for (int field = 0; field < kRangeFields; ++field) {
-    const GraphRange& range = ranges[static_cast<std::size_t>(field)];
-    if (!range.HasBound()) continue;
-    dao::Variant value;
-    try {
-      if (const char* name = AuditFieldOf(field)) {
-        value = audits.Get(name);
-      } else {
-        // The audit's room is sought once, for all of its fields.
-        if (!roomSought) {
-          roomSought = true;
-          const dao::Variant room = audits.Get("Room Number");
-          if (!room.isNull()) {
-            rooms.UseIndex(QStringLiteral("PrimaryKey"));
-            rooms.Seek(QStringLiteral("="), {room});
-            roomFound = !rooms.NoMatch();
-          }
-        }
-        if (!roomFound) return false;
-        value = rooms.Get(RoomFieldOf(field));
-      }
-    } catch (const dao::Error&) {
-      return false;
+  try {
+    const dao::Variant room = audits.Get("Room Number");
+    if (!room.isNull()) {
+      rooms.UseIndex(QStringLiteral("PrimaryKey"));
+      rooms.Seek(QStringLiteral("="), {room});
+      roomFound = !rooms.NoMatch();
     }
-    const bool nullPasses = field == kRangeRoomNumber || field == kRangeRoomType;
-    if (!range.start.isEmpty()) {
-      if (value.isNull()) {
-        if (!nullPasses) return false;
-      } else if (CompareAsIndexKeys(value.toString(), range.start) < 0) {
-        return false;
-      }
-    }
-    if (!range.end.isEmpty() && !value.isNull() && CompareAsIndexKeys(value.toString(), range.end) > 0) return false;
+  } catch (const dao::Error&) {
+    return false;
   }
-  return true;
+  if (!roomFound) return false;
+  return RoomFieldsInRange(ranges, [&](int, const char* name) { return rooms.Get(name); });
 }
 
 int YearDayNumber(const QString& date) {
@@ -214,27 +251,216 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
   return out;
 }
 
+namespace {
+
+// The columns of a code's rooms (CodeRoomsQuery): the room's row id, its
+// five code fields and where its audits stop.
+constexpr int kRoomId = 0;
+constexpr int kRoomFields = 1;  // "Room Type", "Sort Field 1" to "Sort Field 4"
+constexpr int kRoomAuditsStop = 6;
+// The columns of their audits (CodeAuditsQuery): the room's row id, the
+// audit's row id and its fields.
+constexpr int kAuditRoomId = 0;
+constexpr int kAuditId = 1;
+constexpr int kAuditRoom = 2;
+constexpr int kAuditDate = 3;
+constexpr int kAuditor = 4;
+constexpr int kAuditScore = 5;
+
+// The column that holds a range field's value.
+int RoomColumnOf(int field) {
+  return field == kRangeRoomType ? kRoomFields : kRoomFields + 1 + (field - kRangeSortField1);
+}
+int AuditColumnOf(int field) {
+  return field == kRangeDate ? kAuditDate : field == kRangeAuditor ? kAuditor : kAuditRoom;
+}
+
+const char* const kCodeIndexes[] = {"RoomType", "SF1", "SF2", "SF3", "SF4"};
+const char* const kCodeFields[] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3", "Sort Field 4"};
+
+// Printable ASCII characters only (blank to tilde).
+bool IsPlainAscii(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
+  return true;
+}
+
+// Whether the walk's query tests the date range in place of the range filter.
+// The engine compares the field's texts with ASCII letters folded and the
+// rest by UTF-8 byte, the range filter by UTF-16 unit: against bounds of
+// printable ASCII characters alone both order every text alike (any other
+// character sorts below a blank or above a tilde either way, and a shorter
+// text before a longer one it begins). Only a range with a start is handed
+// over: a Null date fails a start as it fails the engine's comparison.
+bool QueryTestsDates(const GraphRangeSet& ranges) {
+  const GraphRange& range = ranges[kRangeDate];
+  return !range.start.isEmpty() && IsPlainAscii(range.start) && IsPlainAscii(range.end);
+}
+
+// The field of the code table's rooms, named from the fixed list.
+QString CodeField(int useSortField) {
+  return QStringLiteral("r.[") + QString::fromLatin1(kCodeFields[useSortField]) + QLatin1Char(']');
+}
+
+// The rooms that carry one code, in the order of the code field's index (the
+// field without regard to case, then the row id), as a keyed seek on the code
+// and a walk on that index meet them. Each comes with the row id of its first
+// audit, in "Audit Main"'s index "Room" (by row id among equal numbers), whose
+// room number differs from the room's exactly: a walk of the room's audits on
+// that index, from a seek on the room number (without regard to case) on while
+// the number is the room's, stops there. Only a number with an ASCII letter
+// can have such audits (numbers that are equal but for the case of ASCII
+// letters are the same bytes without them), so only such a room's audits are
+// looked through. The code travels as a value.
+QString CodeRoomsQuery(int useSortField) {
+  const QString field = CodeField(useSortField);
+  return QStringLiteral(
+             "SELECT r.rowid, r.[Room Type], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3], r.[Sort Field 4],"
+             " CASE WHEN r.[Room Number] GLOB '*[A-Za-z]*' THEN (SELECT MIN(x.rowid) FROM [Audit Main] AS x"
+             " WHERE x.[Room Number] = r.[Room Number] AND x.[Room Number] <> r.[Room Number] COLLATE BINARY) END"
+             " FROM [Room Info] AS r WHERE ") +
+         field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", r.rowid");
+}
+
+// The audits of those rooms (room numbers matched without regard to case, as
+// a seek matches them), with `dates` only those inside the date range (its
+// start, and its end with `end`), in any order. The dates and the code travel
+// as values.
+QString CodeAuditsQuery(int useSortField, bool dates, bool end) {
+  QString sql = QStringLiteral(
+      "SELECT r.rowid, a.rowid, a.[Room Number], a.[Date], a.[AuditorID], a.[Score] FROM [Room Info] AS r"
+      " INNER JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]");
+  if (dates) sql += QStringLiteral(" AND a.[Date] >= ?");
+  if (dates && end) sql += QStringLiteral(" AND a.[Date] <= ?");
+  return sql + QStringLiteral(" WHERE ") + CodeField(useSortField) + QStringLiteral(" = ?");
+}
+
+// Whether a code lies outside the range of the field the graph groups by, so
+// that no audit of its rooms can count: each of those rooms carries the code
+// itself in that field. An empty code is walked (a room whose field is Null
+// reads as empty and passes a room-type start).
+bool CodeOutsideItsRange(const GraphRangeSet& ranges, int useSortField, const QString& code) {
+  if (code.isEmpty()) return false;
+  const GraphRange& range = ranges[static_cast<std::size_t>(useSortField == 0 ? kRangeRoomType
+                                                                              : kRangeSortField1 + useSortField - 1)];
+  if (!range.start.isEmpty() && CompareAsIndexKeys(code, range.start) < 0) return true;
+  return !range.end.isEmpty() && CompareAsIndexKeys(code, range.end) > 0;
+}
+
+// The walk of every code: its two queries, the dates they take, and the
+// ranges left to test on each audit they find.
+struct CodeQueries {
+  CodeQueries(int useSortField, const GraphRangeSet& ranges)
+      : dates(QueryTestsDates(ranges)),
+        rooms(CodeRoomsQuery(useSortField)),
+        audits(CodeAuditsQuery(useSortField, dates, !ranges[kRangeDate].end.isEmpty())),
+        auditRanges(ranges),
+        roomBound(HasRoomBound(ranges)) {
+    if (dates) {
+      values.emplace_back(ranges[kRangeDate].start);
+      if (!ranges[kRangeDate].end.isEmpty()) values.emplace_back(ranges[kRangeDate].end);
+      auditRanges[kRangeDate] = {};
+    }
+    auditBound = auditRanges[kRangeDate].HasBound() || auditRanges[kRangeRoomNumber].HasBound() ||
+                 auditRanges[kRangeAuditor].HasBound();
+  }
+  const bool dates;
+  const QString rooms;
+  const QString audits;
+  dao::Variants values;  // the dates; the code follows
+  GraphRangeSet auditRanges;
+  bool auditBound = false;
+  const bool roomBound;
+};
+
+// Counts the audits of one code inside the ranges, and adds up their scores,
+// as the walk on the indexes meets them: the code's rooms in index order from
+// the first whose field equals the code without regard to case, on while it
+// equals the code exactly; each room's audits in the order of "Audit Main"'s
+// index "Room" (by row id) until its stop. Every counted audit's room is the
+// room walked (room numbers are unique without regard to case), so the room
+// fields' bounds are tested once per room.
+void CountCode(const GraphRangeSet& ranges, dao::Database& db, int useSortField, const QString& code,
+               const CodeQueries& queries, long long& count, double& sum) {
+  struct Counted {
+    long long rowId;
+    double score;
+  };
+  struct Room {
+    std::optional<long long> auditsStop;
+    std::vector<Counted> audits;  // inside the ranges
+  };
+  std::vector<Room> rooms;
+  std::unordered_map<long long, std::size_t> roomOf;  // the rooms walked inside the room ranges
+  bool roomsEnded = false;
+  const int compared = kRoomFields + useSortField;
+  db.ForEachRow(queries.rooms, {dao::Variant(code)}, [&](const dao::QueryRow& row) {
+    if (roomsEnded) return;
+    if (row.Value(compared).toString() != code) {
+      roomsEnded = true;
+      return;
+    }
+    if (queries.roomBound &&
+        !RoomFieldsInRange(ranges, [&](int field, const char*) { return row.Value(RoomColumnOf(field)); }))
+      return;
+    const dao::Variant stop = row.Value(kRoomAuditsStop);
+    roomOf.emplace(row.Value(kRoomId).toLong(), rooms.size());
+    rooms.push_back({stop.isNull() ? std::nullopt : std::optional<long long>(stop.toLong()), {}});
+  });
+  if (rooms.empty()) return;
+
+  dao::Variants values = queries.values;
+  values.emplace_back(code);
+  long long lastRoomId = -1;
+  Room* room = nullptr;
+  db.ForEachRow(queries.audits, values, [&](const dao::QueryRow& row) {
+    const long long roomId = row.Value(kAuditRoomId).toLong();
+    if (roomId != lastRoomId) {
+      lastRoomId = roomId;
+      const auto found = roomOf.find(roomId);
+      room = found == roomOf.end() ? nullptr : &rooms[found->second];
+    }
+    if (room == nullptr) return;
+    const long long id = row.Value(kAuditId).toLong();
+    if (room->auditsStop && id >= *room->auditsStop) return;
+    if (queries.auditBound && !AuditFieldsInRange(queries.auditRanges, [&](int field, const char*) {
+          return row.Value(AuditColumnOf(field));
+        }))
+      return;
+    room->audits.push_back({id, row.Value(kAuditScore).toDouble()});
+  });
+
+  // Each room's audits are added in the walk's order.
+  for (Room& r : rooms) {
+    std::sort(r.audits.begin(), r.audits.end(), [](const Counted& x, const Counted& y) { return x.rowId < y.rowId; });
+    for (const Counted& audit : r.audits) {
+      ++count;
+      sum += audit.score;
+    }
+  }
+}
+
+}  // namespace
+
 CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Database& db, dao::Recordset& codes,
-                      dao::Recordset& audits, dao::Recordset& rooms, const WalkStarted& started,
-                      const WalkProgress& progress) {
-  static const char* const kIndexes[] = {"RoomType", "SF1", "SF2", "SF3", "SF4"};
-  static const char* const kFields[] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3", "Sort Field 4"};
+                      dao::Recordset& audits, const WalkStarted& started, const WalkProgress& progress) {
   CodeCount out;
   if (useSortField < 0 || useSortField > 4) return out;
   if (IsEmptyTable(audits)) {
     out.outcome = CountOutcome::NoInspections;
     return out;
   }
-  // The rooms of a code are walked on a cursor of this walk's own: the range
-  // filter moves the shared one for every audit.
-  std::unique_ptr<dao::Recordset> roomWalk;
+  // The rooms of a code are walked apart from the shared cursor, which the
+  // range filter moves for every audit; "Room Info" must open as its
+  // definition says, with the code field's index, or no code is walked.
+  bool roomsReadable = false;
   try {
-    roomWalk = db.OpenTable(QStringLiteral("Room Info"));
-    roomWalk->SetIndex(QString::fromLatin1(kIndexes[useSortField]));
+    std::unique_ptr<dao::Recordset> roomTable = db.OpenTable(QStringLiteral("Room Info"));
+    roomTable->SetIndex(QString::fromLatin1(kCodeIndexes[useSortField]));
+    roomsReadable = true;
   } catch (const dao::Error&) {
-    roomWalk.reset();
   }
-  const char* compared = kFields[useSortField];
+  const CodeQueries queries(useSortField, ranges);
 
   IsEmptyTable(codes);
   const long long total = RowCount(codes);
@@ -266,36 +492,11 @@ CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Databa
       codeRead = true;
     } catch (const dao::Error&) {
     }
-    if (codeRead && roomWalk) {
+    if (codeRead && roomsReadable && !CodeOutsideItsRange(ranges, useSortField, code)) {
       try {
-        roomWalk->Seek(QStringLiteral("="), {dao::Variant(code)});
-        if (!roomWalk->NoMatch()) {
-          while (!roomWalk->IsEOF() && roomWalk->Get(compared).toString() == code) {
-            const dao::Variant room = roomWalk->Get("Room Number");
-            try {
-              audits.Seek(QStringLiteral("="), {room});
-              if (!audits.NoMatch()) {
-                const QString roomNumber = room.toString();
-                while (!audits.IsEOF() && audits.Get("Room Number").toString() == roomNumber) {
-                  if (RecordInGraphRange(ranges, audits, rooms)) {
-                    ++count;
-                    try {
-                      sum += audits.Get("Score").toDouble();
-                    } catch (const dao::Error&) {
-                    }
-                  }
-                  audits.MoveNext();
-                }
-              }
-            } catch (const dao::Error&) {
-              // The room's audit walk ends; the next room follows.
-            }
-            roomWalk->MoveNext();
-            lock.Renew();
-          }
-        }
+        CountCode(ranges, db, useSortField, code, queries, count, sum);
       } catch (const dao::Error&) {
-        // The code's room walk ends with what it counted.
+        // The code's walk ends with what it counted.
       }
     }
     if (sum > 0) {

@@ -85,13 +85,16 @@ struct CodeCount {
   std::vector<double> averages;
 };
 // `useSortField` 0 counts by "Room Types", 1 to 4 by that sort-field table
-// (`codes` is that table's cursor). The rooms of each code are walked on a
-// "Room Info" cursor of the walk's own, opened on `db`, and each room's audits
-// on `audits` by its index "Room"; `rooms` is the cursor the range filter
-// moves.
+// (`codes` is that table's cursor, walked on its index "PrimaryKey"). Each
+// code's rooms and their audits are read from `db` as a seek on the code
+// field's index of "Room Info" and a seek on each room in "Audit Main"'s
+// index "Room" would meet them, in one query per code; each audit is tested
+// against the ranges with its room's fields from the room walked. A code
+// outside the range of the field the graph groups by is not read: none of its
+// audits could count. `audits` ("Audit Main") tells whether there are any
+// audits and is left on its index "Room".
 CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Database& db, dao::Recordset& codes,
-                      dao::Recordset& audits, dao::Recordset& rooms, const WalkStarted& started,
-                      const WalkProgress& progress);
+                      dao::Recordset& audits, const WalkStarted& started, const WalkProgress& progress);
 
 // ---- The prompts that fail most often.
 struct FailingPrompt {

@@ -769,7 +769,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   counted.outcome = CountOutcome::NoInspections;
   if (codeTable && database::BuildingDb && database::TblAuditMain && database::TblRoomInfo) {
     counted = CountByCode(
-        graphUseSF, GraphRanges, database::BuildingDatabase(), *codeTable, database::Cursor(database::TblAuditMain), database::Cursor(database::TblRoomInfo),
+        graphUseSF, GraphRanges, database::BuildingDatabase(), *codeTable, database::Cursor(database::TblAuditMain),
         [this](long long total) {
           EnableOtherPages(false);
           SetProgressMaximum(total);

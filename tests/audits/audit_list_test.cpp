@@ -102,6 +102,12 @@ TEST_F(AuditListTest, WalksStopAtAKeyThatDiffersInLetterCase) {
                                       "R102 2009-01-15 10:30 am"}));
   EXPECT_EQ(Keys(Find(SearchKind::Room, "R101")),
             (std::vector<std::string>{"R101 2009-01-20 10:00 am", "R101 2009-01-15 09:00 am"}));
+  // A room without audits stops the walk as well.
+  Room("R105", "CLOSET", "OFFICE", {"4", "e", nullptr, nullptr});
+  Room("R106", "ATTIC", "OFFICE", {"4", "E", nullptr, nullptr});
+  Audit(8, "R106", "2009-03-02", "08:00 am", 60.0);
+  EXPECT_EQ(Keys(Find(SearchKind::SortField, "E", 2)),
+            (std::vector<std::string>{"R101 2009-01-20 10:00 am", "R101 2009-01-15 09:00 am"}));
 }
 
 TEST_F(AuditListTest, ABlankKeySearchesNothing) {

@@ -511,6 +511,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ListedCase{"CeilingLetters", Bounds("", "", "abc"), {"101", "102", "103", "104"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The date bounds compare with the stored dates as texts, character by
+// character and letter case included.
+struct DateTextCase {
+  const char* name;
+  const char* start;
+  const char* end;
+  std::vector<const char*> rooms;
+};
+
+class ListedByTextTest : public CorrectiveActionTest, public ::testing::WithParamInterface<DateTextCase> {};
+
+TEST_P(ListedByTextTest, ComparesTheDatesAsTexts) {
+  Catalogue();
+  const char* rooms[] = {"101", "102", "103"};
+  const char* dates[] = {"2009-01-05", "N/A", "n/a"};
+  for (int i = 0; i < 3; ++i) {
+    AddRoom(rooms[i], "Room");
+    AddAudit(i + 1, rooms[i], dates[i], 80);
+    AddScore(i + 1, "00001", 3);
+  }
+  Export(Bounds(GetParam().start, GetParam().end, ""));
+  std::vector<std::string> listed;
+  for (int row = 7; row <= log_->LastRow(); ++row) {
+    const QString a = log_->Text(graphs::CellAddress(row, 1));
+    if (!a.isEmpty()) listed.push_back(a.toStdString());
+  }
+  std::vector<std::string> expected(GetParam().rooms.begin(), GetParam().rooms.end());
+  EXPECT_EQ(listed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ListedByTextTest,
+    ::testing::Values(DateTextCase{"StartCapital", "M", "", {"102", "103"}},
+                      DateTextCase{"StartSmall", "m", "", {"103"}},
+                      DateTextCase{"EndCapital", "", "M", {"101"}},
+                      DateTextCase{"EndSmall", "", "m", {"101", "102"}},
+                      DateTextCase{"EndBeyondAscii", "2009-01-05", "2009-01-05\u00e9", {"101"}},
+                      DateTextCase{"StartBeyondAscii", "\u00e9", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CorrectiveActionTest, AnOptionsValueOfTwoCountsAsOn) {
   QFile ini(ProgramFolder() + QStringLiteral("excelexport.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

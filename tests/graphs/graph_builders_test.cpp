@@ -239,6 +239,76 @@ TEST_F(TypeTest, ASortFieldIsTitledByItsNameAndTheHeaderServesBothControls) {
   EXPECT_EQ(Pie().ChartTitle(), "Floors");
 }
 
+// A building whose rooms and audits the walk by code meets in index order:
+// rooms and audits whose key differs from the one sought only in letter case
+// end the walk there (the seek finds them, the walk compares exactly), an
+// audit with no score is counted as 0, and each audit is tested against the
+// ranges with its own room's fields.
+class TypeWalkTest : public GraphsTest {
+ protected:
+  void SetUp() override {
+    GraphsTest::SetUp();
+    Code(0, "LAB");
+    Code(0, "OFFICE");
+    Code(0, "STORE");
+    Code(1, "F1");
+    Code(1, "F2");
+    Room("101", "OFFICE", {"F1", nullptr, nullptr, nullptr});
+    Room("102", "office", {"F2", nullptr, nullptr, nullptr});  // ends the walk of OFFICE
+    Room("103", "OFFICE", {"F1", nullptr, nullptr, nullptr});  // after the end
+    Room("201", "LAB", {"F2", nullptr, nullptr, nullptr});
+    Room("2A", "LAB", {"F1", nullptr, nullptr, nullptr});
+    Room("301", "STORE");
+    Audit(1, "101", "2024-01-02", 80);
+    Audit(2, "101", "2024-02-02", 90, "AB2");
+    Audit(3, "102", "2024-01-03", 50);
+    Audit(4, "103", "2024-01-04", 40);
+    Audit(5, "201", "2024-01-05", 70, "AB2");
+    Audit(6, "2A", "2024-01-06", 60);
+    Audit(7, "2a", "2023-12-01", 10);   // ends the walk of room 2A's audits, even outside the dates
+    Audit(8, "2A", "2024-01-07", 100);  // after the end
+    Audit(9, "201", "2024-03-01", std::nullopt);
+    Audit(10, "301", "2024-01-08", 30);
+  }
+};
+
+TEST_F(TypeWalkTest, EachCodeCountsTheAuditsItsIndexWalkMeetsInsideTheRanges) {
+  struct Bound {
+    int field;
+    const char* start;
+    const char* end;
+  };
+  struct Case {
+    const char* name;
+    int trend;
+    std::vector<Bound> ranges;
+    std::vector<std::string> points;
+  };
+  const Case cases[] = {
+      {"no range", kRoomType, {}, {"LAB (43.33)=43.33", "OFFICE (85.00)=85", "STORE (30.00)=30"}},
+      {"a month of dates", kRoomType, {{0, "2024-01-01", "2024-01-31"}},
+       {"LAB (65.00)=65", "OFFICE (80.00)=80", "STORE (30.00)=30"}},
+      {"dates from a start on", kRoomType, {{0, "2024-01-06", ""}}, {"LAB (30.00)=30", "OFFICE (90.00)=90",
+                                                                     "STORE (30.00)=30"}},
+      {"dates up to an end", kRoomType, {{0, "", "2024-01-05"}}, {"LAB (70.00)=70", "OFFICE (80.00)=80"}},
+      {"a bound that is not plain ASCII", kRoomType, {{0, "2024-02", "2024-02\u00ff"}}, {"OFFICE (90.00)=90"}},
+      {"the room types from M on", kRoomType, {{6, "M", "Z"}}, {"OFFICE (85.00)=85", "STORE (30.00)=30"}},
+      {"a sort-field value of the rooms", kRoomType, {{2, "F1", "F1"}}, {"LAB (60.00)=60", "OFFICE (85.00)=85"}},
+      {"an auditor", kRoomType, {{7, "AB2", "AB2"}}, {"LAB (70.00)=70", "OFFICE (90.00)=90"}},
+      {"room numbers", kRoomType, {{1, "2", "2Z"}}, {"LAB (43.33)=43.33"}},
+      {"by the first sort field", kRoomType + 1, {}, {"F1 (67.50)=67.5", "F2 (40.00)=40"}},
+      {"by the first sort field inside a room-type range", kRoomType + 1, {{6, "LAB", "LAB"}},
+       {"F1 (60.00)=60", "F2 (35.00)=35"}},
+  };
+  for (const Case& c : cases) {
+    Page().Combo1->setCurrentIndex(c.trend);
+    Page().ResetGraphRange();
+    for (const Bound& b : c.ranges) Range(b.field, b.start, b.end);
+    ASSERT_TRUE(Draw(c.trend)) << c.name;
+    EXPECT_EQ(Points(Graph()), c.points) << c.name;
+  }
+}
+
 // ---- The lowest performing prompts
 
 class PromptTest : public GraphsTest {
