@@ -245,12 +245,13 @@ OpenFailure AttemptOpen() {
 }
 
 // Whether the structure upgrade may mend the failure: a version lower than the
-// required one, or no "adbInfo" to carry a version at all. Anything else (a
-// file this user may not write, an empty or damaged file, another table
-// missing from a current file) stays as it is after the upgrade.
+// required one, or a missing table that the plain upgrade makes ("adbInfo",
+// or a comment-category table of a file stamped over a failed update).
+// Anything else (a file this user may not write, an empty or damaged file,
+// another table missing from a current file) stays as it is after the upgrade.
 bool UpgradeMayMend(const OpenFailure& failure) {
   return failure.kind == OpenFailure::VersionTooLow ||
-         (failure.kind == OpenFailure::MissingTable && failure.text == schema::Tables()[0].name);
+         (failure.kind == OpenFailure::MissingTable && PlainUpgradeCreates(failure.text));
 }
 
 // The cause of a failure that the upgrade could not mend, for the message

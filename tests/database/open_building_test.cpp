@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProcess>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -273,6 +274,76 @@ TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   info->MoveFirst();
   EXPECT_EQ(info->Get("Version").toString(), "1.5.0");
   db->Close();
+}
+
+// Removes the comment-category tables, as a building older than 1.6.2 lacks
+// them, and gives their room back to the file system.
+void DropCategoryTables(const QString& path) {
+  {
+    auto db = dao::OpenDatabase(path, true);
+    db->DeleteTable("Comments- Category");
+    db->DeleteTable("Comments- Category- Describe");
+    db->Close();
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const int rc = sqlite3_exec(raw, "VACUUM", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  ASSERT_EQ(rc, SQLITE_OK);
+}
+
+// The same at several sizes of free room: the open either finishes the
+// update, every table there, or ends saying that the disk is full, with the
+// file still asking for the update.
+TEST_F(OpenTest, AnUpdateOnANearlyFullDiskFinishesOrSaysWhyAndKeepsTheVersion) {
+  fixtures::SetDatabaseVersion(SamplePath(), "1.6.1");
+  DropCategoryTables(SamplePath());
+  bool stopped = false;
+  for (const int freeKb : {16, 32, 48, 64, 96}) {
+    SCOPED_TRACE(freeKb);
+    testsupport::SmallFileSystem volume(QFileInfo(SamplePath()).size() / 1024 + 256);
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    const QString path = volume.Path("ZNT_SAMPLE.MDB");
+    ASSERT_TRUE(QFile::copy(SamplePath(), path));
+    dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
+    ASSERT_TRUE(volume.Fill(freeKb));
+    program::DataFolder = volume.Folder();
+
+    // "UPDATE ALL DATABASES?" answered No, or the message that ends the open.
+    Ui().ExpectAnyMsgBox();
+    const auto ended = Open();
+    database::CloseBuildingDatabase();
+    volume.Empty();
+    auto db = dao::OpenDatabase(path, false, true);
+    auto info = db->OpenTable("adbInfo");
+    info->MoveFirst();
+    if (ended.has_value()) {
+      stopped = true;
+      const QString text = LastText();
+      EXPECT_TRUE(text.contains("could not be written (")) << text.toStdString();
+      EXPECT_TRUE(text.contains("disk is full")) << text.toStdString();
+      EXPECT_EQ(info->Get("Version").toString(), "1.6.1");
+    } else {
+      EXPECT_EQ(info->Get("Version").toString(), "1.6.2");
+      EXPECT_TRUE(db->HasTable("Comments- Category"));
+      EXPECT_TRUE(db->HasTable("Comments- Category- Describe"));
+    }
+    info->Close();
+    db->Close();
+  }
+  EXPECT_TRUE(stopped) << "no size was too small for the update";
+}
+
+// A building that an earlier program stamped "1.6.2" over a failed step, so
+// that it lacks the comment-category tables, is mended by the next
+// administrator's open as a lower version is.
+TEST_F(OpenTest, AFileStampedOverAFailedUpdateIsMendedByTheNextAdministratorsOpen) {
+  DropCategoryTables(SamplePath());
+  Ui().ExpectMsgBox(ui::Answer::No, "UPDATE ALL DATABASES?");
+  ASSERT_FALSE(Open().has_value()) << LastText().toStdString();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_TRUE(database::BuildingDb->HasTable("Comments- Category"));
+  EXPECT_TRUE(database::BuildingDb->HasTable("Comments- Category- Describe"));
 }
 
 // ---- A file another process holds exclusively.
