@@ -24,6 +24,7 @@
 #include "graphs/graphs_page.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
 #include "support/small_file_system.h"
@@ -359,6 +360,63 @@ TEST_F(OpenTest, AFileHeldExclusivelyByAnotherProcessCannotBegin) {
                             "machine or another.");
   EXPECT_EQ(Ui().BeepCount(), 1);
 }
+
+// Another program (plain SQLite, knowing nothing of our lock file) holds
+// SQLite's EXCLUSIVE lock: the file is healthy and is called in use, not
+// damaged, for an administrator (who would otherwise try the update) and for
+// a user alike.
+TEST_F(OpenTest, AFileUnderAnotherProgramsExclusiveLockIsCalledInUse) {
+  for (const program::Flag administrator : {program::FlagOn, program::FlagOff}) {
+    SCOPED_TRACE(administrator);
+    program::UpdateAdministrator = administrator;
+    dao_test::SqliteClient other(SamplePath());
+    ASSERT_TRUE(other.started() && other.open());
+    ASSERT_EQ(other.Send("BEGIN EXCLUSIVE"), "ok");
+    const int timeout = dao::BusyTimeout();
+    dao::SetBusyTimeout(0);
+    const auto ended = OpenExpecting("CANNOT BEGIN");
+    dao::SetBusyTimeout(timeout);
+    other.Quit();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(LastText(), "The database " + SamplePath() +
+                              " cannot be opened: it is in use by another program; try again when it has finished.");
+  }
+}
+
+// A folder or a link where the lock file or the journal belongs is named as
+// what it is.
+struct StrayCase {
+  const char* name;
+  const char* suffix;
+  bool folder;  // else a link to a file elsewhere
+  const char* told;
+};
+
+class OpenStrayTest : public OpenTest, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(OpenStrayTest, IsNamedAsWhatItIs) {
+  const StrayCase& c = GetParam();
+  const QString at = SamplePath() + c.suffix;
+  QFile::remove(at);
+  if (c.folder) {
+    ASSERT_TRUE(QDir().mkpath(at));
+  } else {
+    const QString elsewhere = TempRoot() + "elsewhere";
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(elsewhere, at));
+  }
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  EXPECT_EQ(LastText(), "The database " + SamplePath() + " cannot be opened: " + at + c.told + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Strays, OpenStrayTest,
+                         ::testing::Values(StrayCase{"FolderAtLockFile", ".lck", true, " is a folder, not a file"},
+                                           StrayCase{"LinkAtLockFile", ".lck", false, " is a link, not a file"},
+                                           StrayCase{"FolderAtJournal", "-journal", true, " is a folder, not a file"},
+                                           StrayCase{"LinkAtJournal", "-journal", false, " is a link, not a file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpenTest, AnOlderFileThatAnotherUserHasOpenCannotBeUpgraded) {
   fixtures::SetDatabaseVersion(SamplePath(), "1.6.1");

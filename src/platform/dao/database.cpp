@@ -313,6 +313,25 @@ void Database::Impl::RollbackLevel(int level) {
 
 // ---- opening, creating, deleting -------------------------------------------
 
+namespace {
+
+// SQLite takes whatever stands at the journal's name for the database's
+// journal: through a link it would play another file back into the database
+// or write its journal elsewhere, and a folder there fails every write. Such
+// a file is refused before it is opened.
+void RefuseStrayJournal(const QString& resolved) {
+  const QString journal = resolved + QStringLiteral("-journal");
+  struct stat st;
+  if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || S_ISREG(st.st_mode)) return;
+  const QString what = S_ISLNK(st.st_mode)  ? QStringLiteral("is a symbolic link")
+                       : S_ISDIR(st.st_mode) ? QStringLiteral("is a folder")
+                                             : QStringLiteral("is not a regular file");
+  throw Error(ErrCannotOpenFile,
+              QStringLiteral("The journal %1 %2, so the database cannot be opened.").arg(journal, what));
+}
+
+}  // namespace
+
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
   const QString resolved = files::ResolvePath(path);
@@ -324,6 +343,7 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
   impl->exclusive = exclusive;
   impl->readOnly = readOnly;
   impl->lock.Acquire(resolved, exclusive, readOnly);
+  RefuseStrayJournal(resolved);
   impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
 
   // The file may have gone while we waited for nothing; an empty file is no database.
