@@ -151,6 +151,10 @@ void CloseBuildingDatabase() {
 
 bool BuildingDatabaseIsOpen() { return BuildingDb && BuildingDb->isOpen(); }
 
+QString InUseByAnotherProgram() {
+  return QStringLiteral("it is in use by another program; try again when it has finished");
+}
+
 bool BuildingHasField(const QString& table, const QString& field) {
   if (!BuildingDb || table.isEmpty() || field.isEmpty()) return false;
   try {
@@ -294,7 +298,7 @@ QString CauseOf(const OpenFailure& failure) {
     case OpenFailure::CannotWrite:
       return QStringLiteral("it cannot be written (permission denied)");
     case OpenFailure::InUse:
-      return QStringLiteral("it is in use by another program; try again when it has finished");
+      return InUseByAnotherProgram();
     case OpenFailure::Stray:
       return failure.text;
     case OpenFailure::UpdateNotWritten:

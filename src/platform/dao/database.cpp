@@ -562,6 +562,27 @@ int Database::PageCacheKiB() const {
   return kib;
 }
 
+QString QuickCheckFile(const QString& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  QString finding;
+  sqlite3_stmt* st = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      if (first != QLatin1String("ok")) finding = first;
+    }
+  }
+  if (rc != SQLITE_OK && rc != SQLITE_ROW)
+    finding = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  if (st) sqlite3_finalize(st);
+  if (db) sqlite3_close_v2(db);
+  return finding;
+}
+
 void Database::SnapshotTo(const QString& target, const std::function<void()>& progress) {
   Impl& d = *impl_;
   if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));
