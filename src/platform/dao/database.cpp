@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -605,7 +606,20 @@ void Database::SnapshotTo(const QString& target, const std::function<void()>& pr
       }
     }
   } copy{target};
-  int rc = sqlite3_open_v2(target.toUtf8().constData(), &copy.out,
+  // The copy is a new file like any other: 0666 less the umask (SQLite would
+  // make it 0644 less the umask), so that a group that shares the folder may
+  // replace it; its journal and lock file take its mode.
+  const int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) {
+      copy.done = true;  // not ours to remove
+      throw Error(ErrDatabaseExists, QStringLiteral("the file %1 exists already.").arg(target));
+    }
+    throw Error(ErrDiskError, QStringLiteral("the file %1 could not be made (%2).").arg(target, QString::fromLocal8Bit(std::strerror(err))));
+  }
+  ::close(fd);
+  int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy.out,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   QString reason;
   if (rc == SQLITE_OK) {
