@@ -15,8 +15,11 @@ int main(int argc, char** argv) {
   mainwindow::Audit_Main window;
   window.CommandLine = program::CommandLineText(app.arguments());
   window.ExecutableFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-  window.Form_Load();
-  window.show();
-  window.activateWindow();
+  // The start-up runs inside the boundary that the events run in.
+  app.RunStart([&window] {
+    window.Form_Load();
+    window.show();
+    window.activateWindow();
+  });
   return app.exec();
 }

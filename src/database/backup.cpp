@@ -1,7 +1,9 @@
 #include "database/backup.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <optional>
 
 #include <zip.h>
 
@@ -19,6 +21,29 @@ namespace database {
 namespace {
 
 const QString kDontAsk = QStringLiteral("DONTASK");
+
+// The snapshot of the building that the archive is made from, beside the
+// archive in "winzip" while a backup runs.
+const QString kSnapshotName = QStringLiteral("KX_AUDIT_SNAPSHOT.MDB");
+
+// The files of "winzip" that belong to the backup: its archives (and the zip
+// library's temporary files beside them, "<archive>.XXXXXX"), and the
+// snapshot with its journal.
+const QString kOwnFiles[] = {QStringLiteral("KX_AUDIT_*.zip.*"), kSnapshotName + QStringLiteral("*")};
+
+void CleanZipFolder(const QString& zipFolder) {
+  for (const QString& pattern : kOwnFiles) files::DeleteMatching(zipFolder, pattern);
+}
+
+// Removes the snapshot (and a journal it may have) when the backup is done
+// with it, however it ends.
+struct SnapshotRemoved {
+  QString path;
+  ~SnapshotRemoved() {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+  }
+};
 
 // Reads "Customer Name" and "Building Name" of the first "Building Info" row;
 // a null field or a failure leaves that part empty.
@@ -101,10 +126,21 @@ bool BackupCurrentDatabase() {
 
   const QString zipFolder = DataFolder + QStringLiteral("winzip/");
   const QString archiveFolder = zipFolder + QStringLiteral("archive/");
-  files::MakeFolder(zipFolder);
-  // "winzip" holds only the newest archive.
-  files::DeleteMatching(zipFolder, QStringLiteral("*.*"));
-  files::MakeFolder(archiveFolder);
+  // The backup deletes files in "winzip": never through a link to a folder
+  // that holds other files.
+  QString linked;
+  if (files::EntryTypeAt(zipFolder) == files::EntryType::Link) {
+    linked = zipFolder;
+  } else if (files::EntryTypeAt(archiveFolder) == files::EntryType::Link) {
+    linked = archiveFolder;
+  }
+  if (linked.isEmpty()) {
+    files::MakeFolder(zipFolder);
+    // "winzip" holds only the newest archive: the older ones go, and whatever
+    // an earlier backup cut off left behind; every other file stays.
+    CleanZipFolder(zipFolder);
+    files::MakeFolder(archiveFolder);
+  }
 
   ui::DoEvents();
   // Closed until the program ends, the backup has failed and the database is
@@ -114,22 +150,32 @@ bool BackupCurrentDatabase() {
 
   QString archivePath;
   bool written = false;
+  QString damage;  // the quick check's first finding on the snapshot
   try {
+    if (!linked.isEmpty()) {
+      throw BackupFailure{QStringLiteral("the folder ") + linked +
+                          QStringLiteral(" is a link, not a folder; please put a folder in its place")};
+    }
     // Held read-only for the whole backup, so that nobody can take the file
     // exclusively (an upgrade) or delete it meanwhile.
     std::shared_ptr<dao::Database> db;
+    std::optional<dao::Error> openFailure;
     QString customer;
     QString building;
     try {
       db = dao::OpenDatabase(databasePath, false, true);
       ReadNames(*db, customer, building);
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      openFailure = e;
     }
     const QDateTime now = ui::Now();
     const QString name = BackupArchiveName(customer, building, ui::Today(), now.time(), dontAsk);
     archivePath = zipFolder + name;
     if (!db) {
-      throw BackupFailure{QStringLiteral("the database ") + databasePath + QStringLiteral(" could not be opened")};
+      throw BackupFailure{QStringLiteral("the database ") + databasePath + QStringLiteral(" could not be opened") +
+                          (openFailure && openFailure->number() == dao::ErrLocked
+                               ? QStringLiteral(": ") + InUseByAnotherProgram()
+                               : QString())};
     }
     if (!files::FolderExists(zipFolder)) {
       throw BackupFailure{QStringLiteral("the folder ") + zipFolder + QStringLiteral(" could not be created")};
@@ -139,10 +185,12 @@ bool BackupCurrentDatabase() {
     ui::SetMousePointer(ui::Pointer::Hourglass);
     ui::DoEvents();
     {
-      QTemporaryDir scratch;
-      if (!scratch.isValid()) throw BackupFailure{QStringLiteral("no temporary folder could be made")};
       const QString resolved = db->path();
-      const QString snapshot = scratch.filePath(QStringLiteral("snapshot.mdb"));
+      // The snapshot lies beside the archive under the backup's own name, so
+      // that a backup cut off before it is removed leaves it where the next
+      // backup removes it.
+      const QString snapshot = files::ResolvePath(zipFolder) + kSnapshotName;
+      const SnapshotRemoved removed{snapshot};
       // A consistent copy even while another PC writes to the file; the
       // windows keep painting while it is made.
       try {
@@ -152,6 +200,10 @@ bool BackupCurrentDatabase() {
       }
       db->Close();
       db.reset();
+      files::PassMark(QStringLiteral("backup snapshot"));
+      // A damaged building is archived all the same (it may be the best copy
+      // there is), but nobody is to take the archive for a sound copy.
+      damage = dao::QuickCheckFile(snapshot);
       WriteBackupArchive(files::ResolvePath(archivePath), QFileInfo(resolved).fileName(), snapshot);
     }
     ui::DoEvents();
@@ -169,6 +221,12 @@ bool BackupCurrentDatabase() {
                    failure.reason + QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT CREATE ZIP"));
   }
+  if (!damage.isEmpty()) {
+    ui::MsgBox(QStringLiteral("The database ") + databasePath + QStringLiteral(" is damaged (") + damage +
+                   QStringLiteral(").  The backup ") + archivePath +
+                   QStringLiteral(" holds the damaged file and is not a sound copy."),
+               ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("DAMAGED DATABASE"));
+  }
 
   if (!dontAsk) {
     if (!written) {
@@ -184,7 +242,8 @@ bool BackupCurrentDatabase() {
     ui::EndProgram(0);
   }
   FormMessage.clear();
-  return written;
+  // Scores are not recalculated over a damaged building.
+  return written && damage.isEmpty();
 }
 
 }  // namespace database

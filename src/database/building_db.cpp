@@ -151,6 +151,10 @@ void CloseBuildingDatabase() {
 
 bool BuildingDatabaseIsOpen() { return BuildingDb && BuildingDb->isOpen(); }
 
+QString InUseByAnotherProgram() {
+  return QStringLiteral("it is in use by another program; try again when it has finished");
+}
+
 bool BuildingHasField(const QString& table, const QString& field) {
   if (!BuildingDb || table.isEmpty() || field.isEmpty()) return false;
   try {
@@ -183,6 +187,8 @@ struct OpenFailure {
     NotBuilding,       // the file lacks the tables every building database has
     CannotWrite,       // this user may not write the file or its lock file
     UpdateNotWritten,  // the upgrade could not write its changes (a full disk)
+    InUse,             // another program holds the file's lock (SQLite's own, beyond the wait)
+    Stray,             // a folder or a link stands at the file's lock file or journal
     Engine,            // any other error of the database engine
   };
   Kind kind = None;
@@ -202,6 +208,23 @@ bool IsLockedByAnother(const OpenFailure& failure) {
   ui::SetMousePointer(ui::Pointer::Default);
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT BEGIN"));
   ui::EndProgram(0);
+}
+
+// What stands in the way at the database's lock file or rollback journal, in
+// words ("… is a folder"), or the empty text when each is a file or missing.
+QString StrayBeside(const QString& path) {
+  const QString resolved = files::ResolvePath(path);
+  for (const char* suffix : {".lck", "-journal"}) {
+    const QString beside = resolved + QLatin1String(suffix);
+    switch (files::EntryTypeAt(beside)) {
+      case files::EntryType::Link: return beside + QStringLiteral(" is a link, not a file");
+      case files::EntryType::Folder: return beside + QStringLiteral(" is a folder, not a file");
+      case files::EntryType::Other: return beside + QStringLiteral(" is not a regular file");
+      case files::EntryType::File:
+      case files::EntryType::Missing: break;
+    }
+  }
+  return QString();
 }
 
 // Opens the database and every cursor. Returns the failure; on success the
@@ -231,6 +254,13 @@ OpenFailure AttemptOpen() {
     failure.number = e.number();
     failure.text = kit::EngineText(e);
     failure.kind = e.number() == dao::ErrCannotOpenFile ? OpenFailure::CannotWrite : OpenFailure::Engine;
+    if (e.number() == dao::ErrLocked) failure.kind = OpenFailure::InUse;
+    const QString stray = StrayBeside(OpenDatabasePath);
+    if (!stray.isEmpty() && failure.kind != OpenFailure::InUse) {
+      failure.kind = OpenFailure::Stray;
+      failure.text = stray;
+      return failure;
+    }
     if (e.number() == dao::ErrTableNotFound && BuildingDb) {
       bool building = false;
       try {
@@ -245,12 +275,13 @@ OpenFailure AttemptOpen() {
 }
 
 // Whether the structure upgrade may mend the failure: a version lower than the
-// required one, or no "adbInfo" to carry a version at all. Anything else (a
-// file this user may not write, an empty or damaged file, another table
-// missing from a current file) stays as it is after the upgrade.
+// required one, or a missing table that the plain upgrade makes ("adbInfo",
+// or a comment-category table of a file stamped over a failed update).
+// Anything else (a file this user may not write, an empty or damaged file,
+// another table missing from a current file) stays as it is after the upgrade.
 bool UpgradeMayMend(const OpenFailure& failure) {
   return failure.kind == OpenFailure::VersionTooLow ||
-         (failure.kind == OpenFailure::MissingTable && failure.text == schema::Tables()[0].name);
+         (failure.kind == OpenFailure::MissingTable && PlainUpgradeCreates(failure.text));
 }
 
 // The cause of a failure that the upgrade could not mend, for the message
@@ -266,6 +297,10 @@ QString CauseOf(const OpenFailure& failure) {
       return QStringLiteral("it is not a DA Vedir database");
     case OpenFailure::CannotWrite:
       return QStringLiteral("it cannot be written (permission denied)");
+    case OpenFailure::InUse:
+      return InUseByAnotherProgram();
+    case OpenFailure::Stray:
+      return failure.text;
     case OpenFailure::UpdateNotWritten:
       return QStringLiteral("its update to version ") + program::RequiredDatabaseVersion +
              QStringLiteral(" could not be written (") + failure.text + QStringLiteral(")");
@@ -341,6 +376,14 @@ void OpenBuildingDatabase() {
       CannotBegin(QStringLiteral("Database ") + OpenDatabasePath +
                   QStringLiteral(" is already open.  Please make sure the Audit program is not already running on "
                                  "this machine or another."));
+    }
+    // Another program's lock, or a folder or a link where the lock file or
+    // the journal belongs, is not mended by an update: it is named as what it
+    // is, so nobody restores a healthy file over it.
+    if (failure.kind == OpenFailure::InUse || failure.kind == OpenFailure::Stray) {
+      CloseBuildingDatabase();
+      CannotBegin(QStringLiteral("The database ") + OpenDatabasePath + QStringLiteral(" cannot be opened: ") +
+                  CauseOf(failure) + QStringLiteral("."));
     }
     // A user who may not update the structure is told what keeps the file
     // from opening; only a file that an update would mend is referred to the

@@ -82,6 +82,10 @@ void OpenBuildingDatabase();
 void CloseBuildingDatabase();
 // Whether the building database is open.
 bool BuildingDatabaseIsOpen();
+
+// Why a building cannot be used while another program holds it locked (the
+// engine's 3218 beyond the wait), in words that follow "… cannot be opened: ".
+QString InUseByAnotherProgram();
 // Whether the open building database has `table` with the field `field`; false
 // when either name is empty or no database is open.
 bool BuildingHasField(const QString& table, const QString& field);

@@ -3,11 +3,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "database/building_db.h"
 #include "database/data_update.h"
 #include "database/update_status.h"
 #include "database/upgrade.h"
+#include "kit/editor_parts.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -54,7 +56,8 @@ void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, Lef
     BringToFront(status);
 
     const QString path = program::DataFolder + name;
-    switch (UpgradeDatabase(path, force)) {
+    std::optional<dao::Error> notWritten;
+    switch (UpgradeDatabase(path, force, &notWritten)) {
       case UpgradeResult::Changed:
         ++UpdatedDatabaseCount;
         break;
@@ -67,7 +70,9 @@ void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, Lef
         left.inUse << name;
         break;
       case UpgradeResult::CannotWrite:
-        left.cannotWrite << name;
+        // An update that a full disk stopped says so.
+        left.cannotWrite << (notWritten ? name + QStringLiteral(" (") + kit::EngineText(*notWritten) + QLatin1Char(')')
+                                        : name);
         break;
       case UpgradeResult::NotABuildingDatabase:
         // A data folder without the template is usual and not worth a word.

@@ -8,6 +8,12 @@
 // A step that changes a definition and then fills it does both in one
 // transaction: a run cut off in between leaves the step wholly undone, so the
 // next upgrade finds the field missing and runs the step again, fill included.
+//
+// The version stamp is written only when every step could be written: a step
+// that a full disk (or any failure to write) stopped keeps the old version, so
+// the next upgrade runs it again. A file that carries the current version but
+// lacks a table that the plain upgrade makes (stamped over a failed step by an
+// earlier program) is brought up to date like a lower version.
 #include "database/upgrade.h"
 
 #include "database/schema.h"
@@ -53,6 +59,8 @@ const QString kBuildingInfo = QStringLiteral("Building Info");
 const QString kAuditMain = QStringLiteral("Audit Main");
 const QString kRoomInfo = QStringLiteral("Room Info");
 const QString kPrompt = QStringLiteral("PRMPT");
+const QString kCategoryDescribe = QStringLiteral("Comments- Category- Describe");
+const QString kCategory = QStringLiteral("Comments- Category");
 
 // A field as the upgrade defines it: name, type and (Text only) size, with the
 // engine's defaults for everything else (no zero-length text).
@@ -121,11 +129,30 @@ class Upgrader {
     }
   }
   // Remembers a failure; the first that could not write the file (a full
-  // disk, an I/O error) is kept for the caller, who would otherwise see only
-  // what the upgrade left undone.
+  // disk, an I/O error, a lock) is kept for the caller, who would otherwise
+  // see only what the upgrade left undone, and it keeps the version stamp
+  // from being written. The refusals a step expects (a field or index that
+  // exists, a table the plain upgrade does not make, a row that cannot be
+  // saved) are passed over.
   void Failed(const dao::Error& e) {
     failed_ = true;
-    if (!writeFailure_ && e.number() == dao::ErrDiskError) writeFailure_ = e;
+    if (IsWriteFailure(e.number())) NotWritten(e);
+  }
+  void NotWritten(const dao::Error& e) {
+    if (!writeFailure_) writeFailure_ = e;
+  }
+  static bool IsWriteFailure(int number) {
+    switch (number) {
+      case dao::ErrDiskError:
+      case dao::ErrLocked:
+      case dao::ErrReadOnly:
+      case dao::ErrCannotOpenFile:
+      case dao::ErrNotADatabase:
+      case dao::ErrEngineFailure:
+        return true;
+      default:
+        return false;
+    }
   }
   void ClearErrors() { failed_ = false; }
   // The start of most steps: pending events run and the error state is cleared.
@@ -144,8 +171,16 @@ class Upgrader {
     }
   }
   // Creates the table when it is missing; an existing table is left as it is.
+  // A missing table that cannot be made is a step not written, whatever the
+  // engine's reason.
   void CreateWhenMissing(const dao::TableDef& def) {
-    if (!TableExists(def.name)) Try([&] { db_.CreateTable(def); });
+    if (TableExists(def.name)) return;
+    try {
+      db_.CreateTable(def);
+    } catch (const dao::Error& e) {
+      failed_ = true;
+      NotWritten(e);
+    }
   }
   void AppendField(const QString& table, const dao::FieldDef& field) {
     Try([&] { db_.AppendField(table, field); });
@@ -245,6 +280,8 @@ class Upgrader {
     if (appliedHere_) DataUpdateAppliedByLastUpgrade = true;
   }
   void StampVersion();
+  // Whether the two tables that only the plain upgrade makes are there.
+  bool HasCommentCategoryTables();
 
   dao::Database& db_;
   QString path_;
@@ -494,8 +531,8 @@ void Upgrader::Option10() {
 }
 
 void Upgrader::CommentCategories() {
-  const QString describe = QStringLiteral("Comments- Category- Describe");
-  const QString category = QStringLiteral("Comments- Category");
+  const QString& describe = kCategoryDescribe;
+  const QString& category = kCategory;
   BeginStep();
   dao::TableDef d;
   d.name = describe;
@@ -610,6 +647,9 @@ void Upgrader::StampVersion() {
   // The file that received the data update carries its own version; every
   // other file is stamped as usual.
   if (appliedHere_) return;
+  // A step that could not be written keeps the old version: the next upgrade
+  // then runs it again.
+  if (writeFailure_) return;
   ClearErrors();
   Try([&] {
     std::unique_ptr<dao::Recordset> rs = db_.OpenTable(kAdbInfo);
@@ -636,10 +676,15 @@ UpgradeResult Upgrader::Run() {
   ClearErrors();
   startVersion_ = ReadFirstVersion(&found);
 
+  bool repair = false;
   if (!force_) {
     ClearErrors();
     const QString version = ReadFirstVersion(&found);
-    if (found && !VersionLower(version, Required())) return UpgradeResult::Unchanged;
+    if (found && !VersionLower(version, Required())) {
+      if (HasCommentCategoryTables()) return UpgradeResult::Unchanged;
+      // Stamped over a step that failed: the steps run again.
+      repair = true;
+    }
     // Without "adbInfo" the file could never be opened: the table is made in
     // both depths.
     AdbInfo();
@@ -661,14 +706,24 @@ UpgradeResult Upgrader::Run() {
   AuditMainFields();
   ApplyDataUpdate();
   StampVersion();
+  // A repaired file was changed though its stamp was current already.
+  if (repair && !writeFailure_) result_ = UpgradeResult::Changed;
   return result_;
 }
+
+bool Upgrader::HasCommentCategoryTables() { return TableExists(kCategoryDescribe) && TableExists(kCategory); }
 
 bool IsInUse(int number) {
   return number == dao::ErrFileInUse || number == dao::ErrExclusivelyLocked || number == dao::ErrLocked;
 }
 
 }  // namespace
+
+bool PlainUpgradeCreates(const QString& table) {
+  for (const QString* name : {&kAdbInfo, &kCategoryDescribe, &kCategory})
+    if (table.compare(*name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
 
 UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao::Error>* writeFailure) {
   DataUpdateAppliedByLastUpgrade = false;
@@ -717,10 +772,14 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao
         break;
       }
     }
-    result = UpgradeResult::NotABuildingDatabase;
+    result = e.number() == dao::ErrDiskError ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
-  // A step's own failure to write comes before one that stopped the run.
-  if (writeFailure && upgrader && upgrader->WriteFailure()) *writeFailure = upgrader->WriteFailure();
+  // A step's own failure to write comes before one that stopped the run; the
+  // file is not up to date then, whatever else the run changed.
+  if (upgrader && upgrader->WriteFailure()) {
+    if (writeFailure) *writeFailure = upgrader->WriteFailure();
+    result = UpgradeResult::CannotWrite;
+  }
   try {
     db->Close();
   } catch (const dao::Error&) {

@@ -189,6 +189,23 @@ void RollBackTo(int depth) {
   }
 }
 
+// The file's own part of "Building Info" that the steps do not write: the
+// name of the sort field that holds the building number. Written inside the
+// file's transaction, so that a file is committed with it or not at all (the
+// Setup page's save at the end of the run writes the same name again).
+void SaveSortFieldName(ImportRun& run) {
+  const int sortField = run.BuildingNumberSortField;
+  if ((sortField != 3 && sortField != 4) || !database::TblBuildingInfo) return;
+  PassOverFailure([&] {
+    dao::Recordset& info = *database::TblBuildingInfo;
+    info.MoveFirst();
+    if (!info.HasCurrent()) return;
+    info.Edit();
+    info.Set(QStringLiteral("Sort Field %1 Desc").arg(sortField), QStringLiteral("Building Number"));
+    info.Update();
+  });
+}
+
 const QString kRequiredTables[] = {QStringLiteral("Building Information"), QStringLiteral("Room Info")};
 
 }  // namespace
@@ -264,6 +281,7 @@ StepResult ImportFile(ImportRun& run) {
       RollBackTo(depth);
       return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
     }
+    SaveSortFieldName(run);
   } catch (...) {
     // The program ends (here or while the events ran) without committing
     // the file.

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <zip.h>
+
+#include <sqlite3.h>
 
 #include <stdexcept>
 
 #include "database/backup.h"
 #include "database/building_db.h"
+#include "fixtures/marked_child.h"
 #include "fixtures/started_program.h"
 #include "platform/dao/dao_fixture.h"
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
+#include "support/small_file_system.h"
 
 namespace {
 
@@ -69,6 +75,13 @@ class BackupTest : public fixtures::StartedProgramTest {
   QString ZipFolder() const { return DataFolder() + QStringLiteral("winzip/"); }
   QStringList Archives(const QString& folder) const {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+  }
+  // The files of the folder but the snapshot, which lies beside the archive
+  // while the copy is made.
+  QStringList ZipArchives(const QString& folder) const {
+    QStringList names = Archives(folder);
+    names.removeIf([](const QString& name) { return name.startsWith("KX_AUDIT_SNAPSHOT.MDB"); });
+    return names;
   }
   // Runs the backup; the exit code when the program ended.
   std::optional<int> Backup(bool* result = nullptr) {
@@ -225,7 +238,7 @@ TEST_F(BackupTest, TheWindowsKeepPaintingWhileTheDatabaseIsCopiedUnderTheBusyPoi
   int whileCopying = 0;
   Ui().SetKeepPaintingHook([&](bool modalInput) {
     EXPECT_FALSE(modalInput);
-    if (Archives(ZipFolder()).isEmpty() && Ui().MousePointer() == ui::Pointer::Hourglass) ++whileCopying;
+    if (ZipArchives(ZipFolder()).isEmpty() && Ui().MousePointer() == ui::Pointer::Hourglass) ++whileCopying;
   });
   program::FormMessage = "DONTASK";
   ASSERT_FALSE(Backup().has_value());
@@ -257,7 +270,7 @@ TEST_F(BackupTest, ABackupFinishesWhileAnotherProgramCommitsBetweenEveryPart) {
   // copy that starts over after every commit would never end, and is stopped.
   int commits = 0;
   Ui().SetKeepPaintingHook([&](bool) {
-    if (!Archives(ZipFolder()).isEmpty() || Ui().MousePointer() != ui::Pointer::Hourglass) return;
+    if (!ZipArchives(ZipFolder()).isEmpty() || Ui().MousePointer() != ui::Pointer::Hourglass) return;
     if (++commits > 200) throw std::runtime_error("the copy never ends");
     EXPECT_EQ(other.Run("INSERT INTO Filler VALUES (randomblob(100))"), "ok");
   });
@@ -291,6 +304,209 @@ TEST_F(BackupTest, ACopyStoppedByItsProgressLeavesNoFileAndNoHandle) {
     EXPECT_EQ(DescriptorsOn(target), 0);
     db->Close();
   }
+}
+
+// ---- What the backup deletes, and where it never deletes.
+
+void Touch(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+// "winzip" loses the older archives and what a cut-off backup left (the zip
+// library's temporary file, the snapshot); every other file stays.
+TEST_F(BackupTest, OnlyTheBackupsOwnFilesAreDeletedFromTheFolder) {
+  SetNames("ACME", "Main");
+  ASSERT_TRUE(QDir().mkpath(ZipFolder()));
+  const QStringList others = {"notes.txt", "ZNT_OTHER.MDB", "report.zip"};
+  for (const QString& name : others) Touch(ZipFolder() + name);
+  for (const char* name : {"KX_AUDIT_OLD.zip", "KX_AUDIT_OLD.zip.Ab12Cd", "KX_AUDIT_SNAPSHOT.MDB",
+                              "KX_AUDIT_SNAPSHOT.MDB-journal"})
+    Touch(ZipFolder() + QString::fromLatin1(name));
+  program::FormMessage = "DONTASK";
+  bool written = false;
+  ASSERT_FALSE(Backup(&written).has_value());
+  EXPECT_TRUE(written);
+  QStringList expected = others;
+  expected << "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip";
+  expected.sort(Qt::CaseSensitive);
+  QStringList found = Archives(ZipFolder());
+  found.sort(Qt::CaseSensitive);
+  EXPECT_EQ(found, expected);
+}
+
+// A link at "winzip" or "winzip/archive" is refused with a message that
+// names it: nothing is deleted or written through it.
+TEST_F(BackupTest, ALinkAtTheFoldersIsRefusedAndNothingIsDeletedThroughIt) {
+  for (const char* at : {"winzip", "winzip/archive"}) {
+    SCOPED_TRACE(at);
+    QDir(ZipFolder()).removeRecursively();
+    const QString elsewhere = TempRoot() + "elsewhere/";
+    QDir(elsewhere).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    Touch(elsewhere + "keep.txt");
+    Touch(elsewhere + "KX_AUDIT_OTHER.zip");
+    if (QString(at) == "winzip/archive") {
+      ASSERT_TRUE(QDir().mkpath(ZipFolder()));
+    }
+    const QString link = DataFolder() + at;
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).absolutePath(), link));
+
+    program::FormMessage = "DONTASK";
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+    bool written = true;
+    ASSERT_FALSE(Backup(&written).has_value());
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox).text.contains("the folder " + link + "/ is a link"))
+        << Ui().Last(testsupport::UiCallKind::MsgBox).text.toStdString();
+    EXPECT_EQ(Archives(elsewhere), (QStringList{"KX_AUDIT_OTHER.zip", "keep.txt"}));
+    QFile::remove(link);
+    ASSERT_FALSE(Start().has_value());
+  }
+}
+
+// ---- A backup cut off after its snapshot.
+
+TEST_F(BackupTest, ASnapshotLeftByAKilledBackupIsRemovedByTheNextOne) {
+  database::CloseBuildingDatabase();
+  const QString tmp = TempRoot() + "tmp/";
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  {
+    fixtures::MarkedChild child;
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const bool marked = child.RunToMark("backup snapshot", {"backup", DataFolder(), "ZNT_SAMPLE.MDB"});
+    qunsetenv("TMPDIR");
+    ASSERT_TRUE(marked) << child.reply().toStdString();
+    child.Kill();
+  }
+  // No file is left in the temporary folder; the snapshot lies in "winzip".
+  QStringList left;
+  for (QDirIterator it(tmp, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) left << it.next();
+  EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+  EXPECT_TRUE(Archives(ZipFolder()).contains("KX_AUDIT_SNAPSHOT.MDB")) << Archives(ZipFolder()).join(' ').toStdString();
+
+  ASSERT_FALSE(Start().has_value());
+  Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
+  SetNames("ACME", "Main");
+  program::FormMessage = "DONTASK";
+  bool written = false;
+  ASSERT_FALSE(Backup(&written).has_value());
+  EXPECT_TRUE(written);
+  EXPECT_EQ(Archives(ZipFolder()), QStringList{"KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip"})
+      << Archives(ZipFolder()).join(' ').toStdString();
+}
+
+// ---- A damaged building, and one that another program holds.
+
+// Spoils the page type of the root page of an index of "Prompts", which the
+// backup's own reading does not touch.
+void DamageAnIndexPage(const QString& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT rootpage, (SELECT page_size FROM pragma_page_size()) FROM sqlite_master "
+                               "WHERE type = 'index' AND tbl_name = 'Prompts' LIMIT 1",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const qint64 page = sqlite3_column_int64(st, 0);
+  const qint64 size = sqlite3_column_int64(st, 1);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek((page - 1) * size));
+  ASSERT_EQ(file.write(QByteArray(1, '\x7f')), 1);
+}
+
+TEST_F(BackupTest, ADamagedBuildingIsArchivedAndToldAsDamaged) {
+  SetNames("ACME", "Main");
+  database::CloseBuildingDatabase();
+  DamageAnIndexPage(SamplePath());
+  const QString finding = dao::QuickCheckFile(SamplePath());
+  ASSERT_FALSE(finding.isEmpty());
+
+  program::FormMessage = "DONTASK";
+  Ui().ExpectMsgBox(ui::Answer::OK, "DAMAGED DATABASE");
+  bool sound = true;
+  ASSERT_FALSE(Backup(&sound).has_value());
+  EXPECT_FALSE(sound);  // the recalculation does not go on over it
+  const QString name = "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip";
+  EXPECT_EQ(Archives(ZipFolder()), QStringList{name});
+  EXPECT_EQ(Archives(ZipFolder() + "archive"), QStringList{name});
+  const auto message = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(message.text, "The database " + SamplePath() + " is damaged (" + finding + ").  The backup " +
+                              ZipFolder() + name + " holds the damaged file and is not a sound copy.");
+  EXPECT_EQ(message.icon, ui::Icon::Critical);
+}
+
+TEST_F(BackupTest, ABuildingUnderAnotherProgramsLockIsToldAsInUse) {
+  database::CloseBuildingDatabase();
+  dao_test::SqliteClient other(SamplePath());
+  ASSERT_TRUE(other.started() && other.open());
+  ASSERT_EQ(other.Send("BEGIN EXCLUSIVE"), "ok");
+  const int timeout = dao::BusyTimeout();
+  dao::SetBusyTimeout(0);
+  program::FormMessage = "DONTASK";
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+  bool written = true;
+  const auto ended = Backup(&written);
+  dao::SetBusyTimeout(timeout);
+  other.Quit();
+  ASSERT_FALSE(ended.has_value());
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox)
+                  .text.endsWith("could not be written: the database " + SamplePath() +
+                                 " could not be opened: it is in use by another program; try again when it has "
+                                 "finished."))
+      << Ui().Last(testsupport::UiCallKind::MsgBox).text.toStdString();
+}
+
+// ---- A nearly full disk.
+
+// At each size of free room the backup either writes the archive and its
+// copy, or says why it could not; either way it leaves no snapshot and no
+// part of an archive behind.
+TEST_F(BackupTest, ABackupOnANearlyFullDiskFinishesOrSaysWhyAndLeavesNothingBehind) {
+  database::CloseBuildingDatabase();
+  const qint64 sampleKb = QFileInfo(SamplePath()).size() / 1024;
+  bool stopped = false;
+  bool finished = false;
+  for (const qint64 freeKb : {qint64{16}, qint64{32}, qint64{48}, qint64{64}, qint64{96}, 3 * sampleKb}) {
+    SCOPED_TRACE(freeKb);
+    testsupport::SmallFileSystem volume(sampleKb + 4 * sampleKb + 256);
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    const QString path = volume.Path("ZNT_SAMPLE.MDB");
+    ASSERT_TRUE(QFile::copy(SamplePath(), path));
+    dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
+    ASSERT_TRUE(QDir().mkpath(volume.Path("winzip/archive")));
+    ASSERT_TRUE(volume.Fill(freeKb));
+    program::DataFolder = volume.Folder();
+
+    program::FormMessage = "DONTASK";
+    Ui().ClearCalls();
+    Ui().ExpectAnyMsgBox();
+    bool written = false;
+    ASSERT_FALSE(Backup(&written).has_value());
+    volume.Empty();
+    const QStringList left = Archives(volume.Path("winzip"));
+    if (written) {
+      finished = true;
+      Ui().ClearQueue();
+      ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+      EXPECT_TRUE(left[0].startsWith("KX_AUDIT_") && left[0].endsWith("_BEFORE_RECALCULATE.zip")) << left[0].toStdString();
+      EXPECT_EQ(Archives(volume.Path("winzip/archive")), left);
+    } else {
+      stopped = true;
+      EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+      const auto message = Ui().Last(testsupport::UiCallKind::MsgBox);
+      EXPECT_EQ(message.title, "CANNOT CREATE ZIP");
+      EXPECT_TRUE(message.text.contains("full")) << message.text.toStdString();
+    }
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(finished);
 }
 
 }  // namespace

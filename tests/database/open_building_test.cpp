@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QProcess>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "graphs/graphs_page.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
 #include "support/small_file_system.h"
@@ -275,6 +277,76 @@ TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   db->Close();
 }
 
+// Removes the comment-category tables, as a building older than 1.6.2 lacks
+// them, and gives their room back to the file system.
+void DropCategoryTables(const QString& path) {
+  {
+    auto db = dao::OpenDatabase(path, true);
+    db->DeleteTable("Comments- Category");
+    db->DeleteTable("Comments- Category- Describe");
+    db->Close();
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const int rc = sqlite3_exec(raw, "VACUUM", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  ASSERT_EQ(rc, SQLITE_OK);
+}
+
+// The same at several sizes of free room: the open either finishes the
+// update, every table there, or ends saying that the disk is full, with the
+// file still asking for the update.
+TEST_F(OpenTest, AnUpdateOnANearlyFullDiskFinishesOrSaysWhyAndKeepsTheVersion) {
+  fixtures::SetDatabaseVersion(SamplePath(), "1.6.1");
+  DropCategoryTables(SamplePath());
+  bool stopped = false;
+  for (const int freeKb : {16, 32, 48, 64, 96}) {
+    SCOPED_TRACE(freeKb);
+    testsupport::SmallFileSystem volume(QFileInfo(SamplePath()).size() / 1024 + 256);
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    const QString path = volume.Path("ZNT_SAMPLE.MDB");
+    ASSERT_TRUE(QFile::copy(SamplePath(), path));
+    dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
+    ASSERT_TRUE(volume.Fill(freeKb));
+    program::DataFolder = volume.Folder();
+
+    // "UPDATE ALL DATABASES?" answered No, or the message that ends the open.
+    Ui().ExpectAnyMsgBox();
+    const auto ended = Open();
+    database::CloseBuildingDatabase();
+    volume.Empty();
+    auto db = dao::OpenDatabase(path, false, true);
+    auto info = db->OpenTable("adbInfo");
+    info->MoveFirst();
+    if (ended.has_value()) {
+      stopped = true;
+      const QString text = LastText();
+      EXPECT_TRUE(text.contains("could not be written (")) << text.toStdString();
+      EXPECT_TRUE(text.contains("disk is full")) << text.toStdString();
+      EXPECT_EQ(info->Get("Version").toString(), "1.6.1");
+    } else {
+      EXPECT_EQ(info->Get("Version").toString(), "1.6.2");
+      EXPECT_TRUE(db->HasTable("Comments- Category"));
+      EXPECT_TRUE(db->HasTable("Comments- Category- Describe"));
+    }
+    info->Close();
+    db->Close();
+  }
+  EXPECT_TRUE(stopped) << "no size was too small for the update";
+}
+
+// A building that an earlier program stamped "1.6.2" over a failed step, so
+// that it lacks the comment-category tables, is mended by the next
+// administrator's open as a lower version is.
+TEST_F(OpenTest, AFileStampedOverAFailedUpdateIsMendedByTheNextAdministratorsOpen) {
+  DropCategoryTables(SamplePath());
+  Ui().ExpectMsgBox(ui::Answer::No, "UPDATE ALL DATABASES?");
+  ASSERT_FALSE(Open().has_value()) << LastText().toStdString();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_TRUE(database::BuildingDb->HasTable("Comments- Category"));
+  EXPECT_TRUE(database::BuildingDb->HasTable("Comments- Category- Describe"));
+}
+
 // ---- A file another process holds exclusively.
 
 TEST_F(OpenTest, AFileHeldExclusivelyByAnotherProcessCannotBegin) {
@@ -288,6 +360,63 @@ TEST_F(OpenTest, AFileHeldExclusivelyByAnotherProcessCannotBegin) {
                             "machine or another.");
   EXPECT_EQ(Ui().BeepCount(), 1);
 }
+
+// Another program (plain SQLite, knowing nothing of our lock file) holds
+// SQLite's EXCLUSIVE lock: the file is healthy and is called in use, not
+// damaged, for an administrator (who would otherwise try the update) and for
+// a user alike.
+TEST_F(OpenTest, AFileUnderAnotherProgramsExclusiveLockIsCalledInUse) {
+  for (const program::Flag administrator : {program::FlagOn, program::FlagOff}) {
+    SCOPED_TRACE(administrator);
+    program::UpdateAdministrator = administrator;
+    dao_test::SqliteClient other(SamplePath());
+    ASSERT_TRUE(other.started() && other.open());
+    ASSERT_EQ(other.Send("BEGIN EXCLUSIVE"), "ok");
+    const int timeout = dao::BusyTimeout();
+    dao::SetBusyTimeout(0);
+    const auto ended = OpenExpecting("CANNOT BEGIN");
+    dao::SetBusyTimeout(timeout);
+    other.Quit();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(LastText(), "The database " + SamplePath() +
+                              " cannot be opened: it is in use by another program; try again when it has finished.");
+  }
+}
+
+// A folder or a link where the lock file or the journal belongs is named as
+// what it is.
+struct StrayCase {
+  const char* name;
+  const char* suffix;
+  bool folder;  // else a link to a file elsewhere
+  const char* told;
+};
+
+class OpenStrayTest : public OpenTest, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(OpenStrayTest, IsNamedAsWhatItIs) {
+  const StrayCase& c = GetParam();
+  const QString at = SamplePath() + c.suffix;
+  QFile::remove(at);
+  if (c.folder) {
+    ASSERT_TRUE(QDir().mkpath(at));
+  } else {
+    const QString elsewhere = TempRoot() + "elsewhere";
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(elsewhere, at));
+  }
+  ASSERT_TRUE(OpenExpecting("CANNOT BEGIN").has_value());
+  EXPECT_EQ(LastText(), "The database " + SamplePath() + " cannot be opened: " + at + c.told + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Strays, OpenStrayTest,
+                         ::testing::Values(StrayCase{"FolderAtLockFile", ".lck", true, " is a folder, not a file"},
+                                           StrayCase{"LinkAtLockFile", ".lck", false, " is a link, not a file"},
+                                           StrayCase{"FolderAtJournal", "-journal", true, " is a folder, not a file"},
+                                           StrayCase{"LinkAtJournal", "-journal", false, " is a link, not a file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpenTest, AnOlderFileThatAnotherUserHasOpenCannotBeUpgraded) {
   fixtures::SetDatabaseVersion(SamplePath(), "1.6.1");

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
+#include "support/small_file_system.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -203,6 +205,32 @@ TEST_F(UpdateAllTest, FilesThatCannotBeWrittenAreNamedAndOtherFilesGetNoLockFile
                                "Vedir databases: ZNT_NOTES.MDB."));
   EXPECT_EQ(VersionOf(readOnly), QStringLiteral("1.6.1"));
   EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("ZNT_NOTES.MDB.lck")));
+}
+
+// A file whose update a nearly full disk stopped keeps its version and is
+// named with the engine's cause, not counted as updated or up to date.
+TEST_F(UpdateAllTest, AFileWhoseUpdateTheDiskCouldNotTakeIsNamedWithTheCause) {
+  MakeCurrent();
+  const QString older = Older(QStringLiteral("ZNT_OLD.MDB"));
+  testsupport::SmallFileSystem volume((QFileInfo(older).size() * 2 + QFileInfo(DataFolder() + "ZNT_CUR.MDB").size()) / 1024 + 256);
+  if (!volume.mounted()) GTEST_SKIP() << volume.why();
+  for (const char* name : {"ZNT_OLD.MDB", "ZNT_CUR.MDB"}) {
+    ASSERT_TRUE(QFile::copy(DataFolder() + name, volume.Path(name)));
+    dao::OpenDatabase(volume.Path(name))->Close();  // the lock file holds its bytes
+  }
+  program::DataFolder = volume.Folder();
+  ASSERT_TRUE(volume.Fill(16));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE INCOMPLETE"));
+  database::UpdateAllDatabases(false);
+  const QString text = Ui().Last(testsupport::UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("All databases in ") + volume.Folder() +
+                              QStringLiteral(" are up to date.  Not updated because they cannot be written: "
+                                             "ZNT_OLD.MDB (")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("disk is full"))) << text.toStdString();
+  database::CloseBuildingDatabase();
+  volume.Empty();
+  EXPECT_EQ(VersionOf(volume.Path("ZNT_OLD.MDB")), QStringLiteral("1.6.1"));
 }
 
 TEST_F(UpdateAllTest, MenuCommandAsksFirst) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
+#include "support/small_file_system.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -628,6 +630,76 @@ TEST_F(UpgradeTest, FileThatCannotBeWrittenIsReportedAndLeftUnchanged) {
     }
     EXPECT_EQ(Bytes(path), before);
   }
+}
+
+// ---------------------------------------------------------------------------
+// A nearly full disk: the version stamp (one changed row) may fit where a new
+// table does not. A step that could not be written keeps the old version, so
+// the file is either wholly up to date or still asks for the update, and the
+// caller is told that the disk is full.
+
+bool HasCategoryTables(dao::Database& db) {
+  return db.HasTable("Comments- Category- Describe") && db.HasTable("Comments- Category");
+}
+
+TEST_F(UpgradeTest, AStepThatADiskTooFullStoppedKeepsTheOldVersion) {
+  const QString older = Older(QStringLiteral("ZNT_OLD.MDB"), QStringLiteral("1.6.1"));
+  bool stopped = false;
+  for (const int freeKb : {16, 24, 32, 40, 48, 64, 96}) {
+    SCOPED_TRACE(freeKb);
+    testsupport::SmallFileSystem volume(QFileInfo(older).size() / 1024 + 256);
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    const QString path = volume.Path("ZNT_OLD.MDB");
+    ASSERT_TRUE(QFile::copy(older, path));
+    dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
+    ASSERT_TRUE(volume.Fill(freeKb));
+
+    std::optional<dao::Error> failure;
+    const UpgradeResult result = UpgradeDatabase(path, false, &failure);
+    volume.Empty();
+    With(path, [&](dao::Database& db) {
+      if (result == UpgradeResult::CannotWrite) {
+        stopped = true;
+        EXPECT_EQ(Version(db), QStringLiteral("1.6.1"));
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->text().contains("disk is full")) << failure->text().toStdString();
+      } else {
+        EXPECT_EQ(result, UpgradeResult::Changed);
+        EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
+        EXPECT_TRUE(HasCategoryTables(db));
+      }
+    });
+    // With room again the next upgrade finishes the work.
+    if (result == UpgradeResult::CannotWrite) {
+      EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
+      With(path, [](dao::Database& db) {
+        EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
+        EXPECT_TRUE(HasCategoryTables(db));
+      });
+    }
+  }
+  EXPECT_TRUE(stopped) << "no size was too small for the update";
+}
+
+// A file that an earlier program stamped over a failed step: current by its
+// version, without the comment-category tables. The plain upgrade makes them
+// and counts the file as changed; a file that has them is left alone.
+TEST_F(UpgradeTest, AFileStampedWithoutTheCategoryTablesIsBroughtUpToDate) {
+  const QString path = Current();
+  With(path, [](dao::Database& db) {
+    db.DeleteTable("Comments- Category");
+    db.DeleteTable("Comments- Category- Describe");
+    AddRow(db, "Comments", {{"Comment Code", "C1"}});
+  });
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Changed);
+  With(path, [](dao::Database& db) {
+    EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));
+    EXPECT_EQ(Rows(db, "SELECT [Category], [Comment Code] FROM [Comments- Category]"),
+              (std::vector<dao::Variants>{{"PRMPT", "C1"}}));
+    EXPECT_EQ(Rows(db, "SELECT [Category] FROM [Comments- Category- Describe]"),
+              (std::vector<dao::Variants>{{"PRMPT"}}));
+  });
+  EXPECT_EQ(UpgradeDatabase(path, false), UpgradeResult::Unchanged);
 }
 
 struct ForeignCase {

@@ -10,9 +10,11 @@
 //   dialog  a QDialog shown modally (its own event loop)
 //   window  another window shown modally (the seam's event loop)
 //   main    a window of the main event loop
+//   start   no window: the failure comes from the start-up, which runs
+//           inside the application's boundary before the event loop
 // What the handler throws: "engine" a dao::Error, "standard" a standard
 // exception. "returned" is printed if the window's loop ever returns.
-// Usage: event_boundary <dialog|window|main> <engine|standard>
+// Usage: event_boundary <dialog|window|main|start> <engine|standard>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -59,7 +61,7 @@ void Click(QPushButton* button) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: event_boundary <dialog|window|main> <engine|standard>\n";
+    std::cerr << "usage: event_boundary <dialog|window|main|start> <engine|standard>\n";
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,6 +70,14 @@ int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   ui::SetInteraction(std::make_unique<ReportingInteraction>());
 
+  if (where == "start") {
+    app.RunStart([&what] {
+      if (what == "engine") throw dao::Error(dao::ErrDuplicateKey, QStringLiteral("The change would repeat a key."));
+      throw std::runtime_error("nothing to read.");
+    });
+    std::cout << "returned" << std::endl;
+    return 0;
+  }
   std::unique_ptr<QWidget> window(where == "dialog" ? new QDialog : new QWidget);
   auto* button = new QPushButton(QStringLiteral("Go"), window.get());
   button->resize(80, 30);

@@ -11,6 +11,8 @@
 //       writes one of the program's text files (helpers/text_writers.h)
 //   mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...
 //       imports cleaning-system files into the building (helpers/import_job.h)
+//   mark_probe MARK backup DATA_FOLDER BUILDING
+//       the zip backup of the building, as before a recalculation
 #include <QApplication>
 #include <QString>
 
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "database/backup.h"
 #include "database/upgrade.h"
 #include "helpers/import_job.h"
 #include "helpers/text_writers.h"
@@ -42,7 +45,8 @@ void StopAtMark(const QString& mark) {
 int Usage() {
   std::cerr << "usage: mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]\n"
                "       mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER\n"
-               "       mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...\n";
+               "       mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...\n"
+               "       mark_probe MARK backup DATA_FOLDER BUILDING\n";
   return 2;
 }
 
@@ -73,6 +77,11 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 3; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (!import_job::Run(arguments)) return Usage();
+  } else if (std::strcmp(job, "backup") == 0 && argc == 5) {
+    program::DataFolder = QString::fromLocal8Bit(argv[3]);
+    program::CurrentDatabaseFile = QString::fromLocal8Bit(argv[4]);
+    program::FormMessage = QStringLiteral("DONTASK");
+    database::BackupCurrentDatabase();
   } else {
     return Usage();
   }

@@ -154,6 +154,32 @@ TEST_P(CommittedFileKillTest, HoldsEveryAuditorOfTheFile) {
   EXPECT_EQ(AuditorsWithoutRow(*database::BuildingDb), QStringList{});
 }
 
+// The file's names and sort-field name go into "Building Info" with the
+// file's commit, not after the run: a file committed is never imported again
+// for want of them.
+TEST_P(CommittedFileKillTest, HoldsTheFilesNamesInBuildingInfo) {
+  WriteTwoSources();
+  const QString sql = "SELECT [Building Name], [Sort Field 4 Desc] FROM [Building Info]";
+  ASSERT_NE(Query(sql).rows.at(0).at(1).toString(), "Building Number") << "the sample names its fourth field";
+  database::CloseBuildingDatabase();
+  {
+    fixtures::MarkedChild child;
+    ASSERT_TRUE(child.RunToMark(GetParam(), {"import", DataFolder(), "ZNT_SAMPLE.MDB", "4", Sources(), "RQV_1.mdb",
+                                             "RQV_2.mdb"}))
+        << child.reply().toStdString();
+    child.Kill();
+  }
+  const int variant = QString::fromLatin1(GetParam()).contains("RQV_2") ? 1 : 0;
+  QString name;
+  const ImportSourceData source = tools::SampleImportSource(variant, 6);
+  for (const auto& [field, value] : source.rows.at("Building Information").at(0))
+    if (field == "Building Name") name = value.toString().trimmed();
+  ASSERT_FALSE(name.isEmpty());
+  database::OpenBuildingDatabase();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(Query(sql).rows, (std::vector<dao::Variants>{{dao::Variant(name), dao::Variant("Building Number")}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Marks, CommittedFileKillTest,
                          ::testing::Values("import RQV_1.mdb committed", "import RQV_1.mdb imported",
                                            "import RQV_2.mdb committed"),

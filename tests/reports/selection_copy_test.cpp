@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/building_db.h"
+#include "support/file_permissions.h"
 #include "graphs/graphs_page.h"
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
@@ -223,6 +224,15 @@ TEST_F(SelectionCopyTest, FieldsCombineAndTheCopyIsReplacedEachTime) {
   ASSERT_TRUE(Build());
   EXPECT_EQ(Audits(), kAllAudits);
   EXPECT_FALSE(QFile::exists(CopyPath() + QStringLiteral("-journal")));
+}
+
+// The copy and its lock file are new files like any other: 0666 less the
+// umask, so that a colleague of the group may replace a stale copy.
+TEST_F(SelectionCopyTest, TheCopyAndItsLockFileGetTheUsualModeLessTheUmask) {
+  const testsupport::ScopedUmask umask(007);
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(testsupport::ModeOf(CopyPath()), 0660);
+  EXPECT_EQ(testsupport::ModeOf(dao::LockFilePath(CopyPath())), 0660);
 }
 
 TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndEnablesUseFormula) {

@@ -19,7 +19,30 @@
 // refusal; a child process started meanwhile starts with its own privileges.
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace testsupport {
+
+// Sets the process's umask for the object's lifetime, as a user of a folder
+// shared by a group sets it (007).
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+// The permission bits of the file at `path` (not following a link); -1 when
+// it is not there.
+inline int ModeOf(const QString& path) {
+  struct stat st;
+  if (::lstat(path.toLocal8Bit().constData(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
 
 class PermissionsBind {
  public:

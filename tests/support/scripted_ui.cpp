@@ -80,6 +80,12 @@ void ScriptedInteraction::ExpectMsgBox(ui::Answer answer, std::optional<QString>
   queue_.push_back({UiCallKind::MsgBox, answer, {}, std::move(title)});
 }
 
+void ScriptedInteraction::ExpectAnyMsgBox() {
+  Expectation e{UiCallKind::MsgBox, ui::Answer::OK, {}, {}};
+  e.escape = true;
+  queue_.push_back(e);
+}
+
 void ScriptedInteraction::ExpectInputBox(const QString& answer, std::optional<QString> title) {
   queue_.push_back({UiCallKind::InputBox, ui::Answer::OK, answer, std::move(title)});
 }
@@ -146,7 +152,9 @@ ui::Answer ScriptedInteraction::MsgBox(const QString& text, ui::Buttons buttons,
   call.buttons = buttons;
   call.defaultButton = defaultButton;
   const std::optional<Expectation> e = Take(call);
-  if (e && ui::HasButton(buttons, e->answer)) {
+  if (e && e->escape) {
+    call.answer = ui::EscapeAnswer(buttons);
+  } else if (e && ui::HasButton(buttons, e->answer)) {
     call.answer = e->answer;
   } else {
     if (e) {

@@ -66,6 +66,9 @@ class ScriptedInteraction : public ui::Interaction {
 
   // ---- The queue. `title`, when given, must equal the call's title exactly.
   void ExpectMsgBox(ui::Answer answer = ui::Answer::OK, std::optional<QString> title = {});
+  // A message box of any title and buttons, answered as closing it would
+  // (its escape answer): for a step whose outcome the test reads afterwards.
+  void ExpectAnyMsgBox();
   void ExpectInputBox(const QString& answer, std::optional<QString> title = {});
   void ExpectOpenFile(const QString& path, std::optional<QString> title = {});
   void ExpectSaveFile(const QString& path, std::optional<QString> title = {});
@@ -153,6 +156,7 @@ class ScriptedInteraction : public ui::Interaction {
     ui::Answer answer = ui::Answer::OK;
     QString text;
     std::optional<QString> title;
+    bool escape = false;  // answer with the box's escape answer
   };
   // Takes the next expectation when it fits `call`, else fails the test.
   std::optional<Expectation> Take(UiCall& call);

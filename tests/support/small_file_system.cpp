@@ -32,7 +32,7 @@ SmallFileSystem::~SmallFileSystem() {
   if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
 }
 
-bool SmallFileSystem::Fill() {
+bool SmallFileSystem::Fill(qint64 leaveKilobytes) {
   const int fd = ::open(QFile::encodeName(Path(QStringLiteral("filler"))).constData(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
@@ -47,8 +47,15 @@ bool SmallFileSystem::Fill() {
   // The last pages may take a write smaller than a block.
   while (::write(fd, "x", 1) == 1) {
   }
+  if (leaveKilobytes > 0) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const off_t kept = size > leaveKilobytes * 1024 ? size - static_cast<off_t>(leaveKilobytes * 1024) : 0;
+    if (::ftruncate(fd, kept) != 0) err = errno;
+  }
   ::close(fd);
   return err == ENOSPC;
 }
+
+void SmallFileSystem::Empty() { QFile::remove(Path(QStringLiteral("filler"))); }
 
 }  // namespace testsupport

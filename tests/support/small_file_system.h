@@ -23,9 +23,11 @@ class SmallFileSystem {
   QString Folder() const { return dir_.path() + QLatin1Char('/'); }
   QString Path(const QString& name) const { return Folder() + name; }
 
-  // Writes a filler file until the file system refuses another byte; true
-  // when it refused for want of room.
-  bool Fill();
+  // Writes a filler file until the file system refuses another byte, then
+  // gives `leaveKilobytes` of it back; true when it refused for want of room.
+  bool Fill(qint64 leaveKilobytes = 0);
+  // Removes the filler: the room is free again.
+  void Empty();
 
  private:
   QTemporaryDir dir_;

@@ -206,6 +206,11 @@ std::shared_ptr<Database> CreateDatabase(const QString& path);
 // Refused with 3045 while anyone holds the file; 3024 when it is missing.
 void DeleteDatabaseFile(const QString& path);
 
+// SQLite's quick check of the database file at `path`, read on its own
+// without the lock file (for a private copy such as a backup's snapshot): the
+// empty text when it finds nothing wrong, else its first finding.
+QString QuickCheckFile(const QString& path);
+
 // The lock file that an open makes beside the database file at `path` (a
 // file made under a passing name and then renamed leaves it behind).
 QString LockFilePath(const QString& path);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -313,6 +314,25 @@ void Database::Impl::RollbackLevel(int level) {
 
 // ---- opening, creating, deleting -------------------------------------------
 
+namespace {
+
+// SQLite takes whatever stands at the journal's name for the database's
+// journal: through a link it would play another file back into the database
+// or write its journal elsewhere, and a folder there fails every write. Such
+// a file is refused before it is opened.
+void RefuseStrayJournal(const QString& resolved) {
+  const QString journal = resolved + QStringLiteral("-journal");
+  struct stat st;
+  if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || S_ISREG(st.st_mode)) return;
+  const QString what = S_ISLNK(st.st_mode)  ? QStringLiteral("is a symbolic link")
+                       : S_ISDIR(st.st_mode) ? QStringLiteral("is a folder")
+                                             : QStringLiteral("is not a regular file");
+  throw Error(ErrCannotOpenFile,
+              QStringLiteral("The journal %1 %2, so the database cannot be opened.").arg(journal, what));
+}
+
+}  // namespace
+
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
   const QString resolved = files::ResolvePath(path);
@@ -324,6 +344,7 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
   impl->exclusive = exclusive;
   impl->readOnly = readOnly;
   impl->lock.Acquire(resolved, exclusive, readOnly);
+  RefuseStrayJournal(resolved);
   impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
 
   // The file may have gone while we waited for nothing; an empty file is no database.
@@ -559,6 +580,27 @@ int Database::PageCacheKiB() const {
   return kib;
 }
 
+QString QuickCheckFile(const QString& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  QString finding;
+  sqlite3_stmt* st = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      const QString first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      if (first != QLatin1String("ok")) finding = first;
+    }
+  }
+  if (rc != SQLITE_OK && rc != SQLITE_ROW)
+    finding = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  if (st) sqlite3_finalize(st);
+  if (db) sqlite3_close_v2(db);
+  return finding;
+}
+
 void Database::SnapshotTo(const QString& target, const std::function<void()>& progress) {
   Impl& d = *impl_;
   if (!d.open) throw Error(ErrObjectClosed, QStringLiteral("the database %1 is closed.").arg(d.path));
@@ -581,7 +623,20 @@ void Database::SnapshotTo(const QString& target, const std::function<void()>& pr
       }
     }
   } copy{target};
-  int rc = sqlite3_open_v2(target.toUtf8().constData(), &copy.out,
+  // The copy is a new file like any other: 0666 less the umask (SQLite would
+  // make it 0644 less the umask), so that a group that shares the folder may
+  // replace it; its journal and lock file take its mode.
+  const int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) {
+      copy.done = true;  // not ours to remove
+      throw Error(ErrDatabaseExists, QStringLiteral("the file %1 exists already.").arg(target));
+    }
+    throw Error(ErrDiskError, QStringLiteral("the file %1 could not be made (%2).").arg(target, QString::fromLocal8Bit(std::strerror(err))));
+  }
+  ::close(fd);
+  int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy.out,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   QString reason;
   if (rc == SQLITE_OK) {

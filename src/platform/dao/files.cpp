@@ -84,7 +84,7 @@ void SidecarLock::Acquire(const QString& databasePath, bool exclusive, bool read
       }
       if (fd < 0) {
         if (errno == ELOOP) RefuseLockFile(lockPath, "is a symbolic link");
-        if (errno == EISDIR) RefuseLockFile(lockPath, "is not a regular file");
+        if (errno == EISDIR) RefuseLockFile(lockPath, "is a folder");
         // Every process that changes the database counts its commits in the lock
         // file, so one that cannot write it may only read.
         RefuseLockFile(lockPath, "cannot be written");

@@ -48,6 +48,11 @@ bool FolderExists(const QString& path);
 // True when the resolved path is a file or a folder.
 bool Exists(const QString& path);
 
+// What stands at the resolved path itself: a symbolic link is not followed,
+// and a folder given with its trailing "/" is looked at without it.
+enum class EntryType { Missing, File, Folder, Link, Other };
+EntryType EntryTypeAt(const QString& path);
+
 // ---------------------------------------------------------------------------
 // Patterns and listings
 

@@ -163,6 +163,18 @@ bool Exists(const QString& path) {
   return !path.isEmpty() && StatPath(ResolvePath(path), &st) && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
 }
 
+EntryType EntryTypeAt(const QString& path) {
+  if (path.isEmpty()) return EntryType::Missing;
+  QString resolved = ResolvePath(path);
+  while (resolved.size() > 1 && resolved.endsWith(QLatin1Char('/'))) resolved.chop(1);
+  struct stat st;
+  if (::lstat(QFile::encodeName(resolved).constData(), &st) != 0) return EntryType::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryType::Link;
+  if (S_ISDIR(st.st_mode)) return EntryType::Folder;
+  if (S_ISREG(st.st_mode)) return EntryType::File;
+  return EntryType::Other;
+}
+
 bool MatchesPattern(const QString& name, const QString& pattern) {
   if (pattern.isEmpty()) return false;
   const QString n = name.toCaseFolded();

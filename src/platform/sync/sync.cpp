@@ -49,7 +49,7 @@ class QueueLock {
  public:
   explicit QueueLock(const QString& syncFolder) {
     const QString path = files::ResolvePath(syncFolder + kQueueLock);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) {
       error_ = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
       return;

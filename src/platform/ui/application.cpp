@@ -49,4 +49,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   }
 }
 
+void Application::RunStart(const std::function<void()>& start) {
+  try {
+    start();
+  } catch (const std::exception&) {
+    EndAfterUncaughtFailure(std::current_exception());
+  }
+}
+
 }  // namespace ui

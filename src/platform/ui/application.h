@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
 
 namespace ui {
 
@@ -28,6 +29,11 @@ class Application : public QApplication {
   // program through EndAfterUncaughtFailure, before it reaches Qt's event
   // loop.
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Runs `start` (the start-up, before the event loop runs) inside the same
+  // boundary: a standard exception that it lets out ends the program through
+  // EndAfterUncaughtFailure, after its message.
+  void RunStart(const std::function<void()>& start);
 };
 
 }  // namespace ui

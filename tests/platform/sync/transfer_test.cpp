@@ -10,6 +10,7 @@
 
 #include "../files/file_tree.h"
 #include "platform/sync/sync.h"
+#include "support/file_permissions.h"
 
 namespace {
 
@@ -87,6 +88,17 @@ TEST_F(TransferTest, AControlHoldsItsCallsOnceEachUntilItCommits) {
   EXPECT_TRUE(Install(control, table("KX_BLDG.MDB")));
   ASSERT_TRUE(control.CommitQueue());
   EXPECT_EQ(handsync::QueuedFiles(program()), expected);
+}
+
+// The queue's lock file is a new file like any other: 0666 less the umask, so
+// that a colleague of the group can take it too.
+TEST_F(TransferTest, TheQueueLockGetsTheUsualModeLessTheUmask) {
+  const testsupport::ScopedUmask umask(007);
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  EXPECT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(control.CommitQueue());
+  EXPECT_EQ(testsupport::ModeOf(marker("queue.lock")), 0660);
 }
 
 TEST_F(TransferTest, ATransferThatStopsBeforeItsCommitHandsOverNothing) {

@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"dialog", "engine", "Error 3022: The change would repeat a key.  The program will end."},
         EventCase{"dialog", "standard", "Error: nothing to read.  The program will end."},
         EventCase{"window", "engine", "Error 3022: The change would repeat a key.  The program will end."},
-        EventCase{"main", "standard", "Error: nothing to read.  The program will end."}),
+        EventCase{"main", "standard", "Error: nothing to read.  The program will end."},
+        // The start-up, before the event loop runs, inside the same boundary.
+        EventCase{"start", "engine", "Error 3022: The change would repeat a key.  The program will end."},
+        EventCase{"start", "standard", "Error: nothing to read.  The program will end."}),
     [](const auto& info) { return std::string(info.param.where) + "_" + info.param.what; });
 
 }  // namespace
