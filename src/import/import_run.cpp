@@ -197,7 +197,7 @@ void SaveSortFieldName(ImportRun& run) {
   const int sortField = run.BuildingNumberSortField;
   if ((sortField != 3 && sortField != 4) || !database::TblBuildingInfo) return;
   PassOverFailure([&] {
-    dao::Recordset& info = *database::TblBuildingInfo;
+    dao::Recordset& info = database::Cursor(database::TblBuildingInfo);
     info.MoveFirst();
     if (!info.HasCurrent()) return;
     info.Edit();
