@@ -80,8 +80,10 @@ bool IsRemoteFileSystem(const QString& path);
 struct Cell {
   int type = SQLITE_NULL;  // SQLite storage class
   int len = 0;             // bytes of a text or blob
-  long long i = 0;         // whole number, or offset into the text buffer
-  double d = 0;
+  union {
+    long long i = 0;       // whole number, or offset into the text buffer
+    double d;              // SQLITE_FLOAT only
+  };
 };
 
 // An owned key value (current position of a cursor, a seek key).

@@ -106,7 +106,9 @@ Variant Batch::Value(int row, int col, FieldType type) const {
       break;
     default: break;
   }
-  return FromStorage(type, c.type, c.i, c.d, c.type == SQLITE_TEXT || c.type == SQLITE_BLOB ? text.data() + c.i : nullptr, c.len);
+  const bool bytes = c.type == SQLITE_TEXT || c.type == SQLITE_BLOB;
+  return FromStorage(type, c.type, c.type == SQLITE_INTEGER ? c.i : 0, c.type == SQLITE_FLOAT ? c.d : 0,
+                     bytes ? text.data() + c.i : nullptr, c.len);
 }
 
 KeyVal Batch::Key(int row, int col) const {
@@ -118,11 +120,12 @@ KeyVal Batch::Key(int row, int col) const {
   }
   const Cell& c = cell(row, col);
   k.type = c.type;
-  k.i = c.i;
-  k.d = c.d;
-  if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-    k.s.assign(text.data() + c.i, c.len);
-    k.i = 0;
+  switch (c.type) {
+    case SQLITE_INTEGER: k.i = c.i; break;
+    case SQLITE_FLOAT: k.d = c.d; break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: k.s.assign(text.data() + c.i, c.len); break;
+    default: break;
   }
   return k;
 }
@@ -144,11 +147,16 @@ constexpr uint64_t kKeyInsert = 1ULL << 62;
 constexpr uint64_t kKeyDelete = 3ULL << 60;
 constexpr uint64_t kKeyUpdate = 1ULL << 63;
 
+// The cells a window of rows read ahead holds at most (a narrow table's walk
+// reads up to 4096 rows at a time, a wide one's 512).
+constexpr int kWindowCells = 16384;
+
 }  // namespace
 
 Recordset::Impl::Impl(std::shared_ptr<Database> db, std::shared_ptr<TableInfo> table)
     : dbRef_(std::move(db)), db_(dbRef_->impl()), t_(std::move(table)) {
   tableGen_ = db_->TableGen(t_->def.name);
+  maxFill_ = std::clamp(kWindowCells / std::max<int>(1, static_cast<int>(t_->def.fields.size())), 512, 4096);
   comps_.push_back(Comp{-1, false});
   db_->cursors.insert(this);
 }

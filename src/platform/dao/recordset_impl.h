@@ -2,7 +2,6 @@
 // The table cursor's private state.
 #include "platform/dao/dao_internal.h"
 
-#include <cstring>
 #include <string>
 
 namespace dao::detail {
@@ -39,7 +38,12 @@ class NameCache {
   int Find(const char* name) const {
     for (const CEntry& e : c_) {
       if (e.name != name) continue;
-      return std::strcmp(name, e.bytes) == 0 ? e.pos : -1;
+      // Byte by byte up to the first difference or the end of the name: the
+      // names are short, and no byte after the name's end is read.
+      for (int k = 0;; ++k) {
+        if (name[k] != e.bytes[k]) return -1;
+        if (name[k] == 0) return e.pos;
+      }
     }
     return -1;
   }
@@ -189,7 +193,11 @@ class Recordset::Impl {
   void Refresh();
   bool Reread();  // false when the current row is gone
   void DropEdit() { ed_ = Ed::None; }
-  void Grow() { fill_ = std::min(fill_ * 2, 512); }
+  // A long walk reads ever larger windows, up to a bound on the cells a
+  // window holds, so the cost of starting each read (the file's lock, the
+  // statements' seeks) stays small beside the rows it brings.
+  void Grow() { fill_ = std::min(fill_ * 2, maxFill_); }
+  int maxFill_ = 512;
 
   void First(bool throwIfEmpty);
   void Last(bool throwIfEmpty);
