@@ -237,7 +237,13 @@ class Database::Impl {
   // The change counter of the file's header (bytes 24 to 27), which every
   // commit to a rollback-journal file raises; read through SQLite's own file
   // handle. False when it cannot be read.
-  bool ReadFileCounter(uint32_t* value) const;
+  bool ReadFileCounter(uint32_t* value) const {
+    if (!mainFile || !mainFile->pMethods) return false;
+    unsigned char b[4];
+    if (mainFile->pMethods->xRead(mainFile, b, 4, 24) != SQLITE_OK) return false;
+    *value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+    return true;
+  }
   // Counts the changes of that counter that this connection did not make.
   uint64_t FileEpoch();
   // Counts commits of other processes: the lock file's counter less our own.

@@ -95,17 +95,7 @@ void Batch::SetCell(int row, int col, const Variant& v) {
   }
 }
 
-Variant Batch::Value(int row, int col, FieldType type) const {
-  const Cell& c = cell(row, col);
-  // The usual cases here, the conversions in FromStorage.
-  switch (c.type) {
-    case SQLITE_NULL: return Variant();
-    case SQLITE_TEXT: return Variant(QString::fromUtf8(text.data() + c.i, c.len));
-    case SQLITE_INTEGER:
-      if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Boolean) return Variant(c.i);
-      break;
-    default: break;
-  }
+Variant Batch::OtherValue(const Cell& c, FieldType type) const {
   const bool bytes = c.type == SQLITE_TEXT || c.type == SQLITE_BLOB;
   return FromStorage(type, c.type, c.type == SQLITE_INTEGER ? c.i : 0, c.type == SQLITE_FLOAT ? c.d : 0,
                      bytes ? text.data() + c.i : nullptr, c.len);
@@ -655,11 +645,9 @@ long long Recordset::Impl::RecordCount() {
 
 // ---- values and changes -----------------------------------------------------
 
-Variant Recordset::Impl::Get(int pos) {
+Variant Recordset::Impl::GetChecked(int pos) {
   CheckOpen();
   if (ed_ != Ed::None) return buf_[pos];
-  // On a row read ahead that nothing can have changed since, read at once;
-  // else look again (the row may have to be read afresh, or be gone).
   if (st_ != St::Row || !inBatch_ || !db_->StampSurelyValid(batch_->stamp, tableGen_)) EnsureCurrent();
   return batch_->Value(bi_, pos, Field(pos).type);
 }

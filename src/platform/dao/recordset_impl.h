@@ -23,7 +23,20 @@ struct Batch {
   void Erase(int row);
   void KeepOnly(int row);
   void SetCell(int row, int col, const Variant& v);
-  Variant Value(int row, int col, FieldType type) const;
+  Variant Value(int row, int col, FieldType type) const {
+    const Cell& c = cell(row, col);
+    // The usual cases here, the conversions in FromStorage.
+    switch (c.type) {
+      case SQLITE_NULL: return Variant();
+      case SQLITE_TEXT: return Variant(QString::fromUtf8(text.data() + c.i, c.len));
+      case SQLITE_INTEGER:
+        if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Boolean) return Variant(c.i);
+        break;
+      default: break;
+    }
+    return OtherValue(c, type);
+  }
+  Variant OtherValue(const Cell& c, FieldType type) const;
   KeyVal Key(int row, int col) const;  // col -1: the row id
 };
 
@@ -214,7 +227,16 @@ class Recordset::Impl {
   void MoveNext();
   void MovePrevious();
   long long RecordCount();
-  Variant Get(int pos);
+  // On a row read ahead that nothing can have changed since, a field is read
+  // at once; else GetChecked looks again (the row may have to be read afresh,
+  // or be gone).
+  Variant Get(int pos) {
+    if (!closed_ && ed_ == Ed::None && st_ == St::Row && inBatch_ && db_->open &&
+        db_->StampSurelyValid(batch_->stamp, tableGen_))
+      return batch_->Value(bi_, pos, Field(pos).type);
+    return GetChecked(pos);
+  }
+  Variant GetChecked(int pos);
   void Set(int pos, const Variant& v);
   void AddNew();
   void Edit();
