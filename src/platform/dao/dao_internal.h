@@ -117,6 +117,7 @@ struct TableInfo {
   std::string quotedName;
   std::vector<std::string> quotedFields;
   std::string selectList;              // rowid, then every field in stored order
+  std::vector<int> primaryFields;      // the fields of the primary index, in its order
 
   void Prepare();
   // Position of a field by name without regard to case; -1 when absent.

@@ -714,15 +714,10 @@ void Recordset::Impl::Update() {
     if (f.required && v.isNull())
       throw Error(ErrFieldRequired, QStringLiteral("The field '%1' of '%2' needs a value.").arg(f.name, def.name));
   }
-  for (const IndexDef& ix : def.indexes) {
-    if (!ix.primary) continue;
-    for (const IndexField& f : ix.fields) {
-      const int pos = def.fieldIndex(f.name);
-      if (pos >= 0 && buf_[pos].isNull())
-        throw Error(ErrNullInPrimaryKey,
-                    QStringLiteral("The field '%1' of the primary key of '%2' cannot be Null.").arg(def.fields[pos].name, def.name));
-    }
-  }
+  for (const int pos : t_->primaryFields)
+    if (buf_[pos].isNull())
+      throw Error(ErrNullInPrimaryKey,
+                  QStringLiteral("The field '%1' of the primary key of '%2' cannot be Null.").arg(def.fields[pos].name, def.name));
 
   if (ed_ == Ed::Add) {
     sqlite3_stmt* raw = Stmt(kKeyInsert, [this, n] {
