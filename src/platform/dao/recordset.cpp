@@ -855,7 +855,18 @@ void Recordset::Seek(const QString& comparison, const Variants& keys) { impl_->S
 bool Recordset::NoMatch() const { return impl_->noMatch_; }
 void Recordset::MoveFirst() { impl_->MoveFirst(); }
 void Recordset::MoveLast() { impl_->MoveLast(); }
-void Recordset::MoveNext() { impl_->MoveNext(); }
+void Recordset::MoveNext() {
+  // The usual step of a walk: to the next row of the window read ahead, when
+  // nothing can have changed it since; else the full move, which looks again.
+  Impl& m = *impl_;
+  if (!m.closed_ && m.db_->open && m.st_ == Impl::St::Row && m.inBatch_ && m.bi_ + 1 < m.batch_->size() &&
+      m.db_->StampSurelyValid(m.batch_->stamp, m.tableGen_)) {
+    m.DropEdit();
+    ++m.bi_;
+    return;
+  }
+  m.MoveNext();
+}
 void Recordset::MovePrevious() { impl_->MovePrevious(); }
 
 bool Recordset::IsEOF() const {
