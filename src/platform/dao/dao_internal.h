@@ -80,8 +80,10 @@ bool IsRemoteFileSystem(const QString& path);
 struct Cell {
   int type = SQLITE_NULL;  // SQLite storage class
   int len = 0;             // bytes of a text or blob
-  long long i = 0;         // whole number, or offset into the text buffer
-  double d = 0;
+  union {
+    long long i = 0;       // whole number, or offset into the text buffer
+    double d;              // SQLITE_FLOAT only
+  };
 };
 
 // An owned key value (current position of a cursor, a seek key).
@@ -115,6 +117,7 @@ struct TableInfo {
   std::string quotedName;
   std::vector<std::string> quotedFields;
   std::string selectList;              // rowid, then every field in stored order
+  std::vector<int> primaryFields;      // the fields of the primary index, in its order
 
   void Prepare();
   // Position of a field by name without regard to case; -1 when absent.
@@ -235,7 +238,13 @@ class Database::Impl {
   // The change counter of the file's header (bytes 24 to 27), which every
   // commit to a rollback-journal file raises; read through SQLite's own file
   // handle. False when it cannot be read.
-  bool ReadFileCounter(uint32_t* value) const;
+  bool ReadFileCounter(uint32_t* value) const {
+    if (!mainFile || !mainFile->pMethods) return false;
+    unsigned char b[4];
+    if (mainFile->pMethods->xRead(mainFile, b, 4, 24) != SQLITE_OK) return false;
+    *value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+    return true;
+  }
   // Counts the changes of that counter that this connection did not make.
   uint64_t FileEpoch();
   // Counts commits of other processes: the lock file's counter less our own.

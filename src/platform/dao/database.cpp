@@ -183,14 +183,6 @@ long long Database::Impl::DataVersion() {
   return sqlite3_column_int64(st, 0);
 }
 
-bool Database::Impl::ReadFileCounter(uint32_t* value) const {
-  if (!mainFile || !mainFile->pMethods) return false;
-  unsigned char b[4];
-  if (mainFile->pMethods->xRead(mainFile, b, 4, 24) != SQLITE_OK) return false;
-  *value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
-  return true;
-}
-
 uint64_t Database::Impl::FileEpoch() {
   uint32_t c = 0;
   if (!ReadFileCounter(&c)) return ++fileEpoch_;  // cannot tell: everything read before is doubtful

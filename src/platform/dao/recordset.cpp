@@ -95,18 +95,10 @@ void Batch::SetCell(int row, int col, const Variant& v) {
   }
 }
 
-Variant Batch::Value(int row, int col, FieldType type) const {
-  const Cell& c = cell(row, col);
-  // The usual cases here, the conversions in FromStorage.
-  switch (c.type) {
-    case SQLITE_NULL: return Variant();
-    case SQLITE_TEXT: return Variant(QString::fromUtf8(text.data() + c.i, c.len));
-    case SQLITE_INTEGER:
-      if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Boolean) return Variant(c.i);
-      break;
-    default: break;
-  }
-  return FromStorage(type, c.type, c.i, c.d, c.type == SQLITE_TEXT || c.type == SQLITE_BLOB ? text.data() + c.i : nullptr, c.len);
+Variant Batch::OtherValue(const Cell& c, FieldType type) const {
+  const bool bytes = c.type == SQLITE_TEXT || c.type == SQLITE_BLOB;
+  return FromStorage(type, c.type, c.type == SQLITE_INTEGER ? c.i : 0, c.type == SQLITE_FLOAT ? c.d : 0,
+                     bytes ? text.data() + c.i : nullptr, c.len);
 }
 
 KeyVal Batch::Key(int row, int col) const {
@@ -118,11 +110,12 @@ KeyVal Batch::Key(int row, int col) const {
   }
   const Cell& c = cell(row, col);
   k.type = c.type;
-  k.i = c.i;
-  k.d = c.d;
-  if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-    k.s.assign(text.data() + c.i, c.len);
-    k.i = 0;
+  switch (c.type) {
+    case SQLITE_INTEGER: k.i = c.i; break;
+    case SQLITE_FLOAT: k.d = c.d; break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: k.s.assign(text.data() + c.i, c.len); break;
+    default: break;
   }
   return k;
 }
@@ -144,11 +137,16 @@ constexpr uint64_t kKeyInsert = 1ULL << 62;
 constexpr uint64_t kKeyDelete = 3ULL << 60;
 constexpr uint64_t kKeyUpdate = 1ULL << 63;
 
+// The cells a window of rows read ahead holds at most (a narrow table's walk
+// reads up to 4096 rows at a time, a wide one's 512).
+constexpr int kWindowCells = 16384;
+
 }  // namespace
 
 Recordset::Impl::Impl(std::shared_ptr<Database> db, std::shared_ptr<TableInfo> table)
     : dbRef_(std::move(db)), db_(dbRef_->impl()), t_(std::move(table)) {
   tableGen_ = db_->TableGen(t_->def.name);
+  maxFill_ = std::clamp(kWindowCells / std::max<int>(1, static_cast<int>(t_->def.fields.size())), 512, 4096);
   comps_.push_back(Comp{-1, false});
   db_->cursors.insert(this);
 }
@@ -647,11 +645,9 @@ long long Recordset::Impl::RecordCount() {
 
 // ---- values and changes -----------------------------------------------------
 
-Variant Recordset::Impl::Get(int pos) {
+Variant Recordset::Impl::GetChecked(int pos) {
   CheckOpen();
   if (ed_ != Ed::None) return buf_[pos];
-  // On a row read ahead that nothing can have changed since, read at once;
-  // else look again (the row may have to be read afresh, or be gone).
   if (st_ != St::Row || !inBatch_ || !db_->StampSurelyValid(batch_->stamp, tableGen_)) EnsureCurrent();
   return batch_->Value(bi_, pos, Field(pos).type);
 }
@@ -718,15 +714,10 @@ void Recordset::Impl::Update() {
     if (f.required && v.isNull())
       throw Error(ErrFieldRequired, QStringLiteral("The field '%1' of '%2' needs a value.").arg(f.name, def.name));
   }
-  for (const IndexDef& ix : def.indexes) {
-    if (!ix.primary) continue;
-    for (const IndexField& f : ix.fields) {
-      const int pos = def.fieldIndex(f.name);
-      if (pos >= 0 && buf_[pos].isNull())
-        throw Error(ErrNullInPrimaryKey,
-                    QStringLiteral("The field '%1' of the primary key of '%2' cannot be Null.").arg(def.fields[pos].name, def.name));
-    }
-  }
+  for (const int pos : t_->primaryFields)
+    if (buf_[pos].isNull())
+      throw Error(ErrNullInPrimaryKey,
+                  QStringLiteral("The field '%1' of the primary key of '%2' cannot be Null.").arg(def.fields[pos].name, def.name));
 
   if (ed_ == Ed::Add) {
     sqlite3_stmt* raw = Stmt(kKeyInsert, [this, n] {
@@ -864,7 +855,18 @@ void Recordset::Seek(const QString& comparison, const Variants& keys) { impl_->S
 bool Recordset::NoMatch() const { return impl_->noMatch_; }
 void Recordset::MoveFirst() { impl_->MoveFirst(); }
 void Recordset::MoveLast() { impl_->MoveLast(); }
-void Recordset::MoveNext() { impl_->MoveNext(); }
+void Recordset::MoveNext() {
+  // The usual step of a walk: to the next row of the window read ahead, when
+  // nothing can have changed it since; else the full move, which looks again.
+  Impl& m = *impl_;
+  if (!m.closed_ && m.db_->open && m.st_ == Impl::St::Row && m.inBatch_ && m.bi_ + 1 < m.batch_->size() &&
+      m.db_->StampSurelyValid(m.batch_->stamp, m.tableGen_)) {
+    m.DropEdit();
+    ++m.bi_;
+    return;
+  }
+  m.MoveNext();
+}
 void Recordset::MovePrevious() { impl_->MovePrevious(); }
 
 bool Recordset::IsEOF() const {

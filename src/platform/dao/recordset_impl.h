@@ -2,7 +2,6 @@
 // The table cursor's private state.
 #include "platform/dao/dao_internal.h"
 
-#include <cstring>
 #include <string>
 
 namespace dao::detail {
@@ -24,7 +23,20 @@ struct Batch {
   void Erase(int row);
   void KeepOnly(int row);
   void SetCell(int row, int col, const Variant& v);
-  Variant Value(int row, int col, FieldType type) const;
+  Variant Value(int row, int col, FieldType type) const {
+    const Cell& c = cell(row, col);
+    // The usual cases here, the conversions in FromStorage.
+    switch (c.type) {
+      case SQLITE_NULL: return Variant();
+      case SQLITE_TEXT: return Variant(QString::fromUtf8(text.data() + c.i, c.len));
+      case SQLITE_INTEGER:
+        if (type == FieldType::Integer || type == FieldType::Long || type == FieldType::Boolean) return Variant(c.i);
+        break;
+      default: break;
+    }
+    return OtherValue(c, type);
+  }
+  Variant OtherValue(const Cell& c, FieldType type) const;
   KeyVal Key(int row, int col) const;  // col -1: the row id
 };
 
@@ -39,7 +51,12 @@ class NameCache {
   int Find(const char* name) const {
     for (const CEntry& e : c_) {
       if (e.name != name) continue;
-      return std::strcmp(name, e.bytes) == 0 ? e.pos : -1;
+      // Byte by byte up to the first difference or the end of the name: the
+      // names are short, and no byte after the name's end is read.
+      for (int k = 0;; ++k) {
+        if (name[k] != e.bytes[k]) return -1;
+        if (name[k] == 0) return e.pos;
+      }
     }
     return -1;
   }
@@ -189,7 +206,11 @@ class Recordset::Impl {
   void Refresh();
   bool Reread();  // false when the current row is gone
   void DropEdit() { ed_ = Ed::None; }
-  void Grow() { fill_ = std::min(fill_ * 2, 512); }
+  // A long walk reads ever larger windows, up to a bound on the cells a
+  // window holds, so the cost of starting each read (the file's lock, the
+  // statements' seeks) stays small beside the rows it brings.
+  void Grow() { fill_ = std::min(fill_ * 2, maxFill_); }
+  int maxFill_ = 512;
 
   void First(bool throwIfEmpty);
   void Last(bool throwIfEmpty);
@@ -206,7 +227,16 @@ class Recordset::Impl {
   void MoveNext();
   void MovePrevious();
   long long RecordCount();
-  Variant Get(int pos);
+  // On a row read ahead that nothing can have changed since, a field is read
+  // at once; else GetChecked looks again (the row may have to be read afresh,
+  // or be gone).
+  Variant Get(int pos) {
+    if (!closed_ && ed_ == Ed::None && st_ == St::Row && inBatch_ && db_->open &&
+        db_->StampSurelyValid(batch_->stamp, tableGen_))
+      return batch_->Value(bi_, pos, Field(pos).type);
+    return GetChecked(pos);
+  }
+  Variant GetChecked(int pos);
   void Set(int pos, const Variant& v);
   void AddNew();
   void Edit();

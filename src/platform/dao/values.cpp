@@ -379,7 +379,24 @@ void BindVariant(sqlite3_stmt* st, int index, const Variant& v) {
     case Variant::Kind::Double: sqlite3_bind_double(st, index, v.toDouble()); break;
     case Variant::Kind::Text: {
       const QString s = v.toString();
-      sqlite3_bind_text16(st, index, s.utf16(), static_cast<int>(s.size() * 2), SQLITE_TRANSIENT);
+      // A short text of ASCII characters goes as its UTF-8 bytes, which spares
+      // SQLite converting a copy of it; any other text goes as it is and
+      // SQLite converts it, so the stored bytes are the same either way.
+      char bytes[256];
+      const qsizetype n = s.size();
+      if (n <= static_cast<qsizetype>(sizeof bytes)) {
+        const ushort* u = s.utf16();
+        qsizetype k = 0;
+        while (k < n && u[k] < 0x80) {
+          bytes[k] = static_cast<char>(u[k]);
+          ++k;
+        }
+        if (k == n) {
+          sqlite3_bind_text(st, index, bytes, static_cast<int>(n), SQLITE_TRANSIENT);
+          break;
+        }
+      }
+      sqlite3_bind_text16(st, index, s.utf16(), static_cast<int>(n * 2), SQLITE_TRANSIENT);
       break;
     }
   }
@@ -429,6 +446,14 @@ bool EqualAsciiNoCase(const char* a, const std::string& b) {
 
 void TableInfo::Prepare() {
   quotedName = Quote(def.name);
+  primaryFields.clear();
+  for (const IndexDef& ix : def.indexes) {
+    if (!ix.primary) continue;
+    for (const IndexField& f : ix.fields) {
+      const int pos = def.fieldIndex(f.name);
+      if (pos >= 0) primaryFields.push_back(pos);
+    }
+  }
   quotedFields.clear();
   utf8Names_.clear();
   selectList = "rowid";

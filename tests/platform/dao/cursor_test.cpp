@@ -518,6 +518,54 @@ TEST_F(LargeCursorTest, DeletingEveryThirdRowWhileWalkingAnyIndex) {
   }
 }
 
+// A walk goes on from the key of the last row it read: on a Double key with
+// Nulls and many equal values that key must carry the number itself.
+TEST_F(LargeCursorTest, AWalkOnADoubleKeyCrossesTheWindowsInOrder) {
+  TableDef t;
+  t.name = "Readings";
+  t.fields = {Field("Id", FieldType::Long), Field("Value", FieldType::Double)};
+  t.indexes = {IndexDef::Make("Value", "-Value")};
+  db_->CreateTable(t);
+  auto rs = db_->OpenTable("Readings");
+  struct Row {
+    bool null;
+    double value;
+    int id;  // the insertion order, which is the row id's
+  };
+  std::vector<Row> rows;
+  dao::BeginTrans();
+  for (int i = 0; i < kRows; ++i) {
+    const int k = (i * 7919) % kRows;
+    const Row r{k % 11 == 0, (k % 17) * 0.25 - 1.5, i};
+    rs->AddNew();
+    rs->Set("Id", i);
+    if (!r.null) rs->Set("Value", r.value);
+    rs->Update();
+    rows.push_back(r);
+  }
+  dao::CommitTrans();
+  // Descending values; Null sorts below every value, so it comes last.
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.null != b.null) return b.null;
+    return !a.null && a.value > b.value;
+  });
+  QStringList expected;
+  for (const Row& r : rows) expected << QString::number(r.id);
+
+  rs->SetIndex("Value");
+  EXPECT_EQ(Walk(*rs, "Id"), expected);
+  QStringList back = WalkBack(*rs, "Id");
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, expected);
+  // From the first row of a fraction the walk goes on past its equal keys.
+  rs->Seek("=", {0.25});
+  ASSERT_FALSE(rs->NoMatch());
+  const auto first = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return !r.null && r.value == 0.25; });
+  QStringList fromSeek;
+  for (; !rs->IsEOF(); rs->MoveNext()) fromSeek << rs->Get("Id").toString();
+  EXPECT_EQ(fromSeek, expected.mid(static_cast<int>(first - rows.begin())));
+}
+
 TEST_F(LargeCursorTest, SeekThenDeleteWhileTheLeadingKeyMatches) {
   auto rs = db_->OpenTable("Rooms");
   rs->SetIndex("FloorRoom");

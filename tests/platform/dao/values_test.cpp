@@ -204,6 +204,47 @@ TEST(VariantTest, ReadsValuesAsTheProgramNeedsThem) {
   EXPECT_EQ(Variant(), Variant());
 }
 
+// A text is stored as UTF-8 text whatever it holds and however long it is:
+// read back whole, found again by a seek, and as many bytes in the file as
+// its UTF-8 form has.
+TEST_F(ValuesTest, TextsOfEveryKindAreStoredAsTheirUtf8) {
+  const QString texts[] = {
+      "",
+      "plain",
+      QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e"),
+      QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"),
+      QString(255, 'a'),
+      QString(256, 'b'),
+      QString(257, 'c'),
+      QString(255, 'd') + QString::fromUtf8("\xc3\xa9"),
+      QString(300, 'e') + QString::fromUtf8("\xc3\xa9"),
+  };
+  auto rs = db_->OpenTable("Kinds");
+  rs->SetIndex("PrimaryKey");
+  int n = 0;
+  for (const QString& text : texts) {
+    rs->AddNew();
+    rs->Set("Code", QStringLiteral("k%1").arg(n++));
+    rs->Set("Big", n);
+    rs->Set("Notes", text);
+    rs->Update();
+  }
+  n = 0;
+  for (const QString& text : texts) {
+    SCOPED_TRACE(n);
+    const QString code = QStringLiteral("k%1").arg(n++);
+    rs->Seek("=", {code});
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Get("Notes").toString(), text);
+    const dao::QueryResult stored = db_->OpenQuery(
+        "SELECT typeof([Notes]), length(CAST([Notes] AS BLOB)) FROM [Kinds] WHERE [Code] = ? AND [Notes] = ?",
+        {code, text});
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.rows[0][0].toString(), "text");
+    EXPECT_EQ(stored.rows[0][1].toLong(), text.toUtf8().size());
+  }
+}
+
 TEST(DefinitionValuesTest, DefinedSizesAndIndexFieldLists) {
   struct Case {
     FieldType type;
