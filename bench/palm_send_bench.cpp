@@ -360,10 +360,11 @@ void SetUpProgram() {
 }
 
 void ChooseAllRooms(bool random) {
-  QListWidget* list = g_form->Palm->List5;
-  list->clear();
-  if (!random) return;
-  for (int room = 0; room < Shape().rooms; ++room) list->addItem(bench::LargeRoomNumber(room));
+  QStringList rooms;
+  if (random) {
+    for (int room = 0; room < Shape().rooms; ++room) rooms << bench::LargeRoomNumber(room);
+  }
+  handheld::SetChosenRooms(rooms);
 }
 
 void Send_Preparation(benchmark::State& state, bool random) {

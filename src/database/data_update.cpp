@@ -397,13 +397,7 @@ bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& star
     failure = f.reason();
   }
   if (!failure.isEmpty()) {
-    while (dao::TransactionDepth() > depth) {
-      try {
-        dao::Rollback();
-      } catch (const dao::Error&) {
-        break;
-      }
-    }
+    dao::RollbackTo(depth);
   }
   update.CloseTemplate();
 

@@ -201,13 +201,7 @@ class Upgrader {
       while (dao::TransactionDepth() > depth) dao::CommitTrans();
     } catch (const dao::Error& e) {
       Failed(e);
-      while (dao::TransactionDepth() > depth) {
-        try {
-          dao::Rollback();
-        } catch (const dao::Error&) {
-          break;
-        }
-      }
+      dao::RollbackTo(depth);
     }
   }
 
@@ -765,13 +759,7 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao
     if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
     // A failure outside the steps' own handling (a damaged file): whatever a
     // step left open is undone.
-    while (dao::InTransaction()) {
-      try {
-        dao::Rollback();
-      } catch (const dao::Error&) {
-        break;
-      }
-    }
+    dao::RollbackTo(0);
     result = e.number() == dao::ErrDiskError ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
   // A step's own failure to write comes before one that stopped the run; the

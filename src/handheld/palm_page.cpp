@@ -78,9 +78,6 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
   ListView2->setColumnWidth(2, kit::Px(1200));
   kit::WidenToHeadings(ListView2);
   ListView2->header()->setStretchLastSection(true);
-  List5 = Named(new QListWidget(page), QStringLiteral("List5"));
-  List5->setSortingEnabled(true);
-  List5->hide();
 
   connect(Command7, &kit::PushButton::Click, this, [this] { Command7_Click(); });
   connect(Command8, &kit::PushButton::Click, this, [this] { Command8_Click(); });

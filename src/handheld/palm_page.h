@@ -89,9 +89,6 @@ class PalmPage : public kit::PageFrame {
   QListWidget* List1 = nullptr;               // handheld users, sorted
   QLabel* Label12 = nullptr;                  // "Recent Activity for ..."
   QTreeWidget* ListView2 = nullptr;           // the user's recent activity
-  // Hidden, sorted: the rooms the random room selection chose for a send
-  // ("Room Number" as stored), read by the handheld preparation.
-  QListWidget* List5 = nullptr;
 
  private:
   // The send of the rooms chosen by the random room selection.

@@ -12,11 +12,12 @@
 #include <cmath>
 
 #include "common/shared_helpers.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
-#include "handheld/palm_page.h"
 #include "import/import_page.h"
 #include "import/import_steps.h"
 #include "import/step_helpers.h"
+#include "kit/editor_parts.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
@@ -80,9 +81,7 @@ bool ImportRun::NoteLock(const dao::Error& error) {
 }
 
 QString LockedMessage(const QString& path, const dao::Error& error) {
-  QString cause = error.text().trimmed();
-  if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
-  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be imported: ") + cause +
+  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be imported: ") + kit::FailureText(error) +
          QStringLiteral(".  Please try again when the other user has finished.");
 }
 
@@ -178,17 +177,6 @@ long long PreCheck(const ImportRun& run) {
   return discrepancies;
 }
 
-// Undoes the transaction levels begun since `depth`.
-void RollBackTo(int depth) {
-  while (dao::TransactionDepth() > depth) {
-    try {
-      dao::Rollback();
-    } catch (...) {
-      break;
-    }
-  }
-}
-
 // The file's own part of "Building Info" that the steps do not write: the
 // name of the sort field that holds the building number. Written inside the
 // file's transaction, so that a file is committed with it or not at all (the
@@ -265,34 +253,34 @@ StepResult ImportFile(ImportRun& run) {
       }
       run.SourceTable.reset();
       if (result.abort) {
-        RollBackTo(depth);
+        dao::RollbackTo(depth);
         return result;
       }
       // Another user holds the building: the rows passed over are not rows
       // the building refused, so nothing of the file may stay.
       if (run.Locked()) {
-        RollBackTo(depth);
+        dao::RollbackTo(depth);
         return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
       }
       files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
     }
     FillAuditors(run);
     if (run.Locked()) {
-      RollBackTo(depth);
+      dao::RollbackTo(depth);
       return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
     }
     SaveSortFieldName(run);
   } catch (...) {
     // The program ends (here or while the events ran) without committing
     // the file.
-    RollBackTo(depth);
+    dao::RollbackTo(depth);
     throw;
   }
   try {
     dao::CommitTrans();
   } catch (const dao::Error& e) {
     // Nothing of the file was stored: the run must not call it imported.
-    RollBackTo(depth);
+    dao::RollbackTo(depth);
     if (IsLockFailure(e)) return StepResult::Abort(LockedMessage(run.ImportFilePath, e));
     return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
                              QStringLiteral(" cannot be imported: ") + e.text());
@@ -375,11 +363,8 @@ void FinishImportedFiles(ImportRun& run) {
   database::OpenBuildingDatabase();
 }
 
-void LoadSchemeCombo() {
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
-    PassOverFailure([&] { form->Palm->LoadSchemeCombo(); });
-  }
-}
+// The imported schemes reach the Palm page's list.
+void LoadSchemeCombo() { database::AnnounceDataChanged(database::DataChange::Schemes); }
 
 QString CompletionText(const ImportRun& run) {
   QString text = QStringLiteral("Import from ") + run.ImportFilePath + QStringLiteral(" complete.");

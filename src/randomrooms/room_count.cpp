@@ -23,14 +23,12 @@
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
-#include "handheld/palm_page.h"
 #include "handheld/send/prepare_tables.h"
 #include "kit/list_columns.h"
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
-#include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
@@ -455,13 +453,7 @@ void RoomRange::Command4_Click() {
                ui::Icon::Exclamation, QStringLiteral("NO ROOMS SELECTED"));
     return;
   }
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (form && form->Palm) {
-    QListWidget* list5 = form->Palm->List5;
-    list5->clear();
-    list5->addItems(rooms);
-    list5->sortItems();
-  }
+  handheld::SetChosenRooms(rooms);
   ui::DoEvents();
   handheld::ClearSendList();
   handheld::PalmDatabaseList[1] = {program::CurrentDatabaseFile, scheme};

@@ -12,7 +12,7 @@
 //                            the hand-over to the send.
 // The answer travels in FormMessage: "NOROOMS" from the opening, empty after a
 // date lookup or a Continue, "LOADRANDOMYES" when the checked rooms were put
-// into the Palm page's List5 and the current building with its first scheme
+// into the send's List5 and the current building with its first scheme
 // into the send list.
 #include <QDialog>
 #include <QString>

@@ -11,6 +11,7 @@
 
 #include "database/building_db.h"
 #include "graphs/graphs_page.h"
+#include "kit/editor_parts.h"
 #include "mainwindow/audit_main.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -363,14 +364,6 @@ class Progress {
   int counter_ = 0;
 };
 
-QString ErrorText(const std::exception& e) {
-  QString text = QString::fromUtf8(e.what());
-  if (const auto* err = dynamic_cast<const dao::Error*>(&e)) text = err->text();
-  text = text.trimmed();
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
-
 }  // namespace
 
 QString SelectionCopyPath() { return program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
@@ -454,14 +447,8 @@ bool BuildExtendedSelectionDatabase() {
   } catch (const ui::ProgramEnded&) {
     throw;
   } catch (const std::exception& e) {
-    const QString text = ErrorText(e);
-    while (dao::TransactionDepth() > depth) {
-      try {
-        dao::Rollback();
-      } catch (const dao::Error&) {
-        break;
-      }
-    }
+    const QString text = kit::FailureText(e);
+    dao::RollbackTo(depth);
     if (copy) {
       try {
         copy->Close();

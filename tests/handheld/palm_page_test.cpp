@@ -15,6 +15,7 @@
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
 #include "handheld/palm_page.h"
+#include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
 
 namespace {
@@ -114,12 +115,10 @@ TEST_F(PalmPageTest, TheActivityRowCarriesItsColumns) {
   EXPECT_EQ(row->text(3), QStringLiteral("Retrieved 2 audits"));
 }
 
-TEST_F(PalmPageTest, TheActivityListHasItsColumnsAndAHiddenSortedRoomList) {
+TEST_F(PalmPageTest, TheActivityListHasItsColumnsAndTheChosenRoomsAreSortedAsText) {
   EXPECT_EQ(Form().Palm->ListView2->headerItem()->text(3), QStringLiteral("Activity"));
-  EXPECT_TRUE(Form().Palm->List5->isHidden());
-  Form().Palm->List5->addItems({"B2", "a1", "A3"});
-  EXPECT_EQ(Form().Palm->List5->item(0)->text(), QStringLiteral("A3"));
-  EXPECT_EQ(Form().Palm->List5->item(2)->text(), QStringLiteral("a1"));
+  handheld::SetChosenRooms({"B2", "a1", "A3"});
+  EXPECT_EQ(handheld::List5, (QStringList{"A3", "B2", "a1"}));
 }
 
 TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {

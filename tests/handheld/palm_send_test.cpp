@@ -314,7 +314,7 @@ class RangeOfRoomsTest : public PalmSendTest, public ::testing::WithParamInterfa
 TEST_P(RangeOfRoomsTest, AsksBeforeOverwritingAndNeedsAScheme) {
   const RangeCase& c = GetParam();
   Ui().OnModal("RoomRange", [&](QWidget&) {
-    Page().List5->addItems({"101", "201"});
+    handheld::SetChosenRooms({"101", "201"});
     if (c.schemeRow) PalmDatabaseList[1] = {program::CurrentDatabaseFile, QStringLiteral("QUICK")};
     program::FormMessage = QStringLiteral("LOADRANDOMYES");
     return 0;

@@ -345,7 +345,7 @@ TEST_F(RoomCountTest, SortingTheResultsKeepsTheCheckMarks) {
   // The hand-over: List5 sorted, the send list the current building alone.
   for (int k = 1; k <= 3; ++k) handheld::PalmDatabaseList[k] = {QStringLiteral("ZNT_B%1.MDB").arg(k), "STD"};
   Window().Command4_Click();
-  EXPECT_EQ(Items(Form().Palm->List5), (Strings{"A7", "B12", "C3"}));
+  EXPECT_EQ(handheld::List5, (QStringList{"A7", "B12", "C3"}));
   EXPECT_EQ(handheld::PalmDatabaseList[1], (handheld::SendListRow{"ZNT_SAMPLE.MDB", "QUICK"}));
   EXPECT_TRUE(handheld::PalmDatabaseList[2][0].isEmpty());
   EXPECT_TRUE(handheld::PalmDatabaseList[3][0].isEmpty());
@@ -368,14 +368,14 @@ TEST_P(RefusedHandOverTest, HandsNothingOverAndStaysOnTheResults) {
   if (!c.schemes) Empty(*database::TblSchemeNames);
   ResultsPage(4, "2");
   if (!c.checked) CheckOnly({});
-  Form().Palm->List5->addItem(QStringLiteral("OLD"));
+  handheld::SetChosenRooms({QStringLiteral("OLD")});
   handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_B1.MDB"), QStringLiteral("STD")};
   Ui().ExpectMsgBox(ui::Answer::OK, T(c.title));
   Window().Command4_Click();
   const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
   EXPECT_EQ(box.text, T(c.text));
   EXPECT_EQ(box.icon, ui::Icon::Exclamation);
-  EXPECT_EQ(Items(Form().Palm->List5), (Strings{"OLD"}));
+  EXPECT_EQ(handheld::List5, (QStringList{"OLD"}));
   EXPECT_EQ(handheld::PalmDatabaseList[1][0], "ZNT_B1.MDB");
   EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_NE(Window().result(), QDialog::Accepted);

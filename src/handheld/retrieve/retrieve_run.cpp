@@ -11,8 +11,10 @@
 #include "handheld/handheld_files.h"
 #include "handheld/retrieve/palm_saved_audits.h"
 #include "handheld/retrieve/room_changes.h"
+#include "kit/editor_parts.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 
@@ -102,12 +104,6 @@ void ReportPassedOver(const RetrieveRun& run, const QString& reason) {
   window.AppendLog(box, reason);
 }
 
-// The engine's text without its closing full stop.
-QString WithoutFullStop(QString text) {
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
-
 void CannotRetrieve(const QString& path, const QString& why) {
   ui::SetMousePointer(ui::Pointer::Default);
   ui::MsgBox(QStringLiteral("The handheld file ") + path + QStringLiteral(" cannot be read: ") + why +
@@ -128,7 +124,7 @@ bool ReadHandheldTables(RetrieveRun& run) {
     } catch (const dao::Error& e) {
       // A table rebuilt without a field that its definition still names is
       // refused as a table without the field.
-      CannotRetrieve(path, e.field().isEmpty() ? WithoutFullStop(e.text())
+      CannotRetrieve(path, e.field().isEmpty() ? kit::FailureText(e)
                                                : QStringLiteral("it has no field \"") + e.field() + QStringLiteral("\""));
       return false;
     }
@@ -346,7 +342,7 @@ QString AuditsNotMergedText() {
   QString text;
   for (const NotMergedBuilding& building : notMerged) {
     text += QStringLiteral("The audits of ") + building.name + QStringLiteral(" were not merged: ") +
-            WithoutFullStop(building.reason) + QStringLiteral(".\n");
+            runtime::WithoutFullStop(building.reason) + QStringLiteral(".\n");
   }
   return text + QStringLiteral(
                     "\nThey are still on the handheld. Mend the cause and retrieve again before the next send to this "

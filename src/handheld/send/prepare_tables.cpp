@@ -1,20 +1,21 @@
 #include "handheld/send/prepare_tables.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/transfer_building.h"
 #include "handheld/activity_log.h"
 #include "handheld/handheld_files.h"
 #include "handheld/load_palm.h"
-#include "handheld/palm_page.h"
 #include "handheld/send/table_writers.h"
+#include "kit/editor_parts.h"
 #include "mainwindow/audit_main.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
@@ -23,6 +24,7 @@
 namespace handheld {
 
 std::array<SendListRow, SendListSize + 1> PalmDatabaseList;
+QStringList List5;
 std::int16_t SendListCount = 0;
 QString BLDG_ID;
 
@@ -42,8 +44,14 @@ std::int16_t CountSendList() {
   return count;
 }
 
+void SetChosenRooms(QStringList rooms) {
+  std::sort(rooms.begin(), rooms.end());
+  List5 = std::move(rooms);
+}
+
 void ResetSendState() {
   for (SendListRow& row : PalmDatabaseList) row = {};
+  List5.clear();
   SendListCount = 0;
   BLDG_ID.clear();
 }
@@ -55,17 +63,6 @@ namespace {
 bool AutoAdvancePrompt() {
   const mainwindow::Audit_Main* form = mainwindow::MainForm();
   return form == nullptr || form->PALMSETADPROMPT == nullptr || form->PALMSETADPROMPT->isChecked();
-}
-
-// The rooms the random room selection chose, from the main window's hidden
-// list.
-QStringList ChosenRooms() {
-  QStringList rooms;
-  const mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (form == nullptr || form->Palm == nullptr) return rooms;
-  const QListWidget* list = form->Palm->List5;
-  for (int i = 0; i < list->count(); ++i) rooms << list->item(i)->text();
-  return rooms;
 }
 
 BuildingTableSettings SendSettings(const QString& entryMode) {
@@ -144,8 +141,7 @@ bool OpenSendBuilding(int k, const QString& entryScheme) {
   } catch (const dao::Error& e) {
     // The building cannot be sent: say why, and give the program its own
     // building database back, as a normal end of the send would.
-    QString reason = e.text().trimmed();
-    if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    const QString reason = kit::FailureText(e);
     ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("The database ") + path + QStringLiteral(" cannot be opened: ") + reason +
                    QStringLiteral("."),
@@ -216,8 +212,7 @@ void WriteSentActivity(const std::vector<SentBuilding>& sent) {
   database::OpenBuildingDatabase();
   FormMessage = word;
   // The Palm page lists the rows just written.
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  if (form && form->Palm) form->Palm->ShowPalmActivity();
+  database::AnnounceDataChanged(database::DataChange::HandheldActivity);
 }
 
 void PreparePalmTables(LoadPalm& window) {
@@ -236,7 +231,7 @@ void PreparePalmTables(LoadPalm& window) {
   window.Label6->raise();
 
   const BuildingTableSettings settings = SendSettings(entryMode);
-  const QStringList chosenRooms = settings.randomSelection ? ChosenRooms() : QStringList();
+  const QStringList chosenRooms = settings.randomSelection ? List5 : QStringList();
   const QStringList& files = BuildingFiles();
   std::vector<SentBuilding> sent;
 

@@ -4,6 +4,7 @@
 // window's synchronisation control; once the handheld has taken them, each
 // building sent gets its "Activity_Palm" row.
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,14 @@ class LoadPalm;
 inline constexpr int SendListSize = 1000;
 using SendListRow = std::array<QString, 2>;
 extern std::array<SendListRow, SendListSize + 1> PalmDatabaseList;
+
+// `List5`: the rooms the random room selection chose for a send, each its
+// "Room Number" exactly as stored, sorted as text (by character code). Only
+// the preparation in the mode "LOADRANDOMYES" reads it; it keeps the rooms of
+// the last hand-over until the next one.
+extern QStringList List5;
+// Makes `rooms`, sorted as text, the chosen rooms of the next random send.
+void SetChosenRooms(QStringList rooms);
 
 // The number of buildings of the send being prepared, counted at its start.
 extern std::int16_t SendListCount;
