@@ -9,6 +9,7 @@
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
+#include "kit/captions.h"
 #include "kit/pass_over.h"
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
@@ -71,12 +72,15 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
   Place(ListView2, 2880, kListTopTwips, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
-  // Counter, date and time take what they need; the activity takes the rest.
+  // Counter, date and time take what they need; the activity is as wide as
+  // its longest text, the list scrolling sideways where that is wider than
+  // what the others leave.
   ListView2->setColumnWidth(0, kit::Px(900));
   ListView2->setColumnWidth(1, kit::Px(1200));
   ListView2->setColumnWidth(2, kit::Px(1200));
   mainwindow::WidenToHeadings(ListView2);
-  ListView2->header()->setStretchLastSection(true);
+  ListView2->header()->setStretchLastSection(false);
+  ListView2->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);
   List5->hide();
@@ -150,6 +154,9 @@ void PalmPage::ShowPalmActivity() {
   const QListWidgetItem* selected = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
   const QString user = selected ? selected->text() : QString();
   Label12->setText(QStringLiteral("Recent Activity for ") + user);
+  // A list reads its name from itself, not from its caption: it is named
+  // again with the caption as it now stands.
+  ListView2->setAccessibleName(kit::SpokenCaption(*Label12));
   ListView2->clear();
   dao::Recordset* activity = database::TblActivityPalm.get();
   if (!activity) return;

@@ -2,12 +2,16 @@
 // user, filled from the sample building.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "database/building_db.h"
@@ -118,6 +122,36 @@ TEST_F(PalmPageTest, TheActivityListHasItsColumnsAndAHiddenSortedRoomList) {
   Form().Palm->List5->addItems({"B2", "a1", "A3"});
   EXPECT_EQ(Form().Palm->List5->item(0)->text(), QStringLiteral("A3"));
   EXPECT_EQ(Form().Palm->List5->item(2)->text(), QStringLiteral("a1"));
+}
+
+// The activity list is announced by its caption as the caption stands for
+// the user chosen now, also once the window's captions have been tied.
+TEST_F(PalmPageTest, TheActivityListIsNamedForTheUserChosenNow) {
+  handheld::PalmPage& palm = *Form().Palm;
+  palm.List1->addItems({"HANDHELD1", "HANDHELD2"});
+  Form().show();
+  for (int row : {0, 1}) {
+    palm.List1->setCurrentRow(row);
+    const QString expected = "Recent Activity for " + palm.List1->item(row)->text();
+    ASSERT_EQ(palm.Label12->text(), expected);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(palm.ListView2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name).toStdString(), expected.toStdString());
+  }
+}
+
+// A long activity is shown whole: its column is as wide as its longest text
+// and the list scrolls sideways, rather than the text being cut at the list's
+// edge.
+TEST_F(PalmPageTest, TheActivityColumnIsAsWideAsItsLongestText) {
+  QTreeWidget* list = Form().Palm->ListView2;
+  Form().show();
+  const QString longest = QStringLiteral("No audits retrieved (3 audits of rooms the building lacks), 12 room changes saved.");
+  (new QTreeWidgetItem(list))->setText(3, QStringLiteral("Palm program loaded"));
+  (new QTreeWidgetItem(list))->setText(3, longest);
+  QCoreApplication::processEvents();
+  EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(longest));
+  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {
