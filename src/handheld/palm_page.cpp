@@ -72,15 +72,12 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
   Place(ListView2, 2880, kListTopTwips, 5655, Audit_Main::MinimumHeight - kListBottomTwips);
-  // Counter, date and time take what they need; the activity is as wide as
-  // its longest text, the list scrolling sideways where that is wider than
-  // what the others leave.
+  // Counter, date and time take what they need; the activity takes the rest.
   ListView2->setColumnWidth(0, kit::Px(900));
   ListView2->setColumnWidth(1, kit::Px(1200));
   ListView2->setColumnWidth(2, kit::Px(1200));
   mainwindow::WidenToHeadings(ListView2);
-  ListView2->header()->setStretchLastSection(false);
-  ListView2->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+  ListView2->header()->setStretchLastSection(true);
   List5 = Named(new QListWidget(page), QStringLiteral("List5"));
   List5->setSortingEnabled(true);
   List5->hide();

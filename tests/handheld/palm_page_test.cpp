@@ -10,8 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "database/building_db.h"
@@ -138,20 +136,6 @@ TEST_F(PalmPageTest, TheActivityListIsNamedForTheUserChosenNow) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->text(QAccessible::Name).toStdString(), expected.toStdString());
   }
-}
-
-// A long activity is shown whole: its column is as wide as its longest text
-// and the list scrolls sideways, rather than the text being cut at the list's
-// edge.
-TEST_F(PalmPageTest, TheActivityColumnIsAsWideAsItsLongestText) {
-  QTreeWidget* list = Form().Palm->ListView2;
-  Form().show();
-  const QString longest = QStringLiteral("No audits retrieved (3 audits of rooms the building lacks), 12 room changes saved.");
-  (new QTreeWidgetItem(list))->setText(3, QStringLiteral("Palm program loaded"));
-  (new QTreeWidgetItem(list))->setText(3, longest);
-  QCoreApplication::processEvents();
-  EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(longest));
-  EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {
