@@ -228,9 +228,11 @@ AuditListFill FindAudits(const AuditListQuery& query) {
 
 QString CountAndAverageLine(const QStringList& scoreTexts) {
   if (scoreTexts.isEmpty()) return {};
-  double sum = 0;
-  for (const QString& text : scoreTexts) sum += ReadLocaleNumber(text);
-  const double average = sum / scoreTexts.size();
+  // A compensated sum: the average rounds as its decimal value does, as the
+  // reports' averages do.
+  runtime::CompensatedSum sum;
+  for (const QString& text : scoreTexts) sum.Add(ReadLocaleNumber(text));
+  const double average = sum.Value() / scoreTexts.size();
   const QString words = scoreTexts.size() == 1 ? QStringLiteral(" inspection listed with an average score of ")
                                                : QStringLiteral(" inspections listed with an average score of ");
   return QString::number(scoreTexts.size()) + words +

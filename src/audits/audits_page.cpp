@@ -451,6 +451,11 @@ void AuditsPage::Clear() {
 
 void AuditsPage::ChooseFirstSortField() { Option1[0]->click(); }
 
+void AuditsPage::BuildingOpened() {
+  ListView1->clear();
+  Label17->clear();
+}
+
 bool AuditsPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListView1->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease) {

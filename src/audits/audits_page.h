@@ -94,6 +94,9 @@ class AuditsPage : public kit::PageFrame {
   // Clicks the first sort-field option as the user does, so that its handler
   // runs (Option1_Click); nothing happens while the page takes no input.
   void ChooseFirstSortField();
+  // Another building is open: the audit list and its count line, which
+  // belonged to the building shown before, are emptied.
+  void BuildingOpened();
 
   // ---- The arrows: index 0 ">" (next), 1 "<" (previous).
   void Command13_Click(int index);  // rooms, with the minimum of audits

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -247,6 +248,21 @@ void GraphsPage::BuildingOpened(bool anotherPath) {
     Pegoa1->hide();
     Pepcoa1->hide();
   }
+}
+
+void GraphsPage::ListTrendFields() {
+  Combo1->clear();
+  Combo1->addItem(QStringLiteral("Date"));
+  Combo1->addItem(QStringLiteral("Room Type"));
+  for (int n = 1; n <= 4; ++n) Combo1->addItem(program::SortFieldName(n));
+  Combo1->addItem(QStringLiteral("Lowest Performing Prompts"));
+}
+
+void GraphsPage::FollowSortFieldNames() {
+  const QSignalBlocker quiet(Combo1);
+  const int chosen = Combo1->currentIndex();
+  ListTrendFields();
+  Combo1->setCurrentIndex(chosen >= 0 && chosen < Combo1->count() ? chosen : 0);
 }
 
 void GraphsPage::Clear() {

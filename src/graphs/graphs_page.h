@@ -43,6 +43,14 @@ class GraphsPage : public kit::PageFrame {
   // hidden. The same path again (a reopen) leaves them as they are.
   void BuildingOpened(bool anotherPath);
 
+  // The "Audit trend by" list: "Date", "Room Type", the open building's four
+  // sort-field names (the Setup page's) and "Lowest Performing Prompts". The
+  // list runs its handler as it is filled.
+  void ListTrendFields();
+  // Another building is open: the trend list names that building's sort
+  // fields, the same entry staying chosen; no handler runs.
+  void FollowSortFieldNames();
+
   // Before another building is shown: the trend list goes back to its first
   // entry and the style list to the stored graph style (to none when the
   // stored one is not in the list). Both lists run their handlers.

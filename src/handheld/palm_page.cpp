@@ -10,6 +10,7 @@
 #include "database/building_db.h"
 #include "handheld/activity_log.h"
 #include "handheld/how_to_install_program.h"
+#include "kit/captions.h"
 #include "kit/list_columns.h"
 #include "kit/pass_over.h"
 #include "kit/page_layout.h"
@@ -154,6 +155,9 @@ void PalmPage::ShowPalmActivity() {
   const QListWidgetItem* selected = List1->currentRow() >= 0 ? List1->item(List1->currentRow()) : nullptr;
   const QString user = selected ? selected->text() : QString();
   Label12->setText(QStringLiteral("Recent Activity for ") + user);
+  // A list reads its name from itself, not from its caption: it is named
+  // again with the caption as it now stands.
+  ListView2->setAccessibleName(kit::SpokenCaption(*Label12));
   ListView2->clear();
   dao::Recordset* activity = database::TblActivityPalm.get();
   if (!activity) return;

@@ -177,8 +177,14 @@ StepResult ImportInspections(ImportRun& run) {
     if (sourceRoom.isEmpty()) return;
     const QString room = run.MapSourceRoomNumber(sourceRoom);
 
-    // Only inspections of the source's own rooms.
-    if (!roomsReadable || !SourceHolds(*sourceRooms, sourceRoom)) return;
+    // Only inspections of the source's own rooms. A room that the rooms step
+    // imported all the same (the source holds its number with blanks around
+    // it, which the lookup does not find) loses its inspections here: they
+    // are counted as not imported, so that the user hears of them.
+    if (!roomsReadable || !SourceHolds(*sourceRooms, sourceRoom)) {
+      if (run.MapsSourceRoomNumber(sourceRoom)) ++run.InspectionsNotStored;
+      return;
+    }
 
     // A Null date leaves the key incomplete: the building refuses the audit.
     const dao::Variant dateValue = Read(row, dateField);

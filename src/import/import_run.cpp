@@ -49,6 +49,8 @@ QString ImportRun::MapSourceRoomNumber(const QString& source) const {
   return it == roomNumberLookup_.cend() ? source : it.value();
 }
 
+bool ImportRun::MapsSourceRoomNumber(const QString& source) const { return roomNumberLookup_.contains(source); }
+
 void ImportRun::ClearRoomNumberMap() {
   RoomNumberMap.clear();
   roomNumberLookup_.clear();

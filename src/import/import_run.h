@@ -60,6 +60,8 @@ struct ImportRun {
   // The stored number of the first pair whose source number is `source`
   // (exact comparison); `source` itself when there is none.
   QString MapSourceRoomNumber(const QString& source) const;
+  // Whether a pair carries the source number `source` (exact comparison).
+  bool MapsSourceRoomNumber(const QString& source) const;
   void ClearRoomNumberMap();
 
   // Rooms and inspections of the run that the building database refused.

@@ -46,8 +46,10 @@ StepResult ImportComments(ImportRun& run);
 // "Audits- Prompt Comment": each inspection of a source room that the
 // building does not hold yet becomes an audit of the room's stored number,
 // with a score row for every prompt scored above zero and the first comment
-// row of its room, date and prompt. Audits the building refuses are counted
-// in run.InspectionsNotStored.
+// row of its room, date and prompt. Audits the building refuses, and the
+// inspections of an imported room that the source's "Room Info" lookup does
+// not find (a source number with blanks around it), are counted in
+// run.InspectionsNotStored.
 StepResult ImportInspections(ImportRun& run);
 // Step 9, "Quality Schemes- Describe" into "Scheme Names": new schemes with
 // the score texts "0" to "9".

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
@@ -63,7 +64,10 @@ class ListClicks : public QObject {
         case QEvent::MouseButtonDblClick:
           // What the press chooses waits for the click, so that a click runs
           // the handler once, after what the click itself changed (a check box).
+          // Only the left button chooses: the row that another button's press
+          // selects is the one its menu works on, and runs no handler.
           mouseCycle_ = true;
+          leftPress_ = static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
           pending_ = false;
           break;
         case QEvent::MouseButtonRelease:
@@ -120,7 +124,7 @@ class ListClicks : public QObject {
       list_->selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
     if (quiet > 0 || running_) return;
     if (mouseCycle_) {
-      pending_ = true;
+      pending_ = leftPress_;
       return;
     }
     RunHandler(click_);
@@ -167,6 +171,7 @@ class ListClicks : public QObject {
   std::function<void()> dblClick_;
   QPersistentModelIndex chosen_;
   bool mouseCycle_ = false;
+  bool leftPress_ = false;
   bool pending_ = false;
   bool running_ = false;
 };

@@ -18,7 +18,9 @@ namespace kit {
 //   to another row, however it moved: a click, the arrow keys, type-ahead,
 //   the accessibility interface, the window's own code. A mouse click runs it
 //   once, after the click, also on the row that was chosen already (as a
-//   click always did). Space on a row that carries a check box toggles it and
+//   click always did). Only the left button chooses: a row that the press of
+//   another button selects (the row a right-button menu works on) runs no
+//   `click`. Space on a row that carries a check box toggles it and
 //   runs `click`, as a click on the box does. When the selection moves
 //   without the current row (the accessibility interface selects a row), the
 //   current row follows it in a list that selects one row.

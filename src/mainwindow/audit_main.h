@@ -221,6 +221,11 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void BuildingOpening(const QString& file);
   void BuildingOpened(bool anotherPath);
   void BuildingSwitched();
+  // After a switch, once the other building is open and its settings loaded:
+  // the Audits page drops the old building's list and count line, the Graphs
+  // page's trend list names the new building's sort fields, and the Palm
+  // page's lists follow it.
+  void FollowOpenBuilding();
   // Whether the pages and the menu bar take clicks, keys and menu commands
   // (MainWindowDisabled turns them off while the database is closed).
   void EnableInput(bool enabled) override;

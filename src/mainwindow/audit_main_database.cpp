@@ -59,6 +59,13 @@ void Audit_Main::BuildingOpened(bool anotherPath) {
 void Audit_Main::BuildingSwitched() {
   if (MainForm() != this) return;
   ForgetBuildingSelections();
+  FollowOpenBuilding();
+}
+
+void Audit_Main::FollowOpenBuilding() {
+  // Once the building's settings are in the Setup page's boxes.
+  kit::PassOverFailure([this] { Audits->BuildingOpened(); });
+  kit::PassOverFailure([this] { Graphs->FollowSortFieldNames(); });
   Palm->BuildingOpened();
 }
 
@@ -108,7 +115,7 @@ void Audit_Main::OpenNewDatabaseFile() {
   }
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
   kit::PassOverFailure([] { reports::ClearReportRanges(); });
-  Palm->BuildingOpened();
+  FollowOpenBuilding();
 }
 
 void Audit_Main::ForgetBuildingSelections() {

@@ -255,11 +255,7 @@ void Audit_Main::Form_Load() {
 
   QComboBox* Combo1 = Graphs->Combo1;
   QComboBox* Combo2 = Graphs->Combo2;
-  Combo1->clear();
-  Combo1->addItem(QStringLiteral("Date"));
-  Combo1->addItem(QStringLiteral("Room Type"));
-  for (int n = 1; n <= 4; ++n) Combo1->addItem(SortFieldName(n));
-  Combo1->addItem(QStringLiteral("Lowest Performing Prompts"));
+  Graphs->ListTrendFields();
   Combo1->setCurrentIndex(0);
   {
     // Filling the list selects no style: the stored style is set below.

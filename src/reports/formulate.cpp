@@ -70,6 +70,16 @@ QString Br(const char* name) { return database::SqlName(QString::fromUtf8(name))
 
 QString FlagLine(const QString& caption, QChar flag) { return caption.leftJustified(kLineWidth, QLatin1Char(' '), true) + flag; }
 
+// A field line: the caption padded to its width and the flag after it, the
+// form the window reads the flag back from; assistive technology reads the
+// caption and what the flag means instead of the blanks and the digit.
+void SetFieldLine(QListWidgetItem& line, const QString& caption, QChar flag) {
+  line.setText(FlagLine(caption, flag));
+  line.setData(Qt::AccessibleTextRole, caption.trimmed() + (flag == QLatin1Char('0')
+                                                                ? QStringLiteral(", Show in Report")
+                                                                : QStringLiteral(", Do Not Show in Report")));
+}
+
 dao::Database& Db() { return database::BuildingDatabase(database::ClosedText::NoneOpen); }
 
 QPointer<Formulate>& Window() {
@@ -200,7 +210,8 @@ void Formulate::Form_Load() {
   for (int k = 0; k < FormulateFields; ++k) {
     const QString caption = k >= FieldSortField1 && k < FieldPrompt ? program::SortFieldName(k - FieldSortField1 + 1)
                                                                        : QString::fromUtf8(kSources[k].caption);
-    List1->addItem(FlagLine(caption, QLatin1Char('0')));
+    auto* line = new QListWidgetItem(List1);
+    SetFieldLine(*line, caption, QLatin1Char('0'));
   }
   emptyListsOnActivate_ = true;
 
@@ -240,7 +251,7 @@ QChar Formulate::FieldFlag(int k) const {
 void Formulate::SetFieldFlag(int k, QChar flag) {
   QListWidgetItem* line = List1->item(k);
   if (line == nullptr) return;
-  line->setText(FlagLine(line->text().left(kNameLength), flag));
+  SetFieldLine(*line, line->text().left(kNameLength), flag);
 }
 
 void Formulate::FillValueList(int k) {

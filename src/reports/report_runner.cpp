@@ -93,6 +93,8 @@ bool IsFormulaNumber(const QString& value) {
 ReportPrep::ReportPrep(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ReportPrep"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Named by what it says, not by the program's file name.
+  setWindowTitle(QStringLiteral("preparing report"));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   Label3_0 = new QLabel(QStringLiteral("preparing report"), this);
@@ -303,9 +305,11 @@ void RunReport(std::int16_t number) {
     formulas.Add(QStringLiteral("ShowSortFieldName= ' ") + FormulaText(ReportSortFieldName) + QStringLiteral("'"));
   }
 
-  // The print job, then the zoom of its window.
+  // The print job, then the zoom of its window. The engine's progress window
+  // says what the job does from here: the wait window does not stay behind it.
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Hourglass);
+  prep->hide();
   const short status = engine.PrintJob();
   short zoom = 100;
   const program::ReportOptions& options = program::CurrentReportOptions;

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -43,10 +45,30 @@ QString Fold(const QString& text) {
   return out;
 }
 
+// The statements of the pass that runs, counted as they are done: the share
+// done is reported after each, so that the progress bar moves through a pass
+// that removes much. A pass plans each batch of statements before it runs it;
+// the total may grow while the pass goes on.
+class PassWork {
+ public:
+  explicit PassWork(const std::function<void(long long done, long long total)>& report) : report_(report) {}
+
+  void Plan(size_t values) { total_ += static_cast<long long>((values + kChunk - 1) / kChunk); }
+  void Done() {
+    ++done_;
+    if (report_ && total_ > 0) report_(done_, total_);
+  }
+
+ private:
+  const std::function<void(long long, long long)>& report_;
+  long long done_ = 0;
+  long long total_ = 0;
+};
+
 // Runs `head` + "(?, ?, ...)" over `values` in chunks of kChunk bound values;
 // the last chunk repeats its last value so that every statement has the same
-// text.
-void DeleteIn(dao::Database& db, const QString& head, const dao::Variants& values) {
+// text. Each statement counts as done in `work`, which must have planned them.
+void DeleteIn(dao::Database& db, PassWork& work, const QString& head, const dao::Variants& values) {
   if (values.empty()) return;
   QString marks;
   for (int i = 0; i < kChunk; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
@@ -58,6 +80,7 @@ void DeleteIn(dao::Database& db, const QString& head, const dao::Variants& value
     for (size_t i = at; i < values.size() && chunk.size() < static_cast<size_t>(kChunk); ++i) chunk.push_back(values[i]);
     while (chunk.size() < static_cast<size_t>(kChunk)) chunk.push_back(chunk.back());
     db.Execute(sql, chunk);
+    work.Done();
     ui::KeepPainting();
   }
 }
@@ -156,7 +179,7 @@ class KeyedRows {
 // its end: the audits' detail rows, the audits, the rooms.
 class Removal {
  public:
-  explicit Removal(dao::Database& db) : db_(db) {}
+  Removal(dao::Database& db, PassWork& work) : db_(db), work_(work) {}
 
   // The audits of "Audit Main" by room number, read when first needed.
   KeyedRows& AuditsByRoom() {
@@ -176,12 +199,16 @@ class Removal {
   }
 
   void Finish() {
+    for (size_t i = 0; i < std::size(kDetailTables); ++i) work_.Plan(auditIds_.size());
+    work_.Plan(auditRows_.size());
+    work_.Plan(roomRows_.size());
     for (const char* table : kDetailTables) {
-      DeleteIn(db_, QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) + QStringLiteral(" WHERE [Audit_ID] IN"),
+      DeleteIn(db_, work_,
+               QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) + QStringLiteral(" WHERE [Audit_ID] IN"),
                auditIds_);
     }
-    DeleteIn(db_, QStringLiteral("DELETE FROM [Audit Main] WHERE rowid IN"), auditRows_);
-    DeleteIn(db_, QStringLiteral("DELETE FROM [Room Info] WHERE rowid IN"), roomRows_);
+    DeleteIn(db_, work_, QStringLiteral("DELETE FROM [Audit Main] WHERE rowid IN"), auditRows_);
+    DeleteIn(db_, work_, QStringLiteral("DELETE FROM [Room Info] WHERE rowid IN"), roomRows_);
     auditIds_.clear();
     auditRows_.clear();
     roomRows_.clear();
@@ -189,6 +216,7 @@ class Removal {
 
  private:
   dao::Database& db_;
+  PassWork& work_;
   std::optional<KeyedRows> byRoom_;
   dao::Variants auditIds_;
   dao::Variants auditRows_;
@@ -202,23 +230,24 @@ struct CodeTable {
   KeyedRows rows;
   QString name;
   dao::Variants removed;
-  void Finish(dao::Database& db) {
-    DeleteIn(db, QStringLiteral("DELETE FROM ") + Br(name) + QStringLiteral(" WHERE rowid IN"), removed);
+  void Finish(dao::Database& db, PassWork& work) {
+    work.Plan(removed.size());
+    DeleteIn(db, work, QStringLiteral("DELETE FROM ") + Br(name) + QStringLiteral(" WHERE rowid IN"), removed);
   }
 };
 
-void DatePass(dao::Database& db, const QStringList& values) {
+void DatePass(dao::Database& db, PassWork& work, const QStringList& values) {
   KeyedRows audits(db, QStringLiteral("Audit Main"), QStringLiteral("Date"), QStringLiteral("Audit_ID"));
-  Removal removal(db);
+  Removal removal(db, work);
   for (const QString& v : values) {
     for (const KeyedRows::Row* audit : audits.Take(v)) removal.Audit(*audit);
   }
   removal.Finish();
 }
 
-void RoomNumberPass(dao::Database& db, const QStringList& values) {
+void RoomNumberPass(dao::Database& db, PassWork& work, const QStringList& values) {
   KeyedRows rooms(db, QStringLiteral("Room Info"), QStringLiteral("Room Number"));
-  Removal removal(db);
+  Removal removal(db, work);
   for (const QString& v : values) {
     KeyedRows::Row* room = rooms.Seek(v);
     if (room == nullptr) continue;
@@ -229,19 +258,19 @@ void RoomNumberPass(dao::Database& db, const QStringList& values) {
 }
 
 // Rooms found by a walk of "Room Info" on one of its fields.
-void RoomWalkPass(dao::Database& db, const QString& field, const QStringList& values) {
+void RoomWalkPass(dao::Database& db, PassWork& work, const QString& field, const QStringList& values) {
   KeyedRows rooms(db, QStringLiteral("Room Info"), field, QStringLiteral("Room Number"));
-  Removal removal(db);
+  Removal removal(db, work);
   for (const QString& v : values) {
     for (const KeyedRows::Row* room : rooms.Take(v)) removal.Room(*room, room->payload.toString());
   }
   removal.Finish();
 }
 
-void RoomTypePass(dao::Database& db, const QStringList& values) {
+void RoomTypePass(dao::Database& db, PassWork& work, const QStringList& values) {
   CodeTable types(db, QStringLiteral("Room Types"), QStringLiteral("Room Type"));
   KeyedRows rooms(db, QStringLiteral("Room Info"), QStringLiteral("Room Type"), QStringLiteral("Room Number"));
-  Removal removal(db);
+  Removal removal(db, work);
   for (const QString& v : values) {
     KeyedRows::Row* type = types.rows.Seek(v);
     if (type == nullptr) continue;
@@ -250,13 +279,13 @@ void RoomTypePass(dao::Database& db, const QStringList& values) {
     types.removed.push_back(dao::Variant(type->rowid));
   }
   removal.Finish();
-  types.Finish(db);
+  types.Finish(db, work);
 }
 
-void AuditorPass(dao::Database& db, const QStringList& values) {
+void AuditorPass(dao::Database& db, PassWork& work, const QStringList& values) {
   CodeTable auditors(db, QStringLiteral("Auditors"), QStringLiteral("AuditorID"));
   KeyedRows audits(db, QStringLiteral("Audit Main"), QStringLiteral("AuditorID"), QStringLiteral("Audit_ID"));
-  Removal removal(db);
+  Removal removal(db, work);
   for (const QString& v : values) {
     KeyedRows::Row* auditor = auditors.rows.Seek(v);
     if (auditor == nullptr) continue;
@@ -265,17 +294,17 @@ void AuditorPass(dao::Database& db, const QStringList& values) {
     auditors.removed.push_back(dao::Variant(auditor->rowid));
   }
   removal.Finish();
-  auditors.Finish(db);
+  auditors.Finish(db, work);
 }
 
 // Sort field k (1 to 4). Under "Show in Report" a found value also removes the
 // rooms that hold no value for the sort field (they belong to none of the
 // values shown); under "Do Not Show in Report" they stay.
-void SortFieldPass(dao::Database& db, int k, bool show, const QStringList& values) {
+void SortFieldPass(dao::Database& db, PassWork& work, int k, bool show, const QStringList& values) {
   const QString column = QStringLiteral("Sort Field %1").arg(k);
   CodeTable codes(db, column, QStringLiteral("Sort Field"));
   KeyedRows rooms(db, QStringLiteral("Room Info"), column, QStringLiteral("Room Number"));
-  Removal removal(db);
+  Removal removal(db, work);
   for (const QString& v : values) {
     KeyedRows::Row* code = codes.rows.Seek(v);
     if (code == nullptr) continue;
@@ -287,12 +316,12 @@ void SortFieldPass(dao::Database& db, int k, bool show, const QStringList& value
     codes.removed.push_back(dao::Variant(code->rowid));
   }
   removal.Finish();
-  codes.Finish(db);
+  codes.Finish(db, work);
 }
 
 // A prompt loses its rows in the six detail tables of every audit, its
 // "Scheme Prompts" rows and its "Prompts" row; audits and rooms stay.
-void PromptPass(dao::Database& db, const QStringList& values) {
+void PromptPass(dao::Database& db, PassWork& work, const QStringList& values) {
   CodeTable prompts(db, QStringLiteral("Prompts"), QStringLiteral("Prompt"));
   KeyedRows schemePrompts(db, QStringLiteral("Scheme Prompts"), QStringLiteral("Prompt"));
   dao::Variants codes;
@@ -305,13 +334,16 @@ void PromptPass(dao::Database& db, const QStringList& values) {
     prompt->gone = true;
     prompts.removed.push_back(dao::Variant(prompt->rowid));
   }
+  for (size_t i = 0; i < std::size(kDetailTables); ++i) work.Plan(codes.size());
+  work.Plan(schemeRows.size());
   for (const char* table : kDetailTables) {
-    DeleteIn(db, QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) +
-                     QStringLiteral(" WHERE [Prompt] COLLATE BINARY IN"),
+    DeleteIn(db, work,
+             QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) +
+                 QStringLiteral(" WHERE [Prompt] COLLATE BINARY IN"),
              codes);
   }
-  DeleteIn(db, QStringLiteral("DELETE FROM [Scheme Prompts] WHERE rowid IN"), schemeRows);
-  prompts.Finish(db);
+  DeleteIn(db, work, QStringLiteral("DELETE FROM [Scheme Prompts] WHERE rowid IN"), schemeRows);
+  prompts.Finish(db, work);
 }
 
 // Every audit without a row in any of the six detail tables.
@@ -333,7 +365,10 @@ QCheckBox* GraphsUseFormula() {
   return form->Graphs->Check1;
 }
 
-// The progress shown on the report setup window while it is open.
+// The progress shown on the report setup window while it is open. Each step
+// of the build moves the bar to the step's share of thirteen; while a pass
+// works, the bar moves on through the pass's share as its statements are done,
+// never back and never as far as the next step.
 class Progress {
  public:
   Progress() : setup_(ReportSetupWindow()) {
@@ -345,12 +380,13 @@ class Progress {
   }
   void Step() {
     ++counter_;
-    if (setup_ == nullptr) return;
-    const int value = counter_ * 100 / 13;
-    if (setup_->ProgressBar1->value() != value) {
-      setup_->ProgressBar1->setValue(value);
-      setup_->ProgressBar1->repaint();
-    }
+    Show(counter_ * 100 / kSteps);
+  }
+  void Within(long long done, long long total) {
+    if (total <= 0 || counter_ >= kSteps) return;
+    const long long next = (counter_ + 1) * 100 / kSteps;
+    const long long value = (counter_ * total + std::min(done, total)) * 100 / (kSteps * total);
+    Show(static_cast<int>(std::min(value, next - 1)));
   }
   void End() {
     if (setup_ == nullptr) return;
@@ -360,8 +396,16 @@ class Progress {
   }
 
  private:
+  static constexpr int kSteps = 13;
+
+  void Show(int value) {
+    if (setup_ == nullptr || value <= setup_->ProgressBar1->value()) return;
+    setup_->ProgressBar1->setValue(value);
+    setup_->ProgressBar1->repaint();
+  }
+
   ReportSetup* setup_;
-  int counter_ = 0;
+  long long counter_ = 0;
 };
 
 }  // namespace
@@ -389,21 +433,24 @@ SelectionCriteria ReadSelectionCriteria() {
   return criteria;
 }
 
-void ApplySelectionCriteria(dao::Database& copy, const SelectionCriteria& criteria, const std::function<void()>& step) {
-  const auto pass = [&](int k, const std::function<void(const QStringList&)>& run) {
+void ApplySelectionCriteria(dao::Database& copy, const SelectionCriteria& criteria, const std::function<void()>& step,
+                            const std::function<void(long long done, long long total)>& within) {
+  const auto pass = [&](int k, const std::function<void(PassWork&)>& run) {
     step();
-    if (!criteria.remove[k].isEmpty()) run(criteria.remove[k]);
+    PassWork work(within);
+    if (!criteria.remove[k].isEmpty()) run(work);
   };
-  pass(FieldDate, [&](const QStringList& v) { DatePass(copy, v); });
-  pass(FieldRoomNumber, [&](const QStringList& v) { RoomNumberPass(copy, v); });
-  pass(FieldRoomName, [&](const QStringList& v) { RoomWalkPass(copy, QStringLiteral("Room Name"), v); });
-  pass(FieldRoomType, [&](const QStringList& v) { RoomTypePass(copy, v); });
-  pass(FieldAuditor, [&](const QStringList& v) { AuditorPass(copy, v); });
+  const auto values = [&](int k) -> const QStringList& { return criteria.remove[k]; };
+  pass(FieldDate, [&](PassWork& w) { DatePass(copy, w, values(FieldDate)); });
+  pass(FieldRoomNumber, [&](PassWork& w) { RoomNumberPass(copy, w, values(FieldRoomNumber)); });
+  pass(FieldRoomName, [&](PassWork& w) { RoomWalkPass(copy, w, QStringLiteral("Room Name"), values(FieldRoomName)); });
+  pass(FieldRoomType, [&](PassWork& w) { RoomTypePass(copy, w, values(FieldRoomType)); });
+  pass(FieldAuditor, [&](PassWork& w) { AuditorPass(copy, w, values(FieldAuditor)); });
   for (int k = 1; k <= 4; ++k) {
     const int field = FieldSortField1 + k - 1;
-    pass(field, [&](const QStringList& v) { SortFieldPass(copy, k, criteria.show[field], v); });
+    pass(field, [&](PassWork& w) { SortFieldPass(copy, w, k, criteria.show[field], values(field)); });
   }
-  pass(FieldPrompt, [&](const QStringList& v) { PromptPass(copy, v); });
+  pass(FieldPrompt, [&](PassWork& w) { PromptPass(copy, w, values(FieldPrompt)); });
   step();
   RemoveAuditsWithoutDetails(copy);
 }
@@ -437,7 +484,9 @@ bool BuildExtendedSelectionDatabase() {
     ui::DoEvents();
     copy = dao::OpenDatabase(path, true);
     dao::BeginTrans();
-    ApplySelectionCriteria(*copy, criteria, [&] { progress.Step(); });
+    ApplySelectionCriteria(
+        *copy, criteria, [&] { progress.Step(); },
+        [&](long long done, long long total) { progress.Within(done, total); });
     progress.Step();
     dao::CommitTrans();
     if (QCheckBox* useFormula = GraphsUseFormula()) useFormula->setEnabled(true);

@@ -225,6 +225,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "3 inspections listed with an average score of 85.33 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 99 scores of 54.20 and one of 0.70 average exactly 53.665, written with the
+// half away from zero however the binary sum of the scores falls.
+TEST(CountLineHalfTest, AnAverageOnAHalfRoundsAwayFromZero) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QStringList scores(99, QStringLiteral("54.20"));
+  scores << QStringLiteral("0.70");
+  EXPECT_EQ(audits::CountAndAverageLine(scores).toStdString(),
+            "100 inspections listed with an average score of 53.67 ");
+  QLocale::setDefault(saved);
+}
+
 TEST(LocaleNumbersTest, ScoresShowAndReadBackWithTheUsersDecimalPoint) {
   const QLocale saved;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

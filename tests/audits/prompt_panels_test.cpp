@@ -4,6 +4,7 @@
 // prompt comments, and the column sorting of the three lists.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -337,6 +339,32 @@ TEST(GaugeValuesTest, KeepsTheOriginalControlsRefusals) {
   EXPECT_FALSE(audits::SetGauge(gauge, {-3, -1, -2, -5}));
   EXPECT_TRUE(audits::SetGauge(gauge, {-3, 1, 0, -5}));
   EXPECT_EQ(gauge.Min(), -5.0f);
+}
+
+// ---- The mouse on the prompt list
+
+// Real presses and releases through the list: only the left button chooses a
+// prompt and shows its panel; outside administrator mode the right button does
+// nothing at all.
+TEST_F(PromptPanelsTest, OnlyTheLeftButtonShowsThePanelsOfThePromptClicked) {
+  program::AdminMode = program::FlagOff;
+  ShowAudit("101");
+  Form().show();
+  Form().TabStrip1->SelectTab(2);
+  ClickPrompt("00030");
+  ASSERT_EQ(Panels(), "P");
+  QTreeWidget* list = Detail().ListView3;
+  const QPoint scored = list->visualItemRect(PromptRow("00002")).center();
+
+  QTest::mouseClick(list->viewport(), Qt::RightButton, {}, scored);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Panels(), "P");
+  EXPECT_EQ(Detail().SelectedPromptCode.toStdString(), "00030");
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, scored);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Panels(), "C");
+  EXPECT_EQ(Detail().SelectedPromptCode.toStdString(), "00002");
 }
 
 // ---- Paragraphs and other types

@@ -649,3 +649,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, PendingEditsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+namespace {
+
+// Each way of switching to another building leaves nothing of the old one on
+// the Audits page (its audits and their count line) and names the new
+// building's sort fields in the Graphs page's "Audit trend by" list.
+enum class Switch { Open, New, Delete };
+
+struct FollowCase {
+  const char* name;
+  Switch how;
+};
+
+std::ostream& operator<<(std::ostream& os, const FollowCase& c) { return os << c.name; }
+
+class SwitchFollowTest : public DatabasePageTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(SwitchFollowTest, ThePagesShowTheOpenBuildingsAuditsAndSortFields) {
+  const QString other = MakeOther("ZNT_OTHER.MDB", "Other building");
+  {
+    auto db = dao::OpenDatabase(other);
+    db->Execute("UPDATE [Building Info] SET [Sort Field 1 Desc] = 'Level', [Sort Field 2 Desc] = 'Block', "
+                "[Sort Field 3 Desc] = 'Unit', [Sort Field 4 Desc] = 'Area'");
+    db->Close();
+  }
+  QString room = "101";
+  Form().Audits->GetInspectionData_byRoom(room);
+  ASSERT_FALSE(Form().Audits->Label17->text().isEmpty());
+  ASSERT_GT(Form().Audits->ListView1->topLevelItemCount(), 0);
+
+  switch (GetParam().how) {
+    case Switch::Open:
+      program::CurrentDatabaseFile = "ZNT_OTHER.MDB";
+      Form().OpenNewDatabaseFile();
+      break;
+    case Switch::New:
+      Ui().ExpectInputBox("Next", "PLEASE ENTER A DATABASE IDENTIFIER");
+      Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+      Form().Setup->Database->Command4_Click();
+      break;
+    case Switch::Delete:
+      Select("ZNT_SAMPLE.MDB");
+      Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+      Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+      Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+      Form().DELETEDATABASE_Click();
+      break;
+  }
+  ASSERT_NE(database::OpenDatabasePath, SamplePath());
+
+  EXPECT_EQ(Form().Audits->Label17->text(), "");
+  EXPECT_EQ(Form().Audits->ListView1->topLevelItemCount(), 0);
+  QStringList trend;
+  for (int i = 0; i < Form().Graphs->Combo1->count(); ++i) trend << Form().Graphs->Combo1->itemText(i);
+  QStringList names;
+  for (int i = 0; i < 4; ++i) names << Form().Setup->Text2[i]->text();
+  if (GetParam().how != Switch::New) {
+    EXPECT_EQ(names, (QStringList{"Level", "Block", "Unit", "Area"}));
+  }
+  EXPECT_FALSE(names.contains("Floor"));  // the sample building's first sort field
+  EXPECT_EQ(trend, QStringList({"Date", "Room Type"}) + names + QStringList{"Lowest Performing Prompts"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwitchFollowTest,
+                         ::testing::Values(FollowCase{"Open", Switch::Open}, FollowCase{"New", Switch::New},
+                                           FollowCase{"Delete", Switch::Delete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -2,9 +2,11 @@
 // user, filled from the sample building.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -119,6 +121,22 @@ TEST_F(PalmPageTest, TheActivityListHasItsColumnsAndTheChosenRoomsAreSortedAsTex
   EXPECT_EQ(Form().Palm->ListView2->headerItem()->text(3), QStringLiteral("Activity"));
   handheld::SetChosenRooms({"B2", "a1", "A3"});
   EXPECT_EQ(handheld::List5, (QStringList{"A3", "B2", "a1"}));
+}
+
+// The activity list is announced by its caption as the caption stands for
+// the user chosen now, also once the window's captions have been tied.
+TEST_F(PalmPageTest, TheActivityListIsNamedForTheUserChosenNow) {
+  handheld::PalmPage& palm = *Form().Palm;
+  palm.List1->addItems({"HANDHELD1", "HANDHELD2"});
+  Form().show();
+  for (int row : {0, 1}) {
+    palm.List1->setCurrentRow(row);
+    const QString expected = "Recent Activity for " + palm.List1->item(row)->text();
+    ASSERT_EQ(palm.Label12->text(), expected);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(palm.ListView2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name).toStdString(), expected.toStdString());
+  }
 }
 
 TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {

@@ -393,6 +393,27 @@ TEST_F(LaterStepsTest, AnAuditWithoutDateIsRefusedAndCounted) {
                                "stored.");
 }
 
+// A source room stored as "301 " is imported as 301, but the source's own
+// lookup of the inspection's room (301) does not find it: its inspections are
+// not imported, and the completion message counts them.
+TEST_F(LaterStepsTest, TheInspectionsOfARoomStoredWithABlankAfterItAreCountedAsNotImported) {
+  ImportSourceData data = Source();
+  data.rows["Room Info"] = {RoomRow("301 "), RoomRow("302")};
+  data.rows["Quality Inspections"] = {Inspection("301 ", "2024-05-02", At(8, 0), {{1, 7}}),
+                                      Inspection("301", "2024-05-03", At(8, 0), {{1, 7}}),
+                                      Inspection("302", "2024-05-02", At(8, 0), {{1, 7}}),
+                                      // A room the source does not hold at all adds nothing and is
+                                      // no room that was imported.
+                                      Inspection("999", "2024-05-02", At(8, 0), {{1, 7}})};
+  ImportOne(data);
+  EXPECT_EQ(Rows("SELECT [Room Number] FROM [Room Info] WHERE [Room Number] IN ('301', '302') ORDER BY 1"),
+            (std::vector<dao::Variants>{{Variant("301")}, {Variant("302")}}));
+  EXPECT_EQ(ImportedInspections(), 1);
+  EXPECT_EQ(LastMessage(), "Import from " + Sources() +
+                               "RQV_12.mdb complete.  Not imported: 0 room(s) and 2 inspection(s) that could not be "
+                               "stored.");
+}
+
 TEST_F(LaterStepsTest, TextsAreUpperCasedTrimmedAndCut) {
   ImportSourceData data = Source();
   data.textDates = true;

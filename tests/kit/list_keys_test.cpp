@@ -137,12 +137,18 @@ TEST_F(ListKeysTest, ADoubleClickRunsTheClickOnceAndTheDoubleClickOnce) {
   EXPECT_EQ(runs_, Runs({"click B", "dblclick B"}));
 }
 
-TEST_F(ListKeysTest, ARightClickOnAnotherRowRunsTheClickOnceTheButtonIsUp) {
+// The right button selects the row its menu works on but chooses nothing: no
+// click handler runs, neither at the press nor after the release; a left
+// click afterwards chooses as usual.
+TEST_F(ListKeysTest, ARightClickOnAnotherRowRunsNoClickButALeftClickDoes) {
   list_->setCurrentItem(list_->topLevelItem(0));
   Wire();
-  QTest::mousePress(list_->viewport(), Qt::RightButton, {}, RowCentre(3));
-  EXPECT_EQ(runs_, Runs());
-  QTest::mouseRelease(list_->viewport(), Qt::RightButton, {}, RowCentre(3));
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(list_->viewport(), button, {}, RowCentre(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs_, Runs()) << button;
+  }
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, RowCentre(3));
   QCoreApplication::processEvents();
   EXPECT_EQ(runs_, Runs({"click D"}));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,6 +302,23 @@ TEST_F(FormulateTest, TheShowFlagIsTheLastCharacterOfTheFieldLine) {
   });
   EXPECT_EQ(f.FieldFlag(3), QLatin1Char('1'));
   EXPECT_EQ(f.List1->item(3)->text(), QStringLiteral("Room Type").leftJustified(99) + QLatin1Char('1'));
+}
+
+// Through the accessibility interface a field line reads as its caption and
+// what its flag means, without the blanks and the digit of the line.
+TEST_F(FormulateTest, AFieldLineReadsAsItsCaptionAndWhetherItShows) {
+  Formulate& f = Show([](Formulate& w) {
+    w.ChooseField(reports::FieldRoomType);
+    w.Option1[1]->click();
+  });
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.List1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->childCount(), f.List1->count());
+  const auto name = [&](int row) { return list->child(row)->text(QAccessible::Name).toStdString(); };
+  EXPECT_EQ(name(0), "Date of Audit, Show in Report");
+  EXPECT_EQ(name(3), "Room Type, Do Not Show in Report");
+  // The line's flag itself is read as before.
+  EXPECT_EQ(f.FieldFlag(3), QLatin1Char('1'));
 }
 
 TEST_F(FormulateTest, TwoTemplatesAreSavedAndEachLoadsItsOwnValues) {

@@ -2,6 +2,7 @@
 
 #include "database/building_db.h"
 #include "database/building_names.h"
+#include "platform/report/report_progress.h"
 #include "program/main_state.h"
 #include "program/report_options.h"
 #include "reports/report_runner.h"
@@ -9,7 +10,9 @@
 #include "reports/report_state.h"
 #include "reports_fixture.h"
 
+#include <QApplication>
 #include <QRadioButton>
+#include <QSet>
 
 namespace {
 
@@ -265,6 +268,42 @@ TEST_F(RunnerTest, DefaultPrinterOnTheOption) {
   reports::ShowDefaultPrinter(&option);
   EXPECT_EQ(option.text(), QStringLiteral("No default printer selected."));
   EXPECT_FALSE(option.isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// While the engine reads and lays out the report, its progress window is the
+// one window that stands over those that were there before: the runner's
+// "preparing report" window does not stay behind it.
+TEST_F(RunnerTest, WhileTheJobRunsOnlyItsProgressWindowIsAdded) {
+  reports::ReportDestination = QStringLiteral("0");
+  Form().show();
+  QSet<QWidget*> before;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) before.insert(w);
+  QStringList added;
+  bool progressSeen = false;
+  Ui().SetKeepPaintingHook([&](bool) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || before.contains(w)) continue;
+      if (qobject_cast<report::ReportProgress*>(w)) {
+        progressSeen = true;
+        continue;
+      }
+      const QString name = QStringLiteral("%1 \"%2\" %3x%4")
+                               .arg(w->objectName(), w->windowTitle())
+                               .arg(w->width())
+                               .arg(w->height());
+      if (!added.contains(name)) added << name;
+    }
+  });
+  reports::RunReport(1);
+  Ui().SetKeepPaintingHook({});
+  EXPECT_TRUE(progressSeen);
+  EXPECT_TRUE(added.isEmpty()) << added.join(QStringLiteral(", ")).toStdString();
+  if (report::ReportWindow* w = Form().CrystalReport1.LastWindow()) w->close();
 }
 
 }  // namespace

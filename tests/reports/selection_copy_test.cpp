@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -235,7 +236,7 @@ TEST_F(SelectionCopyTest, TheCopyAndItsLockFileGetTheUsualModeLessTheUmask) {
   EXPECT_EQ(testsupport::ModeOf(dao::LockFilePath(CopyPath())), 0660);
 }
 
-TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndEnablesUseFormula) {
+TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndThePassesBetweenThemAndEnablesUseFormula) {
   Form().Graphs->Check1->setEnabled(false);
   Form().Graphs->Check1->setChecked(false);
   Select(reports::FieldRoomNumber, {QStringLiteral("101")}, true);
@@ -254,7 +255,24 @@ TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndEnables
     return 0;
   });
   reports::ShowReportSetup();
-  EXPECT_EQ(shown, (std::vector<int>{0, 7, 15, 23, 30, 38, 46, 53, 61, 69, 76, 84, 92, 0}));
+  // The twelve steps in order, and between them the values of the one pass that
+  // removes something (room number, from 15 to 23), as its statements are done.
+  std::vector<int> steps;
+  std::vector<int> within;
+  const std::vector<int> kSteps{7, 15, 23, 30, 38, 46, 53, 61, 69, 76, 84, 92};
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_EQ(shown.back(), 0);
+  for (size_t i = 1; i + 1 < shown.size(); ++i) {
+    EXPECT_GT(shown[i], shown[i - 1]) << "the bar went back at " << i;
+    (std::find(kSteps.begin(), kSteps.end(), shown[i]) != kSteps.end() ? steps : within).push_back(shown[i]);
+  }
+  EXPECT_EQ(steps, kSteps);
+  EXPECT_FALSE(within.empty());
+  for (int v : within) {
+    EXPECT_GT(v, 15);
+    EXPECT_LT(v, 23);
+  }
   EXPECT_TRUE(frameShown);
   EXPECT_EQ(reports::ReportDestination, QStringLiteral("0"));
   EXPECT_TRUE(Form().Graphs->Check1->isEnabled());

@@ -268,24 +268,26 @@ dao::Variant ComputeTotal(const TotalSpec& spec, const ReportData& data, const S
   if (spec.kind == FieldKind::Count || spec.kind == FieldKind::Sum || spec.kind == FieldKind::Avg) {
     // Numbers are read from the cells as they are; only a text is read as a value.
     using Kind = ReportData::Cell::Kind;
+    // The sum is compensated, so that an average of decimal scores rounds as
+    // its decimal value does.
     long long count = 0;
-    double sum = 0;
+    runtime::CompensatedSum sum;
     for (int r = span.begin; r < span.end; ++r) {
       const ReportData::Cell& c = data.CellAt(r, spec.column);
       switch (c.kind) {
         case Kind::Null: continue;
-        case Kind::Integer: sum += static_cast<double>(c.i); break;
-        case Kind::Double: sum += c.d; break;
-        case Kind::Text: sum += data.At(r, spec.column).toDouble(); break;
+        case Kind::Integer: sum.Add(static_cast<double>(c.i)); break;
+        case Kind::Double: sum.Add(c.d); break;
+        case Kind::Text: sum.Add(data.At(r, spec.column).toDouble()); break;
       }
       ++count;
     }
     if (spec.kind == FieldKind::Count) return dao::Variant(count);
-    if (spec.kind == FieldKind::Sum) return dao::Variant(sum);
-    return count ? dao::Variant(sum / static_cast<double>(count)) : dao::Variant();
+    if (spec.kind == FieldKind::Sum) return dao::Variant(sum.Value());
+    return count ? dao::Variant(sum.Value() / static_cast<double>(count)) : dao::Variant();
   }
   long long count = 0;
-  double sum = 0;
+  runtime::CompensatedSum sum;
   dao::Variant best;
   for (int r = span.begin; r < span.end; ++r) {
     const dao::Variant v = data.At(r, spec.column);
@@ -293,7 +295,7 @@ dao::Variant ComputeTotal(const TotalSpec& spec, const ReportData& data, const S
     ++count;
     switch (spec.kind) {
       case FieldKind::Sum:
-      case FieldKind::Avg: sum += v.toDouble(); break;
+      case FieldKind::Avg: sum.Add(v.toDouble()); break;
       case FieldKind::Min:
         if (best.isNull() || CompareValues(v, best) < 0) best = v;
         break;
@@ -305,8 +307,8 @@ dao::Variant ComputeTotal(const TotalSpec& spec, const ReportData& data, const S
   }
   switch (spec.kind) {
     case FieldKind::Count: return dao::Variant(count);
-    case FieldKind::Sum: return dao::Variant(sum);
-    case FieldKind::Avg: return count ? dao::Variant(sum / static_cast<double>(count)) : dao::Variant();
+    case FieldKind::Sum: return dao::Variant(sum.Value());
+    case FieldKind::Avg: return count ? dao::Variant(sum.Value() / static_cast<double>(count)) : dao::Variant();
     default: return best;
   }
 }

@@ -276,6 +276,23 @@ double RoundDecimals(double value, int places, Halves halves) {
   return ToDouble(RoundDecimal(ToDecimal(value), places, halves));
 }
 
+void CompensatedSum::Add(double value) {
+  const double next = sum_ + value;
+  // What the addition lost, from the smaller of the two terms.
+  if (std::fabs(sum_) >= std::fabs(value)) {
+    carry_ += (sum_ - next) + value;
+  } else {
+    carry_ += (value - next) + sum_;
+  }
+  sum_ = next;
+}
+
+double CompensatedSum::Value() const {
+  // An infinite or undefined sum has no error to carry.
+  if (!std::isfinite(sum_)) return sum_;
+  return sum_ + carry_;
+}
+
 QString NumberText(double value, QChar decimalPoint) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   const QString text = UnsignedGeneralText(value, true, decimalPoint);

@@ -38,6 +38,23 @@ enum class Halves { AwayFromZero, ToEven };
 // back gave them. Infinities and NaN come back as they are.
 double RoundDecimals(double value, int places, Halves halves = Halves::AwayFromZero);
 
+// A sum of many numbers that carries its rounding error along (compensated
+// summation): the sum of decimal values, such as scores of one decimal, is
+// their decimal sum to the precision of a double however many terms it has,
+// so an average whose decimal value ends in a half at the rounded place is
+// written the same way whatever the count and order of its terms (99 scores of
+// 54.2 and one of 0.7 average 53.665, which two decimals write as 53.67, where
+// a plain running sum lands below the half and gives 53.66).
+class CompensatedSum {
+ public:
+  void Add(double value);
+  double Value() const;
+
+ private:
+  double sum_ = 0;
+  double carry_ = 0;
+};
+
 // The general text of a number: up to 15 significant digits, no trailing
 // zeros and no trailing decimal point (72.5, 8, 0, 0.25, -3). Magnitudes of
 // 1E+15 and above or below 0.0001 are written with an exponent ("1E+15",

@@ -48,6 +48,26 @@ TEST_F(JobTest, GroupedListingWithCountsAveragesAndPageNumbers) {
   EXPECT_FALSE(lines.join(' ').contains("STORE ROOM"));  // a room without audits
 }
 
+// 99 audits scored 54.2 and one scored 0.7 average exactly 53.665: two
+// decimals write the half away from zero, as for any other decimal value,
+// however the scores' binary sum falls.
+TEST_F(JobTest, AnAverageOnAHalfRoundsAwayFromZero) {
+  UseGeneratedBuilding(QStringLiteral("ZNT_HALF.MDB"), 1, 100, 1);
+  {
+    auto db = dao::OpenDatabase(building_);
+    db->Execute(QStringLiteral("UPDATE [Audit Main] SET [Score] = ?"), {dao::Variant(54.2)});
+    db->Execute(QStringLiteral("UPDATE [Audit Main] SET [Score] = ? WHERE [Audit_ID] = (SELECT MIN([Audit_ID]) FROM "
+                               "[Audit Main])"),
+                {dao::Variant(0.7)});
+    db->Close();
+  }
+  ReportControl c;
+  Prepare(c, Template("audits_by_room.rpt"));
+  const QStringList lines = Lines(PrintedText(c));
+  EXPECT_TRUE(lines.contains("Audits: 100")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("Average: 53.67")) << lines.join('\n').toStdString();
+}
+
 TEST_F(JobTest, TheFontIsEmbedded) {
   ReportControl c;
   Prepare(c, Template("audits_by_room.rpt"));

@@ -136,6 +136,35 @@ TEST(RoundDecimals, RoundsTheFifteenDigitText) {
   EXPECT_THROW(runtime::RoundDecimals(1.0, -1), std::invalid_argument);
 }
 
+// Averages of decimal scores whose decimal value ends in a half at the second
+// decimal: a plain running sum of the doubles lands below the half for each of
+// these, and two decimals then wrote the lower neighbour.
+TEST(CompensatedSum, AnAverageOfDecimalScoresRoundsAsItsDecimalValue) {
+  const struct {
+    int copies;
+    double score;
+    double last;
+    const char* average;
+  } cases[] = {
+      {99, 54.2, 0.7, "53.67"},  // 5366.5 / 100
+      {99, 0.4, 0.9, "0.41"},    // 40.5 / 100
+      {99, 54.7, 0.9, "54.16"},  // 5416.2 / 100: no half, the same either way
+  };
+  for (const auto& c : cases) {
+    runtime::CompensatedSum sum;
+    for (int i = 0; i < c.copies; ++i) sum.Add(c.score);
+    sum.Add(c.last);
+    EXPECT_EQ(runtime::FormatNumber(sum.Value() / (c.copies + 1), "0.00").toStdString(), c.average)
+        << c.copies << " x " << c.score << " and " << c.last;
+  }
+  runtime::CompensatedSum empty;
+  EXPECT_EQ(empty.Value(), 0.0);
+  runtime::CompensatedSum endless;
+  endless.Add(1.0);
+  endless.Add(kInf);
+  EXPECT_EQ(endless.Value(), kInf);
+}
+
 TEST(NumberTexts, GeneralText) {
   const struct {
     double value;
