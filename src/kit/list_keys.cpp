@@ -11,6 +11,8 @@
 
 #include <utility>
 
+#include "platform/ui/accessible_actions.h"
+
 namespace kit {
 
 namespace {
@@ -209,6 +211,9 @@ class MenuKeys : public QObject {
     return true;
   }
 
+ public:
+  void OpenFromKeyboard() { Open(); }
+
  private:
   void Open() {
     if (auto* list = qobject_cast<QAbstractItemView*>(widget_)) ChooseCurrentRow(*list);
@@ -235,7 +240,12 @@ QuietListClicks::~QuietListClicks() {
 }
 
 void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> open) {
-  new MenuKeys(widget, std::move(open));
+  auto* keys = new MenuKeys(widget, std::move(open));
+  // Assistive technology opens the same menu through the ShowMenu action.
+  QPointer<MenuKeys> guard = keys;
+  ui::SetMenuOpener(widget, [guard] {
+    if (guard) guard->OpenFromKeyboard();
+  });
 }
 
 QPoint MenuKeyPlace(QWidget* widget) {

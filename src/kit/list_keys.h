@@ -47,7 +47,8 @@ class QuietListClicks {
 // request) run `open` with the place, on the screen, where the menu belongs:
 // under the current row of a list (which they first choose, as the right
 // button's press does), under any other control. The right button stays with
-// the window's own mouse handlers.
+// the window's own mouse handlers. The same menu is the control's ShowMenu
+// action for assistive technology (ui::SetMenuOpener).
 void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> open);
 
 // The place on the screen where a menu opened from the keyboard stands for

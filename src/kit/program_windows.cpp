@@ -1,5 +1,6 @@
 #include "kit/program_windows.h"
 
+#include "kit/accessible_controls.h"
 #include "kit/captions.h"
 #include "kit/focus_mark.h"
 #include "kit/menu_key.h"
@@ -12,6 +13,7 @@ void PrepareProgramWindows() {
   TieCaptionsOfEveryWindow();
   OpenMenuBarsOnF10();
   MarkFocusedControls();
+  InstallControlAccessibility();
 }
 
 }  // namespace kit
