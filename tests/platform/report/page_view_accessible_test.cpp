@@ -47,6 +47,19 @@ TEST(PageViewAccessible, IsADocumentNamedByTheTitleWithThePageAsItsValue) {
   EXPECT_NE(up, nullptr);
 }
 
+// The zoom box is set through the tree as through its list.
+TEST(PageViewAccessible, TheZoomIsChosenThroughTheZoomBoxsAction) {
+  ReportWindow window(ThreePages());
+  QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(window.zoomBox);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(zoom->actionInterface(), nullptr);
+  const QString choose = QStringLiteral("Choose 125%");
+  ASSERT_TRUE(zoom->actionInterface()->actionNames().contains(choose));
+  zoom->actionInterface()->doAction(choose);
+  QApplication::processEvents();
+  EXPECT_EQ(window.Zoom(), 125);
+}
+
 TEST(PageViewAccessible, FollowsThePageAndGoesToAPageSetAsItsValue) {
   ReportWindow window(ThreePages());
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.pageView);
