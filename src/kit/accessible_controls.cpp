@@ -13,6 +13,7 @@
 #include <QTabBar>
 
 #include "controls/xp_button_accessible.h"
+#include "kit/accessible_lists.h"
 #include "platform/ui/accessible_actions.h"
 #include "platform/ui/accessible_factory.h"
 
@@ -311,6 +312,7 @@ void InstallControlAccessibility() {
   ui::InstallAccessibleFactory<QComboBox, ComboAccessible>();
   ui::InstallAccessibleFactory<QPushButton, PushButtonAccessible>();
   ui::InstallAccessibleFactory<QTabBar, TabBarAccessible>();
+  InstallListAccessibility();
 }
 
 }  // namespace kit

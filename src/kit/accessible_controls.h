@@ -10,7 +10,8 @@
 //   caption comes as its label relation;
 // - a push button is pressed by Press (ShowMenu opens its menu), after the
 //   call has returned;
-// - each tab of a tab strip is a page tab whose Press selects it.
+// - each tab of a tab strip is a page tab whose Press selects it;
+// - lists: see kit/accessible_lists.h.
 // Every such action is refused on a window that a modal window blocks and
 // while the control is disabled (ui::RunAccessibleAction).
 #include <QString>
@@ -19,7 +20,7 @@ class QComboBox;
 
 namespace kit {
 
-// Registers the interfaces for every combo box, push button and tab strip;
+// Registers the interfaces for every combo box, push button, tab strip and list;
 // once, however often it is called.
 void InstallControlAccessibility();
 

@@ -28,6 +28,18 @@ bool IsSpace(const QKeyEvent& key) {
   return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) && key.modifiers() == Qt::NoModifier;
 }
 
+// Changes the check box of `row` (it stands in column 0), as a click on it
+// does; false when the row has none or it is disabled.
+bool ToggleBox(QAbstractItemView& list, const QModelIndex& row) {
+  if (!row.isValid()) return false;
+  const QModelIndex box = row.siblingAtColumn(0);
+  const Qt::ItemFlags flags = list.model()->flags(box);
+  if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
+  const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  list.model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  return true;
+}
+
 // The current row becomes the chosen one, as the press of a mouse button on
 // it makes it.
 void ChooseCurrentRow(QAbstractItemView& list) {
@@ -142,16 +154,17 @@ class ListClicks : public QObject {
   }
 
   // Space on a row with a check box: the box changes, as a click on it does.
-  bool ToggleCurrentCheck() {
-    const QModelIndex current = list_->currentIndex();
-    if (!current.isValid() || !list_->isEnabled()) return false;
-    const QModelIndex box = current.siblingAtColumn(0);
-    const Qt::ItemFlags flags = list_->model()->flags(box);
-    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
-    const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    list_->model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  bool ToggleCurrentCheck() { return list_->isEnabled() && ToggleBox(*list_, list_->currentIndex()); }
+
+ public:
+  // Space on the current row.
+  bool TickCurrent() {
+    if (!ToggleCurrentCheck()) return false;
+    RunHandler(click_);
     return true;
   }
+
+ private:
 
   // Runs a handler; what it changes in the list itself does not run it again.
   void RunHandler(const std::function<void()>& handler) {
@@ -246,6 +259,24 @@ void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> ope
   ui::SetMenuOpener(widget, [guard] {
     if (guard) guard->OpenFromKeyboard();
   });
+}
+
+bool RowHasCheckBox(const QAbstractItemView& list, const QModelIndex& row) {
+  if (!row.isValid() || list.model() == nullptr) return false;
+  const QModelIndex box = row.siblingAtColumn(0);
+  return (list.model()->flags(box) & Qt::ItemIsUserCheckable) && box.data(Qt::CheckStateRole).isValid();
+}
+
+bool TickRow(QAbstractItemView* list, const QModelIndex& row) {
+  if (!list->isEnabled() || !RowHasCheckBox(*list, row)) return false;
+  // The row becomes the chosen one as under the mouse's click on its box,
+  // which runs the click handler once, after the box has changed.
+  {
+    QuietListClicks quiet(list);
+    list->setCurrentIndex(row.siblingAtColumn(0));
+  }
+  if (ListClicks* clicks = ClicksOf(list)) return clicks->TickCurrent();
+  return ToggleBox(*list, row);
 }
 
 QPoint MenuKeyPlace(QWidget* widget) {
