@@ -49,12 +49,13 @@ PageView::PageView(const Document& doc, QWidget* parent) : QWidget(parent), doc_
 }
 
 void PageView::SetPage(int page, double scale) {
+  const bool turned = page != page_;
   page_ = page;
   scale_ = scale;
   const QSizeF size = doc_.pageSize() * scale;
   setFixedSize(static_cast<int>(std::ceil(size.width())) + 2 * PageGap, static_cast<int>(std::ceil(size.height())) + 2 * PageGap);
   update();
-  AnnouncePageShown(this);
+  AnnouncePageShown(this, turned);
 }
 
 void PageView::paintEvent(QPaintEvent*) {
