@@ -20,7 +20,6 @@
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
-#include "kit/captions.h"
 #include "kit/check_column.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
@@ -163,8 +162,10 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   Frame3 = kit::Named(new QGroupBox(QStringLiteral("Selection Template"), this), QStringLiteral("Frame3"));
   Place(Frame3, 120, 6000, 7905, 855);
   Combo1 = kit::Named(new DropDownComboBox(Frame3), QStringLiteral("Combo1"));
-  kit::NameWithoutCaption(Combo1, QStringLiteral("Selection Template"));  // the frame's title, its only caption
   Combo1->setEditable(true);
+  // The box is labelled by its frame's title; the text typed into it, which
+  // stands for the box, is named by that title too.
+  Combo1->lineEdit()->setAccessibleName(QStringLiteral("Selection Template"));
   Combo1->setInsertPolicy(QComboBox::NoInsert);
   Place(Combo1, 120, 330, 6240, 315);
   Command1 = kit::Named(new QPushButton(QStringLiteral("Save"), Frame3), QStringLiteral("Command1"));
