@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/lookup_box_accessible.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/back_colour.h"
@@ -66,6 +67,7 @@ int FieldPosition(const QStringList& names, const QString& name) {
 }  // namespace
 
 New_SelectionBox_Database::New_SelectionBox_Database(QWidget* parent) : QDialog(parent) {
+  InstallLookupBoxAccessibility();
   setObjectName(QStringLiteral("New_SelectionBox_Database"));
   setWindowTitle(QStringLiteral("Select records"));
   setModal(true);
@@ -331,6 +333,15 @@ void New_SelectionBox_Database::ListView1_ColumnClick(int column) {
 }
 
 void New_SelectionBox_Database::Command1_Click() { reject(); }
+
+void New_SelectionBox_Database::AcceptChosen() {
+  int key = 13;
+  if (SelectedRow() >= 0) {
+    ListView1_KeyPress(key);
+  } else {
+    Text1_KeyPress(key);
+  }
+}
 
 void New_SelectionBox_Database::Accept() {
   LookupRequest[2] = NormalizeKey(Text1->text());

@@ -60,6 +60,10 @@ class New_SelectionBox_Database : public QDialog {
   void ListView1_ColumnClick(int column);
   void Command1_Click();            // "Cancel"
 
+  // Accepts as Enter does: the chosen row (Enter in the list) when the list
+  // has one, else the answer box's text (Enter in the answer box).
+  void AcceptChosen();
+
   // Column widths as the box set them, in twips (0 for a column not made).
   int ColumnWidthTwips(int column) const;
   // The list's rows, in the current order, as (first column, second column).

@@ -4,33 +4,17 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeySequence>
-#include <QPointer>
-#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include "controls/xp_button.h"
+#include "platform/ui/accessible_actions.h"
 #include "platform/ui/accessible_factory.h"
 
 namespace controls {
 
 namespace {
-
-// Whether a modal window other than the button's own (or one of the windows
-// it stands in) is open and keeps the mouse from the button's window: the
-// press, a click, is then refused as the mouse's click is.
-bool BlockedByModalWindow(const QWidget& button) {
-  const QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr) return false;
-  // The modal window itself, and the windows that belong to it, take input.
-  for (const QWidget* w = button.window(); w != nullptr; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-    if (w == modal) return false;
-  // A window-modal window blocks only the windows it belongs to.
-  if (modal->windowModality() == Qt::WindowModal) {
-    for (const QWidget* w = modal->parentWidget(); w != nullptr; w = w->parentWidget())
-      if (w->window() == button.window()) return true;
-    return false;
-  }
-  return true;
-}
 
 class XPButtonAccessible : public QAccessibleWidget {
  public:
@@ -64,23 +48,25 @@ class XPButtonAccessible : public QAccessibleWidget {
   // (taking the focus).
   QStringList actionNames() const override {
     QStringList names;
-    if (Button()->isEnabled()) names << pressAction();
+    if (Button()->isEnabled()) {
+      names << pressAction();
+      if (ui::MenuOpener(Button())) names << showMenuAction();
+    }
     names << QAccessibleWidget::actionNames();
     return names;
   }
 
   void doAction(const QString& actionName) override {
-    if (actionName != pressAction()) {
+    // The click, or the button's pop-up menu, comes once the call has
+    // returned and only where the mouse could click.
+    XPButton* button = Button();
+    if (actionName == pressAction()) {
+      ui::RunAccessibleAction(button, [button] { button->Press(); });
+    } else if (actionName == showMenuAction()) {
+      if (std::function<void()> open = ui::MenuOpener(button)) ui::RunAccessibleAction(button, std::move(open));
+    } else {
       QAccessibleWidget::doAction(actionName);
-      return;
     }
-    // The click runs once the call has returned, as the toolkit's buttons do:
-    // a handler that opens a modal window must not hold the caller (on the
-    // accessibility bus, a remote process) until that window closes.
-    QPointer<XPButton> button = Button();
-    QTimer::singleShot(0, button, [button] {
-      if (button && !BlockedByModalWindow(*button)) button->Press();
-    });
   }
 
   QStringList keyBindingsForAction(const QString& actionName) const override {

@@ -12,6 +12,8 @@
 //   (XPButton::Press), after the action call has returned; while a modal
 //   window other than the button's own is open it does nothing, as the
 //   mouse's click is refused then;
+// - ShowMenu, when the button's pop-up menu opens from the keyboard
+//   (ui::SetMenuOpener): opens that menu, under the same conditions;
 // - changes of caption, tool tip, enabled and pressed state are announced.
 #include <QString>
 

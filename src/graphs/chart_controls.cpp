@@ -521,6 +521,7 @@ void ChartControl::ShowFullScreen() {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* view = new QChartView(BuildChart(), &window);
   view->setObjectName(QStringLiteral("FullScreenView"));
+  ReadAsChart(view, this);  // what the page's chart tells assistive technology
   view->setRenderHint(QPainter::Antialiasing);
   new PointToolTips(view);
   layout->addWidget(view);

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QChartView>
 #include <QHash>
 #include <QLocale>
 #include <QPointer>
@@ -20,14 +21,17 @@ class ChartAccessible;
 
 constexpr int kColumns = 2;
 
-// One cell of the points' table; row -1 holds the column headers.
+// One cell of the points' table; row -1 holds the column headers. The
+// points are the chart control's; the table stands for `host`, the control
+// itself or a view that shows its chart.
 class ChartCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
-  ChartCell(ChartControl* chart, int row, int column) : chart_(chart), row_(row), column_(column) {}
+  ChartCell(const ChartControl* chart, QWidget* host, int row, int column)
+      : chart_(chart), host_(host), row_(row), column_(column) {}
 
-  bool isValid() const override { return !chart_.isNull() && row_ < chart_->PointCount(); }
+  bool isValid() const override { return !chart_.isNull() && !host_.isNull() && row_ < chart_->PointCount(); }
   QObject* object() const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(chart_.data()); }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(host_.data()); }
   QAccessibleInterface* child(int) const override { return nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   int childCount() const override { return 0; }
@@ -74,14 +78,19 @@ class ChartCell : public QAccessibleInterface, public QAccessibleTableCellInterf
   }
 
  private:
-  QPointer<ChartControl> chart_;
+  QPointer<const ChartControl> chart_;
+  QPointer<QWidget> host_;
   int row_;
   int column_;
 };
 
+// The chart control, or a view that shows its chart (the full-screen
+// window's): both read alike.
 class ChartAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit ChartAccessible(ChartControl* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+  explicit ChartAccessible(ChartControl* chart) : ChartAccessible(chart, chart) {}
+  ChartAccessible(QWidget* host, const ChartControl* chart)
+      : QAccessibleWidget(host, QAccessible::Chart), chart_(chart) {}
   ~ChartAccessible() override { DropCells(); }
 
   QString text(QAccessible::Text t) const override {
@@ -89,9 +98,9 @@ class ChartAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
     const QString own = t == QAccessible::Name ? widget()->accessibleName() : widget()->accessibleDescription();
     switch (t) {
       case QAccessible::Name:
-        return own.isEmpty() ? chart->ChartTitle() : own;
+        return own.isEmpty() && chart != nullptr ? chart->ChartTitle() : own;
       case QAccessible::Description:
-        return own.isEmpty() ? chart->ChartSubtitle() : own;
+        return own.isEmpty() && chart != nullptr ? chart->ChartSubtitle() : own;
       default:
         return QAccessibleWidget::text(t);
     }
@@ -130,7 +139,7 @@ class ChartAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
     return Cell(row, column);
   }
   int columnCount() const override { return kColumns; }
-  int rowCount() const override { return Chart()->PointCount(); }
+  int rowCount() const override { return Chart() != nullptr ? Chart()->PointCount() : 0; }
   QString columnDescription(int column) const override { return ChartCell::Heading(Chart(), column); }
   QString rowDescription(int) const override { return {}; }
   int selectedCellCount() const override { return 0; }
@@ -153,30 +162,62 @@ class ChartAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
     const int key = (row + 1) * kColumns + column;
     auto found = cells_.constFind(key);
     if (found != cells_.constEnd()) return QAccessible::accessibleInterface(found.value());
-    auto* cell = new ChartCell(const_cast<ChartControl*>(Chart()), row, column);
+    auto* cell = new ChartCell(Chart(), widget(), row, column);
     cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
     return cell;
   }
 
  private:
-  const ChartControl* Chart() const { return static_cast<const ChartControl*>(widget()); }
+  const ChartControl* Chart() const { return chart_.data(); }
   void DropCells() {
     for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
     cells_.clear();
   }
 
+  QPointer<const ChartControl> chart_;
   mutable QHash<int, QAccessible::Id> cells_;
 };
 
 QList<QAccessibleInterface*> ChartCell::columnHeaderCells() const {
-  if (row_ < 0 || chart_.isNull()) return {};
-  auto* table = static_cast<ChartAccessible*>(QAccessible::queryAccessibleInterface(chart_.data()));
+  if (row_ < 0 || host_.isNull()) return {};
+  auto* table = static_cast<ChartAccessible*>(QAccessible::queryAccessibleInterface(host_.data()));
   return {table->Cell(-1, column_)};
+}
+
+const char kShownChartName[] = "graphs_ShownChart";
+
+// Which chart control a view shows, as a child of the view.
+class ShownChart : public QObject {
+ public:
+  ShownChart(QWidget* view, const ChartControl* chart) : QObject(view), chart_(chart) {
+    setObjectName(QString::fromLatin1(kShownChartName));
+  }
+  QPointer<const ChartControl> chart_;
+};
+
+QAccessibleInterface* ChartViewFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String(QChartView::staticMetaObject.className())) return nullptr;
+  auto* view = qobject_cast<QChartView*>(object);
+  if (view == nullptr) return nullptr;
+  const auto* shown = view->findChild<ShownChart*>(QString::fromLatin1(kShownChartName), Qt::FindDirectChildrenOnly);
+  return shown != nullptr && shown->chart_ != nullptr ? new ChartAccessible(view, shown->chart_.data()) : nullptr;
 }
 
 }  // namespace
 
-void InstallChartAccessibility() { ui::InstallAccessibleFactory<ChartControl, ChartAccessible>(); }
+void InstallChartAccessibility() {
+  ui::InstallAccessibleFactory<ChartControl, ChartAccessible>();
+  static const bool installed = [] {
+    QAccessible::installFactory(&ChartViewFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void ReadAsChart(QChartView* view, const ChartControl* chart) {
+  InstallChartAccessibility();
+  new ShownChart(view, chart);
+}
 
 void AnnounceChartTitle(ChartControl* chart) {
   QAccessibleEvent event(chart, QAccessible::NameChanged);

@@ -116,6 +116,7 @@ GraphsPage::GraphsPage(QWidget* parent)
 
   Combo5 = Named(new QComboBox(page), QStringLiteral("Combo5"));
   Place(Combo5, 240, 960, 2655, 315);
+  kit::NameWithoutCaption(Combo5, QStringLiteral("Data selection"));
   // "Audit trend by" stands above its list, which needs the row's room to
   // show "Lowest Performing Prompts" whole.
   NewLabel(page, QStringLiteral("Label_TrendBy"), QStringLiteral("Audit trend by"), 3000, 705, 1500, 255);

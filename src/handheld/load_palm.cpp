@@ -1,5 +1,6 @@
 #include "handheld/load_palm.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "kit/show_loaded.h"
 #include "platform/files/files.h"
 #include "platform/sync/sync.h"
+#include "platform/ui/accessible_events.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 
@@ -213,6 +215,10 @@ void LoadPalm::SatFormsControl_TransferEvent(int status, int /*detail*/) {
   } else if (status == handsync::TransferFinished) {
     SkinButton1->hide();
     ShowFrame(Frame4);
+    // The end reaches assistive technology too: the shown "- complete -" is
+    // announced as the transfer window's news, while it stands.
+    QAccessibleEvent complete(Label5, QAccessible::NameChanged);
+    ui::Announce(complete);
     if (FormMessage == QLatin1String("RETRIEVE")) RetrievePalmAudits();
     // The handheld has the send's files now: the buildings record the load.
     if (FormMessage == QLatin1String("LOAD")) WriteSentActivity(std::exchange(SentBuildings, {}));

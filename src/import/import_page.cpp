@@ -51,6 +51,8 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
     auto* option = new QRadioButton(QString::fromLatin1(caption), this);
     kit::LetFrameShowThrough(option);  // the frame shows through
     Option2.Add(QStringLiteral("Option2"), index, option);
+    // The caption above the options says what they choose.
+    option->setAccessibleDescription(kit::SpokenCaption(*Label16[1]));
     if (index == 1 || index == 2) {
       // Sort fields 1 and 2 carry the source's own codes: never offered.
       option->setEnabled(false);

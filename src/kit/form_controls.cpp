@@ -1,8 +1,11 @@
 #include "kit/form_controls.h"
 
+#include <QAction>
 #include <QSignalBlocker>
 
 #include <algorithm>
+
+#include "platform/ui/accessible_actions.h"
 
 namespace kit {
 
@@ -43,6 +46,19 @@ void TabStrip::SelectTab(int number) {
   setCurrentIndex(number - 1);
 }
 
+namespace {
+
+// The menu or window that shows a menu item.
+const QWidget* MenuHost(const QAction& item) {
+  for (const QObject* o : item.associatedObjects())
+    if (const auto* w = qobject_cast<const QWidget*>(o)) return w;
+  for (const QObject* o = item.parent(); o != nullptr; o = o->parent())
+    if (const auto* w = qobject_cast<const QWidget*>(o)) return w;
+  return nullptr;
+}
+
+}  // namespace
+
 QMetaObject::Connection OnMenuClick(QAction* item, std::function<void()> handler) {
   return QObject::connect(item, &QAction::triggered, item, [item, handler = std::move(handler)](bool) {
     if (item->isCheckable()) {
@@ -50,6 +66,9 @@ QMetaObject::Connection OnMenuClick(QAction* item, std::function<void()> handler
       QSignalBlocker block(item);
       item->setChecked(!item->isChecked());
     }
+    // A modal window keeps the items of the windows it blocks from running,
+    // also when assistive technology triggers them.
+    if (const QWidget* host = MenuHost(*item); host != nullptr && ui::BlockedByModalWindow(*host)) return;
     handler();
   });
 }

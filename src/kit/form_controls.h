@@ -80,6 +80,8 @@ class TabStrip : public QTabBar {
 
 // Connects `handler` to a click on the menu item. A checkable item keeps its
 // check mark through the click: only the handler moves it, as it sets it.
+// While a modal window blocks the item's window the handler does not run
+// (assistive technology can trigger an item there, the mouse cannot).
 QMetaObject::Connection OnMenuClick(QAction* item, std::function<void()> handler);
 
 // Sets a menu item's caption; the caption "-" turns the item into a

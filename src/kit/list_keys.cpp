@@ -12,6 +12,8 @@
 
 #include <utility>
 
+#include "platform/ui/accessible_actions.h"
+
 namespace kit {
 
 namespace {
@@ -25,6 +27,18 @@ bool IsEnter(const QKeyEvent& key) {
 
 bool IsSpace(const QKeyEvent& key) {
   return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) && key.modifiers() == Qt::NoModifier;
+}
+
+// Changes the check box of `row` (it stands in column 0), as a click on it
+// does; false when the row has none or it is disabled.
+bool ToggleBox(QAbstractItemView& list, const QModelIndex& row) {
+  if (!row.isValid()) return false;
+  const QModelIndex box = row.siblingAtColumn(0);
+  const Qt::ItemFlags flags = list.model()->flags(box);
+  if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
+  const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  list.model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  return true;
 }
 
 // The current row becomes the chosen one, as the press of a mouse button on
@@ -144,16 +158,17 @@ class ListClicks : public QObject {
   }
 
   // Space on a row with a check box: the box changes, as a click on it does.
-  bool ToggleCurrentCheck() {
-    const QModelIndex current = list_->currentIndex();
-    if (!current.isValid() || !list_->isEnabled()) return false;
-    const QModelIndex box = current.siblingAtColumn(0);
-    const Qt::ItemFlags flags = list_->model()->flags(box);
-    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
-    const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    list_->model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  bool ToggleCurrentCheck() { return list_->isEnabled() && ToggleBox(*list_, list_->currentIndex()); }
+
+ public:
+  // Space on the current row.
+  bool TickCurrent() {
+    if (!ToggleCurrentCheck()) return false;
+    RunHandler(click_);
     return true;
   }
+
+ private:
 
   // Runs a handler; what it changes in the list itself does not run it again.
   void RunHandler(const std::function<void()>& handler) {
@@ -214,6 +229,9 @@ class MenuKeys : public QObject {
     return true;
   }
 
+ public:
+  void OpenFromKeyboard() { Open(); }
+
  private:
   void Open() {
     if (auto* list = qobject_cast<QAbstractItemView*>(widget_)) ChooseCurrentRow(*list);
@@ -240,7 +258,30 @@ QuietListClicks::~QuietListClicks() {
 }
 
 void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> open) {
-  new MenuKeys(widget, std::move(open));
+  auto* keys = new MenuKeys(widget, std::move(open));
+  // Assistive technology opens the same menu through the ShowMenu action.
+  QPointer<MenuKeys> guard = keys;
+  ui::SetMenuOpener(widget, [guard] {
+    if (guard) guard->OpenFromKeyboard();
+  });
+}
+
+bool RowHasCheckBox(const QAbstractItemView& list, const QModelIndex& row) {
+  if (!row.isValid() || list.model() == nullptr) return false;
+  const QModelIndex box = row.siblingAtColumn(0);
+  return (list.model()->flags(box) & Qt::ItemIsUserCheckable) && box.data(Qt::CheckStateRole).isValid();
+}
+
+bool TickRow(QAbstractItemView* list, const QModelIndex& row) {
+  if (!list->isEnabled() || !RowHasCheckBox(*list, row)) return false;
+  // The row becomes the chosen one as under the mouse's click on its box,
+  // which runs the click handler once, after the box has changed.
+  {
+    QuietListClicks quiet(list);
+    list->setCurrentIndex(row.siblingAtColumn(0));
+  }
+  if (ListClicks* clicks = ClicksOf(list)) return clicks->TickCurrent();
+  return ToggleBox(*list, row);
 }
 
 QPoint MenuKeyPlace(QWidget* widget) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 namespace kit {
@@ -49,8 +50,17 @@ class QuietListClicks {
 // request) run `open` with the place, on the screen, where the menu belongs:
 // under the current row of a list (which they first choose, as the right
 // button's press does), under any other control. The right button stays with
-// the window's own mouse handlers.
+// the window's own mouse handlers. The same menu is the control's ShowMenu
+// action for assistive technology (ui::SetMenuOpener).
 void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> open);
+
+// Whether `row` of `list` carries a check box (in its first column).
+bool RowHasCheckBox(const QAbstractItemView& list, const QModelIndex& row);
+
+// Ticks or clears the check box of `row` as Space on it does: the row becomes
+// the chosen one, its box changes and the list's click handler runs once.
+// False (nothing done) when the row has no box or the list is disabled.
+bool TickRow(QAbstractItemView* list, const QModelIndex& row);
 
 // The place on the screen where a menu opened from the keyboard stands for
 // `widget` (see OnMenuKey).

@@ -1,5 +1,6 @@
 #include "kit/program_windows.h"
 
+#include "kit/accessible_controls.h"
 #include "kit/captions.h"
 #include "kit/focus_mark.h"
 #include "kit/heading_keys.h"
@@ -14,6 +15,7 @@ void PrepareProgramWindows() {
   OpenMenuBarsOnF10();
   MarkFocusedControls();
   SortByHeadingKeys();
+  InstallControlAccessibility();
 }
 
 }  // namespace kit

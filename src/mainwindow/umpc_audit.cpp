@@ -65,6 +65,7 @@ UMPC_Audit::UMPC_Audit(QWidget* parent) : QDialog(parent) {
 
   ListView7 = new QTreeWidget(Frame_Rooms);
   ListView7->setObjectName(QStringLiteral("ListView7"));
+  ListView7->setAccessibleName(QStringLiteral("Rooms"));
   kit::Place(ListView7, 60, 960, 9375, 5700);
   ListView7->setFont(Arial(15.75));
   ListView7->setRootIsDecorated(false);

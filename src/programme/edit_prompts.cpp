@@ -30,6 +30,7 @@
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
+#include "kit/form_controls.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -217,11 +218,11 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
   connect(SkinButton4, &QPushButton::clicked, this, [this] { SkinButton4_Click(); });
   connect(SkinButton5, &QPushButton::clicked, this, [this] { SkinButton5_Click(); });
-  connect(ADDPRMPT, &QAction::triggered, this, [this] { ADDPRMPT_Click(); });
-  connect(DEL_PRMPT, &QAction::triggered, this, [this] { DEL_PRMPT_Click(); });
-  connect(EXT, &QAction::triggered, this, [this] { EXT_Click(); });
-  connect(OPT2Comments, &QAction::triggered, this, [this] { OPT2Comments_Click(); });
-  connect(OPT2Help, &QAction::triggered, this, [this] { OPT2Help_Click(); });
+  kit::OnMenuClick(ADDPRMPT, [this] { ADDPRMPT_Click(); });
+  kit::OnMenuClick(DEL_PRMPT, [this] { DEL_PRMPT_Click(); });
+  kit::OnMenuClick(EXT, [this] { EXT_Click(); });
+  kit::OnMenuClick(OPT2Comments, [this] { OPT2Comments_Click(); });
+  kit::OnMenuClick(OPT2Help, [this] { OPT2Help_Click(); });
   for (QLineEdit* b : {Text1, Text2, Text3}) b->installEventFilter(this);
   ListView1->viewport()->installEventFilter(this);
   // The popup is the only way to the prompt's help and comments: the Menu key

@@ -24,6 +24,7 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/show_loaded.h"
+#include "kit/form_controls.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 
@@ -174,9 +175,9 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
   connect(SkinButton4, &QPushButton::clicked, this, [this] { SkinButton4_Click(); });
   connect(SkinButton5, &QPushButton::clicked, this, [this] { SkinButton5_Click(); });
   connect(SkinButton6, &QPushButton::clicked, this, [this] { SkinButton6_Click(); });
-  connect(OPT_ADDNEWGROUP, &QAction::triggered, this, [this] { OPT_ADDNEWGROUP_Click(); });
-  connect(OPT_DELETEGROUP, &QAction::triggered, this, [this] { OPT_DELETEGROUP_Click(); });
-  connect(EXT, &QAction::triggered, this, [this] { EXT_Click(); });
+  kit::OnMenuClick(OPT_ADDNEWGROUP, [this] { OPT_ADDNEWGROUP_Click(); });
+  kit::OnMenuClick(OPT_DELETEGROUP, [this] { OPT_DELETEGROUP_Click(); });
+  kit::OnMenuClick(EXT, [this] { EXT_Click(); });
   for (QWidget* b : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(Text2),
                      static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5)}) {
     b->installEventFilter(this);

@@ -30,6 +30,7 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/text_sort_item.h"
+#include "kit/form_controls.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
@@ -259,9 +260,9 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
 
   setFixedSize(Px(ClientWidthTwips), menuHeight + Px(ClientHeightTwips));
 
-  connect(OPT_ADDNEW, &QAction::triggered, this, [this] { OPT_ADDNEW_Click(); });
-  connect(OPT_DELETE, &QAction::triggered, this, [this] { OPT_DELETE_Click(); });
-  connect(OPT_EXIT, &QAction::triggered, this, [this] { OPT_EXIT_Click(); });
+  kit::OnMenuClick(OPT_ADDNEW, [this] { OPT_ADDNEW_Click(); });
+  kit::OnMenuClick(OPT_DELETE, [this] { OPT_DELETE_Click(); });
+  kit::OnMenuClick(OPT_EXIT, [this] { OPT_EXIT_Click(); });
   connect(Command13[0], &QPushButton::clicked, this, [this] { Command13_Click(0); });
   connect(Command13[1], &QPushButton::clicked, this, [this] { Command13_Click(1); });
   connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });

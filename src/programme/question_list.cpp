@@ -31,7 +31,12 @@ ListBusy::~ListBusy() { program::ListBusyFlag.clear(); }
 QuestionList::QuestionList(QListWidget* list, kit::HelpTextBox* question, QLineEdit* scoreYes, QLineEdit* scoreNo,
                            QRadioButton* yes, QRadioButton* no, bool askedMarks)
     : list_(list), question_(question), scoreYes_(scoreYes), scoreNo_(scoreNo), yes_(yes), no_(no),
-      askedMarks_(askedMarks) {}
+      askedMarks_(askedMarks) {
+  // Both boxes stand under a "Score (optional)" caption: each is named by
+  // the answer it scores.
+  for (const auto& [box, answer] : {std::pair{scoreYes, yes}, std::pair{scoreNo, no}})
+    box->setAccessibleName(QStringLiteral("Score (optional) for ") + answer->text().remove(QLatin1Char('&')));
+}
 
 int QuestionList::Count() const { return list_->count(); }
 

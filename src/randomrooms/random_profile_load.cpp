@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "kit/page_layout.h"
+#include "kit/form_controls.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -29,7 +30,7 @@ RandomProfileLoad::RandomProfileLoad(QWidget* parent) : QDialog(parent) {
   OPT = Named(MenuBar->addMenu(QStringLiteral("&Options")), QStringLiteral("OPT"));
   REMOVEPROFILE = OPT->addAction(QStringLiteral("Re&move profile"));
   REMOVEPROFILE->setObjectName(QStringLiteral("REMOVEPROFILE"));
-  connect(REMOVEPROFILE, &QAction::triggered, this, [this] { REMOVEPROFILE_Click(); });
+  kit::OnMenuClick(REMOVEPROFILE, [this] { REMOVEPROFILE_Click(); });
 
   ListView1 = kit::NewListView(this, QStringLiteral("ListView1"),
                                       {QStringLiteral("Profile Number"), QStringLiteral("Profile Name")});

@@ -19,6 +19,7 @@
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
+#include "kit/form_controls.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -161,14 +162,11 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
   connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
-  connect(OPTRESETFORMULA, &QAction::triggered, this, [this] { OPTRESETFORMULA_Click(); });
-  connect(PrinterSetup, &QAction::triggered, this, [this] { PrinterSetup_Click(); });
+  kit::OnMenuClick(OPTRESETFORMULA, [this] { OPTRESETFORMULA_Click(); });
+  kit::OnMenuClick(PrinterSetup, [this] { PrinterSetup_Click(); });
   // The handler moves the check mark itself.
-  connect(IGNORE_ROOMS_NOSCORE, &QAction::triggered, this, [this] {
-    IGNORE_ROOMS_NOSCORE->setChecked(!IGNORE_ROOMS_NOSCORE->isChecked());
-    IGNORE_ROOMS_NOSCORE_Click();
-  });
-  connect(Exit, &QAction::triggered, this, [this] { Exit_Click(); });
+  kit::OnMenuClick(IGNORE_ROOMS_NOSCORE, [this] { IGNORE_ROOMS_NOSCORE_Click(); });
+  kit::OnMenuClick(Exit, [this] { Exit_Click(); });
   // Letters typed into the range boxes are upper-cased.
   for (QLineEdit* box : {MainText1, MainText2}) {
     connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {

@@ -17,6 +17,7 @@
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
+#include "kit/form_controls.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 
@@ -89,9 +90,9 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
   connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
   connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
-  connect(OPT_ADDNEW, &QAction::triggered, this, [this] { SkinButton2_Click(); });
-  connect(OPT_DELETE, &QAction::triggered, this, [this] { OPT_DELETE_Click(); });
-  connect(OPT_EXIT, &QAction::triggered, this, [this] { SkinButton1_Click(); });
+  kit::OnMenuClick(OPT_ADDNEW, [this] { SkinButton2_Click(); });
+  kit::OnMenuClick(OPT_DELETE, [this] { OPT_DELETE_Click(); });
+  kit::OnMenuClick(OPT_EXIT, [this] { SkinButton1_Click(); });
   for (QLineEdit* box : Text1) box->installEventFilter(this);
 }
 

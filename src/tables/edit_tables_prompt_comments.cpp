@@ -23,6 +23,7 @@
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
+#include "kit/form_controls.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"
@@ -190,9 +191,9 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
   connect(SkinButton2, &QPushButton::clicked, this, [this] { SkinButton2_Click(); });
   connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
-  connect(OPT_ADDNEW, &QAction::triggered, this, [this] { SkinButton2_Click(); });
-  connect(OPT_DELETE, &QAction::triggered, this, [this] { OPT_DELETE_Click(); });
-  connect(OPT_EXIT, &QAction::triggered, this, [this] { SkinButton1_Click(); });
+  kit::OnMenuClick(OPT_ADDNEW, [this] { SkinButton2_Click(); });
+  kit::OnMenuClick(OPT_DELETE, [this] { OPT_DELETE_Click(); });
+  kit::OnMenuClick(OPT_EXIT, [this] { SkinButton1_Click(); });
   for (QObject* box : {static_cast<QObject*>(Text1_0), static_cast<QObject*>(Text1_1)}) box->installEventFilter(this);
 }
 

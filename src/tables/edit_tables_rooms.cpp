@@ -22,6 +22,7 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/show_loaded.h"
+#include "kit/form_controls.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -171,9 +172,9 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   connect(SkinButton3, &QPushButton::clicked, this, [this] { SkinButton3_Click(); });
   connect(SkinButton4, &QPushButton::clicked, this, [this] { SkinButton4_Click(); });
   // The menu's add and exit items do what "New" and "Cancel" do.
-  connect(ADDRM, &QAction::triggered, this, [this] { SkinButton2_Click(); });
-  connect(DELRM, &QAction::triggered, this, [this] { SkinButton4_Click(); });
-  connect(EXT, &QAction::triggered, this, [this] { SkinButton1_Click(); });
+  kit::OnMenuClick(ADDRM, [this] { SkinButton2_Click(); });
+  kit::OnMenuClick(DELRM, [this] { SkinButton4_Click(); });
+  kit::OnMenuClick(EXT, [this] { SkinButton1_Click(); });
   for (int n = 1; n <= kLastSortField; ++n) Text1[n]->installEventFilter(this);
 }
 

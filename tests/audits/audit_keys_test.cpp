@@ -3,6 +3,9 @@
 // pop-up menus of the right button open on the Menu key and Shift+F10.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -94,6 +97,52 @@ INSTANTIATE_TEST_SUITE_P(Menus, AuditMenuKeysTest, ::testing::Combine(::testing:
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_ShiftF10" : "_MenuKey");
                          });
+
+// Through the accessibility tree: ShowMenu on a row chooses the row and opens
+// the list's menu, as the right button does on it.
+struct TreeMenuCase {
+  const char* name;
+  std::function<QTreeWidget*(Audit_Main&)> list;
+  int row;
+  std::function<QMenu*(Audit_Main&)> menu;
+  const char* prompt;  // the prompt taken over, for the score pop-up
+};
+
+void PrintTo(const TreeMenuCase& c, std::ostream* os) { *os << c.name; }
+
+class AuditTreeMenusTest : public AuditKeysTest, public ::testing::WithParamInterface<TreeMenuCase> {};
+
+TEST_P(AuditTreeMenusTest, ShowMenuOnARowOpensTheListsMenuForIt) {
+  const TreeMenuCase& c = GetParam();
+  QTreeWidget* list = c.list(Form());
+  QCoreApplication::processEvents();
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(face->tableInterface(), nullptr);
+  QAccessibleInterface* cell = face->tableInterface()->cellAt(c.row, 0);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_NE(cell->actionInterface(), nullptr);
+  ASSERT_TRUE(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+  QMenu* menu = c.menu(Form());
+  ASSERT_FALSE(menu->isVisible());
+  cell->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(list->currentIndex().row(), c.row);
+  if (c.prompt) {
+    EXPECT_EQ(Form().AuditDetail->SelectedPromptCode, c.prompt);
+  }
+}
+
+const TreeMenuCase kTreeMenus[] = {
+    {"RemoveAudit", [](Audit_Main& f) { return f.Audits->ListView1; }, 0,
+     [](Audit_Main& f) { return f.POPUP_EditAudit; }, nullptr},
+    {"ScoreCorrection", [](Audit_Main& f) { return f.AuditDetail->ListView3; }, 2,
+     [](Audit_Main& f) { return f.POPUPSC; }, "00003"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, AuditTreeMenusTest, ::testing::ValuesIn(kTreeMenus),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuditKeysTest, TheScorePopUpFromTheKeyboardChecksTheFocusedRowsScore) {
   QTreeWidget* prompts = Form().AuditDetail->ListView3;

@@ -3,6 +3,7 @@
 // cancel through the shared request slots.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -250,6 +251,43 @@ TEST_F(LookupBoxTest, EnterInTheListTakesTheSelectedRow) {
   EXPECT_EQ(LookupRequest[2], QStringLiteral("102"));
   EXPECT_EQ(program::FormMessage, QStringLiteral("RESTROOM EAST"));
 }
+
+// Through the accessibility tree the box has no OK button: its Press action
+// accepts as Enter does, the chosen row when there is one, else the typed text.
+struct PressCase {
+  const char* name;
+  int selectRow;  // from 1; 0 chooses none
+  const char* typed;
+  const char* answer;
+  const char* hidden;
+};
+
+class LookupBoxPressTest : public LookupBoxTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(LookupBoxPressTest, PressAcceptsAfterTheCallReturns) {
+  const PressCase& c = GetParam();
+  const QString source = c.selectRow > 0 ? kRoomQuery : QStringLiteral("SELECT [Room Number] FROM [Room Info] WHERE 0");
+  RequestNamed(source, QStringLiteral("Room Info"), QStringLiteral("Room Number"), QStringLiteral("Room Name"));
+  Show([&c](New_SelectionBox_Database& box) {
+    box.Text1->setText(QString::fromUtf8(c.typed));
+    if (c.selectRow > 0) box.SelectAListItem(c.selectRow);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    ASSERT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(box.result(), 0) << "accepted within the action call";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(LookupRequest[2], QString::fromUtf8(c.answer));
+  EXPECT_EQ(program::FormMessage, QString::fromUtf8(c.hidden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, LookupBoxPressTest,
+                         ::testing::Values(PressCase{"TheChosenRow", 2, "1", "102", "RESTROOM EAST"},
+                                           PressCase{"TheTypedTextWithoutARow", 0, " b7 ", "B7", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LookupBoxTest, CancelAnswersEmptyEvenWithAStartingText) {
   const std::function<void(New_SelectionBox_Database&)> cancels[] = {

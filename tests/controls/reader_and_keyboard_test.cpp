@@ -10,10 +10,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -27,7 +30,12 @@
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
 #include "handheld/retrieve/palm_saved_audits.h"
+#include "import/import_page.h"
 #include "mainwindow/audit_main.h"
+#include "mainwindow/setup_page.h"
+#include "mainwindow/umpc_page.h"
+#include "platform/report/report_window.h"
+#include "randomrooms/room_range.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"
 #include "support/layout_check.h"
@@ -40,10 +48,14 @@ using program::FlagOn;
 QAccessibleInterface* Face(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
 bool IsInput(const QWidget& w) {
-  if (qobject_cast<const QComboBox*>(w.parentWidget()) != nullptr) return false;
+  // The text box inside a combo or spin box is part of it.
+  if (qobject_cast<const QComboBox*>(w.parentWidget()) != nullptr ||
+      qobject_cast<const QAbstractSpinBox*>(w.parentWidget()) != nullptr)
+    return false;
   return qobject_cast<const QLineEdit*>(&w) != nullptr || qobject_cast<const QComboBox*>(&w) != nullptr ||
          qobject_cast<const QAbstractItemView*>(&w) != nullptr || qobject_cast<const QTextEdit*>(&w) != nullptr ||
-         qobject_cast<const QPlainTextEdit*>(&w) != nullptr || qobject_cast<const QAbstractSpinBox*>(&w) != nullptr;
+         qobject_cast<const QPlainTextEdit*>(&w) != nullptr || qobject_cast<const QAbstractSpinBox*>(&w) != nullptr ||
+         qobject_cast<const QGraphicsView*>(&w) != nullptr;
 }
 
 // What a screen reader announces a control by. On this platform a combo box's
@@ -60,17 +72,23 @@ QString Announced(QWidget& w) {
 
 QString Title(const QGroupBox& frame) { return frame.title().remove(QLatin1Char('&')).simplified(); }
 
-// The naming faults of a shown window: a box, list, tree or combo box that is
-// announced by nothing, or by the title of a frame that it shares with other
-// such controls (the title is not its own caption then).
+// The naming faults of a shown window: a box, list, tree, chart or combo box
+// that is announced by nothing, by the title of a frame that it shares with
+// other such controls (the title is not its own caption then), or by the
+// name of another such control of the window.
 QStringList NamingFaults(QWidget& window) {
   QStringList faults;
+  std::map<QString, QString> named;  // name -> the first control announced by it
   for (QWidget* w : window.findChildren<QWidget*>()) {
     if (!IsInput(*w) || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
     const QString name = Announced(*w).simplified();
     if (name.isEmpty()) {
       faults << testsupport::ControlPath(*w) + QStringLiteral(": announced by nothing");
       continue;
+    }
+    if (const auto [first, isNew] = named.emplace(name, testsupport::ControlPath(*w)); !isNew) {
+      faults << testsupport::ControlPath(*w) + QStringLiteral(": announced as \"") + name +
+                    QStringLiteral("\", as ") + first->second + QStringLiteral(" is");
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget())) {
       int inputs = 0;
@@ -145,8 +163,10 @@ class ReaderAndKeyboardTest : public fixtures::StartedProgramTest {
   }
 
   // Runs `check` on every page of the main window and every window that the
-  // program opens, each shown as the user meets it.
-  void EveryWindow(const std::function<void(QWidget&, const QString&)>& check) {
+  // program opens, each shown as the user meets it; with `everyPage`, also on
+  // the random selection's later pages, the UMPC room list, the full-screen
+  // graph, the report window and the retrieve's log.
+  void EveryWindow(const std::function<void(QWidget&, const QString&)>& check, bool everyPage = false) {
     mainwindow::Audit_Main& form = Form();
     const QStringList pages = {"Audits", "Audit Detail", "Palm Pilot", "Graphs", "Setup"};
     for (int tab = 1; tab <= pages.size(); ++tab) {
@@ -167,24 +187,85 @@ class ReaderAndKeyboardTest : public fixtures::StartedProgramTest {
         form.TabStrip2->SelectTab(1);
       }
     }
+    auto shown = [check](QWidget& window, const QString& name) {
+      window.show();
+      QApplication::setActiveWindow(&window);
+      QApplication::processEvents();
+      check(window, name);
+    };
     for (const QString& name : fixtures::EveryModalWindowName()) {
-      Ui().OnModal(name, [check, name](QWidget& window) {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QApplication::processEvents();
-        check(window, name);
+      Ui().OnModal(name, [shown, name, everyPage](QWidget& window) {
+        shown(window, name);
+        if (everyPage && name == QLatin1String("RoomRange")) RandomPages(static_cast<randomrooms::RoomRange&>(window), shown);
         window.hide();
         return 0;
       });
     }
     fixtures::OpenEveryModalWindow(form);
+    if (everyPage) FurtherWindows(form, shown);
     handheld::PalmSavedAudits& results = handheld::SavedAuditsWindow();
     results.AddToCount(results.ResultsRow(QStringLiteral("SAMPLE")), handheld::PalmSavedAudits::ColSaved, 1);
     results.show();
     QApplication::setActiveWindow(&results);
     QApplication::processEvents();
     check(results, QStringLiteral("PalmSavedAudits"));
+    if (everyPage) {
+      // Enter on the row shows its log in front of the list.
+      results.ListView1->setCurrentItem(results.ListView1->topLevelItem(0));
+      results.ListView1->setFocus();
+      Press(results.ListView1, Qt::Key_Return);
+      QApplication::processEvents();
+      EXPECT_FALSE(results.ListView1->isVisible()) << "the log was not shown";
+      check(results, QStringLiteral("PalmSavedAudits (log)"));
+    }
     results.hide();
+  }
+
+  using Shown = std::function<void(QWidget&, const QString&)>;
+
+  // The random selection's how-many page and results page, reached with
+  // every area ticked.
+  static void RandomPages(randomrooms::RoomRange& range, const Shown& shown) {
+    for (int list = range.ListView3.LBound(); list <= range.ListView3.UBound(); ++list) {
+      QTreeWidget* areas = range.ListView3[list];
+      for (int i = 0; i < areas->topLevelItemCount(); ++i) areas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+    range.Command1_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(range.Frame1->isVisible()) << "the random selection's second page was not reached";
+    if (!range.Frame1->isVisible()) return;
+    shown(range, QStringLiteral("RoomRange (how many)"));
+    range.Command2_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(range.Frame4->isVisible()) << "the random selection's results page was not reached";
+    if (range.Frame4->isVisible()) shown(range, QStringLiteral("RoomRange (results)"));
+  }
+
+  // The windows that are no modal window of the fixture's.
+  void FurtherWindows(mainwindow::Audit_Main& form, const Shown& shown) {
+    int reached = 0;
+    for (const char* name : {"UMPC_Audit", "ChartFullScreen"}) {
+      Ui().OnModal(QString::fromLatin1(name), [shown, name, &reached](QWidget& window) {
+        shown(window, QString::fromLatin1(name));
+        ++reached;
+        window.hide();
+        return 0;
+      });
+    }
+    form.Umpc->ShowUmpcRoomList();
+    form.TabStrip1->SelectTab(4);
+    form.Graphs->Combo1->setCurrentIndex(0);
+    form.Graphs->Command9_Click();
+    form.Graphs->XPButton1_Click(0);
+    EXPECT_EQ(reached, 2) << "the UMPC room list or the full-screen graph was not shown";
+    // The report window, as a report opens it.
+    report::Document doc;
+    doc.title = QStringLiteral("Audit Rollup by Room");
+    doc.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    doc.pages.resize(2);
+    report::ReportWindow report(std::move(doc));
+    shown(report, QStringLiteral("ReportWindow"));
+    report.hide();
   }
 
   program::Flag savedAdmin_ = FlagOff;
@@ -200,7 +281,7 @@ TEST_F(ReaderAndKeyboardTest, EveryBoxListAndComboBoxIsAnnouncedByItsOwnCaption)
     for (QWidget* w : window.findChildren<QWidget*>()) {
       if (IsInput(*w) && w->isVisible()) spoken[testsupport::ControlPath(*w).toStdString()] = Announced(*w).toStdString();
     }
-  });
+  }, true);
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   // Controls whose caption stands beside them, or that the window names.
   const std::map<std::string, std::string> expected = {
@@ -226,6 +307,10 @@ TEST_F(ReaderAndKeyboardTest, EveryBoxListAndComboBoxIsAnnouncedByItsOwnCaption)
       {"RoomRange/Frame3/Frame5/Text2", "Only audit areas not audited since"},
       {"ReportSetup/QWidget/Panel3D2/MainText2", "End:"},
       {"Formulate/List1", "Fields"},
+      {"Formulate/Frame3/Combo1", "Selection Template"},
+      {"UMPC_Audit/Frame_Rooms/ListView7", "Rooms"},
+      {"Audit_Main/Form/Graph_Frame/Combo5", "Data selection"},
+      {"ReportWindow/QComboBox", "Zoom"},
   };
   for (const auto& [path, name] : expected) {
     ASSERT_TRUE(spoken.count(path)) << path << " was not reached";
@@ -258,6 +343,17 @@ TEST_F(ReaderAndKeyboardTest, TheSmallButtonsSayWhatTheyDo) {
   EXPECT_EQ(described(audits.Command11[1]), "previous date");
   EXPECT_EQ(described(audits.Command6), "choose a sort field value");
   EXPECT_EQ(described(Form().Graphs->Command18[1]), "choose the end value");
+}
+
+// The Import page's options are bare numbers: the caption above them says
+// what they choose, and comes with each.
+TEST_F(ReaderAndKeyboardTest, TheImportOptionsComeWithTheCaptionAboveThem) {
+  importer::ImportPage& page = *Form().Setup->Import;
+  for (const int option : {0, 3, 4}) {
+    EXPECT_EQ(Face(page.Option2[option])->text(QAccessible::Description).toStdString(),
+              "Select a sort field to place the building number")
+        << "option " << option;
+  }
 }
 
 TEST_F(ReaderAndKeyboardTest, OnlyTheDefaultButtonReportsTheDefaultState) {

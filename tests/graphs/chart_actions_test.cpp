@@ -3,6 +3,8 @@
 // building.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -128,6 +130,43 @@ TEST_F(ChartActionsTest, FullScreenShowsTheChartThroughTheSeam) {
   EXPECT_TRUE(sized);
   EXPECT_EQ(size, Form().screen()->availableGeometry().size());
   EXPECT_EQ(Ui().ModalCount(QStringLiteral("ChartFullScreen")), 1);
+}
+
+// A screen reader meets the full-screen chart as the page's: the same name
+// and the same table of category and value.
+TEST_F(ChartActionsTest, FullScreenReadsAsThePagesChart) {
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&Graph());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->tableInterface(), nullptr);
+  ASSERT_GT(page->tableInterface()->rowCount(), 0);
+  bool reached = false;
+  Ui().OnModal(QStringLiteral("ChartFullScreen"), [&](QWidget& window) {
+    auto* view = window.findChild<QChartView*>(QStringLiteral("FullScreenView"));
+    if (view == nullptr) return 0;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    if (face == nullptr) return 0;
+    reached = true;
+    EXPECT_EQ(face->role(), QAccessible::Chart);
+    EXPECT_EQ(face->text(QAccessible::Name), page->text(QAccessible::Name));
+    QAccessibleTableInterface* table = face->tableInterface();
+    EXPECT_NE(table, nullptr);
+    if (table == nullptr) return 0;
+    QAccessibleTableInterface* shown = page->tableInterface();
+    EXPECT_EQ(table->rowCount(), shown->rowCount());
+    EXPECT_EQ(table->columnCount(), 2);
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_EQ(table->columnDescription(column), shown->columnDescription(column));
+      for (int row = 0; row < shown->rowCount(); ++row)
+        EXPECT_EQ(table->cellAt(row, column)->text(QAccessible::Name),
+                  shown->cellAt(row, column)->text(QAccessible::Name))
+            << "row " << row << ", column " << column;
+    }
+    // The cells belong to the full-screen window's tree.
+    EXPECT_EQ(table->cellAt(0, 0)->parent(), face);
+    return 0;
+  });
+  Page().XPButton1_Click(0);
+  EXPECT_TRUE(reached);
 }
 
 TEST_F(ChartActionsTest, AGrabShowsTheChartLaidOut) {

@@ -2,6 +2,7 @@
 // closing wait and the cancel.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
 #include "send_fixture.h"
+#include "support/announcements.h"
 #include "support/layout_check.h"
 #include "support/znt_test.h"
 
@@ -155,12 +157,16 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
   Ui().SetDoEventsStep(0.05);
   double elapsed = 0;
   bool waiting = false;
+  // The end is announced while "- complete -" stands, as the wait begins.
+  testsupport::Announcements announced;
+  int completeAtWait = -1;
   Ui().SetDoEventsHook([&] {
     // A retrieve's merge lets events run before the wait; the wait begins
     // with the word of success, which then stays while the frame shows
     // "- complete -".
     if (program::FormMessage2 == QLatin1String("***success***")) waiting = true;
     if (!waiting) return;
+    if (completeAtWait < 0) completeAtWait = announced.Count(QAccessible::NameChanged, window_->Label5);
     elapsed += 0.05;
     EXPECT_EQ(program::FormMessage2, QStringLiteral("***success***"));
   });
@@ -169,6 +175,9 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
 
   EXPECT_TRUE(window_->Closed());
   EXPECT_EQ(ShownFrame(), window_->Frame4);
+  EXPECT_EQ(completeAtWait, 1) << "the end announced before the wait";
+  EXPECT_EQ(announced.Count(QAccessible::NameChanged, window_->Label5), 1);
+  EXPECT_EQ(window_->Label5->text(), QStringLiteral("- complete -"));
   EXPECT_TRUE(window_->SkinButton1->isHidden());
   EXPECT_EQ(program::FormMessage2, QStringLiteral("***success***"));
   if (!c.acrossMidnight) {

@@ -2,7 +2,10 @@
 // behind a row, the button and the layout.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -79,6 +82,30 @@ TEST_F(SavedAuditsTest, ADatabaseKeepsOneRowAndItsCountsAddUp) {
   Window().AppendLog(1, "third");
   EXPECT_EQ(Window().LogText(1), "first\r\nthird\r\n");
   EXPECT_EQ(Window().Text1[1]->toPlainText(), "first\nthird\n");
+}
+
+// Through the accessibility tree a row is read with its counts, and the
+// column that only numbers the row's log box is left out.
+TEST_F(SavedAuditsTest, TheTreeReadsARowWithItsCountsAndLeavesOutTheBoxNumber) {
+  Fill();
+  Window().show();
+  QCoreApplication::processEvents();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Window().ListView1);
+  ASSERT_NE(list, nullptr);
+  QAccessibleTableInterface* table = list->tableInterface();
+  ASSERT_NE(table, nullptr);
+  int sample = -1;
+  for (int i = 0; i < Window().ListView1->topLevelItemCount(); ++i)
+    if (Window().ListView1->topLevelItem(i)->text(0) == "SAMPLE") sample = i;
+  ASSERT_GE(sample, 0);
+  EXPECT_EQ(table->cellAt(sample, PalmSavedAudits::ColDatabase)->text(QAccessible::Name), "SAMPLE, 10, 2");
+  EXPECT_TRUE(table->cellAt(sample, PalmSavedAudits::ColTextBox)->state().invisible);
+  EXPECT_FALSE(table->cellAt(sample, PalmSavedAudits::ColSaved)->state().invisible);
+  QAccessibleInterface* heading = list->child(PalmSavedAudits::ColTextBox);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->role(), QAccessible::ColumnHeader);
+  EXPECT_TRUE(heading->state().invisible);
+  Window().hide();
 }
 
 TEST_F(SavedAuditsTest, ColumnClicksAlternateTheDirectionAndSortAsText) {

@@ -1,6 +1,9 @@
 // The random selection window's check lists from the keyboard: Space on a
 // line's check box does what a click on it does.
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "room_range_fixture.h"
@@ -100,6 +103,37 @@ TEST_F(RoomKeysTest, TheHowManyPagesContinueLeavesTheFocusOnTheResultsList) {
   ASSERT_NE(focused, nullptr);
   EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
   EXPECT_EQ(focused, w.ListView1) << focused->objectName().toStdString();
+}
+
+// Through the accessibility tree a line says it can be ticked, and Toggle
+// ticks it as Space does, refused as a click is.
+TEST_F(RoomKeysTest, ToggleThroughTheTreeTicksALineAsSpaceDoes) {
+  for (const char* room : {"R1", "R2", "R3"}) Room(room);
+  ASSERT_TRUE(Continue());
+  Number("1");
+  Window().Command2_Click();
+  ASSERT_FALSE(Window().Frame4->isHidden());
+  QTreeWidget* list = Window().ListView1;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+  // The list lays its rows out once shown, as it is when assistive technology reads it.
+  Window().show();
+  QCoreApplication::processEvents();
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(list)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  auto toggle = [&](int row) {
+    QAccessibleInterface* line = table->cellAt(row, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->state().checkable);
+    line->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+  };
+  toggle(0);
+  EXPECT_EQ(CheckedLines(list), (Strings{list->topLevelItem(0)->text(0).toStdString()}));
+  EXPECT_TRUE(table->cellAt(0, 0)->state().checked);
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("TOO MANY ROOMS SELECTED"));
+  toggle(1);
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, "Please select up to a total of 1 rooms only.");
+  EXPECT_EQ(CheckedLines(list), (Strings{list->topLevelItem(0)->text(0).toStdString()}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -113,6 +114,20 @@ TEST_F(FormulateTest, AFreshWindowShowsTheAuditDatesNewestFirstAndNoOtherValues)
   EXPECT_FALSE(f.Command1->isEnabled());
   EXPECT_TRUE(f.Combo1->currentText().isEmpty());
   EXPECT_FALSE(reports::UseExtendedSelection);
+}
+
+// The template box and the text typed into it are announced by the frame's
+// title, their only caption.
+TEST_F(FormulateTest, TheTemplateBoxAndItsTextAreNamedByTheFramesTitle) {
+  QString boxLabel, textName;
+  Show([&](Formulate& w) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.Combo1);
+    const auto labels = box->relations(QAccessible::Label);
+    if (!labels.isEmpty()) boxLabel = labels.first().first->text(QAccessible::Name);
+    textName = QAccessible::queryAccessibleInterface(w.Combo1->lineEdit())->text(QAccessible::Name);
+  });
+  EXPECT_EQ(boxLabel, QStringLiteral("Selection Template"));
+  EXPECT_EQ(textName, QStringLiteral("Selection Template"));
 }
 
 TEST_F(FormulateTest, ValueListsHoldEachValueOnceWithItsDescription) {

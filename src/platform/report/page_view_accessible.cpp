@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QStringList>
 
+#include "platform/ui/accessible_events.h"
 #include "platform/ui/accessible_factory.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ QString PageText(const ReportWindow* window) {
   if (page < 0 || page >= doc.pageCount()) return {};
   std::vector<const PageItem*> items;
   for (const PageItem& item : doc.pages[static_cast<size_t>(page)])
-    if (item.kind == PageItem::Kind::Text && !item.text.trimmed().isEmpty()) items.push_back(&item);
+    if (item.kind == PageItem::Kind::Text) items.push_back(&item);
   // Top to bottom; texts whose middles lie within one another's height share
   // a line, read left to right.
   std::stable_sort(items.begin(), items.end(), [](const PageItem* a, const PageItem* b) {
@@ -127,8 +128,12 @@ QString PageText(const ReportWindow* window) {
     std::stable_sort(line.begin(), line.end(),
                      [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
     QStringList texts;
-    for (const PageItem* item : line) texts << item->text.trimmed();
-    lines << texts.join(QLatin1Char(' '));
+    bool anyText = false;
+    for (const PageItem* item : line) {
+      texts << item->text.trimmed();
+      anyText = anyText || !texts.back().isEmpty();
+    }
+    if (anyText) lines << texts.join(QLatin1Char('\t'));
     i = j;
   }
   return lines.join(QLatin1Char('\n'));
@@ -139,11 +144,15 @@ void InstallPageViewAccessibility() {
   ui::InstallAccessibleFactory<ReportWindow, ReportWindowAccessible>();
 }
 
-void AnnouncePageShown(PageView* view) {
+void AnnouncePageShown(PageView* view, bool turned) {
   const ReportWindow* window = WindowOf(view);
   if (!window) return;
   QAccessibleValueChangeEvent event(view, window->CurrentPage() + 1);
-  QAccessible::updateAccessibility(&event);
+  ui::Announce(event);
+  if (turned) {
+    QAccessibleEvent page(view, QAccessible::DescriptionChanged);
+    ui::Announce(page);
+  }
 }
 
 }  // namespace report

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -49,12 +50,13 @@ PageView::PageView(const Document& doc, QWidget* parent) : QWidget(parent), doc_
 }
 
 void PageView::SetPage(int page, double scale) {
+  const bool turned = page != page_;
   page_ = page;
   scale_ = scale;
   const QSizeF size = doc_.pageSize() * scale;
   setFixedSize(static_cast<int>(std::ceil(size.width())) + 2 * PageGap, static_cast<int>(std::ceil(size.height())) + 2 * PageGap);
   update();
-  AnnouncePageShown(this);
+  AnnouncePageShown(this, turned);
 }
 
 void PageView::paintEvent(QPaintEvent*) {
@@ -108,6 +110,12 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   zoomBox = new QComboBox(this);
   zoomBox->addItems({QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("Fit to width")});
   pageBox->setAccessibleName(QStringLiteral("Page"));
+  // The zoom box has no caption on screen; a combo box's name is its value,
+  // so it is labelled by an unseen caption.
+  auto* zoomCaption = new QLabel(QStringLiteral("Zoom"), this);
+  zoomCaption->setObjectName(QStringLiteral("zoomBox_Caption"));
+  zoomCaption->hide();
+  zoomCaption->setBuddy(zoomBox);
   printButton = new QPushButton(QStringLiteral("Print..."), this);
   exportButton = new QPushButton(QStringLiteral("Export PDF..."), this);
   closeButton = new QPushButton(QStringLiteral("Close"), this);

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include "platform/report/report_window.h"
+#include "support/announcements.h"
 
 namespace {
 
@@ -45,6 +46,19 @@ TEST(PageViewAccessible, IsADocumentNamedByTheTitleWithThePageAsItsValue) {
   QAccessibleInterface* up = face;
   while (up && up->object() != &window) up = up->parent();
   EXPECT_NE(up, nullptr);
+}
+
+// The zoom box is set through the tree as through its list.
+TEST(PageViewAccessible, TheZoomIsChosenThroughTheZoomBoxsAction) {
+  ReportWindow window(ThreePages());
+  QAccessibleInterface* zoom = QAccessible::queryAccessibleInterface(window.zoomBox);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(zoom->actionInterface(), nullptr);
+  const QString choose = QStringLiteral("Choose 125%");
+  ASSERT_TRUE(zoom->actionInterface()->actionNames().contains(choose));
+  zoom->actionInterface()->doAction(choose);
+  QApplication::processEvents();
+  EXPECT_EQ(window.Zoom(), 125);
 }
 
 TEST(PageViewAccessible, FollowsThePageAndGoesToAPageSetAsItsValue) {
@@ -89,7 +103,7 @@ TEST(PageViewAccessible, ReadsThePagesTextInReadingOrder) {
   ASSERT_NE(face, nullptr);
   QAccessibleTextInterface* text = face->textInterface();
   ASSERT_NE(text, nullptr);
-  const QString page1 = QStringLiteral("Prompt Scores\n101 Lobby 76.00\n102 Kitchen");
+  const QString page1 = QStringLiteral("Prompt Scores\n101\tLobby\t76.00\n102\tKitchen");
   EXPECT_EQ(text->characterCount(), page1.size());
   EXPECT_EQ(text->text(0, text->characterCount()), page1);
   EXPECT_EQ(text->text(14, 17), QStringLiteral("101"));
@@ -99,6 +113,36 @@ TEST(PageViewAccessible, ReadsThePagesTextInReadingOrder) {
   EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("Page two"));
   window.ShowPage(2);
   EXPECT_EQ(text->characterCount(), 0);
+}
+
+// An empty field keeps its column: the texts after it do not move onto the
+// column before.
+TEST(PageViewAccessible, AnEmptyTextKeepsItsPlaceInTheLine) {
+  Document doc = ThreePages();
+  doc.pages[0] = {Text(720, 1000, "Room"), Text(3000, 1000, "Name"), Text(6000, 1000, "Score"),
+                  Text(720, 1400, "101"),  Text(3000, 1400, ""),     Text(6000, 1400, "76.00"),
+                  Text(720, 1800, "102"),  Text(3000, 1800, "Hall"), Text(6000, 1800, "  ")};
+  ReportWindow window(std::move(doc));
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(window.pageView)->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("Room\tName\tScore\n101\t\t76.00\n102\tHall\t"));
+}
+
+// A turn to another page is announced as a new value and a new "Page n of m";
+// a new zoom shows the same page and is no turn.
+TEST(PageViewAccessible, APageTurnIsAnnounced) {
+  ReportWindow window(ThreePages());
+  testsupport::Announcements seen;
+  window.ShowPage(1);
+  EXPECT_EQ(seen.Count(QAccessible::ValueChanged, window.pageView), 1);
+  EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 1);
+  seen.Clear();
+  window.SetZoom(125);
+  EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 0);
+  window.ShowPage(1);
+  EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 0) << "the page shown already";
+  window.ShowPage(0);
+  EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 1);
 }
 
 TEST(PageViewAccessible, TheWindowIsAWindowWhoseFirstStopIsThePage) {

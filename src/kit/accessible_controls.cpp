@@ -1,0 +1,318 @@
+#include "kit/accessible_controls.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QHash>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "controls/xp_button_accessible.h"
+#include "kit/accessible_lists.h"
+#include "platform/ui/accessible_actions.h"
+#include "platform/ui/accessible_factory.h"
+
+namespace kit {
+
+namespace {
+
+const QString kChoosePrefix = QStringLiteral("Choose ");
+
+// ---------------------------------------------------------------------------
+// Combo boxes
+
+class ComboAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+
+  // The list (shown when open) and, for an editable box, its text box.
+  int childCount() const override { return Combo()->isEditable() && Combo()->lineEdit() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+    if (index == 1 && Combo()->isEditable()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    if (child->object() == Combo()->view()) return 0;
+    if (Combo()->isEditable() && child->object() == Combo()->lineEdit()) return 1;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        // On this platform the name is the value; the caption is the label.
+        if (!Combo()->accessibleName().isEmpty()) return Combo()->accessibleName();
+        [[fallthrough]];
+      case QAccessible::Value:
+        return Combo()->isEditable() && Combo()->lineEdit() ? Combo()->lineEdit()->text() : Combo()->currentText();
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Combo()->view()->isVisible();
+    s.editable = Combo()->isEditable();
+    return s;
+  }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (Combo()->isEnabled()) {
+      names << pressAction() << showMenuAction();
+      for (int i = 0; i < Combo()->count(); ++i) names << ChooseItemAction(*Combo(), i);
+    }
+    names << QAccessibleWidget::actionNames();
+    return names;
+  }
+
+  QString localizedActionDescription(const QString& actionName) const override {
+    const int item = ItemOf(actionName);
+    if (item >= 0) return QStringLiteral("Makes \"%1\" the current item").arg(Combo()->itemText(item));
+    return QAccessibleWidget::localizedActionDescription(actionName);
+  }
+
+  void doAction(const QString& actionName) override {
+    QComboBox* combo = Combo();
+    if (actionName == pressAction() || actionName == showMenuAction()) {
+      ui::RunAccessibleAction(combo, [combo] {
+        if (combo->view()->isVisible()) {
+          combo->hidePopup();
+        } else {
+          combo->showPopup();
+        }
+      });
+      return;
+    }
+    const int item = ItemOf(actionName);
+    if (item < 0) {
+      QAccessibleWidget::doAction(actionName);
+      return;
+    }
+    // As the open list's choice: the item becomes current, then the box
+    // says it was activated (also when it was current already).
+    const QString chosen = combo->itemText(item);
+    ui::RunAccessibleAction(combo, [combo, item, chosen] {
+      if (item >= combo->count() || combo->itemText(item) != chosen) return;  // the items changed meanwhile
+      combo->hidePopup();
+      combo->setCurrentIndex(item);
+      emit combo->activated(item);
+      emit combo->textActivated(chosen);
+    });
+  }
+
+ private:
+  int ItemOf(const QString& actionName) const {
+    if (!actionName.startsWith(kChoosePrefix)) return -1;
+    for (int i = 0; i < Combo()->count(); ++i)
+      if (ChooseItemAction(*Combo(), i) == actionName) return i;
+    return -1;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Push buttons
+
+class PushButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit PushButtonAccessible(QPushButton* button)
+      : QAccessibleWidget(button, button->menu() ? QAccessible::ButtonMenu : QAccessible::PushButton) {}
+
+  QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name: {
+        if (!Button()->accessibleName().isEmpty()) return Button()->accessibleName();
+        const QString drawn = controls::CaptionAsDrawn(Button()->text());
+        return drawn.isEmpty() ? Button()->toolTip() : drawn;
+      }
+      case QAccessible::Accelerator: {
+        const QKeySequence key = QKeySequence::mnemonic(Button()->text());
+        return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
+      }
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.pressed = Button()->isDown();
+    s.checkable = Button()->isCheckable();
+    s.checked = Button()->isChecked();
+    s.defaultButton = Button()->isDefault();
+    s.hasPopup = Button()->menu() != nullptr;
+    return s;
+  }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (Button()->isEnabled()) {
+      names << (Button()->menu() ? showMenuAction() : pressAction());
+      if (Button()->isCheckable()) names << toggleAction();
+    }
+    names << QAccessibleWidget::actionNames();
+    return names;
+  }
+
+  void doAction(const QString& actionName) override {
+    QPushButton* button = Button();
+    if (actionName == pressAction() || actionName == showMenuAction() || actionName == toggleAction()) {
+      ui::RunAccessibleAction(button, [button] {
+        if (button->menu()) {
+          button->showMenu();
+        } else {
+          button->click();
+        }
+      });
+      return;
+    }
+    QAccessibleWidget::doAction(actionName);
+  }
+
+  QStringList keyBindingsForAction(const QString& actionName) const override {
+    if (actionName == pressAction() || actionName == showMenuAction()) {
+      const QString key = text(QAccessible::Accelerator);
+      return key.isEmpty() ? QStringList() : QStringList{key};
+    }
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Tab strips
+
+class TabBarAccessible;
+
+// One tab of a tab strip.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+  bool isValid() const override { return !bar_.isNull() && index_ < bar_->count(); }
+  QObject* object() const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    switch (t) {
+      case QAccessible::Name:
+        return controls::CaptionAsDrawn(bar_->tabText(index_)).trimmed();
+      case QAccessible::Description:
+        return bar_->tabToolTip(index_);
+      default:
+        return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = bar_->tabRect(index_);
+    return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = bar_->currentIndex() == index_;
+    s.focused = s.selected && bar_->hasFocus();
+    s.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+    s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+    return s;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    if (!isValid() || !bar_->isEnabled() || !bar_->isTabEnabled(index_)) return {};
+    return {pressAction()};
+  }
+  void doAction(const QString& actionName) override {
+    if (actionName != pressAction() || !isValid() || !bar_->isTabEnabled(index_)) return;
+    QPointer<QTabBar> bar = bar_;
+    const int index = index_;
+    ui::RunAccessibleAction(bar_.data(), [bar, index] {
+      if (bar && index < bar->count() && bar->isTabEnabled(index)) bar->setCurrentIndex(index);
+    });
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QTabBar> bar_;
+  int index_;
+};
+
+class TabBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TabBarAccessible() override {
+    for (QAccessible::Id id : std::as_const(tabs_)) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  QTabBar* Bar() const { return static_cast<QTabBar*>(widget()); }
+
+  int childCount() const override { return Bar()->count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= Bar()->count()) return nullptr;
+    if (const auto known = tabs_.constFind(index); known != tabs_.constEnd())
+      return QAccessible::accessibleInterface(known.value());
+    auto* tab = new TabAccessible(Bar(), index);
+    tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
+    return tab;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (auto it = tabs_.constBegin(); it != tabs_.constEnd(); ++it)
+      if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const int index = Bar()->tabAt(Bar()->mapFromGlobal(QPoint(x, y)));
+    return index >= 0 ? child(index) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return Bar()->hasFocus() && Bar()->currentIndex() >= 0 ? child(Bar()->currentIndex()) : nullptr;
+  }
+
+ private:
+  mutable QHash<int, QAccessible::Id> tabs_;
+};
+
+}  // namespace
+
+QString ChooseItemAction(const QComboBox& combo, int item) { return kChoosePrefix + combo.itemText(item); }
+
+void InstallControlAccessibility() {
+  ui::InstallAccessibleFactory<QComboBox, ComboAccessible>();
+  ui::InstallAccessibleFactory<QPushButton, PushButtonAccessible>();
+  ui::InstallAccessibleFactory<QTabBar, TabBarAccessible>();
+  InstallListAccessibility();
+}
+
+}  // namespace kit
