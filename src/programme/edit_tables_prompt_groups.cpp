@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,7 +21,6 @@
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "kit/see_through.h"
 #include "kit/show_loaded.h"
 #include "kit/form_controls.h"
 #include "platform/ui/ui.h"
@@ -55,13 +53,6 @@ dao::Recordset& SeekGroup(const QString& code) {
   return groups;
 }
 
-// The two columns of the preferred answer and its scores, in twips: each
-// caption with a gap after it, so that neither the "Preferred Answer" caption
-// and the first option nor the two "Score (optional)" captions run together.
-constexpr int ScoreColumnLeft = 1800;
-constexpr int ScoreColumnWidth = 1560;
-constexpr int ScoreCaptionWidth = 1440;
-
 }  // namespace
 
 EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(parent) {
@@ -84,12 +75,6 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
   QWidget* client = menu.client;
   client->resize(width, height - menuHeight);
 
-  auto label = [](QWidget* parent, const char* name, const char* text, int left, int top, int w) {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    Place(l, left, top, w, 255);
-    return l;
-  };
   auto box = [](QWidget* parent, const char* name, int limit, bool upper, int left, int top, int w) {
     auto* b = new kit::EntryBox(limit, upper, false, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -127,27 +112,14 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
   Place(List1, 120, 240, 5520, ListHeightTwips);
 
   Frame3 = frame("Frame3", "Add a new question to this group", 120, 3060, 5760, 2640);
-  Label4 = label(Frame3, "Label4", "Question to ask", 120, 240, 3000);
-  Text2 = new kit::HelpTextBox(255, Frame3);
-  Text2->setObjectName(QStringLiteral("Text2"));
-  Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Place(Text2, 120, 480, 5520, 735);
-  Label5 = label(Frame3, "Label5", "Preferred Answer", 120, 1320, 1560);
-  Option1[0] = new QRadioButton(QStringLiteral("Yes"), Frame3);
-  Option1[1] = new QRadioButton(QStringLiteral("No"), Frame3);
-  for (int i = 0; i < 2; ++i) {
-    Option1[i]->setObjectName(QStringLiteral("Option1"));
-    // Each column as wide as its "Score (optional)" caption at the program's
-    // font and a gap, between the "Preferred Answer" caption and the Add
-    // button (which stands below the captions, beside the score boxes).
-    Place(Option1[i], ScoreColumnLeft + i * ScoreColumnWidth, 1290, 900, 315);
-    Label6[i] = label(Frame3, "Label6", "Score (optional)", ScoreColumnLeft + i * ScoreColumnWidth, 1680,
-                      ScoreCaptionWidth);
-  }
-  Option1[0]->setChecked(true);
-  for (QRadioButton* option : Option1) kit::LetFrameShowThrough(option);  // the frame shows through
-  Text4 = box(Frame3, "Text4", 2, false, ScoreColumnLeft, 1980, 615);
-  Text5 = box(Frame3, "Text5", 2, false, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
+  const QuestionBoxes question = BuildQuestionBoxes(Frame3);
+  Label4 = question.Label4;
+  Text2 = question.Text2;
+  Label5 = question.Label5;
+  Option1 = question.Option1;
+  Label6 = question.Label6;
+  Text4 = question.Text4;
+  Text5 = question.Text5;
   Command1 = button(Frame3, "Command1", "Add", 4560, 1980, 1080);
   Command2 = button(Frame3, "Command2", "Update", 4560, 1980, 1080);
   Command2->hide();

@@ -24,7 +24,6 @@
 #include "kit/list_keys.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
-#include "kit/see_through.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
@@ -108,13 +107,6 @@ void CannotSave(const QString& text) {
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
 }
 
-// The two columns of the preferred answer and its scores, in twips: each
-// caption with a gap after it, so that neither the "Preferred Answer" caption
-// and the first option nor the two "Score (optional)" captions run together.
-constexpr int ScoreColumnLeft = 1800;
-constexpr int ScoreColumnWidth = 1560;
-constexpr int ScoreCaptionWidth = 1440;
-
 }  // namespace
 
 EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(parent) {
@@ -179,27 +171,14 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
 
   // The boxes of one question.
   Frame3 = frame("Frame3", "Add a new question to this prompt", 3480, 2640);
-  Label4 = label(Frame3, "Label4", "Question to ask", 120, 240, 3000);
-  Text2 = new kit::HelpTextBox(255, Frame3);
-  Text2->setObjectName(QStringLiteral("Text2"));
-  Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Place(Text2, 120, 480, 5520, 735);
-  Label5 = label(Frame3, "Label5", "Preferred Answer", 120, 1320, 1560);
-  Option1[0] = new QRadioButton(QStringLiteral("Yes"), Frame3);
-  Option1[1] = new QRadioButton(QStringLiteral("No"), Frame3);
-  for (int i = 0; i < 2; ++i) {
-    Option1[i]->setObjectName(QStringLiteral("Option1"));
-    // Each column as wide as its "Score (optional)" caption at the program's
-    // font and a gap, between the "Preferred Answer" caption and the Add
-    // button (which stands below the captions, beside the score boxes).
-    Place(Option1[i], ScoreColumnLeft + i * ScoreColumnWidth, 1290, 900, 315);
-    Label6[i] = label(Frame3, "Label6", "Score (optional)", ScoreColumnLeft + i * ScoreColumnWidth, 1680,
-                      ScoreCaptionWidth);
-  }
-  Option1[0]->setChecked(true);
-  for (QRadioButton* option : Option1) kit::LetFrameShowThrough(option);  // the frame shows through
-  Text4 = box(Frame3, "Text4", 2, ScoreColumnLeft, 1980, 615);
-  Text5 = box(Frame3, "Text5", 2, ScoreColumnLeft + ScoreColumnWidth, 1980, 615);
+  const QuestionBoxes question = BuildQuestionBoxes(Frame3);
+  Label4 = question.Label4;
+  Text2 = question.Text2;
+  Label5 = question.Label5;
+  Option1 = question.Option1;
+  Label6 = question.Label6;
+  Text4 = question.Text4;
+  Text5 = question.Text5;
   Command3 = button(Frame3, "Command3", "Groups", 4560, 1320, 1080);
   Command1 = button(Frame3, "Command1", "Add", 4560, 1980, 1080);
   Command2 = button(Frame3, "Command2", "Update", 4560, 1980, 1080);

@@ -1,5 +1,7 @@
 #include "programme/question_list.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -8,14 +10,68 @@
 #include <utility>
 
 #include "common/shared_helpers.h"
+#include "kit/entry_box.h"
 #include "kit/help_text_box.h"
 #include "kit/list_keys.h"
+#include "kit/page_layout.h"
+#include "kit/see_through.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 
 namespace programme {
+
+namespace {
+
+// The two columns of the preferred answer and its scores, in twips: each
+// caption with a gap after it, so that neither the "Preferred Answer" caption
+// and the first option nor the two "Score (optional)" captions run together.
+constexpr int ScoreColumnLeft = 1800;
+constexpr int ScoreColumnWidth = 1560;
+constexpr int ScoreCaptionWidth = 1440;
+
+QLabel* NewQuestionLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  kit::Place(l, left, top, width, 255);
+  return l;
+}
+
+kit::EntryBox* NewScoreBox(QWidget* parent, const char* name, int left) {
+  auto* b = new kit::EntryBox(2, false, false, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  kit::Place(b, left, 1980, 615, 315);
+  return b;
+}
+
+}  // namespace
+
+QuestionBoxes BuildQuestionBoxes(QGroupBox* frame) {
+  QuestionBoxes q;
+  q.Label4 = NewQuestionLabel(frame, "Label4", "Question to ask", 120, 240, 3000);
+  q.Text2 = new kit::HelpTextBox(255, frame);
+  q.Text2->setObjectName(QStringLiteral("Text2"));
+  q.Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  kit::Place(q.Text2, 120, 480, 5520, 735);
+  q.Label5 = NewQuestionLabel(frame, "Label5", "Preferred Answer", 120, 1320, 1560);
+  q.Option1[0] = new QRadioButton(QStringLiteral("Yes"), frame);
+  q.Option1[1] = new QRadioButton(QStringLiteral("No"), frame);
+  for (int i = 0; i < 2; ++i) {
+    q.Option1[i]->setObjectName(QStringLiteral("Option1"));
+    // Each column as wide as its "Score (optional)" caption at the program's
+    // font and a gap, between the "Preferred Answer" caption and the window's
+    // Add button (which stands below the captions, beside the score boxes).
+    kit::Place(q.Option1[i], ScoreColumnLeft + i * ScoreColumnWidth, 1290, 900, 315);
+    q.Label6[i] = NewQuestionLabel(frame, "Label6", "Score (optional)", ScoreColumnLeft + i * ScoreColumnWidth, 1680,
+                                   ScoreCaptionWidth);
+  }
+  q.Option1[0]->setChecked(true);
+  for (QRadioButton* option : q.Option1) kit::LetFrameShowThrough(option);  // the frame shows through
+  q.Text4 = NewScoreBox(frame, "Text4", ScoreColumnLeft);
+  q.Text5 = NewScoreBox(frame, "Text5", ScoreColumnLeft + ScoreColumnWidth);
+  return q;
+}
 
 int ScoreFromText(const QString& text) {
   const double number = std::floor(runtime::LeadingNumber(text));

@@ -10,15 +10,19 @@
 // a row click does nothing.
 #include <QString>
 
+#include <array>
 #include <vector>
 
 #include "platform/dao/dao.h"
 
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
 namespace kit {
+class EntryBox;
 class HelpTextBox;
 }  // namespace kit
 
@@ -31,6 +35,22 @@ struct QuestionRow {
   dao::Variant scoreYes;      // as stored, or the whole number entered here
   dao::Variant scoreNo;
 };
+
+// The boxes of one question, laid out alike in both windows' frame "Frame3":
+// "Question to ask" (Label4) over the question box Text2, "Preferred Answer"
+// (Label5) beside the options Yes and No (Option1, Yes chosen), and in each
+// answer's column "Score (optional)" (Label6) over its score box (Text4 for
+// Yes, Text5 for No).
+struct QuestionBoxes {
+  QLabel* Label4 = nullptr;
+  kit::HelpTextBox* Text2 = nullptr;
+  QLabel* Label5 = nullptr;
+  std::array<QRadioButton*, 2> Option1{};
+  std::array<QLabel*, 2> Label6{};
+  kit::EntryBox* Text4 = nullptr;
+  kit::EntryBox* Text5 = nullptr;
+};
+QuestionBoxes BuildQuestionBoxes(QGroupBox* frame);
 
 // The points of a score box: the number read from the start of its text (0 for
 // an empty text or one that does not begin with a number), rounded down.

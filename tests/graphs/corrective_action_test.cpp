@@ -156,6 +156,15 @@ class CorrectiveActionTest : public graphstest::GraphsTest {
     graphs::CreateCorrectiveAction_Excel();
   }
   std::vector<std::string> Rows(int column = 3) const { return log_->Lines(7, column); }
+  // The room numbers of column A from row 7 on, the blank rows left out.
+  std::vector<std::string> ListedRooms() const {
+    std::vector<std::string> listed;
+    for (int row = 7; row <= log_->LastRow(); ++row) {
+      const QString a = log_->Text(graphs::CellAddress(row, 1));
+      if (!a.isEmpty()) listed.push_back(a.toStdString());
+    }
+    return listed;
+  }
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
     for (const auto& call : Ui().MessageBoxes()) out.push_back((call.title + ": " + call.text).toStdString());
@@ -484,13 +493,8 @@ TEST_P(ListedTest, ListsTheAuditsInsideTheBounds) {
     AddScore(i + 1, "00001", 3);
   }
   Export(GetParam().in);
-  std::vector<std::string> listed;
-  for (int row = 7; row <= log_->LastRow(); ++row) {
-    const QString a = log_->Text(graphs::CellAddress(row, 1));
-    if (!a.isEmpty()) listed.push_back(a.toStdString());
-  }
   std::vector<std::string> expected(GetParam().rooms.begin(), GetParam().rooms.end());
-  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(ListedRooms(), expected);
 }
 
 Inputs Bounds(const char* start, const char* end, const char* highest) {
@@ -532,13 +536,8 @@ TEST_P(ListedByTextTest, ComparesTheDatesAsTexts) {
     AddScore(i + 1, "00001", 3);
   }
   Export(Bounds(GetParam().start, GetParam().end, ""));
-  std::vector<std::string> listed;
-  for (int row = 7; row <= log_->LastRow(); ++row) {
-    const QString a = log_->Text(graphs::CellAddress(row, 1));
-    if (!a.isEmpty()) listed.push_back(a.toStdString());
-  }
   std::vector<std::string> expected(GetParam().rooms.begin(), GetParam().rooms.end());
-  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(ListedRooms(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -132,19 +132,24 @@ QStringList AuditorsWithoutRow(dao::Database& db) {
   return ids;
 }
 
-class CommittedFileKillTest : public WholeFileTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(CommittedFileKillTest, HoldsEveryAuditorOfTheFile) {
-  WriteTwoSources();
-  const long long audits = Count("Audit Main");
-  database::CloseBuildingDatabase();
-  {
+class CommittedFileKillTest : public WholeFileTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Imports both sources into the closed sample in a child killed at the mark.
+  void ImportKilledAtTheMark() {
     fixtures::MarkedChild child;
     ASSERT_TRUE(child.RunToMark(GetParam(), {"import", DataFolder(), "ZNT_SAMPLE.MDB", "4", Sources(), "RQV_1.mdb",
                                              "RQV_2.mdb"}))
         << child.reply().toStdString();
     child.Kill();
   }
+};
+
+TEST_P(CommittedFileKillTest, HoldsEveryAuditorOfTheFile) {
+  WriteTwoSources();
+  const long long audits = Count("Audit Main");
+  database::CloseBuildingDatabase();
+  ImportKilledAtTheMark();
+  if (HasFatalFailure()) return;
   database::OpenBuildingDatabase();
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_GT(Count("Audit Main"), audits) << "the file's audits are committed";
@@ -162,13 +167,8 @@ TEST_P(CommittedFileKillTest, HoldsTheFilesNamesInBuildingInfo) {
   const QString sql = "SELECT [Building Name], [Sort Field 4 Desc] FROM [Building Info]";
   ASSERT_NE(Query(sql).rows.at(0).at(1).toString(), "Building Number") << "the sample names its fourth field";
   database::CloseBuildingDatabase();
-  {
-    fixtures::MarkedChild child;
-    ASSERT_TRUE(child.RunToMark(GetParam(), {"import", DataFolder(), "ZNT_SAMPLE.MDB", "4", Sources(), "RQV_1.mdb",
-                                             "RQV_2.mdb"}))
-        << child.reply().toStdString();
-    child.Kill();
-  }
+  ImportKilledAtTheMark();
+  if (HasFatalFailure()) return;
   const int variant = QString::fromLatin1(GetParam()).contains("RQV_2") ? 1 : 0;
   QString name;
   const ImportSourceData source = tools::SampleImportSource(variant, 6);

@@ -19,6 +19,17 @@ class RoomKeysTest : public RoomRangeTest {
  protected:
   QTreeWidget* Percentages() { return Window().ListView2[0]; }
   QString Selected(int line) { return Percentages()->topLevelItem(line)->text(RoomRange::PercentSelectedColumn); }
+  // The results page for one room of R1, R2 and R3, its lines all unchecked.
+  QTreeWidget* ResultsForOneRoomUnchecked() {
+    for (const char* room : {"R1", "R2", "R3"}) Room(room);
+    EXPECT_TRUE(Continue());
+    Number("1");
+    Window().Command2_Click();
+    EXPECT_FALSE(Window().Frame4->isHidden());
+    QTreeWidget* list = Window().ListView1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    return list;
+  }
 };
 
 TEST_F(RoomKeysTest, SpaceUncheckingAPercentageLineTakesItsPercentageOutOfTheTotal) {
@@ -45,13 +56,8 @@ TEST_F(RoomKeysTest, SpaceUncheckingAPercentageLineTakesItsPercentageOutOfTheTot
 }
 
 TEST_F(RoomKeysTest, SpaceCheckingOneRoomTooManyIsRefusedAsAClickIs) {
-  for (const char* room : {"R1", "R2", "R3"}) Room(room);
-  ASSERT_TRUE(Continue());
-  Number("1");
-  Window().Command2_Click();
+  QTreeWidget* list = ResultsForOneRoomUnchecked();
   ASSERT_FALSE(Window().Frame4->isHidden());
-  QTreeWidget* list = Window().ListView1;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
   list->setCurrentItem(list->topLevelItem(0));
   QTest::keyClick(list, Qt::Key_Space);
   ASSERT_EQ(CheckedLines(list).size(), 1u);
@@ -108,13 +114,8 @@ TEST_F(RoomKeysTest, TheHowManyPagesContinueLeavesTheFocusOnTheResultsList) {
 // Through the accessibility tree a line says it can be ticked, and Toggle
 // ticks it as Space does, refused as a click is.
 TEST_F(RoomKeysTest, ToggleThroughTheTreeTicksALineAsSpaceDoes) {
-  for (const char* room : {"R1", "R2", "R3"}) Room(room);
-  ASSERT_TRUE(Continue());
-  Number("1");
-  Window().Command2_Click();
+  QTreeWidget* list = ResultsForOneRoomUnchecked();
   ASSERT_FALSE(Window().Frame4->isHidden());
-  QTreeWidget* list = Window().ListView1;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
   // The list lays its rows out once shown, as it is when assistive technology reads it.
   Window().show();
   QCoreApplication::processEvents();
