@@ -112,14 +112,7 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
   Place(List1, 120, 240, 5520, ListHeightTwips);
 
   Frame3 = frame("Frame3", "Add a new question to this group", 120, 3060, 5760, 2640);
-  const QuestionBoxes question = BuildQuestionBoxes(Frame3);
-  Label4 = question.Label4;
-  Text2 = question.Text2;
-  Label5 = question.Label5;
-  Option1 = question.Option1;
-  Label6 = question.Label6;
-  Text4 = question.Text4;
-  Text5 = question.Text5;
+  BuildQuestionBoxesOf(*this);
   Command1 = button(Frame3, "Command1", "Add", 4560, 1980, 1080);
   Command2 = button(Frame3, "Command2", "Update", 4560, 1980, 1080);
   Command2->hide();

@@ -171,14 +171,7 @@ EditTables_PromptActions::EditTables_PromptActions(QWidget* parent) : QDialog(pa
 
   // The boxes of one question.
   Frame3 = frame("Frame3", "Add a new question to this prompt", 3480, 2640);
-  const QuestionBoxes question = BuildQuestionBoxes(Frame3);
-  Label4 = question.Label4;
-  Text2 = question.Text2;
-  Label5 = question.Label5;
-  Option1 = question.Option1;
-  Label6 = question.Label6;
-  Text4 = question.Text4;
-  Text5 = question.Text5;
+  BuildQuestionBoxesOf(*this);
   Command3 = button(Frame3, "Command3", "Groups", 4560, 1320, 1080);
   Command1 = button(Frame3, "Command1", "Add", 4560, 1980, 1080);
   Command2 = button(Frame3, "Command2", "Update", 4560, 1980, 1080);

@@ -51,6 +51,19 @@ struct QuestionBoxes {
   kit::EntryBox* Text5 = nullptr;
 };
 QuestionBoxes BuildQuestionBoxes(QGroupBox* frame);
+// Builds the boxes in `window`'s Frame3 and gives them to its controls of the
+// same names.
+template <class Window>
+void BuildQuestionBoxesOf(Window& window) {
+  const QuestionBoxes q = BuildQuestionBoxes(window.Frame3);
+  window.Label4 = q.Label4;
+  window.Text2 = q.Text2;
+  window.Label5 = q.Label5;
+  window.Option1 = q.Option1;
+  window.Label6 = q.Label6;
+  window.Text4 = q.Text4;
+  window.Text5 = q.Text5;
+}
 
 // The points of a score box: the number read from the start of its text (0 for
 // an empty text or one that does not begin with a number), rounded down.
