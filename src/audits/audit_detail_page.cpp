@@ -355,10 +355,7 @@ QString AuditDetailPage::PickCode(const QString& query, const dao::Variants& par
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
-  if (program::Frame* frame = program::CurrentFrame()) {
-    frame->RaiseWindow();
-    frame->RepaintWindow();
-  }
+  program::BringFrameToFront();
   program::FormMessage.clear();
   // A box that was not filled leaves nothing for the next request.
   common::LookupParameters.clear();

@@ -325,10 +325,7 @@ QString AuditsPage::AskLookup() {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
-  if (Audit_Main* form = Form()) {
-    form->raise();
-    form->repaint();
-  }
+  program::BringFrameToFront();
   program::FormMessage.clear();
   return LookupRequest[2];
 }

@@ -529,8 +529,6 @@ SheetMaker SetSheetMaker(SheetMaker maker) {
 }
 
 void CreateCorrectiveAction_Excel() {
-  program::Frame* frame = program::CurrentFrame();
-
   // The filter and options window, in spreadsheet mode.
   static const std::array<std::array<const char*, 3>, 4> kParameters{{
       {"Start Date", "Audit Main", "Date"},
@@ -545,7 +543,7 @@ void CreateCorrectiveAction_Excel() {
   program::FormMessage.clear();
   reports::ExcelExportMode = true;
   reports::ShowReportDataSetup();
-  if (frame != nullptr) frame->ActivateWindow();
+  program::BringFrameToFront();
   if (program::FormMessage != QStringLiteral("UPDATE")) return;
 
   // The options as the window saved them.

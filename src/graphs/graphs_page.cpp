@@ -408,7 +408,7 @@ void GraphsPage::Command18_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   common::ShowSelectionBox();
   ui::DoEvents();
-  if (Audit_Main* form = Form()) form->raise();
+  program::BringFrameToFront();
   program::FormMessage.clear();
   ui::SetMousePointer(ui::Pointer::Default);
   if (!LookupRequest[2].isEmpty()) MainText1[index]->setText(LookupRequest[2]);

@@ -51,7 +51,6 @@ void ResetReportSelectionState() {
 }
 
 void PrepareReportData(std::int16_t number) {
-  program::Frame* const frame = program::CurrentFrame();
   const bool retain = program::CurrentReportOptions.retainSearchFormula;
   const bool dateFirst = program::CurrentReportOptions.defaultToDateField;
 
@@ -133,7 +132,7 @@ void PrepareReportData(std::int16_t number) {
     program::FormMessage.clear();
     ExcelExportMode = false;
     ShowReportDataSetup();
-    if (frame != nullptr) frame->ActivateWindow();
+    program::BringFrameToFront();
     if (program::FormMessage != QStringLiteral("UPDATE")) return;
   }
 
@@ -168,10 +167,7 @@ void PrepareReportData(std::int16_t number) {
   ReportTitle.clear();
   CurrentReportNumber = number;
   ShowReportSetup();
-  if (frame != nullptr) {
-    frame->ActivateWindow();
-    frame->RepaintWindow();
-  }
+  program::BringFrameToFront();
   CurrentReportNumber = 0;
 
   // Run when the window closed with a destination.
