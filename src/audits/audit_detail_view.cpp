@@ -1,10 +1,10 @@
 #include "audits/audit_detail_view.h"
-#include "platform/runtime/text.h"
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 
 namespace audits {
 

@@ -1,5 +1,4 @@
 #include "audits/audits_page.h"
-#include "platform/runtime/text.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -32,6 +31,7 @@
 #include "kit/text_sort_item.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/building_settings.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"

@@ -1,5 +1,4 @@
 #include "audits/search_steps.h"
-#include "platform/runtime/text.h"
 
 #include <QHash>
 #include <QLocale>
@@ -11,6 +10,7 @@
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 
 namespace audits {

@@ -1,11 +1,11 @@
 #include "common/shared_helpers.h"
-#include "platform/runtime/text.h"
 
 #include <QLocale>
 #include <QWidget>
 
 #include "kit/back_colour.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 

@@ -1,5 +1,4 @@
 #include "graphs/graphs_page.h"
-#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +32,7 @@
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"

@@ -1,4 +1,5 @@
 #include "handheld/handheld_rows.h"
+
 #include "platform/runtime/text.h"
 
 namespace handheld {

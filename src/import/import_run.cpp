@@ -1,5 +1,4 @@
 #include "import/import_run.h"
-#include "platform/runtime/text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +24,7 @@
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
 

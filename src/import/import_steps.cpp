@@ -1,5 +1,4 @@
 #include "import/import_steps.h"
-#include "platform/runtime/text.h"
 
 #include <QPlainTextEdit>
 
@@ -10,6 +9,7 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 
 namespace importer {

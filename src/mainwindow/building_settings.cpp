@@ -1,5 +1,4 @@
 #include "mainwindow/building_settings.h"
-#include "platform/runtime/text.h"
 
 #include <QAction>
 #include <QEvent>
@@ -21,6 +20,7 @@
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "reports/report_menus.h"

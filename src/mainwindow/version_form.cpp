@@ -1,5 +1,4 @@
 #include "mainwindow/version_form.h"
-#include "platform/runtime/text.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +16,7 @@
 #include "database/building_db.h"
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"

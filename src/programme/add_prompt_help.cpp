@@ -1,5 +1,4 @@
 #include "programme/add_prompt_help.h"
-#include "platform/runtime/text.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -13,6 +12,7 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "programme/programme_state.h"
 

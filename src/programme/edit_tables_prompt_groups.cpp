@@ -1,5 +1,4 @@
 #include "programme/edit_tables_prompt_groups.h"
-#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -23,6 +22,7 @@
 #include "kit/pass_over.h"
 #include "kit/show_loaded.h"
 #include "kit/form_controls.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "programme/add_prompt_help.h"
 

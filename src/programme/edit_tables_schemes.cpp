@@ -1,5 +1,4 @@
 #include "programme/edit_tables_schemes.h"
-#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -32,6 +31,7 @@
 #include "kit/text_sort_item.h"
 #include "kit/form_controls.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"

@@ -1,5 +1,4 @@
 #include "programme/prompt_actions.h"
-#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QFont>
@@ -25,6 +24,7 @@
 #include "kit/page_layout.h"
 #include "kit/pass_over.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "programme/add_prompt_help.h"

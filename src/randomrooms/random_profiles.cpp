@@ -1,5 +1,4 @@
 #include "randomrooms/random_profiles.h"
-#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -14,6 +13,7 @@
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "randomrooms/check_lists.h"

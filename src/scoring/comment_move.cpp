@@ -1,5 +1,4 @@
 #include "scoring/comment_move.h"
-#include "platform/runtime/text.h"
 
 #include <QStringList>
 
@@ -10,6 +9,7 @@
 #include "kit/pass_over.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 

@@ -1,5 +1,4 @@
 #include "tables/code_table_editor.h"
-#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -18,6 +17,7 @@
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/form_controls.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 

@@ -1,5 +1,4 @@
 #include "tables/edit_tables_prompt_comments.h"
-#include "platform/runtime/text.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -24,6 +23,7 @@
 #include "kit/show_loaded.h"
 #include "kit/text_sort_item.h"
 #include "kit/form_controls.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "tables/editor_parts.h"

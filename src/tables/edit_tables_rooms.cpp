@@ -1,5 +1,4 @@
 #include "tables/edit_tables_rooms.h"
-#include "platform/runtime/text.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -23,6 +22,7 @@
 #include "kit/see_through.h"
 #include "kit/show_loaded.h"
 #include "kit/form_controls.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"

@@ -1,5 +1,4 @@
 #include "handheld/retrieve/audit_acceptance.h"
-#include "platform/runtime/text.h"
 
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "handheld/retrieve/retrieve_run.h"
 #include "handheld/retrieve/room_changes.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/text.h"
 #include "program/main_state.h"
 
 namespace handheld {

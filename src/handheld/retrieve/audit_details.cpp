@@ -1,5 +1,4 @@
 #include "handheld/retrieve/audit_details.h"
-#include "platform/runtime/text.h"
 
 #include <QSet>
 #include <QString>
@@ -11,6 +10,7 @@
 #include "handheld/retrieve/first_audit_save.h"
 #include "handheld/retrieve/merge_cache.h"
 #include "handheld/retrieve/retrieve_run.h"
+#include "platform/runtime/text.h"
 #include "program/main_state.h"
 
 namespace handheld {

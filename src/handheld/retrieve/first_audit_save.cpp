@@ -1,5 +1,4 @@
 #include "handheld/retrieve/first_audit_save.h"
-#include "platform/runtime/text.h"
 
 #include <iterator>
 
@@ -10,6 +9,7 @@
 #include "handheld/retrieve/merge_cache.h"
 #include "handheld/retrieve/retrieve_run.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 
 namespace handheld {
 

@@ -1,5 +1,4 @@
 #include "handheld/retrieve/room_changes.h"
-#include "platform/runtime/text.h"
 
 #include <iterator>
 
@@ -8,6 +7,7 @@
 #include "handheld/handheld_rows.h"
 #include "handheld/retrieve/palm_saved_audits.h"
 #include "handheld/retrieve/retrieve_run.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 
