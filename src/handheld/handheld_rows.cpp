@@ -38,7 +38,7 @@ void WriteInOneTransaction(const std::function<void()>& work) {
   }
 }
 
-bool RefusedByFile(const dao::Error& error) {
+bool RefusesValue(const dao::Error& error) {
   switch (error.number()) {
     case dao::ErrTextTooLong:
     case dao::ErrTypeConversion:
@@ -46,12 +46,13 @@ bool RefusedByFile(const dao::Error& error) {
     case dao::ErrZeroLength:
     case dao::ErrFieldRequired:
     case dao::ErrNullInPrimaryKey:
-    case dao::ErrDuplicateKey:
       return true;
     default:
       return false;
   }
 }
+
+bool RefusedByFile(const dao::Error& error) { return RefusesValue(error) || error.number() == dao::ErrDuplicateKey; }
 
 void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row) {
   if (!table) return;

@@ -20,9 +20,11 @@ namespace handheld {
 // rolls the transaction back and goes out to the caller.
 void WriteInOneTransaction(const std::function<void()>& work);
 
-// Whether the engine refused one value or one row for what it is (too long,
-// of the wrong type, out of range, a required or key field left empty, a
-// repeated key), rather than failing to write at all.
+// Whether the engine refused a value for what it is (too long, of the wrong
+// type, out of range, a required or key field left empty), when the field is
+// set or the row saved, rather than failing to write at all.
+bool RefusesValue(const dao::Error& error);
+// The same, or a repeated key: the engine refused one row, not the file.
 bool RefusedByFile(const dao::Error& error);
 
 // Walks the rows of a building table: sets `index` as its current index (a

@@ -48,22 +48,6 @@ QString AuditLine(const PendingAudit& audit, const char* end) {
          QString::fromLatin1(end);
 }
 
-// Refusals of a value by its field, made when the field is set or the row is
-// saved, as against failures of the database itself.
-bool RefusesValue(const dao::Error& e) {
-  switch (e.number()) {
-    case dao::ErrTypeConversion:
-    case dao::ErrNumericOverflow:
-    case dao::ErrTextTooLong:
-    case dao::ErrZeroLength:
-    case dao::ErrNullInPrimaryKey:
-    case dao::ErrFieldRequired:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The value a refusal at the saving of a row was about: the first empty text
 // (a zero-length text refused) or the first Null (a required or key field).
 dao::Variant RefusedAtSave(const dao::Error& e, const std::vector<dao::Variant>& values) {
@@ -147,9 +131,11 @@ std::optional<PendingAudit> AcceptPalmAudit(RetrieveRun& run, int auditRow) {
     audit.endTime = timeEnd.isNull() ? audit.startTime : runtime::NormalizeTimeText(timeEnd.toString());
     audit.auditor = common::NormalizeKey(audits.Text(auditRow, QStringLiteral("EMPLOYEE")));
     audit.handheldNumber = *number;
-    storable = audit.startTime.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "Time") && audit.endTime.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "Time_End") &&
-               audit.auditor.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "AuditorID") &&
-               audit.auditDate.size() <= TextFieldSize(database::Cursor(database::TblAuditMain), "Date");
+    const dao::Recordset& main = database::Cursor(database::TblAuditMain);
+    storable = audit.startTime.size() <= TextFieldSize(main, "Time") &&
+               audit.endTime.size() <= TextFieldSize(main, "Time_End") &&
+               audit.auditor.size() <= TextFieldSize(main, "AuditorID") &&
+               audit.auditDate.size() <= TextFieldSize(main, "Date");
   }
   if (!storable) {
     Skip(run, audit.roomNumber + QStringLiteral(", Audit data cannot be stored."),
