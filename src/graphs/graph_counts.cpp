@@ -103,22 +103,28 @@ bool ValueInRange(const GraphRange& range, const dao::Variant& value, bool nullP
   return range.end.isEmpty() || value.isNull() || CompareAsIndexKeys(value.toString(), range.end) <= 0;
 }
 
-// The bounds of the audit-based fields, each value read by `value` (the range
-// field and its "Audit Main" field name); a value that cannot be read fails
-// its test.
+// The bounds of the fields that `fieldOf` names in one table, each value read
+// by `value` (the range field and its field name there); `keyField` is
+// compared as an index key. A value that cannot be read fails its test.
 template <typename Read>
-bool AuditFieldsInRange(const GraphRangeSet& ranges, const Read& value) {
+bool FieldsInRange(const GraphRangeSet& ranges, const char* (*fieldOf)(int), int keyField, const Read& value) {
   for (int field = 0; field < kRangeFields; ++field) {
     const GraphRange& range = ranges[static_cast<std::size_t>(field)];
-    const char* name = AuditFieldOf(field);
+    const char* name = fieldOf(field);
     if (name == nullptr || !range.HasBound()) continue;
     try {
-      if (!ValueInRange(range, value(field, name), field == kRangeRoomNumber)) return false;
+      if (!ValueInRange(range, value(field, name), field == keyField)) return false;
     } catch (const dao::Error&) {
       return false;
     }
   }
   return true;
+}
+
+// The bounds of the audit-based fields, read from "Audit Main".
+template <typename Read>
+bool AuditFieldsInRange(const GraphRangeSet& ranges, const Read& value) {
+  return FieldsInRange(ranges, AuditFieldOf, kRangeRoomNumber, value);
 }
 
 // Whether any room-based field (sort fields, room type) has a bound.
@@ -128,21 +134,10 @@ bool HasRoomBound(const GraphRangeSet& ranges) {
   return false;
 }
 
-// The bounds of the room-based fields, each value read by `value` (the range
-// field and its "Room Info" field name) from the audit's room.
+// The bounds of the room-based fields, read from the audit's room in "Room Info".
 template <typename Read>
 bool RoomFieldsInRange(const GraphRangeSet& ranges, const Read& value) {
-  for (int field = 0; field < kRangeFields; ++field) {
-    const GraphRange& range = ranges[static_cast<std::size_t>(field)];
-    const char* name = RoomFieldOf(field);
-    if (name == nullptr || !range.HasBound()) continue;
-    try {
-      if (!ValueInRange(range, value(field, name), field == kRangeRoomType)) return false;
-    } catch (const dao::Error&) {
-      return false;
-    }
-  }
-  return true;
+  return FieldsInRange(ranges, RoomFieldOf, kRangeRoomType, value);
 }
 
 }  // namespace
