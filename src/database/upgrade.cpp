@@ -707,10 +707,6 @@ UpgradeResult Upgrader::Run() {
 
 bool Upgrader::HasCommentCategoryTables() { return TableExists(kCategoryDescribe) && TableExists(kCategory); }
 
-bool IsInUse(int number) {
-  return number == dao::ErrFileInUse || number == dao::ErrExclusivelyLocked || number == dao::ErrLocked;
-}
-
 }  // namespace
 
 bool PlainUpgradeCreates(const QString& table) {
@@ -742,7 +738,7 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao
   try {
     db = dao::OpenDatabase(path, /*exclusive=*/true);
   } catch (const dao::Error& e) {
-    if (IsInUse(e.number())) return UpgradeResult::InUse;
+    if (dao::HeldByAnother(e.number())) return UpgradeResult::InUse;
     if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
     return e.number() == dao::ErrCannotOpenFile ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }

@@ -96,7 +96,7 @@ void HandheldTable::Fail(const dao::Error& error) {
 }
 
 bool HandheldTable::HeldByAnotherProgram() const {
-  return error_ == dao::ErrExclusivelyLocked || error_ == dao::ErrFileInUse || error_ == dao::ErrLocked;
+  return dao::HeldByAnother(error_);
 }
 
 bool HandheldTable::Clear() {

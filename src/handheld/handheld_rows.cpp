@@ -38,21 +38,6 @@ void WriteInOneTransaction(const std::function<void()>& work) {
   }
 }
 
-bool RefusesValue(const dao::Error& error) {
-  switch (error.number()) {
-    case dao::ErrTextTooLong:
-    case dao::ErrTypeConversion:
-    case dao::ErrNumericOverflow:
-    case dao::ErrZeroLength:
-    case dao::ErrFieldRequired:
-    case dao::ErrNullInPrimaryKey:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool RefusedByFile(const dao::Error& error) { return RefusesValue(error) || error.number() == dao::ErrDuplicateKey; }
 
 void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row) {
   if (!table) return;
@@ -116,7 +101,7 @@ bool NewRow::Store() {
       target_.CancelUpdate();
     } catch (const dao::Error&) {
     }
-    if (!RefusedByFile(e)) throw;
+    if (!dao::RefusesRow(e)) throw;
     return false;
   }
 }

@@ -20,12 +20,6 @@ namespace handheld {
 // rolls the transaction back and goes out to the caller.
 void WriteInOneTransaction(const std::function<void()>& work);
 
-// Whether the engine refused a value for what it is (too long, of the wrong
-// type, out of range, a required or key field left empty), when the field is
-// set or the row saved, rather than failing to write at all.
-bool RefusesValue(const dao::Error& error);
-// The same, or a repeated key: the engine refused one row, not the file.
-bool RefusedByFile(const dao::Error& error);
 
 // Walks the rows of a building table: sets `index` as its current index (a
 // table without that index is read in stored order), moves to the first row and
@@ -44,7 +38,7 @@ class NewRow {
   // Null stays Null); a field that cannot be read leaves the column unset.
   void Copy(const char* column, const dao::Recordset& source, const char* field);
   // Stores the row; a row the file refuses is left out (false). A row that
-  // cannot be written (RefusedByFile false) throws the engine's error.
+  // cannot be written (dao::RefusesRow false) throws the engine's error.
   bool Store();
 
  private:

@@ -72,8 +72,7 @@ QString CannotOpenMessage(const QString& path) {
 }
 
 bool IsLockFailure(const dao::Error& error) {
-  return error.number() == dao::ErrLocked || error.number() == dao::ErrExclusivelyLocked ||
-         error.number() == dao::ErrFileInUse;
+  return dao::HeldByAnother(error.number());
 }
 
 bool ImportRun::NoteLock(const dao::Error& error) {

@@ -99,20 +99,6 @@ struct FillFailed {
   dao::Error error;
 };
 
-// Whether the engine refused one row for its values, rather than the file.
-bool RefusesTheRow(const dao::Error& e) {
-  switch (e.number()) {
-    case dao::ErrDuplicateKey:
-    case dao::ErrFieldRequired:
-    case dao::ErrNullInPrimaryKey:
-    case dao::ErrZeroLength:
-    case dao::ErrTextTooLong:
-    case dao::ErrNumericOverflow:
-    case dao::ErrTypeConversion: return true;
-    default: return false;
-  }
-}
-
 // A row of the temporary database: each field set on its own, a value the
 // field refuses is left out, and a row the engine refuses for its values is
 // dropped. Any other failure to add or save a row throws FillFailed.
@@ -126,7 +112,7 @@ class RowWriter {
       rs_.AddNew();
       return true;
     } catch (const dao::Error& e) {
-      if (!RefusesTheRow(e)) throw FillFailed{e};
+      if (!dao::RefusesRow(e)) throw FillFailed{e};
       return false;
     }
   }
@@ -146,7 +132,7 @@ class RowWriter {
         rs_.CancelUpdate();
       } catch (const dao::Error&) {
       }
-      if (!RefusesTheRow(e)) throw FillFailed{e};
+      if (!dao::RefusesRow(e)) throw FillFailed{e};
     }
   }
 

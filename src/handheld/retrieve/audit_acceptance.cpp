@@ -88,7 +88,7 @@ bool AddAuditDetailRow(RetrieveRun& run, const PendingAudit& audit, dao::Records
       table.Set(v.field, v.value);
     }
   } catch (const dao::Error& e) {
-    if (!RefusesValue(e)) throw;
+    if (!dao::RefusesValue(e)) throw;
     CancelRow(table);
     LogLeftOut(run, audit, prompt, given[i]);
     return false;
@@ -96,7 +96,7 @@ bool AddAuditDetailRow(RetrieveRun& run, const PendingAudit& audit, dao::Records
   try {
     table.Update();
   } catch (const dao::Error& e) {
-    if (!RefusesValue(e)) throw;
+    if (!dao::RefusesValue(e)) throw;
     CancelRow(table);
     LogLeftOut(run, audit, prompt, RefusedAtSave(e, given));
     return false;

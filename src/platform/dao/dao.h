@@ -75,6 +75,17 @@ class Error : public std::runtime_error {
   QString field_;
 };
 
+// What kind of failure an error is.
+// A value the engine refused for what it is (too long, of the wrong type, out
+// of range, a required or key field left empty), when the field is set or the
+// row saved: the file itself is sound.
+bool RefusesValue(const Error& error);
+// The same, or a repeated key: the engine refused one row, not the file.
+bool RefusesRow(const Error& error);
+// Another user or program holds the file (locked, in use, opened
+// exclusively).
+bool HeldByAnother(int number);
+
 // How long a change waits for another user's lock before it fails with 3218
 // (about ten seconds unless set). Applies to open databases and later opens.
 void SetBusyTimeout(int milliseconds);

@@ -25,6 +25,24 @@ double RoundHalfEven(double d) { return std::nearbyint(d); }
 Error::Error(int number, const QString& text) : std::runtime_error(ErrorWhat(number, text)), number_(number), text_(text) {}
 Error::Error(int number, const QString& text, const QString& field) : Error(number, text) { field_ = field; }
 
+bool RefusesValue(const Error& error) {
+  switch (error.number()) {
+    case ErrTextTooLong:
+    case ErrTypeConversion:
+    case ErrNumericOverflow:
+    case ErrZeroLength:
+    case ErrFieldRequired:
+    case ErrNullInPrimaryKey:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RefusesRow(const Error& error) { return RefusesValue(error) || error.number() == ErrDuplicateKey; }
+
+bool HeldByAnother(int number) { return number == ErrLocked || number == ErrExclusivelyLocked || number == ErrFileInUse; }
+
 // ---- Variant ----------------------------------------------------------------
 
 QString Variant::toString() const {
