@@ -21,6 +21,7 @@
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -161,13 +162,6 @@ class RowWriter {
   QString headerName_;
 };
 
-// Printable ASCII characters only (blank to tilde).
-bool IsPlainAscii(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
-  return true;
-}
-
 // Whether the field's own comparison, which folds ASCII letters, orders
 // every text against `bound` as a byte by byte one does: so it is when the
 // bound holds no letter and none of the characters between the capitals and
@@ -195,11 +189,11 @@ QString DateBound(const QString& comparison, const QString& bound) {
 // as the filter's empty text does, and passes an end.
 QString ListedAuditsQuery(const CorrectiveActionFilter& filter, dao::Variants& values) {
   QString sql = QStringLiteral("SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?");
-  if (!filter.StartDate.isEmpty() && IsPlainAscii(filter.StartDate)) {
+  if (!filter.StartDate.isEmpty() && runtime::IsPlainAscii(filter.StartDate)) {
     sql += QStringLiteral(" AND ") + DateBound(QStringLiteral(">="), filter.StartDate);
     values.emplace_back(filter.StartDate);
   }
-  if (!filter.EndDate.isEmpty() && IsPlainAscii(filter.EndDate)) {
+  if (!filter.EndDate.isEmpty() && runtime::IsPlainAscii(filter.EndDate)) {
     sql += QStringLiteral(" AND (") + DateBound(QStringLiteral("<="), filter.EndDate) +
            QStringLiteral(" OR [Date] IS NULL)");
     values.emplace_back(filter.EndDate);

@@ -11,6 +11,7 @@
 #include "graphs/walk_lock.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 
 namespace graphs {
 
@@ -273,13 +274,6 @@ int AuditColumnOf(int field) {
 const char* const kCodeIndexes[] = {"RoomType", "SF1", "SF2", "SF3", "SF4"};
 const char* const kCodeFields[] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3", "Sort Field 4"};
 
-// Printable ASCII characters only (blank to tilde).
-bool IsPlainAscii(const QString& text) {
-  for (QChar c : text)
-    if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
-  return true;
-}
-
 // Whether the walk's query tests the date range in place of the range filter.
 // The engine compares the field's texts with ASCII letters folded and the
 // rest by UTF-8 byte, the range filter by UTF-16 unit: against bounds of
@@ -289,7 +283,7 @@ bool IsPlainAscii(const QString& text) {
 // over: a Null date fails a start as it fails the engine's comparison.
 bool QueryTestsDates(const GraphRangeSet& ranges) {
   const GraphRange& range = ranges[kRangeDate];
-  return !range.start.isEmpty() && IsPlainAscii(range.start) && IsPlainAscii(range.end);
+  return !range.start.isEmpty() && runtime::IsPlainAscii(range.start) && runtime::IsPlainAscii(range.end);
 }
 
 // The field of the code table's rooms, named from the fixed list.

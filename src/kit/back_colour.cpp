@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controls/xp_button.h"
+#include "kit/page_layout.h"
 #include "platform/runtime/units.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
@@ -46,10 +47,7 @@ void ApplyFormBackColor(QWidget* window) {
 
 void ApplyPanelBackColor(QWidget* window) {
   if (window == nullptr) return;
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, runtime::ColorFromBgr(program::CommonBackColor));
-  window->setPalette(palette);
-  window->setAutoFillBackground(true);
+  SetWhite(window);
   ApplyFormBackColor(window);
 }
 

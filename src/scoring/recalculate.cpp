@@ -43,8 +43,6 @@ class RunFailure : public std::runtime_error {
   QString reason_;
 };
 
-// An engine's text without its closing full stop, for the middle of a sentence.
-
 QString LogPath() {
   return program::DataFolder + QStringLiteral("RECALCULATE_") + program::CurrentDatabaseFile +
          QStringLiteral(".LOG");

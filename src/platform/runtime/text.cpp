@@ -44,4 +44,10 @@ QString WithoutFullStop(const QString& text) {
   return kept;
 }
 
+bool IsPlainAscii(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
+  return true;
+}
+
 }  // namespace runtime

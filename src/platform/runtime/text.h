@@ -12,6 +12,9 @@ namespace runtime {
 // character codes one by one; a text that is the start of the other sorts
 // first.
 int CompareBinary(const QString& a, const QString& b);
+// Whether the text holds printable ASCII characters only (blank to tilde), on
+// which every text comparison of the program and of the engine agree.
+bool IsPlainAscii(const QString& text);
 
 // The same with the ASCII letters "A" to "Z" taken as "a" to "z"; other
 // characters compare by their codes.
