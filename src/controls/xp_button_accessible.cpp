@@ -63,7 +63,7 @@ class XPButtonAccessible : public QAccessibleWidget {
     if (actionName == pressAction()) {
       ui::RunAccessibleAction(button, [button] { button->Press(); });
     } else if (actionName == showMenuAction()) {
-      if (std::function<void()> open = ui::MenuOpener(button)) ui::RunAccessibleAction(button, std::move(open));
+      ui::OpenMenuAccessibly(button);
     } else {
       QAccessibleWidget::doAction(actionName);
     }

@@ -256,10 +256,11 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
   }
   void doAction(const QString& actionName) override {
     if (actionName != pressAction() || !isValid() || !bar_->isTabEnabled(index_)) return;
-    QPointer<QTabBar> bar = bar_;
+    // The action runs only while the strip lives (RunAccessibleAction guards it).
+    QTabBar* bar = bar_.data();
     const int index = index_;
-    ui::RunAccessibleAction(bar_.data(), [bar, index] {
-      if (bar && index < bar->count() && bar->isTabEnabled(index)) bar->setCurrentIndex(index);
+    ui::RunAccessibleAction(bar, [bar, index] {
+      if (index < bar->count() && bar->isTabEnabled(index)) bar->setCurrentIndex(index);
     });
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -266,7 +266,7 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   }
   void doAction(const QString& actionName) override {
     if (actionName == showMenuAction()) {
-      if (std::function<void()> open = ui::MenuOpener(View())) ui::RunAccessibleAction(View(), std::move(open));
+      ui::OpenMenuAccessibly(View());
       return;
     }
     QAccessibleWidget::doAction(actionName);

@@ -64,4 +64,9 @@ std::function<void()> MenuOpener(const QWidget* widget) {
   return holder ? holder->open_ : std::function<void()>();
 }
 
+bool OpenMenuAccessibly(QWidget* widget) {
+  std::function<void()> open = MenuOpener(widget);
+  return open && RunAccessibleAction(widget, std::move(open));
+}
+
 }  // namespace ui

@@ -33,5 +33,8 @@ void SetMenuOpener(QWidget* widget, std::function<void()> open);
 
 // The registered opener of the widget's menu, empty when it has none.
 std::function<void()> MenuOpener(const QWidget* widget);
+// Opens the widget's registered menu as an accessible action does (refused
+// behind a modal window); false when it has none or the action is refused.
+bool OpenMenuAccessibly(QWidget* widget);
 
 }  // namespace ui

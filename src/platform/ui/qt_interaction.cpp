@@ -231,24 +231,24 @@ void FitFileColumns(QFileDialog& dialog) {
   }
   QHeaderView* header = files->header();
   const QFontMetrics metrics(files->font());
-  const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
-  const int dateWidth = metrics.horizontalAdvance(date) + 2 * metrics.averageCharWidth();
-  if (header->count() > 3 && header->sectionSize(3) < dateWidth) header->resizeSection(3, dateWidth);
+  // Widens a column that is narrower than the widest of `texts` with a margin.
+  auto widen = [&](int section, const QStringList& texts) {
+    int width = 0;
+    for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth());
+    if (header->count() > section && header->sectionSize(section) < width) header->resizeSection(section, width);
+  };
+  widen(3, {QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat)});
   // The "Size" column as wide as the widest size the list writes.
-  int sizeWidth = 0;
-  for (const QString& size : FileSizeSamples())
-    sizeWidth = std::max(sizeWidth, metrics.horizontalAdvance(size) + 2 * metrics.averageCharWidth());
-  if (header->count() > 1 && header->sectionSize(1) < sizeWidth) header->resizeSection(1, sizeWidth);
+  widen(1, FileSizeSamples());
   // The "Type" column as wide as the type of each file its filters name.
   static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
-  int typeWidth = 0;
+  QStringList types;
   for (const QString& filter : dialog.nameFilters())
     for (auto m = extension.globalMatch(filter); m.hasNext();) {
       const QString file = QStringLiteral("x.") + m.next().captured(1);
-      const QString type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).comment();
-      typeWidth = std::max(typeWidth, metrics.horizontalAdvance(type) + 2 * metrics.averageCharWidth());
+      types << QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).comment();
     }
-  if (header->count() > 2 && header->sectionSize(2) < typeWidth) header->resizeSection(2, typeWidth);
+  widen(2, types);
   // The places and the file list lie side by side in a splitter across the
   // dialog's layout.
   const auto* splitter = dialog.findChild<QSplitter*>();
