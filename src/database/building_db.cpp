@@ -214,8 +214,7 @@ bool IsLockedByAnother(const OpenFailure& failure) {
 // words ("… is a folder"), or the empty text when each is a file or missing.
 QString StrayBeside(const QString& path) {
   const QString resolved = files::ResolvePath(path);
-  for (const char* suffix : {".lck", "-journal"}) {
-    const QString beside = resolved + QLatin1String(suffix);
+  for (const QString& beside : {dao::LockFilePath(resolved), resolved + QStringLiteral("-journal")}) {
     switch (files::EntryTypeAt(beside)) {
       case files::EntryType::Link: return beside + QStringLiteral(" is a link, not a file");
       case files::EntryType::Folder: return beside + QStringLiteral(" is a folder, not a file");

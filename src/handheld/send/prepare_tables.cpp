@@ -191,6 +191,14 @@ const std::vector<database::TransferTable>& ActivityTables() {
   return tables;
 }
 
+// Reopens the current building at the send's end; the open routine empties
+// FormMessage, and the send's word stays.
+void ReopenBuildingKeepingWord() {
+  const QString word = FormMessage;
+  database::OpenBuildingDatabase();
+  FormMessage = word;
+}
+
 }  // namespace
 
 void WriteSentActivity(const std::vector<SentBuilding>& sent) {
@@ -271,9 +279,7 @@ void PreparePalmTables(LoadPalm& window) {
         CloseSendBuilding();
         SelectedSchemeNumber = g_entryScheme;
         window.Label6->hide();
-        const QString word = FormMessage;
-        database::OpenBuildingDatabase();
-        FormMessage = word;
+        ReopenBuildingKeepingWord();
         return;
       }
     }
@@ -286,10 +292,7 @@ void PreparePalmTables(LoadPalm& window) {
   window.ShowHotSyncPrompt();
   // The buildings record the send only once the handheld has taken it.
   window.SentBuildings = std::move(sent);
-  // The open routine empties FormMessage; the send's word stays.
-  const QString word = FormMessage;
-  database::OpenBuildingDatabase();
-  FormMessage = word;
+  ReopenBuildingKeepingWord();
 }
 
 }  // namespace handheld
