@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/window_states.h"
 
 namespace ui {
 
@@ -39,7 +40,9 @@ void EndAfterUncaughtFailure(std::exception_ptr failure) {
   EndProgram(1);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  installEventFilter(new WindowStateGuard(this));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -119,11 +119,25 @@ Answer AnswerFromQt(int standardButton, Buttons buttons) {
 }
 
 int TitleBarWidth(const QString& title) {
-  QFont font = QApplication::font("QMdiSubWindowTitleBar");
-  font.setBold(true);
-  const QFontMetrics metrics(font);
-  const int square = metrics.height() + 8;  // a button of the bar
-  return metrics.horizontalAdvance(title) + 4 * square + 2 * metrics.averageCharWidth();
+  // The window manager draws the title in its own font, most often the
+  // desktop's sans in bold at 8 to 9 points (openbox: "sans 8 bold", wider
+  // than the program's own font): the title is measured in the wider of the
+  // two, at 9 points at least.
+  QFont own = QApplication::font("QMdiSubWindowTitleBar");
+  QFont desktop(QStringLiteral("Sans Serif"));
+  desktop.setStyleHint(QFont::SansSerif);
+  int width = 0;
+  int square = 0;  // a button of the bar
+  int margin = 0;
+  for (QFont font : {own, desktop}) {
+    font.setBold(true);
+    font.setPointSizeF(std::max(font.pointSizeF(), 9.0));
+    const QFontMetrics metrics(font);
+    width = std::max(width, metrics.horizontalAdvance(title));
+    square = std::max(square, metrics.height() + 8);
+    margin = std::max(margin, metrics.averageCharWidth());
+  }
+  return width + 4 * square + 2 * margin;
 }
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, Buttons buttons, Icon icon,
