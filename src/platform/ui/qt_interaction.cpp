@@ -119,25 +119,29 @@ Answer AnswerFromQt(int standardButton, Buttons buttons) {
 }
 
 int TitleBarWidth(const QString& title) {
-  // The window manager draws the title in its own font, most often the
-  // desktop's sans in bold at 8 to 9 points (openbox: "sans 8 bold", wider
-  // than the program's own font): the title is measured in the wider of the
-  // two, at 9 points at least.
+  // The window manager draws the title in its own font, often the desktop's
+  // sans in bold (openbox: "sans 8 bold", wider than the program's own
+  // title font): the title is measured in the wider of the two. Beside it stand the window's icon and three buttons, each about a
+  // line high with its padding (openbox's default theme: "CANNOT GENERATE
+  // GRAPH" whole in a box 280 px wide, cut at 269).
   QFont own = QApplication::font("QMdiSubWindowTitleBar");
   QFont desktop(QStringLiteral("Sans Serif"));
   desktop.setStyleHint(QFont::SansSerif);
+  desktop.setPointSizeF(8);
   int width = 0;
   int square = 0;  // a button of the bar
   int margin = 0;
   for (QFont font : {own, desktop}) {
     font.setBold(true);
-    font.setPointSizeF(std::max(font.pointSizeF(), 9.0));
     const QFontMetrics metrics(font);
     width = std::max(width, metrics.horizontalAdvance(title));
-    square = std::max(square, metrics.height() + 8);
+    square = std::max(square, metrics.height() + 10);
     margin = std::max(margin, metrics.averageCharWidth());
   }
-  return width + 4 * square + 2 * margin;
+  // A tenth more for a window manager that sets its font at the screen's own
+  // resolution, where Qt sets it at 96 dpi (on a 100 dpi screen, openbox's
+  // title is 174 px where Qt measures 167).
+  return width + width / 10 + 4 * square + 2 * margin;
 }
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, Buttons buttons, Icon icon,

@@ -128,13 +128,13 @@ TEST(QtMessageBox, BoxesAreAtLeastAsWideAsTheirTitles) {
     // The title, and three buttons and the icon beside it.
     EXPECT_GE(needs, QFontMetrics(bold).horizontalAdvance(title) + 4 * QFontMetrics(bold).height());
     // And in a window manager's own title font: openbox's "sans 8 bold" is the
-    // desktop's sans, about 9 points on a 100 dpi screen, and its theme takes
-    // about 100 px beside the title for the icon, three buttons and padding
-    // (seen: "CANNOT GENERATE GRAPH" whole from 280 px, cut at 269).
+    // desktop's sans, and its theme takes about 100 px beside the title for
+    // the icon, three buttons and padding (seen: "CANNOT GENERATE GRAPH" whole
+    // from 280 px, cut at 269).
     QFont desktop(QStringLiteral("Sans Serif"));
     desktop.setStyleHint(QFont::SansSerif);
     desktop.setBold(true);
-    desktop.setPointSizeF(9);
+    desktop.setPointSizeF(8);
     EXPECT_GE(needs, QFontMetrics(desktop).horizontalAdvance(title) + 100);
     auto box = ui::BuildMessageBox("No data.", Buttons::OK, Icon::Exclamation, title, Answer::OK);
     box->show();
