@@ -5,6 +5,7 @@
 #include "kit/focus_mark.h"
 #include "kit/heading_keys.h"
 #include "kit/menu_key.h"
+#include "kit/title_room.h"
 #include "kit/window_font.h"
 
 namespace kit {
@@ -16,6 +17,7 @@ void PrepareProgramWindows() {
   MarkFocusedControls();
   SortByHeadingKeys();
   InstallControlAccessibility();
+  WidenWindowsToTheirTitles();
 }
 
 }  // namespace kit

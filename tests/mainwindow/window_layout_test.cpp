@@ -45,6 +45,7 @@
 #include "import/import_page.h"
 #include "kit/form_controls.h"
 #include "kit/window_font.h"
+#include "platform/ui/qt_interaction.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "mainwindow/umpc_audit.h"
@@ -181,6 +182,12 @@ class WindowLayoutTest : public fixtures::StartedProgramTest {
     QStringList faults = Faults(window);
     faults << FontFaults(window) << testsupport::CrowdingFaults(window, 2, &Excepted)
            << testsupport::ListFaults(window, &Excepted) << testsupport::BackgroundFaults(window, &Excepted);
+    // A window manager cuts a title wider than its title bar.
+    if (window.isWindow() && window.width() < ui::TitleBarWidth(window.windowTitle()))
+      faults << QStringLiteral("%1 px wide, its title \"%2\" needs %3")
+                    .arg(window.width())
+                    .arg(window.windowTitle())
+                    .arg(ui::TitleBarWidth(window.windowTitle()));
     for (const QString& fault : faults) faults_ << state + ": " + fault;
     checked_ << state;
     if (!shown) window.hide();
