@@ -73,12 +73,14 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
   Place(ListView2, 2880, kListTopTwips, 5655, kit::MainWindowMinimumHeight - kListBottomTwips);
-  // Counter, date and time take what they need; the activity takes the rest.
+  // Counter, date and time take what they need; the activity takes the rest,
+  // and a longer activity wraps onto further lines of its row.
   ListView2->setColumnWidth(0, kit::Px(900));
   ListView2->setColumnWidth(1, kit::Px(1200));
   ListView2->setColumnWidth(2, kit::Px(1200));
   kit::WidenToHeadings(ListView2);
   ListView2->header()->setStretchLastSection(true);
+  kit::WrapColumn(ListView2, 3);
 
   connect(Command7, &kit::PushButton::Click, this, [this] { Command7_Click(); });
   connect(Command8, &kit::PushButton::Click, this, [this] { Command8_Click(); });
