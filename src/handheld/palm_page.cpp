@@ -12,6 +12,7 @@
 #include "handheld/how_to_install_program.h"
 #include "kit/captions.h"
 #include "kit/list_columns.h"
+#include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
@@ -85,9 +86,10 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
   connect(Command7, &kit::PushButton::Click, this, [this] { Command7_Click(); });
   connect(Command8, &kit::PushButton::Click, this, [this] { Command8_Click(); });
   connect(Combo3, &QComboBox::activated, this, [this](int) { Combo3_Click(); });
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  // A user chosen with the arrow keys shows that user's activity too.
-  connect(List1, &QListWidget::currentRowChanged, this, [this](int) { ShowPalmActivity(); });
+  // A user chosen however (a click, the arrow keys, the accessibility
+  // interface) shows that user's activity, and the current row, which the
+  // transfers take the user from, follows the choice.
+  kit::WireListClicks(List1, [this] { List1_Click(); });
   // A send, a retrieve or an import changed what the page shows.
   connect(&database::Announcer(), &database::BuildingAnnouncer::BuildingDataChanged, this,
           [this](database::DataChanges changes) {

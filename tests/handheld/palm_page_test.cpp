@@ -190,6 +190,23 @@ TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {
   EXPECT_EQ(Form().Palm->ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
 }
 
+// A user chosen through the accessibility interface, which selects the row
+// and leaves the current row where it was, is the user whose activity is
+// shown and to whom a transfer goes.
+TEST_F(PalmPageTest, AUserSelectedThroughTheAccessibilityInterfaceIsTheChosenOne) {
+  handheld::PalmPage& palm = *Form().Palm;
+  palm.List1->addItems({"HANDHELD1", "HANDHELD2"});
+  palm.List1->setCurrentRow(0);
+  ASSERT_EQ(palm.Label12->text(), QStringLiteral("Recent Activity for HANDHELD1"));
+  palm.List1->selectionModel()->select(palm.List1->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  // The transfers take the user of the current row.
+  ASSERT_NE(palm.List1->currentItem(), nullptr);
+  EXPECT_EQ(palm.List1->currentItem()->text().toStdString(), "HANDHELD2");
+  EXPECT_EQ(palm.Label12->text().toStdString(), "Recent Activity for HANDHELD2");
+  ASSERT_EQ(palm.ListView2->topLevelItemCount(), 1);
+  EXPECT_EQ(palm.ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
+}
+
 int ActivityRows(const QString& user) {
   int rows = 0;
   auto& activity = *database::TblActivityPalm;
