@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
@@ -69,6 +70,17 @@ QRect CaptionRect(const QLabel& label) {
   return caption.intersected(area).translated(label.pos());
 }
 
+// Whether `layout` or a layout inside it places `w`.
+bool Places(const QLayout& layout, const QWidget& w) {
+  for (int i = 0; i < layout.count(); ++i) {
+    QLayoutItem* item = layout.itemAt(i);
+    if (item == nullptr) continue;
+    if (item->widget() == &w) return true;
+    if (item->layout() != nullptr && Places(*item->layout(), w)) return true;
+  }
+  return false;
+}
+
 bool SameColumns(const QRect& a, const QRect& b) { return a.left() <= b.right() && b.left() <= a.right(); }
 
 // The other children of the label's parent.
@@ -101,7 +113,10 @@ bool CaptionCut(const QLabel& label) {
 
 bool FitCaption(QLabel& label) {
   QWidget* parent = label.parentWidget();
-  if (parent == nullptr || label.isWindow() || !Plain(label) || !CaptionCut(label)) return false;
+  if (parent == nullptr || label.isWindow() || !Plain(label)) return false;
+  // A label that a layout places is the layout's to size.
+  if (parent->layout() != nullptr && Places(*parent->layout(), label)) return false;
+  if (!CaptionCut(label)) return false;
   const QRect box = label.geometry();
   // The free rows round the label in its columns: inside the parent's
   // contents (below a group's title, inside a frame's border; a label placed

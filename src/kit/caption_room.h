@@ -16,7 +16,8 @@ namespace kit {
 // below, is moved and grown within the free rows round it (the rows that no
 // other child of the parent in its columns takes, shown or hidden), staying as
 // near its place as it can. A caption that the free rows cannot hold is left
-// as it stands. Returns whether the label was changed.
+// as it stands, and so is a label that a layout places. Returns whether the
+// label was changed.
 bool FitCaption(QLabel& label);
 
 // Fits every label inside `container`, at any depth.

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -156,6 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A label that a layout places is left to the layout.
+TEST(FitCaptionInALayoutTest, TheLayoutKeepsItsLabel) {
+  Planted p = Plant(true, [](Planted& planted) {
+    planted.label->setGeometry(10, 60, 120, planted.line);
+    auto* layout = new QVBoxLayout(planted.window.get());
+    layout->addWidget(planted.label);
+  });
+  p.label->setGeometry(10, 60, 120, p.line);
+  EXPECT_FALSE(kit::FitCaption(*p.label));
+  EXPECT_EQ(p.label->geometry(), QRect(10, 60, 120, p.line));
+}
 
 // A caption inside a titled frame stays off the title's band: where the band
 // and the box below leave it fewer rows than its box, the box shrinks to
