@@ -15,8 +15,14 @@ PACKAGES=(
   libbenchmark-dev
   # The windows' font (metric-compatible with Arial), and its fallback.
   fonts-liberation2 fonts-dejavu-core
+  # Fonts found on other desktops (Ghostscript's), for the font sets that check
+  # the windows where neither of ours is installed.
+  fonts-urw-base35
   poppler-utils
   xvfb xauth
+  # A window manager and the accessibility bus, for trying the windows under Xvfb
+  # as a user sees them (title bars, focus after a modal) and as a screen reader reads them.
+  openbox at-spi2-core
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "handheld/how_to_install_program.h"
 #include "kit/captions.h"
 #include "kit/list_columns.h"
+#include "kit/list_keys.h"
 #include "kit/pass_over.h"
 #include "kit/page_layout.h"
 #include "kit/text_sort_item.h"
@@ -73,19 +74,22 @@ PalmPage::PalmPage(QWidget* parent) : PageFrame(parent, QStringLiteral("Palm_Fra
                           {QStringLiteral("Counter"), QStringLiteral("Date"), QStringLiteral("Time"),
                            QStringLiteral("Activity")});
   Place(ListView2, 2880, kListTopTwips, 5655, kit::MainWindowMinimumHeight - kListBottomTwips);
-  // Counter, date and time take what they need; the activity takes the rest.
+  // Counter, date and time take what they need; the activity takes the rest,
+  // and a longer activity wraps onto further lines of its row.
   ListView2->setColumnWidth(0, kit::Px(900));
   ListView2->setColumnWidth(1, kit::Px(1200));
   ListView2->setColumnWidth(2, kit::Px(1200));
   kit::WidenToHeadings(ListView2);
   ListView2->header()->setStretchLastSection(true);
+  kit::WrapColumn(ListView2, 3);
 
   connect(Command7, &kit::PushButton::Click, this, [this] { Command7_Click(); });
   connect(Command8, &kit::PushButton::Click, this, [this] { Command8_Click(); });
   connect(Combo3, &QComboBox::activated, this, [this](int) { Combo3_Click(); });
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  // A user chosen with the arrow keys shows that user's activity too.
-  connect(List1, &QListWidget::currentRowChanged, this, [this](int) { ShowPalmActivity(); });
+  // A user chosen however (a click, the arrow keys, the accessibility
+  // interface) shows that user's activity, and the current row, which the
+  // transfers take the user from, follows the choice.
+  kit::WireListClicks(List1, [this] { List1_Click(); });
   // A send, a retrieve or an import changed what the page shows.
   connect(&database::Announcer(), &database::BuildingAnnouncer::BuildingDataChanged, this,
           [this](database::DataChanges changes) {

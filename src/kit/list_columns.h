@@ -14,4 +14,11 @@ void WidenToHeadings(QTreeWidget* list);
 // sideways (nor when a click reaches a cell at its right edge).
 void FitColumnsToWidth(QTreeWidget* list, int stretch);
 
+// Makes the rows of `list` wrap the texts of `column` at the column's width,
+// each row as tall as its wrapped text, so that a long text is read whole in
+// its row rather than cut at the column's edge; every cell's text stands at
+// the top of its row. The rows follow the column as it widens or narrows (a
+// stretched column, when the vertical scroll bar comes or goes).
+void WrapColumn(QTreeWidget* list, int column);
+
 }  // namespace kit

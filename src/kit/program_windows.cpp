@@ -1,6 +1,7 @@
 #include "kit/program_windows.h"
 
 #include "kit/accessible_controls.h"
+#include "kit/caption_room.h"
 #include "kit/captions.h"
 #include "kit/focus_mark.h"
 #include "kit/heading_keys.h"
@@ -13,6 +14,7 @@ namespace kit {
 void PrepareProgramWindows() {
   PinWindowFont();
   TieCaptionsOfEveryWindow();
+  FitCaptionsOfEveryWindow();
   OpenMenuBarsOnF10();
   MarkFocusedControls();
   SortByHeadingKeys();

@@ -1,9 +1,10 @@
 #pragma once
 // What every window of the program relies on, set once at start, after the
 // application object exists and before the first window is built: the pinned
-// window font, captions tied to the controls they name, F10 for the menu bar,
-// the frame round the focused list or push button, Ctrl with a digit for a
-// list's column headings, and room for each window's title.
+// window font, captions given the room that font needs, captions tied to the
+// controls they name, F10 for the menu bar, the frame round the focused list or
+// push button, Ctrl with a digit for a list's column headings, and room for
+// each window's title.
 
 namespace kit {
 

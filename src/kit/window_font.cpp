@@ -39,6 +39,22 @@ constexpr Width kArialWidths[] = {
 
 }  // namespace
 
+QString FamilyWithoutFoundry(const QString& family) {
+  // Qt names a family that more than one foundry makes "Family [Foundry]".
+  const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+  if (open > 0 && family.endsWith(QLatin1Char(']'))) return family.left(open);
+  return family;
+}
+
+QStringList InstalledFamilies() {
+  QStringList families;
+  for (const QString& family : QFontDatabase::families()) {
+    const QString bare = FamilyWithoutFoundry(family);
+    if (!families.contains(bare)) families.append(bare);
+  }
+  return families;
+}
+
 double WidthDistanceFromArial(const QString& family) {
   if (QFontDatabase::isFixedPitch(family) || !QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
     return -1;
@@ -47,7 +63,7 @@ double WidthDistanceFromArial(const QString& family) {
   font.setStyleStrategy(QFont::NoFontMerging);
   font.setHintingPreference(QFont::PreferNoHinting);
   // A name the font configuration answers with another family is not installed.
-  if (QFontInfo(font).family() != family) return -1;
+  if (FamilyWithoutFoundry(QFontInfo(font).family()) != FamilyWithoutFoundry(family)) return -1;
   const QFontMetricsF metrics(font);
   double sum = 0;
   for (const Width& w : kArialWidths) {
@@ -72,7 +88,7 @@ QString ChooseWindowFontFamily(const QStringList& installed, const std::function
 }
 
 QString WindowFontFamily() {
-  const QStringList installed = QFontDatabase::families();
+  const QStringList installed = InstalledFamilies();
   if (installed.contains(Pinned())) return Pinned();
   if (installed.contains(Fallback())) return Fallback();
   // Neither is installed: measuring every family once is worth it, as the
@@ -80,7 +96,7 @@ QString WindowFontFamily() {
   static const QString measured = [&installed] {
     const QString nearest = ChooseWindowFontFamily(installed, &WidthDistanceFromArial);
     // No usable family at all: whatever the font configuration draws.
-    return nearest.isEmpty() ? QFontInfo(QApplication::font()).family() : nearest;
+    return nearest.isEmpty() ? FamilyWithoutFoundry(QFontInfo(QApplication::font()).family()) : nearest;
   }();
   return measured;
 }

@@ -30,6 +30,13 @@ double WidthDistanceFromArial(const QString& family);
 // (the first of equals); empty when there is none.
 QString ChooseWindowFontFamily(const QStringList& installed, const std::function<double(const QString&)>& distance);
 
+// `family` without the foundry Qt adds in brackets where two foundries make
+// fonts of one family ("Nimbus Sans [URW ]"): URW's regular and italic faces
+// name different foundries, and a family pinned with one foundry would draw
+// only that foundry's faces.
+QString FamilyWithoutFoundry(const QString& family);
+// The installed families, each once, without their foundries.
+QStringList InstalledFamilies();
 // The families the windows ask for by name.
 QStringList WindowFontRequests();
 

@@ -7,15 +7,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "audits/audits_page.h"
 #include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
+#include "handheld/activity_log.h"
 #include "handheld/palm_page.h"
 #include "handheld/send/prepare_tables.h"
 #include "program/main_state.h"
@@ -139,6 +142,42 @@ TEST_F(PalmPageTest, TheActivityListIsNamedForTheUserChosenNow) {
   }
 }
 
+// A long activity is read whole in its row on screen: the column ends inside
+// the list, its text wraps there and the row is as tall as the wrapped text;
+// the tool tip still holds the whole text.
+TEST_F(PalmPageTest, ALongActivityIsShownWholeInItsRow) {
+  const QString longest = QStringLiteral(
+      "No audits retrieved (3 audits of rooms the building lacks), 12 room changes saved, 4 audits already exist.");
+  program::FormMessage2 = QStringLiteral("HANDHELD2");
+  ASSERT_TRUE(handheld::AppendPalmActivity(longest));
+  program::FormMessage2.clear();
+  handheld::PalmPage& palm = *Form().Palm;
+  palm.List1->addItems({"HANDHELD1", "HANDHELD2"});
+  Form().show();
+  palm.List1->setCurrentRow(1);
+  QCoreApplication::processEvents();
+  QTreeWidget* list = palm.ListView2;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  const QHeaderView* header = list->header();
+  EXPECT_LE(header->sectionPosition(3) + header->sectionSize(3), list->viewport()->width());
+  // The room the cell leaves its text: its width less the text margins.
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    const QString text = row->text(3);
+    const QRect cell = list->visualRect(list->model()->index(i, 3));
+    const QRect wrapped = list->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 2 * margin, 10000),
+                                                           Qt::TextWordWrap, text);
+    EXPECT_GE(cell.height(), wrapped.height()) << text.toStdString();
+    EXPECT_LE(wrapped.width(), cell.width() - 2 * margin) << text.toStdString();
+    EXPECT_EQ(row->toolTip(3), text);
+  }
+  // The long one takes more than one line.
+  const QRect longCell = list->visualRect(list->model()->index(1, 3));
+  EXPECT_GE(longCell.height(), 2 * list->fontMetrics().height());
+  EXPECT_EQ(list->topLevelItem(1)->text(3), longest);
+}
+
 TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {
   Form().Palm->List1->addItems({"HANDHELD1", "HANDHELD2"});
   Form().Palm->List1->setCurrentRow(0);
@@ -149,6 +188,23 @@ TEST_F(PalmPageTest, ChoosingAUserWithTheKeyboardShowsTheirActivity) {
   EXPECT_EQ(Form().Palm->Label12->text(), QStringLiteral("Recent Activity for HANDHELD2"));
   ASSERT_EQ(Form().Palm->ListView2->topLevelItemCount(), 1);
   EXPECT_EQ(Form().Palm->ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
+}
+
+// A user chosen through the accessibility interface, which selects the row
+// and leaves the current row where it was, is the user whose activity is
+// shown and to whom a transfer goes.
+TEST_F(PalmPageTest, AUserSelectedThroughTheAccessibilityInterfaceIsTheChosenOne) {
+  handheld::PalmPage& palm = *Form().Palm;
+  palm.List1->addItems({"HANDHELD1", "HANDHELD2"});
+  palm.List1->setCurrentRow(0);
+  ASSERT_EQ(palm.Label12->text(), QStringLiteral("Recent Activity for HANDHELD1"));
+  palm.List1->selectionModel()->select(palm.List1->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  // The transfers take the user of the current row.
+  ASSERT_NE(palm.List1->currentItem(), nullptr);
+  EXPECT_EQ(palm.List1->currentItem()->text().toStdString(), "HANDHELD2");
+  EXPECT_EQ(palm.Label12->text().toStdString(), "Recent Activity for HANDHELD2");
+  ASSERT_EQ(palm.ListView2->topLevelItemCount(), 1);
+  EXPECT_EQ(palm.ListView2->topLevelItem(0)->text(0), QStringLiteral("0000003"));
 }
 
 int ActivityRows(const QString& user) {

@@ -23,7 +23,7 @@ class WindowFontTest : public ::testing::Test {
     const QString named = testsupport::FontSetFamily();
     if (!named.isEmpty()) return named;
     for (const QString& family : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}) {
-      if (QFontDatabase::families().contains(family)) return family;
+      if (kit::InstalledFamilies().contains(family)) return family;
     }
     return {};
   }
@@ -36,10 +36,18 @@ TEST_F(WindowFontTest, ThePinnedFontIsTheOneInstalledOrItsFallback) {
     EXPECT_EQ(pinned.toStdString(), Named().toStdString());
   }
   // Whatever the set, the pin is a family that is there and draws as itself.
-  EXPECT_TRUE(QFontDatabase::families().contains(pinned)) << pinned.toStdString();
-  QFont font(pinned);
-  font.setStyleStrategy(QFont::NoFontMerging);
-  EXPECT_EQ(QFontInfo(font).family().toStdString(), pinned.toStdString());
+  // The pin names no foundry, so that each face (regular, bold, italic) comes
+  // from whichever foundry makes it.
+  EXPECT_TRUE(kit::InstalledFamilies().contains(pinned)) << pinned.toStdString();
+  EXPECT_EQ(kit::FamilyWithoutFoundry(pinned).toStdString(), pinned.toStdString());
+  for (const bool italic : {false, true}) {
+    QFont font(pinned);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setItalic(italic);
+    const QFontInfo drawn(font);
+    EXPECT_EQ(kit::FamilyWithoutFoundry(drawn.family()).toStdString(), pinned.toStdString());
+    EXPECT_EQ(drawn.italic(), italic) << pinned.toStdString();
+  }
   EXPECT_GE(kit::WidthDistanceFromArial(pinned), 0) << pinned.toStdString();
 }
 
@@ -65,7 +73,7 @@ TEST_F(WindowFontTest, WithoutEitherNamedFamilyTheNearestToArialIsChosen) {
 }
 
 TEST_F(WindowFontTest, TheMeasureFindsArialsWidthsInTheFamilyMadeToMatchThem) {
-  const QStringList installed = QFontDatabase::families();
+  const QStringList installed = kit::InstalledFamilies();
   EXPECT_LT(kit::WidthDistanceFromArial(QStringLiteral("No Such Family Here")), 0);
   for (const QString& family : installed) {
     if (QFontDatabase::isFixedPitch(family)) {
@@ -112,7 +120,7 @@ TEST_F(WindowFontTest, EveryFamilyTheWindowsAskForDrawsInThePinnedFont) {
     if (!r.family.isEmpty()) font = QFont(r.family);
     if (r.points > 0) font.setPointSizeF(r.points);
     font.setBold(r.bold);
-    EXPECT_EQ(QFontInfo(font).family(), Expected())
+    EXPECT_EQ(kit::FamilyWithoutFoundry(QFontInfo(font).family()), Expected())
         << (r.family.isEmpty() ? "the application's font" : r.family.toStdString()) << " " << r.points
         << (r.bold ? " bold" : "");
   }

@@ -146,7 +146,7 @@ QStringList FontFaults(const QWidget& window) {
   const QString expected = PinnedFamily();
   for (const QWidget* w : controls) {
     const auto* button = qobject_cast<const controls::XPButton*>(w);
-    const QString family = QFontInfo(button != nullptr ? button->Font() : w->font()).family();
+    const QString family = kit::FamilyWithoutFoundry(QFontInfo(button != nullptr ? button->Font() : w->font()).family());
     if (family != expected)
       faults << QStringLiteral("%1: draws in %2, not %3").arg(testsupport::ControlPath(*w), family, expected);
   }
