@@ -33,12 +33,14 @@ struct AuditFields {
   }
 };
 
-// Builds rows from the current rows of the two cursors.
+// Builds the list's rows, each with its texts and colour.
 class RowBuilder {
  public:
   RowBuilder(double threshold, bool appaScale, std::vector<AuditListRow>& rows)
       : threshold_(threshold), appaScale_(appaScale), rows_(rows), point_(LocaleDecimalPoint()) {}
 
+  // Room for `rows` more rows, so that the list is not moved while it fills.
+  void Reserve(size_t rows) { rows_.reserve(rows_.size() + rows); }
 
   // The room's sort-field cells, read once for every audit of the room.
   static std::array<QString, 4> SortFieldsOf(const dao::Recordset& room) {
@@ -48,32 +50,24 @@ class RowBuilder {
   }
 
   void Add(const dao::Recordset& audit, const AuditFields& f, const std::array<QString, 4>& sortFields) {
+    // A Null score reads as 0: it shows as "0.00" and is coloured as 0.
     Add(audit.Get(f.room).toString(), audit.Get(f.date).toString(), audit.Get(f.time).toString(), sortFields,
-        audit.Get(f.score));
+        audit.Get(f.score).toDouble());
   }
 
-  void Add(QString room, QString date, QString time, const std::array<QString, 4>& sortFields,
-           const dao::Variant& storedScore) {
-    AuditListRow row;
-    row.roomNumber = std::move(room);
-    row.date = std::move(date);
-    row.time = std::move(time);
-    row.sortFields = sortFields;
-    // A Null score reads as 0: it shows as "0.00" and is coloured as 0.
-    const double score = storedScore.toDouble();
-    row.scoreText = ScoreText(score);
-    row.colour = AuditRowFails(threshold_, score, appaScale_) ? RowColour::Red : RowColour::Black;
-    rows_.push_back(std::move(row));
+  void Add(const QString& room, const QString& date, const QString& time, const std::array<QString, 4>& sortFields,
+           double score) {
+    const RowColour colour = AuditRowFails(threshold_, score, appaScale_) ? RowColour::Red : RowColour::Black;
+    rows_.emplace_back(room, date, time, sortFields, ScoreText(score), colour);
   }
 
  private:
   // The "Score" cell; a list holds few distinct scores, each written once.
-  QString ScoreText(double score) {
+  const QString& ScoreText(double score) {
     auto it = scoreTexts_.constFind(score);
-    if (it != scoreTexts_.constEnd()) return *it;
-    QString text = Localised(runtime::FormatNumber(score, QStringLiteral("0.00")));
-    scoreTexts_.insert(score, text);
-    return text;
+    if (it == scoreTexts_.constEnd())
+      it = scoreTexts_.insert(score, Localised(runtime::FormatNumber(score, QStringLiteral("0.00"))));
+    return *it;
   }
 
   // LocaleNumberText with the decimal point looked up once per walk.
@@ -90,22 +84,28 @@ class RowBuilder {
 };
 
 // The texts of a column that holds few distinct values (dates, times), each
-// made once per walk and shared by the rows that show it.
+// made once per walk and shared by the rows that show it, by its position.
 class SharedTexts {
  public:
-  QString Of(const dao::QueryRow& row, int column) {
-    if (!row.IsText(column)) return row.Value(column).toString();
+  int Of(const dao::QueryRow& row, int column) {
+    if (!row.IsText(column)) return Keep(row.Value(column).toString());
     const QByteArrayView bytes = row.Utf8(column);
-    const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-    const auto it = texts_.constFind(key);
-    if (it != texts_.constEnd()) return it.value();
-    QString text = QString::fromUtf8(bytes);
-    texts_.insert(bytes.toByteArray(), text);
-    return text;
+    const auto it = positions_.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (it != positions_.constEnd()) return it.value();
+    const int position = Keep(QString::fromUtf8(bytes));
+    positions_.insert(bytes.toByteArray(), position);
+    return position;
   }
+  const QString& operator[](int position) const { return texts_[static_cast<size_t>(position)]; }
 
  private:
-  QHash<QByteArray, QString> texts_;
+  int Keep(QString text) {
+    texts_.push_back(std::move(text));
+    return static_cast<int>(texts_.size()) - 1;
+  }
+
+  std::vector<QString> texts_;
+  QHash<QByteArray, int> positions_;
 };
 
 // The room and date walks: "Audit Main" on `index` from the first row whose
@@ -137,49 +137,81 @@ void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBui
 // order, and the walk's stops are kept: the rooms end at the first whose value
 // differs from the key exactly, a room's audits at the first whose room
 // number differs from the room's exactly.
+//
+// A value matches an eighth of the building or more: thousands of rows. Each
+// is first kept small (its room, date and time as positions in texts made
+// once per walk, and its score), and the list's rows are built once the walk
+// has counted them, in a list of that size: a list grown row by row moves
+// every row it holds at each growth and touches twice the memory.
 void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder) {
   if (sortFieldNumber < 1 || sortFieldNumber > 4)
     throw dao::Error(dao::ErrItemNotFound, QStringLiteral("There is no sort field %1.").arg(sortFieldNumber));
   // The column is named from the number 1 to 4; the key travels as a value.
   const QString field = QStringLiteral("r.[Sort Field %1]").arg(sortFieldNumber);
-  enum Column { kRoomId, kRoom, kSortFields, kAuditId = kSortFields + 4, kAuditRoom, kDate, kTime, kScore };
+  enum Column { kRoomId, kRoom, kSortFields, kAuditRoom = kSortFields + 4, kDate, kTime, kScore };
   const int keyColumn = kSortFields + sortFieldNumber - 1;
+  struct WalkRoom {
+    QString number;
+    std::array<QString, 4> cells;
+  };
+  struct WalkRow {
+    int room, date, time;  // positions in `rooms`, `dates` and `times`
+    double score;          // a Null score reads as 0: it shows as "0.00" and is coloured as 0
+  };
+  std::vector<WalkRoom> rooms;
+  std::vector<WalkRow> walked;
+  SharedTexts dates, times;
   bool roomsEnded = false;
   long long roomId = -1;
-  QString room;
   QByteArray roomBytes;
-  std::array<QString, 4> cells;
   bool roomEnded = false;
-  SharedTexts dates, times;
-  database::BuildingDb->ForEachRow(
-      QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
-                     " r.[Sort Field 4], a.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
-                     " FROM [Room Info] AS r LEFT JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
-                     " WHERE ") +
-          field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
-      {dao::Variant(key)}, [&](const dao::QueryRow& row) {
-        if (roomsEnded) return;
-        const long long id = row.Value(kRoomId).toLong();
-        if (id != roomId) {
-          roomId = id;
-          if (row.Value(keyColumn).toString() != key) {
-            roomsEnded = true;
+  const auto build = [&] {
+    builder.Reserve(walked.size());
+    for (const WalkRow& w : walked) {
+      const WalkRoom& r = rooms[static_cast<size_t>(w.room)];
+      builder.Add(r.number, dates[w.date], times[w.time], r.cells, w.score);
+    }
+  };
+  try {
+    database::BuildingDb->ForEachRow(
+        QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
+                       " r.[Sort Field 4], a.[Room Number], a.[Date], a.[Time], a.[Score]"
+                       " FROM [Room Info] AS r LEFT JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
+                       " WHERE ") +
+            field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
+        {dao::Variant(key)}, [&](const dao::QueryRow& row) {
+          if (roomsEnded) return;
+          const long long id = row.Value(kRoomId).toLong();
+          if (id != roomId) {
+            roomId = id;
+            if (row.Value(keyColumn).toString() != key) {
+              roomsEnded = true;
+              return;
+            }
+            WalkRoom& room = rooms.emplace_back();
+            room.number = row.Value(kRoom).toString();
+            for (int n = 0; n < 4; ++n) room.cells[n] = row.Value(kSortFields + n).toString();
+            roomBytes = row.Utf8(kRoom).toByteArray();
+            roomEnded = false;
+          }
+          // A room without audits comes once, without an audit: a joined
+          // audit has the room's number, never Null.
+          if (roomEnded || row.IsNull(kAuditRoom)) return;
+          // The same bytes are the same text; other bytes are compared as texts.
+          if (row.Utf8(kAuditRoom) != QByteArrayView(roomBytes) &&
+              row.Value(kAuditRoom).toString() != rooms.back().number) {
+            roomEnded = true;
             return;
           }
-          room = row.Value(kRoom).toString();
-          roomBytes = row.Utf8(kRoom).toByteArray();
-          for (int n = 0; n < 4; ++n) cells[n] = row.Value(kSortFields + n).toString();
-          roomEnded = false;
-        }
-        // A room without audits comes once, without an audit.
-        if (roomEnded || row.Value(kAuditId).isNull()) return;
-        // The same bytes are the same text; other bytes are compared as texts.
-        if (row.Utf8(kAuditRoom) != QByteArrayView(roomBytes) && row.Value(kAuditRoom).toString() != room) {
-          roomEnded = true;
-          return;
-        }
-        builder.Add(room, dates.Of(row, kDate), times.Of(row, kTime), cells, row.Value(kScore));
-      });
+          walked.push_back({static_cast<int>(rooms.size()) - 1, dates.Of(row, kDate), times.Of(row, kTime),
+                            row.Value(kScore).toDouble()});
+        });
+  } catch (const dao::Error&) {
+    // The rows found before the failure are kept.
+    build();
+    throw;
+  }
+  build();
 }
 
 }  // namespace
