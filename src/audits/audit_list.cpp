@@ -131,12 +131,15 @@ void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBui
 // The sort-field walk: the rooms whose sort field n equals the key, in the
 // order of "Room Info"'s index "SF" n, and every audit of each room in the
 // order of "Audit Main"'s index "Room". The walk room by room and audit by
-// audit costs a seek and a few reads per room; it is read instead as one
-// query, streamed, that returns the same rooms (each with its sort-field
-// cells, and once without audits when it has none) and audits in the same
-// order, and the walk's stops are kept: the rooms end at the first whose value
-// differs from the key exactly, a room's audits at the first whose room
-// number differs from the room's exactly.
+// audit costs a seek and a few reads per room; it is read instead as two
+// queries, streamed, in the walk's order: the rooms with their sort-field
+// cells, then the audits of those rooms, each with its room's row id. The
+// walk's stops are kept: the rooms end at the first whose value differs from
+// the key exactly, a room's audits at the first whose room number differs
+// from the room's exactly. The room's cells come once per room, not with
+// each of its audits. Both queries read the state of the file that the
+// caller's snapshot holds; without one, an audit whose room the first query
+// did not list is left out.
 //
 // A value matches an eighth of the building or more: thousands of rows. Each
 // is first kept small (its room, date and time as positions in texts made
@@ -148,23 +151,43 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
     throw dao::Error(dao::ErrItemNotFound, QStringLiteral("There is no sort field %1.").arg(sortFieldNumber));
   // The column is named from the number 1 to 4; the key travels as a value.
   const QString field = QStringLiteral("r.[Sort Field %1]").arg(sortFieldNumber);
-  enum Column { kRoomId, kRoom, kSortFields, kAuditRoom = kSortFields + 4, kDate, kTime, kScore };
-  const int keyColumn = kSortFields + sortFieldNumber - 1;
+  const QString where = QStringLiteral(" WHERE ") + field + QStringLiteral(" = ? ORDER BY ") + field +
+                        QStringLiteral(", r.rowid");
+  const dao::Variants keys{dao::Variant(key)};
+
   struct WalkRoom {
+    long long id;
     QString number;
+    QByteArray bytes;  // the number's stored bytes
     std::array<QString, 4> cells;
   };
+  std::vector<WalkRoom> rooms;
+  enum RoomColumn { kRoomId, kRoom, kSortFields };
+  bool roomsEnded = false;
+  database::BuildingDb->ForEachRow(
+      QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
+                     " r.[Sort Field 4] FROM [Room Info] AS r") +
+          where,
+      keys, [&](const dao::QueryRow& row) {
+        if (roomsEnded) return;
+        if (row.Value(kSortFields + sortFieldNumber - 1).toString() != key) {
+          roomsEnded = true;
+          return;
+        }
+        WalkRoom& room = rooms.emplace_back();
+        room.id = row.Value(kRoomId).toLong();
+        room.number = row.Value(kRoom).toString();
+        room.bytes = row.Utf8(kRoom).toByteArray();
+        for (int n = 0; n < 4; ++n) room.cells[n] = row.Value(kSortFields + n).toString();
+      });
+  if (rooms.empty()) return;
+
   struct WalkRow {
     int room, date, time;  // positions in `rooms`, `dates` and `times`
     double score;          // a Null score reads as 0: it shows as "0.00" and is coloured as 0
   };
-  std::vector<WalkRoom> rooms;
   std::vector<WalkRow> walked;
   SharedTexts dates, times;
-  bool roomsEnded = false;
-  long long roomId = -1;
-  QByteArray roomBytes;
-  bool roomEnded = false;
   const auto build = [&] {
     builder.Reserve(walked.size());
     for (const WalkRow& w : walked) {
@@ -172,38 +195,32 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
       builder.Add(r.number, dates[w.date], times[w.time], r.cells, w.score);
     }
   };
+  enum AuditColumn { kAuditRoomId, kAuditRoom, kDate, kTime, kScore };
+  size_t room = 0;  // the room whose audits come; rooms.size() once the rooms ended
+  bool roomEnded = false;
   try {
     database::BuildingDb->ForEachRow(
-        QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
-                       " r.[Sort Field 4], a.[Room Number], a.[Date], a.[Time], a.[Score]"
-                       " FROM [Room Info] AS r LEFT JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
-                       " WHERE ") +
-            field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
-        {dao::Variant(key)}, [&](const dao::QueryRow& row) {
-          if (roomsEnded) return;
-          const long long id = row.Value(kRoomId).toLong();
-          if (id != roomId) {
-            roomId = id;
-            if (row.Value(keyColumn).toString() != key) {
-              roomsEnded = true;
-              return;
+        QStringLiteral("SELECT r.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
+                       " FROM [Room Info] AS r INNER JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]") +
+            where + QStringLiteral(", a.[Room Number], a.rowid"),
+        keys, [&](const dao::QueryRow& row) {
+          if (room == rooms.size()) return;
+          const long long id = row.Value(kAuditRoomId).toLong();
+          if (id != rooms[room].id) {
+            // The next room with audits; none once the rooms ended.
+            while (++room < rooms.size() && rooms[room].id != id) {
             }
-            WalkRoom& room = rooms.emplace_back();
-            room.number = row.Value(kRoom).toString();
-            for (int n = 0; n < 4; ++n) room.cells[n] = row.Value(kSortFields + n).toString();
-            roomBytes = row.Utf8(kRoom).toByteArray();
+            if (room == rooms.size()) return;
             roomEnded = false;
           }
-          // A room without audits comes once, without an audit: a joined
-          // audit has the room's number, never Null.
-          if (roomEnded || row.IsNull(kAuditRoom)) return;
+          if (roomEnded) return;
+          const WalkRoom& r = rooms[room];
           // The same bytes are the same text; other bytes are compared as texts.
-          if (row.Utf8(kAuditRoom) != QByteArrayView(roomBytes) &&
-              row.Value(kAuditRoom).toString() != rooms.back().number) {
+          if (row.Utf8(kAuditRoom) != QByteArrayView(r.bytes) && row.Value(kAuditRoom).toString() != r.number) {
             roomEnded = true;
             return;
           }
-          walked.push_back({static_cast<int>(rooms.size()) - 1, dates.Of(row, kDate), times.Of(row, kTime),
+          walked.push_back({static_cast<int>(room), dates.Of(row, kDate), times.Of(row, kTime),
                             row.Value(kScore).toDouble()});
         });
   } catch (const dao::Error&) {

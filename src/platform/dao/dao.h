@@ -184,7 +184,6 @@ class QueryRow {
  public:
   int count() const;
   Variant Value(int column) const;  // as OpenQuery gives it
-  bool IsNull(int column) const;    // the value is Null
   bool IsText(int column) const;    // the value is a text
   QByteArrayView Utf8(int column) const;  // a text's UTF-8 bytes, without a copy
 

@@ -31,10 +31,6 @@ Variant QueryRow::Value(int column) const {
   }
 }
 
-bool QueryRow::IsNull(int column) const {
-  return sqlite3_column_type(static_cast<sqlite3_stmt*>(statement_), column) == SQLITE_NULL;
-}
-
 bool QueryRow::IsText(int column) const {
   const int cls = sqlite3_column_type(static_cast<sqlite3_stmt*>(statement_), column);
   return cls == SQLITE_TEXT || cls == SQLITE_BLOB;
