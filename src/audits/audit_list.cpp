@@ -83,29 +83,34 @@ class RowBuilder {
   QHash<double, QString> scoreTexts_;
 };
 
-// The texts of a column that holds few distinct values (dates, times), each
-// made once per walk and shared by the rows that show it, by its position.
+// The texts of a column that holds few distinct values (dates, times,
+// sort-field cells), each made once per walk and shared by the rows that show
+// it, by its position.
 class SharedTexts {
  public:
   int Of(const dao::QueryRow& row, int column) {
     if (!row.IsText(column)) return Keep(row.Value(column).toString());
     const QByteArrayView bytes = row.Utf8(column);
-    const auto it = positions_.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    const auto it = positions_.constFind(bytes);
     if (it != positions_.constEnd()) return it.value();
     const int position = Keep(QString::fromUtf8(bytes));
-    positions_.insert(bytes.toByteArray(), position);
+    keys_.back() = bytes.toByteArray();
+    positions_.insert(QByteArrayView(keys_.back()), position);
     return position;
   }
   const QString& operator[](int position) const { return texts_[static_cast<size_t>(position)]; }
 
  private:
+  // A value that was no text is kept without bytes: it is never looked up.
   int Keep(QString text) {
     texts_.push_back(std::move(text));
+    keys_.emplace_back();
     return static_cast<int>(texts_.size()) - 1;
   }
 
   std::vector<QString> texts_;
-  QHash<QByteArray, int> positions_;
+  std::vector<QByteArray> keys_;  // each text's stored bytes, by position
+  QHash<QByteArrayView, int> positions_;  // views of `keys_`, whose bytes stay where they are
 };
 
 // The room and date walks: "Audit Main" on `index` from the first row whose
@@ -164,21 +169,21 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
   std::vector<WalkRoom> rooms;
   enum RoomColumn { kRoomId, kRoom, kSortFields };
   bool roomsEnded = false;
+  SharedTexts cellTexts;
   database::BuildingDb->ForEachRow(
       QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
                      " r.[Sort Field 4] FROM [Room Info] AS r") +
           where,
       keys, [&](const dao::QueryRow& row) {
         if (roomsEnded) return;
-        if (row.Value(kSortFields + sortFieldNumber - 1).toString() != key) {
+        std::array<QString, 4> cells;
+        for (int n = 0; n < 4; ++n) cells[n] = cellTexts[cellTexts.Of(row, kSortFields + n)];
+        if (cells[sortFieldNumber - 1] != key) {
           roomsEnded = true;
           return;
         }
-        WalkRoom& room = rooms.emplace_back();
-        room.id = row.Value(kRoomId).toLong();
-        room.number = row.Value(kRoom).toString();
-        room.bytes = row.Utf8(kRoom).toByteArray();
-        for (int n = 0; n < 4; ++n) room.cells[n] = row.Value(kSortFields + n).toString();
+        rooms.push_back({row.Value(kRoomId).toLong(), row.Value(kRoom).toString(), row.Utf8(kRoom).toByteArray(),
+                         std::move(cells)});
       });
   if (rooms.empty()) return;
 
