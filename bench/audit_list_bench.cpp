@@ -74,7 +74,7 @@ audits::AuditListQuery SortFieldQuery() {
   return q;
 }
 
-// Both sides must list the same rows in the same order.
+// Both sides must list the same rows in the same order, with the same cells.
 bool SameRows(sqlite3_stmt* join) {
   OpenShared();
   const auto fill = audits::FindAudits(SortFieldQuery());
@@ -84,6 +84,8 @@ bool SameRows(sqlite3_stmt* join) {
   while (same && sqlite3_step(join) == SQLITE_ROW) {
     same = i < fill.rows.size() && ColumnText(join, 0) == fill.rows[i].roomNumber.toStdString() &&
            ColumnText(join, 1) == fill.rows[i].date.toStdString() && ColumnText(join, 2) == fill.rows[i].time.toStdString();
+    // Each row carries its room's sort-field cells, empty when Null.
+    for (int n = 0; same && n < 4; ++n) same = ColumnText(join, 3 + n) == fill.rows[i].sortFields[n].toStdString();
     ++i;
   }
   sqlite3_reset(join);
@@ -184,7 +186,7 @@ BENCHMARK(RoomStep_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"SortFieldWalk layer/plain", "SortFieldWalk_Layer", "SortFieldWalk_Plain", 2.0, bench::Clock::Cpu},
+      {{"SortFieldWalk layer/plain", "SortFieldWalk_Layer", "SortFieldWalk_Plain", 1.6, bench::Clock::Cpu},
        {"RoomStep layer/plain", "RoomStep_Layer", "RoomStep_Plain", 2.0, bench::Clock::Cpu}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {

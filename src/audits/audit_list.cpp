@@ -33,12 +33,14 @@ struct AuditFields {
   }
 };
 
-// Builds rows from the current rows of the two cursors.
+// Builds the list's rows, each with its texts and colour.
 class RowBuilder {
  public:
   RowBuilder(double threshold, bool appaScale, std::vector<AuditListRow>& rows)
       : threshold_(threshold), appaScale_(appaScale), rows_(rows), point_(LocaleDecimalPoint()) {}
 
+  // Room for `rows` more rows, so that the list is not moved while it fills.
+  void Reserve(size_t rows) { rows_.reserve(rows_.size() + rows); }
 
   // The room's sort-field cells, read once for every audit of the room.
   static std::array<QString, 4> SortFieldsOf(const dao::Recordset& room) {
@@ -48,32 +50,24 @@ class RowBuilder {
   }
 
   void Add(const dao::Recordset& audit, const AuditFields& f, const std::array<QString, 4>& sortFields) {
+    // A Null score reads as 0: it shows as "0.00" and is coloured as 0.
     Add(audit.Get(f.room).toString(), audit.Get(f.date).toString(), audit.Get(f.time).toString(), sortFields,
-        audit.Get(f.score));
+        audit.Get(f.score).toDouble());
   }
 
-  void Add(QString room, QString date, QString time, const std::array<QString, 4>& sortFields,
-           const dao::Variant& storedScore) {
-    AuditListRow row;
-    row.roomNumber = std::move(room);
-    row.date = std::move(date);
-    row.time = std::move(time);
-    row.sortFields = sortFields;
-    // A Null score reads as 0: it shows as "0.00" and is coloured as 0.
-    const double score = storedScore.toDouble();
-    row.scoreText = ScoreText(score);
-    row.colour = AuditRowFails(threshold_, score, appaScale_) ? RowColour::Red : RowColour::Black;
-    rows_.push_back(std::move(row));
+  void Add(const QString& room, const QString& date, const QString& time, const std::array<QString, 4>& sortFields,
+           double score) {
+    const RowColour colour = AuditRowFails(threshold_, score, appaScale_) ? RowColour::Red : RowColour::Black;
+    rows_.emplace_back(room, date, time, sortFields, ScoreText(score), colour);
   }
 
  private:
   // The "Score" cell; a list holds few distinct scores, each written once.
-  QString ScoreText(double score) {
+  const QString& ScoreText(double score) {
     auto it = scoreTexts_.constFind(score);
-    if (it != scoreTexts_.constEnd()) return *it;
-    QString text = Localised(runtime::FormatNumber(score, QStringLiteral("0.00")));
-    scoreTexts_.insert(score, text);
-    return text;
+    if (it == scoreTexts_.constEnd())
+      it = scoreTexts_.insert(score, Localised(runtime::FormatNumber(score, QStringLiteral("0.00"))));
+    return *it;
   }
 
   // LocaleNumberText with the decimal point looked up once per walk.
@@ -89,23 +83,34 @@ class RowBuilder {
   QHash<double, QString> scoreTexts_;
 };
 
-// The texts of a column that holds few distinct values (dates, times), each
-// made once per walk and shared by the rows that show it.
+// The texts of a column that holds few distinct values (dates, times,
+// sort-field cells), each made once per walk and shared by the rows that show
+// it, by its position.
 class SharedTexts {
  public:
-  QString Of(const dao::QueryRow& row, int column) {
-    if (!row.IsText(column)) return row.Value(column).toString();
+  int Of(const dao::QueryRow& row, int column) {
+    if (!row.IsText(column)) return Keep(row.Value(column).toString());
     const QByteArrayView bytes = row.Utf8(column);
-    const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-    const auto it = texts_.constFind(key);
-    if (it != texts_.constEnd()) return it.value();
-    QString text = QString::fromUtf8(bytes);
-    texts_.insert(bytes.toByteArray(), text);
-    return text;
+    const auto it = positions_.constFind(bytes);
+    if (it != positions_.constEnd()) return it.value();
+    const int position = Keep(QString::fromUtf8(bytes));
+    keys_.back() = bytes.toByteArray();
+    positions_.insert(QByteArrayView(keys_.back()), position);
+    return position;
   }
+  const QString& operator[](int position) const { return texts_[static_cast<size_t>(position)]; }
 
  private:
-  QHash<QByteArray, QString> texts_;
+  // A value that was no text is kept without bytes: it is never looked up.
+  int Keep(QString text) {
+    texts_.push_back(std::move(text));
+    keys_.emplace_back();
+    return static_cast<int>(texts_.size()) - 1;
+  }
+
+  std::vector<QString> texts_;
+  std::vector<QByteArray> keys_;  // each text's stored bytes, by position
+  QHash<QByteArrayView, int> positions_;  // views of `keys_`, whose bytes stay where they are
 };
 
 // The room and date walks: "Audit Main" on `index` from the first row whose
@@ -131,55 +136,104 @@ void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBui
 // The sort-field walk: the rooms whose sort field n equals the key, in the
 // order of "Room Info"'s index "SF" n, and every audit of each room in the
 // order of "Audit Main"'s index "Room". The walk room by room and audit by
-// audit costs a seek and a few reads per room; it is read instead as one
-// query, streamed, that returns the same rooms (each with its sort-field
-// cells, and once without audits when it has none) and audits in the same
-// order, and the walk's stops are kept: the rooms end at the first whose value
-// differs from the key exactly, a room's audits at the first whose room
-// number differs from the room's exactly.
+// audit costs a seek and a few reads per room; it is read instead as two
+// queries, streamed, in the walk's order: the rooms with their sort-field
+// cells, then the audits of those rooms, each with its room's row id. The
+// walk's stops are kept: the rooms end at the first whose value differs from
+// the key exactly, a room's audits at the first whose room number differs
+// from the room's exactly. The room's cells come once per room, not with
+// each of its audits. Both queries read the state of the file that the
+// caller's snapshot holds; without one, an audit whose room the first query
+// did not list is left out.
+//
+// A value matches an eighth of the building or more: thousands of rows. Each
+// is first kept small (its room, date and time as positions in texts made
+// once per walk, and its score), and the list's rows are built once the walk
+// has counted them, in a list of that size: a list grown row by row moves
+// every row it holds at each growth and touches twice the memory.
 void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder) {
   if (sortFieldNumber < 1 || sortFieldNumber > 4)
     throw dao::Error(dao::ErrItemNotFound, QStringLiteral("There is no sort field %1.").arg(sortFieldNumber));
   // The column is named from the number 1 to 4; the key travels as a value.
   const QString field = QStringLiteral("r.[Sort Field %1]").arg(sortFieldNumber);
-  enum Column { kRoomId, kRoom, kSortFields, kAuditId = kSortFields + 4, kAuditRoom, kDate, kTime, kScore };
-  const int keyColumn = kSortFields + sortFieldNumber - 1;
+  const QString where = QStringLiteral(" WHERE ") + field + QStringLiteral(" = ? ORDER BY ") + field +
+                        QStringLiteral(", r.rowid");
+  const dao::Variants keys{dao::Variant(key)};
+
+  struct WalkRoom {
+    long long id;
+    QString number;
+    QByteArray bytes;  // the number's stored bytes
+    std::array<QString, 4> cells;
+  };
+  std::vector<WalkRoom> rooms;
+  enum RoomColumn { kRoomId, kRoom, kSortFields };
   bool roomsEnded = false;
-  long long roomId = -1;
-  QString room;
-  QByteArray roomBytes;
-  std::array<QString, 4> cells;
-  bool roomEnded = false;
-  SharedTexts dates, times;
+  SharedTexts cellTexts;
   database::BuildingDb->ForEachRow(
       QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
-                     " r.[Sort Field 4], a.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
-                     " FROM [Room Info] AS r LEFT JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]"
-                     " WHERE ") +
-          field + QStringLiteral(" = ? ORDER BY ") + field + QStringLiteral(", r.rowid, a.[Room Number], a.rowid"),
-      {dao::Variant(key)}, [&](const dao::QueryRow& row) {
+                     " r.[Sort Field 4] FROM [Room Info] AS r") +
+          where,
+      keys, [&](const dao::QueryRow& row) {
         if (roomsEnded) return;
-        const long long id = row.Value(kRoomId).toLong();
-        if (id != roomId) {
-          roomId = id;
-          if (row.Value(keyColumn).toString() != key) {
-            roomsEnded = true;
-            return;
-          }
-          room = row.Value(kRoom).toString();
-          roomBytes = row.Utf8(kRoom).toByteArray();
-          for (int n = 0; n < 4; ++n) cells[n] = row.Value(kSortFields + n).toString();
-          roomEnded = false;
-        }
-        // A room without audits comes once, without an audit.
-        if (roomEnded || row.Value(kAuditId).isNull()) return;
-        // The same bytes are the same text; other bytes are compared as texts.
-        if (row.Utf8(kAuditRoom) != QByteArrayView(roomBytes) && row.Value(kAuditRoom).toString() != room) {
-          roomEnded = true;
+        std::array<QString, 4> cells;
+        for (int n = 0; n < 4; ++n) cells[n] = cellTexts[cellTexts.Of(row, kSortFields + n)];
+        if (cells[sortFieldNumber - 1] != key) {
+          roomsEnded = true;
           return;
         }
-        builder.Add(room, dates.Of(row, kDate), times.Of(row, kTime), cells, row.Value(kScore));
+        rooms.push_back({row.Value(kRoomId).toLong(), row.Value(kRoom).toString(), row.Utf8(kRoom).toByteArray(),
+                         std::move(cells)});
       });
+  if (rooms.empty()) return;
+
+  struct WalkRow {
+    int room, date, time;  // positions in `rooms`, `dates` and `times`
+    double score;          // a Null score reads as 0: it shows as "0.00" and is coloured as 0
+  };
+  std::vector<WalkRow> walked;
+  SharedTexts dates, times;
+  const auto build = [&] {
+    builder.Reserve(walked.size());
+    for (const WalkRow& w : walked) {
+      const WalkRoom& r = rooms[static_cast<size_t>(w.room)];
+      builder.Add(r.number, dates[w.date], times[w.time], r.cells, w.score);
+    }
+  };
+  enum AuditColumn { kAuditRoomId, kAuditRoom, kDate, kTime, kScore };
+  size_t room = 0;  // the room whose audits come; rooms.size() once the rooms ended
+  bool roomEnded = false;
+  try {
+    database::BuildingDb->ForEachRow(
+        QStringLiteral("SELECT r.rowid, a.[Room Number], a.[Date], a.[Time], a.[Score]"
+                       " FROM [Room Info] AS r INNER JOIN [Audit Main] AS a ON a.[Room Number] = r.[Room Number]") +
+            where + QStringLiteral(", a.[Room Number], a.rowid"),
+        keys, [&](const dao::QueryRow& row) {
+          if (room == rooms.size()) return;
+          const long long id = row.Value(kAuditRoomId).toLong();
+          if (id != rooms[room].id) {
+            // The next room with audits; none once the rooms ended.
+            while (++room < rooms.size() && rooms[room].id != id) {
+            }
+            if (room == rooms.size()) return;
+            roomEnded = false;
+          }
+          if (roomEnded) return;
+          const WalkRoom& r = rooms[room];
+          // The same bytes are the same text; other bytes are compared as texts.
+          if (row.Utf8(kAuditRoom) != QByteArrayView(r.bytes) && row.Value(kAuditRoom).toString() != r.number) {
+            roomEnded = true;
+            return;
+          }
+          walked.push_back({static_cast<int>(room), dates.Of(row, kDate), times.Of(row, kTime),
+                            row.Value(kScore).toDouble()});
+        });
+  } catch (const dao::Error&) {
+    // The rows found before the failure are kept.
+    build();
+    throw;
+  }
+  build();
 }
 
 }  // namespace

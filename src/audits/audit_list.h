@@ -49,7 +49,7 @@ bool AuditRowFails(double threshold, double score, bool appaScale);
 
 // ---- The walks. Each reads only the matching rows, sought without regard
 // to letter case and taken while the key field still equals the key exactly
-// (as stored); the sort-field walk reads them as one query in the order of
+// (as stored); the sort-field walk reads them as two queries in the order of
 // the walk. The room and date walks seek each audit's
 // room in "Room Info" and leave out audits whose room is missing; the
 // sort-field walk lists every audit of each room that carries the value. The

@@ -110,6 +110,28 @@ TEST_F(AuditListTest, WalksStopAtAKeyThatDiffersInLetterCase) {
             (std::vector<std::string>{"R101 2009-01-20 10:00 am", "R101 2009-01-15 09:00 am"}));
 }
 
+// The sort-field walk goes room by room: rooms without audits between rooms
+// with audits add nothing, and each room's audits carry that room's cells.
+TEST_F(AuditListTest, SortFieldWalkPassesRoomsWithoutAuditsAndKeepsEachRoomsCells) {
+  Room("R110", "WEST HALL", "OFFICE", {"7", "A", "X", nullptr});
+  Room("R111", "PANTRY", "OFFICE", {"7", "B", nullptr, nullptr});  // no audits
+  Room("R112", "NORTH HALL", "OFFICE", {"7", "C", "Y", nullptr});
+  Room("R113", "DEPOT", "OFFICE", {"7", "D", nullptr, nullptr});  // no audits
+  Audit(20, "R112", "2009-04-02", "09:00 am", 60.0);
+  Audit(21, "R110", "2009-04-01", "09:00 am", 90.0);
+  Audit(22, "R112", "2009-04-01", "10:00 am", 70.0);
+  const auto fill = Find(SearchKind::SortField, "7", 1);
+  EXPECT_FALSE(fill.failed);
+  EXPECT_EQ(Keys(fill), (std::vector<std::string>{"R110 2009-04-01 09:00 am", "R112 2009-04-02 09:00 am",
+                                                  "R112 2009-04-01 10:00 am"}));
+  ASSERT_EQ(fill.rows.size(), 3u);
+  EXPECT_EQ(fill.rows[0].sortFields, (std::array<QString, 4>{"7", "A", "X", ""}));
+  EXPECT_EQ(fill.rows[1].sortFields, (std::array<QString, 4>{"7", "C", "Y", ""}));
+  EXPECT_EQ(fill.rows[2].sortFields, (std::array<QString, 4>{"7", "C", "Y", ""}));
+  EXPECT_EQ(fill.rows[0].scoreText, "90.00");
+  EXPECT_EQ(fill.rows[1].colour, RowColour::Red);
+}
+
 TEST_F(AuditListTest, ABlankKeySearchesNothing) {
   for (SearchKind kind : {SearchKind::Room, SearchKind::Date, SearchKind::SortField}) {
     const auto fill = Find(kind, "   ");
