@@ -39,6 +39,13 @@ struct Window {
   QPushButton* button = new QPushButton(QStringLiteral("&Run Report"), &window);
   kit::TabStrip* tabs = new kit::TabStrip(&window);
   QAction* item = nullptr;
+  // A pop-up menu, as a list's: an item and a submenu with one.
+  QMenu popup{&window};
+  QAction* removeItem = popup.addAction(QStringLiteral("Remove &Audit"));
+  QMenu* sub = popup.addMenu(QStringLiteral("Score"));
+  QAction* subItem = sub->addAction(QStringLiteral("5"));
+  int removeRuns = 0;
+  bool menuOpenInHandler = false;
   controls::XPButton* arrow = new controls::XPButton(&window);
   // Rooms with a column that only holds a value for the program.
   QTreeWidget* list = new QTreeWidget(&window);
@@ -75,6 +82,10 @@ struct Window {
     item = window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Formulate"));
     kit::OnMenuClick(item, [this] { ++menuRuns; });
     kit::OnMenuKey(arrow, [this](const QPoint&) { ++menusOpened; });
+    kit::OnMenuClick(removeItem, [this] {
+      ++removeRuns;
+      menuOpenInHandler = popup.isVisible();
+    });
     window.show();
   }
 };
@@ -224,6 +235,47 @@ TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSp
   EXPECT_TRUE(w.list->topLevelItem(0)->isSelected());
 }
 
+// A pop-up menu's item as assistive technology finds it: the menu's child,
+// named as drawn; Press runs it once the call has returned (a handler that
+// opens a modal window would otherwise hold the caller until it closed),
+// with the menu closed first, as under the mouse's choice.
+TEST_F(AccessibleControlsTest, AMenuItemRunsAfterThePressWithItsMenuClosed) {
+  Window w;
+  w.popup.popup(w.window.mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.popup.isVisible());
+  QAccessibleInterface* menu = Face(&w.popup);
+  ASSERT_NE(menu, nullptr);
+  QAccessibleInterface* remove = menu->child(0);
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->role(), QAccessible::MenuItem);
+  EXPECT_EQ(remove->text(QAccessible::Name), QStringLiteral("Remove Audit"));
+  EXPECT_EQ(remove->parent(), menu);
+  EXPECT_EQ(menu->indexOfChild(remove), 0);
+  ASSERT_NE(remove->actionInterface(), nullptr);
+  ASSERT_EQ(remove->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(w.removeRuns, 0) << "ran within the action call";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.removeRuns, 1);
+  EXPECT_FALSE(w.menuOpenInHandler) << "the menu stood open while its item ran";
+  EXPECT_FALSE(w.popup.isVisible());
+  // A submenu's item opens it by ShowMenu; its child is the submenu.
+  QAccessibleInterface* score = menu->child(1);
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::showMenuAction()});
+  ASSERT_EQ(score->childCount(), 1);
+  EXPECT_EQ(score->child(0), Face(w.sub));
+  EXPECT_EQ(score->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("5"));
+  // A disabled item offers nothing and does nothing.
+  w.removeItem->setEnabled(false);
+  EXPECT_TRUE(remove->state().disabled);
+  EXPECT_TRUE(remove->actionInterface()->actionNames().isEmpty());
+  remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.removeRuns, 1);
+}
+
 // Each way in, with the count of what it ran.
 struct BlockedCase {
   const char* name;
@@ -274,6 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Window& w) { return w.tabClicks; }},
         // The toolkit's menu item triggers its action: the handler refuses.
         BlockedCase{"MenuItem", [](Window& w) { w.item->trigger(); }, [](const Window& w) { return w.menuRuns; }},
+        BlockedCase{"MenuItemPress",
+                    [](Window& w) {
+                      Face(&w.popup)->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                    },
+                    [](const Window& w) { return w.removeRuns; }},
         BlockedCase{"ButtonMenu",
                     [](Window& w) {
                       Face(w.arrow)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
