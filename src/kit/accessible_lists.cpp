@@ -94,7 +94,16 @@ class CellAccessible : public QAccessibleInterface,
     if (isValid()) Inner()->setText(t, text);
   }
   QRect rect() const override { return isValid() ? Inner()->rect() : QRect(); }
-  QAccessible::Role role() const override { return isValid() ? Inner()->role() : QAccessible::NoRole; }
+  // The cell that speaks for a row with a check box is a check box: this
+  // platform's bridge passes no "checkable" state, and a row that is not
+  // ticked would otherwise be announced as a plain row.
+  QAccessible::Role role() const override {
+    if (!isValid()) return QAccessible::NoRole;
+    const QModelIndex cell = Cell();
+    if (cell.isValid() && cell.column() == FirstShownColumn(*view_) && RowHasCheckBox(*view_, cell))
+      return QAccessible::CheckBox;
+    return Inner()->role();
+  }
 
   QAccessible::State state() const override {
     if (!isValid()) {

@@ -218,6 +218,13 @@ TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSp
   EXPECT_TRUE(score->state().checkable) << "every cell of the row";
   EXPECT_TRUE(ListCell(w, 2, 2)->state().checked);
   EXPECT_FALSE(ListCell(w, 0, 0)->state().checkable) << "a row without a box";
+  // The cell that names the row is a check box (checked or not), as the
+  // bridge passes "checked" but not "checkable"; its other cells, and the
+  // rows without a box, keep the toolkit's role.
+  EXPECT_EQ(box->role(), QAccessible::CheckBox);
+  EXPECT_EQ(ListCell(w, 2, 0)->role(), QAccessible::CheckBox);
+  EXPECT_EQ(score->role(), ListCell(w, 0, 2)->role());
+  EXPECT_NE(ListCell(w, 0, 0)->role(), QAccessible::CheckBox);
   const int clicksBefore = w.listClicks;
   score->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_EQ(w.list->topLevelItem(1)->checkState(0), Qt::Unchecked) << "ticked within the action call";
