@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
@@ -180,6 +181,19 @@ class CellAccessible : public QAccessibleInterface,
         if (!row.isValid()) return;
         view->setCurrentIndex(row);
         open();
+      });
+    } else if (actionName == toggleAction()) {
+      // The row is chosen as under the mouse's click: it becomes the current
+      // row (which a window's accept, Enter or handler works on), not only a
+      // selected one; where several rows can be chosen its choice turns, as
+      // under Ctrl and the click.
+      ui::RunAccessibleAction(view, [view, row] {
+        if (!row.isValid()) return;
+        if (view->selectionMode() == QAbstractItemView::SingleSelection) {
+          view->setCurrentIndex(row);
+        } else {
+          view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        }
       });
     } else if (QAccessibleActionInterface* inner = Inner()->actionInterface()) {
       if (ui::BlockedByModalWindow(*view)) return;

@@ -236,10 +236,42 @@ TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSp
   box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QCoreApplication::processEvents();
   EXPECT_EQ(w.list->topLevelItem(1)->checkState(0), Qt::Unchecked);
-  // On a row without a box Toggle still selects, as the toolkit's does.
+  // On a row without a box Toggle chooses the row (see below).
   ListCell(w, 0, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QCoreApplication::processEvents();
   EXPECT_TRUE(w.list->topLevelItem(0)->isSelected());
+}
+
+// A list as a lookup window has it, with no handlers of its own: Toggle on
+// a row chooses it as the mouse's click does. It becomes the current row
+// (what the window's accept takes), the only chosen one in a list of one
+// choice; where several rows can be chosen its choice turns, as under Ctrl
+// and the click.
+TEST_F(AccessibleControlsTest, ToggleMakesTheRowTheCurrentOneAsTheClickDoes) {
+  for (const auto mode : {QAbstractItemView::SingleSelection, QAbstractItemView::ExtendedSelection}) {
+    SCOPED_TRACE(mode == QAbstractItemView::SingleSelection ? "one choice" : "several choices");
+    QTreeWidget list;
+    list.setSelectionMode(mode);
+    for (const char* date : {"2026-12-24", "2024-04-08", "2024-03-04"})
+      new QTreeWidgetItem(&list, {QString::fromUtf8(date)});
+    list.setCurrentItem(list.topLevelItem(0));
+    list.show();
+    QAccessibleTableInterface* table = Face(&list)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const auto toggle = [&](int row) {
+      table->cellAt(row, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      QCoreApplication::processEvents();
+    };
+    toggle(2);
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(2)) << "selected, but another row stays the current one";
+    EXPECT_TRUE(list.topLevelItem(2)->isSelected());
+    const bool several = mode == QAbstractItemView::ExtendedSelection;
+    EXPECT_EQ(list.topLevelItem(0)->isSelected(), several);
+    toggle(0);
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+    EXPECT_EQ(list.topLevelItem(0)->isSelected(), !several) << "a second Toggle turns the choice back";
+    EXPECT_EQ(list.topLevelItem(2)->isSelected(), several);
+  }
 }
 
 // A pop-up menu's item as assistive technology finds it: the menu's child,
@@ -353,6 +385,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCell(w, 2, 0)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
                     },
                     [](const Window& w) { return static_cast<int>(w.listMenus.size()); }},
+        BlockedCase{"RowChoice",
+                    [](Window& w) {
+                      ListCell(w, 0, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                    },
+                    [](const Window& w) { return w.list->currentItem() == w.list->topLevelItem(0) ? 1 : 0; }},
         BlockedCase{"RowTick",
                     [](Window& w) {
                       ListCell(w, 2, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
