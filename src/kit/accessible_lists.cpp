@@ -114,7 +114,9 @@ class CellAccessible : public QAccessibleInterface,
     }
     QAccessible::State s = Inner()->state();
     const int column = Column();
-    if (column >= 0 && ColumnLeftOut(*view_, column)) s.invisible = true;
+    // A cell of a hidden list (another page's, one of a set of which one
+    // shows) is hidden with it; the toolkit's cell looks only at its place.
+    if (!view_->isVisible() || (column >= 0 && ColumnLeftOut(*view_, column))) s.invisible = true;
     const QModelIndex cell = Cell();
     if (RowHasCheckBox(*view_, cell)) {
       s.checkable = true;

@@ -198,6 +198,12 @@ TEST_F(AccessibleControlsTest, ARowIsNamedByItsShownColumnsAndAHiddenColumnIsInv
   EXPECT_EQ(ListCell(w, 0, 2)->text(QAccessible::Name), QStringLiteral("4.5"));
   EXPECT_TRUE(ListCell(w, 0, 1)->state().invisible);
   EXPECT_FALSE(ListCell(w, 0, 2)->state().invisible);
+  // A list not shown (another page's) hides its cells with it.
+  w.list->hide();
+  EXPECT_TRUE(ListCell(w, 0, 2)->state().invisible);
+  EXPECT_TRUE(ListCell(w, 0, 0)->state().invisible);
+  w.list->show();
+  EXPECT_FALSE(ListCell(w, 0, 2)->state().invisible);
   // The children as the tree walks them: the headings first.
   QAccessibleInterface* face = Face(w.list);
   ASSERT_GE(face->childCount(), 3);
