@@ -216,9 +216,11 @@ void LoadPalm::SatFormsControl_TransferEvent(int status, int /*detail*/) {
     SkinButton1->hide();
     ShowFrame(Frame4);
     // The end reaches assistive technology too: the shown "- complete -" is
-    // announced as the transfer window's news, while it stands.
+    // announced as the label's new name and as the transfer window's news
+    // (spoken, wherever the focus is), while it stands.
     QAccessibleEvent complete(Label5, QAccessible::NameChanged);
     ui::Announce(complete);
+    ui::AnnounceNews(this, Label5->text());
     if (FormMessage == QLatin1String("RETRIEVE")) RetrievePalmAudits();
     // The handheld has the send's files now: the buildings record the load.
     if (FormMessage == QLatin1String("LOAD")) WriteSentActivity(std::exchange(SentBuildings, {}));

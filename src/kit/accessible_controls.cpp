@@ -2,12 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHash>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -305,6 +308,161 @@ class TabBarAccessible : public QAccessibleWidget {
   mutable QHash<int, QAccessible::Id> tabs_;
 };
 
+
+// ---------------------------------------------------------------------------
+// Menu items
+
+// The menu or menu bar that shows `action`; null when none does.
+QWidget* MenuOwner(const QAction& action) {
+  for (QObject* o : action.associatedObjects())
+    if (qobject_cast<QMenu*>(o) != nullptr || qobject_cast<QMenuBar*>(o) != nullptr) return static_cast<QWidget*>(o);
+  return nullptr;
+}
+
+// Closes every open pop-up menu, as the mouse's choice of an item closes its
+// menu and the menus it was opened from before the item runs.
+void ClosePopups() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+}
+
+// One item of a menu or of the menu bar. The toolkit's own item runs its
+// action within the action call, so that an item opening a modal window
+// held the caller until that window closed; this one runs it afterwards.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  explicit MenuItemAccessible(QAction* action) : action_(action) {}
+
+  QWidget* Owner() const { return action_ ? MenuOwner(*action_) : nullptr; }
+
+  bool isValid() const override { return Owner() != nullptr; }
+  QObject* object() const override { return action_.data(); }
+  QWindow* window() const override {
+    QWidget* owner = Owner();
+    return owner ? owner->window()->windowHandle() : nullptr;
+  }
+  QAccessibleInterface* parent() const override {
+    QWidget* owner = Owner();
+    return owner ? QAccessible::queryAccessibleInterface(owner) : nullptr;
+  }
+  // A submenu is the item's one child.
+  int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && childCount() == 1 ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && childCount() == 1 && child->object() == action_->menu() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+  QAccessible::Role role() const override {
+    return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid() || action_->isSeparator()) return {};
+    switch (t) {
+      case QAccessible::Name:
+        return controls::CaptionAsDrawn(action_->text());
+      case QAccessible::Accelerator: {
+        const QKeySequence key =
+            action_->shortcut().isEmpty() ? QKeySequence::mnemonic(action_->text()) : action_->shortcut();
+        return key.toString(QKeySequence::NativeText);
+      }
+      case QAccessible::Description:
+        return action_->toolTip() == controls::CaptionAsDrawn(action_->text()) ? QString() : action_->toolTip();
+      default:
+        return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    QWidget* owner = Owner();
+    if (owner == nullptr) return {};
+    QRect r;
+    if (auto* menu = qobject_cast<QMenu*>(owner)) r = menu->actionGeometry(action_.data());
+    if (auto* bar = qobject_cast<QMenuBar*>(owner)) r = bar->actionGeometry(action_.data());
+    return QRect(owner->mapToGlobal(r.topLeft()), r.size());
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    QWidget* owner = Owner();
+    if (owner == nullptr) {
+      s.invalid = true;
+      return s;
+    }
+    QAction* active = nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(owner)) active = menu->activeAction();
+    if (auto* bar = qobject_cast<QMenuBar*>(owner)) active = bar->activeAction();
+    s.focusable = !action_->isSeparator();
+    s.focused = active == action_;
+    s.disabled = !action_->isEnabled();
+    s.invisible = !action_->isVisible() || !owner->isVisible();
+    s.checkable = action_->isCheckable();
+    s.checked = action_->isChecked();
+    s.hasPopup = action_->menu() != nullptr;
+    return s;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    if (!isValid() || action_->isSeparator() || !action_->isEnabled()) return {};
+    return {action_->menu() ? showMenuAction() : pressAction()};
+  }
+
+  void doAction(const QString& actionName) override {
+    if (!isValid() || !action_->isEnabled()) return;
+    QWidget* owner = Owner();
+    QPointer<QAction> action = action_;
+    if (actionName == pressAction() && !action_->menu()) {
+      ui::RunAccessibleAction(owner, [action] {
+        if (!action || !action->isEnabled()) return;
+        ClosePopups();
+        action->trigger();
+      });
+    } else if (actionName == showMenuAction() && action_->menu()) {
+      // The submenu opens (or closes) as under the mouse's pointer.
+      QPointer<QWidget> from = owner;
+      ui::RunAccessibleAction(owner, [action, from] {
+        if (!action || !from || !action->menu()) return;
+        if (action->menu()->isVisible()) {
+          action->menu()->hide();
+        } else if (auto* bar = qobject_cast<QMenuBar*>(from.data())) {
+          bar->setActiveAction(action);
+        } else if (auto* menu = qobject_cast<QMenu*>(from.data())) {
+          menu->setActiveAction(action);
+        }
+      });
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString& actionName) const override {
+    if (actionNames().contains(actionName)) {
+      const QString key = text(QAccessible::Accelerator);
+      if (!key.isEmpty()) return {key};
+    }
+    return {};
+  }
+
+ private:
+  QPointer<QAction> action_;
+};
+
+QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String(QAction::staticMetaObject.className())) return nullptr;
+  auto* action = qobject_cast<QAction*>(object);
+  if (action == nullptr || MenuOwner(*action) == nullptr) return nullptr;
+  return new MenuItemAccessible(action);
+}
+
 }  // namespace
 
 QString ChooseItemAction(const QComboBox& combo, int item) { return kChoosePrefix + combo.itemText(item); }
@@ -313,6 +471,11 @@ void InstallControlAccessibility() {
   ui::InstallAccessibleFactory<QComboBox, ComboAccessible>();
   ui::InstallAccessibleFactory<QPushButton, PushButtonAccessible>();
   ui::InstallAccessibleFactory<QTabBar, TabBarAccessible>();
+  static const bool menuItems = [] {
+    QAccessible::installFactory(&MenuItemFactory);
+    return true;
+  }();
+  (void)menuItems;
   InstallListAccessibility();
 }
 

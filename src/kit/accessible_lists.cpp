@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
@@ -94,7 +95,16 @@ class CellAccessible : public QAccessibleInterface,
     if (isValid()) Inner()->setText(t, text);
   }
   QRect rect() const override { return isValid() ? Inner()->rect() : QRect(); }
-  QAccessible::Role role() const override { return isValid() ? Inner()->role() : QAccessible::NoRole; }
+  // The cell that speaks for a row with a check box is a check box: this
+  // platform's bridge passes no "checkable" state, and a row that is not
+  // ticked would otherwise be announced as a plain row.
+  QAccessible::Role role() const override {
+    if (!isValid()) return QAccessible::NoRole;
+    const QModelIndex cell = Cell();
+    if (cell.isValid() && cell.column() == FirstShownColumn(*view_) && RowHasCheckBox(*view_, cell))
+      return QAccessible::CheckBox;
+    return Inner()->role();
+  }
 
   QAccessible::State state() const override {
     if (!isValid()) {
@@ -104,7 +114,9 @@ class CellAccessible : public QAccessibleInterface,
     }
     QAccessible::State s = Inner()->state();
     const int column = Column();
-    if (column >= 0 && ColumnLeftOut(*view_, column)) s.invisible = true;
+    // A cell of a hidden list (another page's, one of a set of which one
+    // shows) is hidden with it; the toolkit's cell looks only at its place.
+    if (!view_->isVisible() || (column >= 0 && ColumnLeftOut(*view_, column))) s.invisible = true;
     const QModelIndex cell = Cell();
     if (RowHasCheckBox(*view_, cell)) {
       s.checkable = true;
@@ -171,6 +183,19 @@ class CellAccessible : public QAccessibleInterface,
         if (!row.isValid()) return;
         view->setCurrentIndex(row);
         open();
+      });
+    } else if (actionName == toggleAction()) {
+      // The row is chosen as under the mouse's click: it becomes the current
+      // row (which a window's accept, Enter or handler works on), not only a
+      // selected one; where several rows can be chosen its choice turns, as
+      // under Ctrl and the click.
+      ui::RunAccessibleAction(view, [view, row] {
+        if (!row.isValid()) return;
+        if (view->selectionMode() == QAbstractItemView::SingleSelection) {
+          view->setCurrentIndex(row);
+        } else {
+          view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        }
       });
     } else if (QAccessibleActionInterface* inner = Inner()->actionInterface()) {
       if (ui::BlockedByModalWindow(*view)) return;

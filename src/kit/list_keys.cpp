@@ -1,10 +1,13 @@
 #include "kit/list_keys.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -196,6 +199,26 @@ ListClicks* ClicksOf(QAbstractItemView* list) {
       list->findChild<QObject*>(QString::fromLatin1(kClicksName), Qt::FindDirectChildrenOnly));
 }
 
+// Puts the focus on an item of the pop-up menu that has just opened, if it
+// has none: its checked item, else its first that can be chosen, as a menu
+// bar's menu opened from the keyboard has its first. The item's focus is how
+// a screen reader meets the menu and announces it; Enter then chooses it.
+// An item that opens a submenu is left unfocused, not to open the submenu.
+void FocusOpenMenusItem() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr || menu->activeAction() != nullptr) return;
+  QAction* item = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+    if (item == nullptr) item = action;
+    if (action->isChecked()) {
+      item = action;
+      break;
+    }
+  }
+  if (item != nullptr && item->menu() == nullptr) menu->setActiveAction(item);
+}
+
 // The Menu key, Shift+F10 and the keyboard's context-menu request on one control.
 class MenuKeys : public QObject {
  public:
@@ -235,6 +258,9 @@ class MenuKeys : public QObject {
  private:
   void Open() {
     if (auto* list = qobject_cast<QAbstractItemView*>(widget_)) ChooseCurrentRow(*list);
+    // Once the menu stands (also within the run of a menu that waits for
+    // its choice), one of its items has the focus.
+    QTimer::singleShot(0, this, [] { FocusOpenMenusItem(); });
     open_(MenuKeyPlace(widget_));
   }
 

@@ -51,7 +51,9 @@ class QuietListClicks {
 // under the current row of a list (which they first choose, as the right
 // button's press does), under any other control. The right button stays with
 // the window's own mouse handlers. The same menu is the control's ShowMenu
-// action for assistive technology (ui::SetMenuOpener).
+// action for assistive technology (ui::SetMenuOpener). A pop-up menu opened
+// this way has the focus on an item (its checked one, else its first), by
+// which a screen reader announces it.
 void OnMenuKey(QWidget* widget, std::function<void(const QPoint& globalPos)> open);
 
 // Whether `row` of `list` carries a check box (in its first column).

@@ -177,6 +177,8 @@ TEST_P(TransferFinishedTest, ReportsSuccessAndClosesAboutASecondLater) {
   EXPECT_EQ(ShownFrame(), window_->Frame4);
   EXPECT_EQ(completeAtWait, 1) << "the end announced before the wait";
   EXPECT_EQ(announced.Count(QAccessible::NameChanged, window_->Label5), 1);
+  EXPECT_EQ(announced.News(window_->window()), QStringList{QStringLiteral("- complete -")})
+      << "the end is the transfer window's news, spoken wherever the focus is";
   EXPECT_EQ(window_->Label5->text(), QStringLiteral("- complete -"));
   EXPECT_TRUE(window_->SkinButton1->isHidden());
   EXPECT_EQ(program::FormMessage2, QStringLiteral("***success***"));

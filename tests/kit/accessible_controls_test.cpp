@@ -39,6 +39,13 @@ struct Window {
   QPushButton* button = new QPushButton(QStringLiteral("&Run Report"), &window);
   kit::TabStrip* tabs = new kit::TabStrip(&window);
   QAction* item = nullptr;
+  // A pop-up menu, as a list's: an item and a submenu with one.
+  QMenu popup{&window};
+  QAction* removeItem = popup.addAction(QStringLiteral("Remove &Audit"));
+  QMenu* sub = popup.addMenu(QStringLiteral("Score"));
+  QAction* subItem = sub->addAction(QStringLiteral("5"));
+  int removeRuns = 0;
+  bool menuOpenInHandler = false;
   controls::XPButton* arrow = new controls::XPButton(&window);
   // Rooms with a column that only holds a value for the program.
   QTreeWidget* list = new QTreeWidget(&window);
@@ -75,6 +82,10 @@ struct Window {
     item = window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Formulate"));
     kit::OnMenuClick(item, [this] { ++menuRuns; });
     kit::OnMenuKey(arrow, [this](const QPoint&) { ++menusOpened; });
+    kit::OnMenuClick(removeItem, [this] {
+      ++removeRuns;
+      menuOpenInHandler = popup.isVisible();
+    });
     window.show();
   }
 };
@@ -187,6 +198,12 @@ TEST_F(AccessibleControlsTest, ARowIsNamedByItsShownColumnsAndAHiddenColumnIsInv
   EXPECT_EQ(ListCell(w, 0, 2)->text(QAccessible::Name), QStringLiteral("4.5"));
   EXPECT_TRUE(ListCell(w, 0, 1)->state().invisible);
   EXPECT_FALSE(ListCell(w, 0, 2)->state().invisible);
+  // A list not shown (another page's) hides its cells with it.
+  w.list->hide();
+  EXPECT_TRUE(ListCell(w, 0, 2)->state().invisible);
+  EXPECT_TRUE(ListCell(w, 0, 0)->state().invisible);
+  w.list->show();
+  EXPECT_FALSE(ListCell(w, 0, 2)->state().invisible);
   // The children as the tree walks them: the headings first.
   QAccessibleInterface* face = Face(w.list);
   ASSERT_GE(face->childCount(), 3);
@@ -207,6 +224,13 @@ TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSp
   EXPECT_TRUE(score->state().checkable) << "every cell of the row";
   EXPECT_TRUE(ListCell(w, 2, 2)->state().checked);
   EXPECT_FALSE(ListCell(w, 0, 0)->state().checkable) << "a row without a box";
+  // The cell that names the row is a check box (checked or not), as the
+  // bridge passes "checked" but not "checkable"; its other cells, and the
+  // rows without a box, keep the toolkit's role.
+  EXPECT_EQ(box->role(), QAccessible::CheckBox);
+  EXPECT_EQ(ListCell(w, 2, 0)->role(), QAccessible::CheckBox);
+  EXPECT_EQ(score->role(), ListCell(w, 0, 2)->role());
+  EXPECT_NE(ListCell(w, 0, 0)->role(), QAccessible::CheckBox);
   const int clicksBefore = w.listClicks;
   score->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_EQ(w.list->topLevelItem(1)->checkState(0), Qt::Unchecked) << "ticked within the action call";
@@ -218,10 +242,83 @@ TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSp
   box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QCoreApplication::processEvents();
   EXPECT_EQ(w.list->topLevelItem(1)->checkState(0), Qt::Unchecked);
-  // On a row without a box Toggle still selects, as the toolkit's does.
+  // On a row without a box Toggle chooses the row (see below).
   ListCell(w, 0, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QCoreApplication::processEvents();
   EXPECT_TRUE(w.list->topLevelItem(0)->isSelected());
+}
+
+// A list as a lookup window has it, with no handlers of its own: Toggle on
+// a row chooses it as the mouse's click does. It becomes the current row
+// (what the window's accept takes), the only chosen one in a list of one
+// choice; where several rows can be chosen its choice turns, as under Ctrl
+// and the click.
+TEST_F(AccessibleControlsTest, ToggleMakesTheRowTheCurrentOneAsTheClickDoes) {
+  for (const auto mode : {QAbstractItemView::SingleSelection, QAbstractItemView::ExtendedSelection}) {
+    SCOPED_TRACE(mode == QAbstractItemView::SingleSelection ? "one choice" : "several choices");
+    QTreeWidget list;
+    list.setSelectionMode(mode);
+    for (const char* date : {"2026-12-24", "2024-04-08", "2024-03-04"})
+      new QTreeWidgetItem(&list, {QString::fromUtf8(date)});
+    list.setCurrentItem(list.topLevelItem(0));
+    list.show();
+    QAccessibleTableInterface* table = Face(&list)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const auto toggle = [&](int row) {
+      table->cellAt(row, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+      QCoreApplication::processEvents();
+    };
+    toggle(2);
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(2)) << "selected, but another row stays the current one";
+    EXPECT_TRUE(list.topLevelItem(2)->isSelected());
+    const bool several = mode == QAbstractItemView::ExtendedSelection;
+    EXPECT_EQ(list.topLevelItem(0)->isSelected(), several);
+    toggle(0);
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(0));
+    EXPECT_EQ(list.topLevelItem(0)->isSelected(), !several) << "a second Toggle turns the choice back";
+    EXPECT_EQ(list.topLevelItem(2)->isSelected(), several);
+  }
+}
+
+// A pop-up menu's item as assistive technology finds it: the menu's child,
+// named as drawn; Press runs it once the call has returned (a handler that
+// opens a modal window would otherwise hold the caller until it closed),
+// with the menu closed first, as under the mouse's choice.
+TEST_F(AccessibleControlsTest, AMenuItemRunsAfterThePressWithItsMenuClosed) {
+  Window w;
+  w.popup.popup(w.window.mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.popup.isVisible());
+  QAccessibleInterface* menu = Face(&w.popup);
+  ASSERT_NE(menu, nullptr);
+  QAccessibleInterface* remove = menu->child(0);
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->role(), QAccessible::MenuItem);
+  EXPECT_EQ(remove->text(QAccessible::Name), QStringLiteral("Remove Audit"));
+  EXPECT_EQ(remove->parent(), menu);
+  EXPECT_EQ(menu->indexOfChild(remove), 0);
+  ASSERT_NE(remove->actionInterface(), nullptr);
+  ASSERT_EQ(remove->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(w.removeRuns, 0) << "ran within the action call";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.removeRuns, 1);
+  EXPECT_FALSE(w.menuOpenInHandler) << "the menu stood open while its item ran";
+  EXPECT_FALSE(w.popup.isVisible());
+  // A submenu's item opens it by ShowMenu; its child is the submenu.
+  QAccessibleInterface* score = menu->child(1);
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::showMenuAction()});
+  ASSERT_EQ(score->childCount(), 1);
+  EXPECT_EQ(score->child(0), Face(w.sub));
+  EXPECT_EQ(score->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("5"));
+  // A disabled item offers nothing and does nothing.
+  w.removeItem->setEnabled(false);
+  EXPECT_TRUE(remove->state().disabled);
+  EXPECT_TRUE(remove->actionInterface()->actionNames().isEmpty());
+  remove->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.removeRuns, 1);
 }
 
 // Each way in, with the count of what it ran.
@@ -274,6 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Window& w) { return w.tabClicks; }},
         // The toolkit's menu item triggers its action: the handler refuses.
         BlockedCase{"MenuItem", [](Window& w) { w.item->trigger(); }, [](const Window& w) { return w.menuRuns; }},
+        BlockedCase{"MenuItemPress",
+                    [](Window& w) {
+                      Face(&w.popup)->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                    },
+                    [](const Window& w) { return w.removeRuns; }},
         BlockedCase{"ButtonMenu",
                     [](Window& w) {
                       Face(w.arrow)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
@@ -289,6 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCell(w, 2, 0)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
                     },
                     [](const Window& w) { return static_cast<int>(w.listMenus.size()); }},
+        BlockedCase{"RowChoice",
+                    [](Window& w) {
+                      ListCell(w, 0, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                    },
+                    [](const Window& w) { return w.list->currentItem() == w.list->topLevelItem(0) ? 1 : 0; }},
         BlockedCase{"RowTick",
                     [](Window& w) {
                       ListCell(w, 2, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -283,6 +284,40 @@ TEST_F(ListKeysTest, TheMenuKeyOnAButtonOpensTheMenuUnderIt) {
   QTest::keyClick(button, Qt::Key_Menu);
   QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(opened, (std::vector<QPoint>(2, button->mapToGlobal(QPoint(0, button->height())))));
+}
+
+// A pop-up menu opened from the keyboard (or by assistive technology's
+// ShowMenu, the same way in) has the focus on an item, by which a screen
+// reader announces it: the checked one, else the first that can be chosen.
+TEST_F(ListKeysTest, AMenuOpenedFromTheKeyboardHasTheFocusOnAnItem) {
+  struct Case {
+    const char* name;
+    int checked;        // the item that is checked, -1 for none
+    bool firstEnabled;  // whether the first item can be chosen
+    int focused;        // the item expected in focus
+  };
+  for (const Case& c : {Case{"the checked item", 2, true, 2}, Case{"the first", -1, true, 0},
+                        Case{"the first that can be chosen", -1, false, 1}}) {
+    SCOPED_TRACE(c.name);
+    auto* button = kit::NewButton(&window_, QStringLiteral("Arrow"), QStringLiteral(">"), true, 0, 3300, 345, 285);
+    QMenu menu(&window_);
+    menu.addSeparator();
+    std::vector<QAction*> items;
+    for (const char* score : {"0", "1", "2"}) {
+      QAction* item = menu.addAction(QString::fromUtf8(score));
+      item->setCheckable(true);
+      items.push_back(item);
+    }
+    if (c.checked >= 0) items[c.checked]->setChecked(true);
+    items[0]->setEnabled(c.firstEnabled);
+    kit::OnMenuKey(button, [&menu](const QPoint& at) { menu.popup(at); });
+    QTest::keyClick(button, Qt::Key_Menu);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.activeAction(), items[c.focused]);
+    menu.hide();
+    delete button;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // The announcements to assistive technology that the program makes while one
-// of these lives (ui::Announce): each event's kind and the object it is about.
+// of these lives (ui::Announce, ui::AnnounceNews): each event's kind and the
+// object it is about; for news, its text and the window it is of.
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -17,10 +20,20 @@ class Announcements {
   struct Seen {
     QAccessible::Event type;
     QPointer<QObject> object;
+    QString news;                    // a shown notification's text
+    QPointer<QObject> newsWindow;    // and the window it stands in
   };
 
   Announcements() {
-    ui::WatchAnnouncements([this](const QAccessibleEvent& event) { seen_.push_back({event.type(), event.object()}); });
+    ui::WatchAnnouncements([this](const QAccessibleEvent& event) {
+      Seen seen{event.type(), event.object(), {}, {}};
+      QAccessibleInterface* face = event.object() == nullptr ? event.accessibleInterface() : nullptr;
+      if (event.type() == QAccessible::ObjectShow && face != nullptr && face->role() == QAccessible::Notification) {
+        seen.news = face->text(QAccessible::Name);
+        if (QAccessibleInterface* window = face->parent()) seen.newsWindow = window->object();
+      }
+      seen_.push_back(std::move(seen));
+    });
   }
   ~Announcements() { ui::WatchAnnouncements({}); }
   Announcements(const Announcements&) = delete;
@@ -32,6 +45,13 @@ class Announcements {
     for (const Seen& s : seen_)
       if (s.type == type && s.object == object) ++n;
     return n;
+  }
+  // The news told of `window`, in order.
+  QStringList News(const QObject* window) const {
+    QStringList news;
+    for (const Seen& s : seen_)
+      if (!s.news.isEmpty() && s.newsWindow == window) news << s.news;
+    return news;
   }
   void Clear() { seen_.clear(); }
 

@@ -24,6 +24,11 @@ ReportWindow* WindowOf(const QWidget* view) {
   return nullptr;
 }
 
+// "Page n of m": the page the window shows.
+QString PageOfPages(const ReportWindow& window) {
+  return QStringLiteral("Page %1 of %2").arg(window.CurrentPage() + 1).arg(window.PageCount());
+}
+
 class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
  public:
   explicit PageViewAccessible(PageView* view) : QAccessibleWidget(view, QAccessible::Document) {}
@@ -37,8 +42,7 @@ class PageViewAccessible : public QAccessibleWidget, public QAccessibleValueInte
       case QAccessible::Value:
         return window ? QString::number(window->CurrentPage() + 1) : QString();
       case QAccessible::Description:
-        if (!window) return {};
-        return QStringLiteral("Page %1 of %2").arg(window->CurrentPage() + 1).arg(window->PageCount());
+        return window ? PageOfPages(*window) : QString();
       default:
         return QAccessibleWidget::text(t);
     }
@@ -152,6 +156,9 @@ void AnnouncePageShown(PageView* view, bool turned) {
   if (turned) {
     QAccessibleEvent page(view, QAccessible::DescriptionChanged);
     ui::Announce(page);
+    // Turned from elsewhere (a button, the page box), the page's own news
+    // would not be spoken: the window tells it.
+    if (!view->hasFocus()) ui::AnnounceNews(view, PageOfPages(*window));
   }
 }
 

@@ -1,6 +1,10 @@
 #include "platform/ui/accessible_events.h"
 
 #include <QAccessible>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
 
 #include <utility>
 
@@ -13,11 +17,76 @@ std::function<void(const QAccessibleEvent&)>& Watcher() {
   return watcher;
 }
 
+// A window's news for assistive technology: a notification named by the
+// latest news, standing in the window. It has no object of its own.
+class NewsAccessible : public QAccessibleInterface {
+ public:
+  explicit NewsAccessible(QWidget* window) : window_(window) {}
+
+  void SetText(const QString& text) { text_ = text; }
+
+  bool isValid() const override { return !window_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invalid = window_.isNull();
+    s.invisible = window_.isNull() || !window_->isVisible();
+    s.readOnly = true;
+    return s;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  QString text_;
+};
+
+const char kNewsName[] = "ui_News";
+
+// Holds a window's news as a child of the window, so that the news goes
+// with the window.
+class NewsHolder : public QObject {
+ public:
+  explicit NewsHolder(QWidget* window)
+      : QObject(window), id_(QAccessible::registerAccessibleInterface(new NewsAccessible(window))) {
+    setObjectName(QString::fromLatin1(kNewsName));
+  }
+  ~NewsHolder() override { QAccessible::deleteAccessibleInterface(id_); }
+  NewsHolder(const NewsHolder&) = delete;
+  NewsHolder& operator=(const NewsHolder&) = delete;
+
+  NewsAccessible* News() const { return static_cast<NewsAccessible*>(QAccessible::accessibleInterface(id_)); }
+
+ private:
+  QAccessible::Id id_;
+};
+
 }  // namespace
 
 void Announce(QAccessibleEvent& event) {
   if (Watcher()) Watcher()(event);
   QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceNews(QWidget* about, const QString& text) {
+  if (about == nullptr) return;
+  QWidget* window = about->window();
+  auto* holder = window->findChild<NewsHolder*>(QString::fromLatin1(kNewsName), Qt::FindDirectChildrenOnly);
+  if (holder == nullptr) holder = new NewsHolder(window);
+  NewsAccessible* news = holder->News();
+  news->SetText(text);
+  QAccessibleEvent shown(news, QAccessible::ObjectShow);
+  Announce(shown);
 }
 
 void WatchAnnouncements(std::function<void(const QAccessibleEvent&)> watcher) { Watcher() = std::move(watcher); }

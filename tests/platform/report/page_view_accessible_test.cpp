@@ -129,20 +129,39 @@ TEST(PageViewAccessible, AnEmptyTextKeepsItsPlaceInTheLine) {
 }
 
 // A turn to another page is announced as a new value and a new "Page n of m";
-// a new zoom shows the same page and is no turn.
+// turned from outside the page (its buttons, the page box) it is also the
+// window's news, which a screen reader speaks wherever the focus is. A new
+// zoom shows the same page and is no turn.
 TEST(PageViewAccessible, APageTurnIsAnnounced) {
   ReportWindow window(ThreePages());
   testsupport::Announcements seen;
   window.ShowPage(1);
   EXPECT_EQ(seen.Count(QAccessible::ValueChanged, window.pageView), 1);
   EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 1);
+  EXPECT_EQ(seen.News(&window), QStringList{QStringLiteral("Page 2 of 3")});
   seen.Clear();
   window.SetZoom(125);
   EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 0);
   window.ShowPage(1);
   EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 0) << "the page shown already";
+  EXPECT_TRUE(seen.News(&window).isEmpty());
   window.ShowPage(0);
   EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 1);
+  EXPECT_EQ(seen.News(&window), QStringList{QStringLiteral("Page 1 of 3")});
+}
+
+// Turned on the page itself (its keys), the page's own new value and
+// description are spoken, as it has the focus: no news besides.
+TEST(PageViewAccessible, APageTurnedOnThePageIsNoNews) {
+  ReportWindow window(ThreePages());
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.pageView->setFocus();
+  ASSERT_TRUE(window.pageView->hasFocus());
+  testsupport::Announcements seen;
+  window.ShowPage(2);
+  EXPECT_EQ(seen.Count(QAccessible::DescriptionChanged, window.pageView), 1);
+  EXPECT_TRUE(seen.News(&window).isEmpty());
 }
 
 TEST(PageViewAccessible, TheWindowIsAWindowWhoseFirstStopIsThePage) {
