@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "kit/application_filters.h"
+
 namespace kit {
 
 namespace {
@@ -149,27 +151,6 @@ void FitCaptions(QWidget* container) {
   }
 }
 
-namespace {
-
-class FitOnShow : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      auto* w = qobject_cast<QWidget*>(watched);
-      if (w != nullptr && w->isWindow()) FitCaptions(w);
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
-void FitCaptionsOfEveryWindow() {
-  static QPointer<FitOnShow> filter;
-  if (filter != nullptr || QCoreApplication::instance() == nullptr) return;
-  filter = new FitOnShow(QCoreApplication::instance());
-  QCoreApplication::instance()->installEventFilter(filter);
-}
+void FitCaptionsOfEveryWindow() { PrepareEveryWindowAsShown(&FitCaptions); }
 
 }  // namespace kit

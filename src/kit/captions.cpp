@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/application_filters.h"
+
 namespace kit {
 
 namespace {
@@ -143,18 +145,6 @@ void TieOne(QWidget* container) {
   }
 }
 
-class TieOnShow : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      auto* w = qobject_cast<QWidget*>(watched);
-      if (w != nullptr && w->isWindow()) TieCaptions(w);
-    }
-    return false;
-  }
-};
-
 }  // namespace
 
 QString SpokenCaption(const QLabel& label) {
@@ -189,11 +179,6 @@ void NameWithoutCaption(QWidget* control, const QString& name) {
   caption->setBuddy(control);
 }
 
-void TieCaptionsOfEveryWindow() {
-  static QPointer<TieOnShow> filter;
-  if (filter != nullptr || QCoreApplication::instance() == nullptr) return;
-  filter = new TieOnShow(QCoreApplication::instance());
-  QCoreApplication::instance()->installEventFilter(filter);
-}
+void TieCaptionsOfEveryWindow() { PrepareEveryWindowAsShown(&TieCaptions); }
 
 }  // namespace kit

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include "kit/application_filters.h"
+
 namespace kit {
 
 namespace {
@@ -60,11 +62,6 @@ bool ClickHeading(QTreeView& list, int n) {
   return true;
 }
 
-void SortByHeadingKeys() {
-  static QPointer<HeadingKeys> filter;
-  if (filter != nullptr || QCoreApplication::instance() == nullptr) return;
-  filter = new HeadingKeys(QCoreApplication::instance());
-  QCoreApplication::instance()->installEventFilter(filter);
-}
+void SortByHeadingKeys() { InstallApplicationFilterOnce<HeadingKeys>(); }
 
 }  // namespace kit

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "kit/application_filters.h"
+
 namespace kit {
 
 namespace {
@@ -42,11 +44,6 @@ class MenuKey : public QObject {
 
 }  // namespace
 
-void OpenMenuBarsOnF10() {
-  static QPointer<MenuKey> filter;
-  if (filter != nullptr || QCoreApplication::instance() == nullptr) return;
-  filter = new MenuKey(QCoreApplication::instance());
-  QCoreApplication::instance()->installEventFilter(filter);
-}
+void OpenMenuBarsOnF10() { InstallApplicationFilterOnce<MenuKey>(); }
 
 }  // namespace kit

@@ -1,28 +1,11 @@
 #include "kit/title_room.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QWidget>
 
+#include "kit/application_filters.h"
 #include "platform/ui/qt_interaction.h"
 
 namespace kit {
-
-namespace {
-
-class TitleRoom : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-      auto* window = static_cast<QWidget*>(watched);
-      if (window->isWindow()) WidenToTitle(*window);
-    }
-    return false;
-  }
-};
-
-}  // namespace
 
 bool WidenToTitle(QWidget& window) {
   if (window.layout() != nullptr || window.minimumSize() != window.maximumSize()) return false;
@@ -41,6 +24,8 @@ bool WidenToTitle(QWidget& window) {
   return true;
 }
 
-void WidenWindowsToTheirTitles() { qApp->installEventFilter(new TitleRoom(qApp)); }
+void WidenWindowsToTheirTitles() {
+  PrepareEveryWindowAsShown([](QWidget* window) { WidenToTitle(*window); });
+}
 
 }  // namespace kit
