@@ -94,7 +94,7 @@ struct Outcome {
 
 struct LayerCursors {
   std::shared_ptr<dao::Database> db;
-  std::unique_ptr<dao::Recordset> auditMain, roomInfo, prompts, comments, auditMain2;
+  std::unique_ptr<dao::Recordset> auditMain, roomInfo, prompts, comments;
 };
 
 LayerCursors& Cursors() {
@@ -106,7 +106,6 @@ LayerCursors& Cursors() {
     c.roomInfo = c.db->OpenTable(QStringLiteral("Room Info"));
     c.prompts = c.db->OpenTable(QStringLiteral("Prompts"));
     c.comments = c.db->OpenTable(QStringLiteral("Comments"));
-    c.auditMain2 = c.db->OpenTable(QStringLiteral("Audit Main"));
   }
   return c;
 }
@@ -126,8 +125,8 @@ reports::ExcelExportOptions Options() {
 
 Outcome RunLayer() {
   LayerCursors& c = Cursors();
-  const graphs::CorrectiveActionCursors cursors{c.db.get(),       c.auditMain.get(), c.roomInfo.get(),
-                                                c.prompts.get(),  c.comments.get(),  c.auditMain2.get()};
+  const graphs::CorrectiveActionCursors cursors{c.db.get(), c.auditMain.get(), c.roomInfo.get(), c.prompts.get(),
+                                                c.comments.get()};
   CountingSheet sheet;
   const auto result = graphs::WriteCorrectiveActionRows(sheet, cursors, Filter(), Options(), {},
                                                         [] { return kAcceptable; });
@@ -422,12 +421,12 @@ BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"layer/Export_Plain", "Export_Layer", "Export_Plain", 3.0, bench::Clock::Cpu},
-       {"layer/Export_PlainPerAudit", "Export_Layer", "Export_PlainPerAudit", 3.0, bench::Clock::Cpu}},
+      {{"layer/Export_Plain", "Export_Layer", "Export_Plain", 1.5, bench::Clock::Cpu},
+       {"layer/Export_PlainPerAudit", "Export_Layer", "Export_PlainPerAudit", 1.5, bench::Clock::Cpu}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {
         LayerCursors& c = Cursors();
-        for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments, &c.auditMain2}) cursor->reset();
+        for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments}) cursor->reset();
         if (c.db) c.db->Close();
       });
 }
