@@ -12,6 +12,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/stat_form.h"
@@ -106,22 +109,27 @@ class RowWriter {
   // of the indexes "AuditID" and "AuditIDPrompt" (its rows in the order they
   // were stored); so does a prompt's comments.
   struct ScoreRow {
+    long long audit = 0;
+    long long rowId = 0;
     QString prompt;
     double score = 0;
     bool null = false;
-    long long rowId = 0;
   };
   struct AuditComment {
-    QString prompt;
-    dao::Variant code;
+    long long audit = 0;
     long long rowId = 0;
+    QString prompt;
+    QString code;
+    bool null = false;  // the comment names no code
   };
   bool Listed(const QString& date, double score) const;
   void LoadRoom();
-  const std::vector<ScoreRow>& ScoresOf(long long id) const;
-  const std::vector<AuditComment>& CommentsOf(long long id) const;
+  // A text cell of a row being read: the codes repeat, so each is made once.
+  QString Code(const dao::QueryRow& row, int column);
+  std::span<const ScoreRow> ScoresOf(long long id) const;
+  std::span<const AuditComment> CommentsOf(long long id) const;
   const QString& PromptDescription(const QString& code);
-  const std::optional<QString>& CommentText(const dao::Variant& code);
+  const std::optional<QString>& CommentText(const AuditComment& comment);
   bool FailedPreviously(const QString& prompt) const;
 
   Sheet& sheet_;
@@ -141,10 +149,10 @@ class RowWriter {
   bool hasRows_ = false;
 
   std::optional<QString> loadedRoom_;
-  QHash<long long, std::vector<ScoreRow>> roomScores_;
-  QHash<long long, std::vector<AuditComment>> roomComments_;
-  const std::vector<ScoreRow> noScores_;
-  const std::vector<AuditComment> noComments_;
+  // The loaded room's rows, by audit and then in the order they were stored.
+  std::vector<ScoreRow> roomScores_;
+  std::vector<AuditComment> roomComments_;
+  std::unordered_map<std::string, QString> codes_;
   QHash<QString, QString> prompts_;
   QHash<QString, std::optional<QString>> comments_;
   std::optional<QString> noComment_;
@@ -241,13 +249,16 @@ void RowWriter::LoadRoom() {
     const long long rowId = row.Value(2).toLong();
     if (row.Value(0).toLong() == 0) {
       const dao::Variant score = row.Value(4);
-      roomScores_[id].push_back(
-          {row.Value(3).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull(), rowId});
+      roomScores_.push_back({id, rowId, Code(row, 3), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
     } else {
-      roomComments_[id].push_back({row.Value(3).toString(), row.Value(4), rowId});
+      const bool null = !row.IsText(4) && row.Value(4).isNull();
+      roomComments_.push_back({id, rowId, Code(row, 3), null ? QString() : Code(row, 4), null});
     }
   };
-  bool previousRead = !previousId;
+  // A previous audit that shares its id with a listed one has its rows read
+  // with those.
+  bool previousRead =
+      !previousId || std::find(listed.begin(), listed.end(), dao::Variant(*previousId)) != listed.end();
   for (size_t from = 0; from < listed.size() || !previousRead;) {
     const size_t to = std::min(listed.size(), from + kIdsPerQuery);
     dao::Variants values(listed.begin() + static_cast<std::ptrdiff_t>(from),
@@ -268,14 +279,15 @@ void RowWriter::LoadRoom() {
     c_.db->ForEachRow(sql, values, take);
     from = to;
   }
-  // Each audit's rows in the order they were stored, as the indexes give them.
-  const auto byRowId = [](const auto& x, const auto& y) { return x.rowId < y.rowId; };
-  for (auto& rows : roomScores_) {
-    if (!std::is_sorted(rows.begin(), rows.end(), byRowId)) std::stable_sort(rows.begin(), rows.end(), byRowId);
-  }
-  for (auto& rows : roomComments_) {
-    if (!std::is_sorted(rows.begin(), rows.end(), byRowId)) std::stable_sort(rows.begin(), rows.end(), byRowId);
-  }
+  // By audit, each audit's rows in the order they were stored, as the
+  // indexes give them (and as the statement reads them, most often).
+  const auto byAudit = [](const auto& x, const auto& y) {
+    return x.audit < y.audit || (x.audit == y.audit && x.rowId < y.rowId);
+  };
+  if (!std::is_sorted(roomScores_.begin(), roomScores_.end(), byAudit))
+    std::sort(roomScores_.begin(), roomScores_.end(), byAudit);
+  if (!std::is_sorted(roomComments_.begin(), roomComments_.end(), byAudit))
+    std::sort(roomComments_.begin(), roomComments_.end(), byAudit);
 
   if (!previousId) return;
   hasPrevious_ = true;
@@ -284,14 +296,26 @@ void RowWriter::LoadRoom() {
   }
 }
 
-const std::vector<RowWriter::ScoreRow>& RowWriter::ScoresOf(long long id) const {
-  auto it = roomScores_.constFind(id);
-  return it == roomScores_.constEnd() ? noScores_ : it.value();
+QString RowWriter::Code(const dao::QueryRow& row, int column) {
+  if (!row.IsText(column)) return row.Value(column).toString();
+  const QByteArrayView bytes = row.Utf8(column);
+  auto [it, added] = codes_.try_emplace(std::string(bytes.data(), static_cast<size_t>(bytes.size())));
+  if (added) it->second = QString::fromUtf8(bytes);
+  return it->second;
 }
 
-const std::vector<RowWriter::AuditComment>& RowWriter::CommentsOf(long long id) const {
-  auto it = roomComments_.constFind(id);
-  return it == roomComments_.constEnd() ? noComments_ : it.value();
+// The rows of `rows` (sorted by audit) that belong to audit `id`.
+template <typename Row>
+std::span<const Row> RowsOfAudit(const std::vector<Row>& rows, long long id) {
+  const auto first = std::partition_point(rows.begin(), rows.end(), [id](const Row& r) { return r.audit < id; });
+  const auto last = std::partition_point(first, rows.end(), [id](const Row& r) { return r.audit <= id; });
+  return {first, last};
+}
+
+std::span<const RowWriter::ScoreRow> RowWriter::ScoresOf(long long id) const { return RowsOfAudit(roomScores_, id); }
+
+std::span<const RowWriter::AuditComment> RowWriter::CommentsOf(long long id) const {
+  return RowsOfAudit(roomComments_, id);
 }
 
 const QString& RowWriter::PromptDescription(const QString& code) {
@@ -305,9 +329,9 @@ const QString& RowWriter::PromptDescription(const QString& code) {
   return prompts_.insert(code, description).value();
 }
 
-const std::optional<QString>& RowWriter::CommentText(const dao::Variant& code) {
-  if (code.isNull()) return noComment_;
-  const QString key = code.toString();
+const std::optional<QString>& RowWriter::CommentText(const AuditComment& comment) {
+  if (comment.null) return noComment_;
+  const QString& key = comment.code;
   auto it = comments_.find(key);
   if (it != comments_.end()) return it.value();
   std::optional<QString> text;
@@ -401,7 +425,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
           bool commentRowWritten = false;
           for (const AuditComment& pc : CommentsOf(id)) {
             if (pc.prompt != prompt) continue;
-            const std::optional<QString>& text = CommentText(pc.code);
+            const std::optional<QString>& text = CommentText(pc);
             if (!text) continue;
             const bool marked = FailedPreviously(prompt);
             if (!ItemRow()) return result_;
