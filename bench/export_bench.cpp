@@ -5,9 +5,10 @@
 // same ones.
 //
 // The layer side is the export's own row writer: "Audit Main" walked by room
-// through a table cursor, each room's score rows and prompt comments read by
-// one query each through the layer, rooms, prompts and comments sought through
-// cursors. The plain side makes the same walk with prepared statements
+// through a table cursor; for each room with a listed audit one query through
+// the layer reads the room's audits and one more the score rows and prompt
+// comments of the listed ones and the previous audit's score rows; rooms,
+// prompts and comments are sought through cursors. The plain side makes the same walk with prepared statements
 // (Export_Plain), and once more reading each listed audit's rows by statements
 // of their own (Export_PlainPerAudit), the quicker of the two for plain SQLite.
 // Prompt descriptions and comment texts are kept per code on every side, and a
