@@ -207,7 +207,8 @@ void RowWriter::LoadRoom() {
         dao::Variant id = row.Value(1);
         const QString date = row.Value(3).toString();
         if (!filter_.StartDate.isEmpty()) {
-          audits.push_back({row.Value(0).toLong(), id.toLong(), row.Value(2).toString(), date, row.Value(4).toString()});
+          audits.push_back(
+              {row.Value(0).toLong(), id.toLong(), row.Value(2).toString(), date, row.Value(4).toString()});
         }
         if (Listed(date, row.Value(5).toDouble()) && std::find(listed.begin(), listed.end(), id) == listed.end()) {
           listed.push_back(std::move(id));
@@ -267,8 +268,9 @@ void RowWriter::LoadRoom() {
       values.emplace_back(*previousId);
       previousRead = true;
     }
-    QString sql = QStringLiteral("SELECT 0, [Audit_ID], rowid, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN (") +
-                  ValueMarks(values.size()) + QStringLiteral(")");
+    QString sql =
+        QStringLiteral("SELECT 0, [Audit_ID], rowid, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN (") +
+        ValueMarks(values.size()) + QStringLiteral(")");
     if (to > from) {
       sql += QStringLiteral(" UNION ALL SELECT 1, [Audit_ID], rowid, [Prompt], [Prompt Comment]"
                             " FROM [Audits- Prompt Comment] WHERE [Audit_ID] IN (") +
