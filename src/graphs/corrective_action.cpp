@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <span>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/stat_form.h"
@@ -152,7 +151,9 @@ class RowWriter {
   // The loaded room's rows, by audit and then in the order they were stored.
   std::vector<ScoreRow> roomScores_;
   std::vector<AuditComment> roomComments_;
-  std::unordered_map<std::string, QString> codes_;
+  QHash<QByteArray, QString> codes_;
+  // The two-decimal value of each audit score met so far, by the score's bits.
+  QHash<quint64, double> twoDecimals_;
   QHash<QString, QString> prompts_;
   QHash<QString, std::optional<QString>> comments_;
   std::optional<QString> noComment_;
@@ -301,9 +302,11 @@ void RowWriter::LoadRoom() {
 QString RowWriter::Code(const dao::QueryRow& row, int column) {
   if (!row.IsText(column)) return row.Value(column).toString();
   const QByteArrayView bytes = row.Utf8(column);
-  auto [it, added] = codes_.try_emplace(std::string(bytes.data(), static_cast<size_t>(bytes.size())));
-  if (added) it->second = QString::fromUtf8(bytes);
-  return it->second;
+  // The lookup reads the row's bytes in place; only a new code is copied.
+  const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+  auto it = codes_.constFind(key);
+  if (it != codes_.constEnd()) return it.value();
+  return codes_.insert(QByteArray(bytes.data(), bytes.size()), QString::fromUtf8(bytes)).value();
 }
 
 // The rows of `rows` (sorted by audit) that belong to audit `id`.
@@ -368,7 +371,12 @@ bool RowWriter::Header() {
   const int row = result_.lastRow;
   sheet_.SetText(row, 1, headerNumber_);
   sheet_.SetText(row, 2, headerName_);
-  if (columns_.score > 0) sheet_.SetNumber(row, columns_.score, TwoDecimals(score_), kScoreFormat);
+  if (columns_.score > 0) {
+    const quint64 bits = std::bit_cast<quint64>(score_);
+    auto it = twoDecimals_.constFind(bits);
+    if (it == twoDecimals_.constEnd()) it = twoDecimals_.insert(bits, TwoDecimals(score_));
+    sheet_.SetNumber(row, columns_.score, it.value(), kScoreFormat);
+  }
   if (const std::optional<QDate> date = IsoDate(date_)) {
     sheet_.SetDate(row, columns_.comment, *date, kDateFormat);
   } else {
