@@ -5,9 +5,10 @@
 // same ones.
 //
 // The layer side is the export's own row writer: "Audit Main" walked by room
-// through a table cursor, each room's score rows and prompt comments read by
-// one query each through the layer, rooms, prompts and comments sought through
-// cursors. The plain side makes the same walk with prepared statements
+// through a table cursor; for each room with a listed audit one query through
+// the layer reads the room's audits and one more the score rows and prompt
+// comments of the listed ones and the previous audit's score rows; rooms,
+// prompts and comments are sought through cursors. The plain side makes the same walk with prepared statements
 // (Export_Plain), and once more reading each listed audit's rows by statements
 // of their own (Export_PlainPerAudit), the quicker of the two for plain SQLite.
 // Prompt descriptions and comment texts are kept per code on every side, and a
@@ -94,7 +95,7 @@ struct Outcome {
 
 struct LayerCursors {
   std::shared_ptr<dao::Database> db;
-  std::unique_ptr<dao::Recordset> auditMain, roomInfo, prompts, comments, auditMain2;
+  std::unique_ptr<dao::Recordset> auditMain, roomInfo, prompts, comments;
 };
 
 LayerCursors& Cursors() {
@@ -106,7 +107,6 @@ LayerCursors& Cursors() {
     c.roomInfo = c.db->OpenTable(QStringLiteral("Room Info"));
     c.prompts = c.db->OpenTable(QStringLiteral("Prompts"));
     c.comments = c.db->OpenTable(QStringLiteral("Comments"));
-    c.auditMain2 = c.db->OpenTable(QStringLiteral("Audit Main"));
   }
   return c;
 }
@@ -126,8 +126,8 @@ reports::ExcelExportOptions Options() {
 
 Outcome RunLayer() {
   LayerCursors& c = Cursors();
-  const graphs::CorrectiveActionCursors cursors{c.db.get(),       c.auditMain.get(), c.roomInfo.get(),
-                                                c.prompts.get(),  c.comments.get(),  c.auditMain2.get()};
+  const graphs::CorrectiveActionCursors cursors{c.db.get(), c.auditMain.get(), c.roomInfo.get(), c.prompts.get(),
+                                                c.comments.get()};
   CountingSheet sheet;
   const auto result = graphs::WriteCorrectiveActionRows(sheet, cursors, Filter(), Options(), {},
                                                         [] { return kAcceptable; });
@@ -422,12 +422,12 @@ BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"layer/Export_Plain", "Export_Layer", "Export_Plain", 3.0, bench::Clock::Cpu},
-       {"layer/Export_PlainPerAudit", "Export_Layer", "Export_PlainPerAudit", 3.0, bench::Clock::Cpu}},
+      {{"layer/Export_Plain", "Export_Layer", "Export_Plain", 1.5, bench::Clock::Cpu},
+       {"layer/Export_PlainPerAudit", "Export_Layer", "Export_PlainPerAudit", 1.5, bench::Clock::Cpu}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {
         LayerCursors& c = Cursors();
-        for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments, &c.auditMain2}) cursor->reset();
+        for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments}) cursor->reset();
         if (c.db) c.db->Close();
       });
 }

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/stat_form.h"
@@ -101,29 +103,33 @@ class RowWriter {
   bool ItemRow();  // advances and writes the audit's header first when needed
   bool Header();
   // The score rows and prompt comments of the audits of one room that the
-  // dates may list, read by one query when the room's first listed audit
-  // needs them. Each audit's rows keep the order of the indexes "AuditID" and
-  // "AuditIDPrompt" (its rows in the order they were stored); so does a
-  // prompt's comments.
+  // walk lists, and the score rows of the room's previous audit, read when
+  // the room's first listed audit needs them. Each audit's rows keep the order
+  // of the indexes "AuditID" and "AuditIDPrompt" (its rows in the order they
+  // were stored); so does a prompt's comments.
   struct ScoreRow {
+    long long audit = 0;
+    long long rowId = 0;
     QString prompt;
     double score = 0;
     bool null = false;
-    long long rowId = 0;
   };
   struct AuditComment {
-    QString prompt;
-    dao::Variant code;
+    long long audit = 0;
     long long rowId = 0;
+    QString prompt;
+    QString code;
+    bool null = false;  // the comment names no code
   };
+  bool Listed(const QString& date, double score) const;
   void LoadRoom();
-  void ReadScores(long long id, std::vector<ScoreRow>& rows) const;
-  const std::vector<ScoreRow>& ScoresOf(long long id) const;
-  const std::vector<AuditComment>& CommentsOf(long long id) const;
+  // A text cell of a row being read: the codes repeat, so each is made once.
+  QString Code(const dao::QueryRow& row, int column);
+  std::span<const ScoreRow> ScoresOf(long long id) const;
+  std::span<const AuditComment> CommentsOf(long long id) const;
   const QString& PromptDescription(const QString& code);
-  const std::optional<QString>& CommentText(const dao::Variant& code);
-  bool FailedPreviously(const QString& prompt);
-  void FindPreviousAudit();
+  const std::optional<QString>& CommentText(const AuditComment& comment);
+  bool FailedPreviously(const QString& prompt) const;
 
   Sheet& sheet_;
   const CorrectiveActionCursors& c_;
@@ -142,19 +148,20 @@ class RowWriter {
   bool hasRows_ = false;
 
   std::optional<QString> loadedRoom_;
-  QHash<long long, std::vector<ScoreRow>> roomScores_;
-  QHash<long long, std::vector<AuditComment>> roomComments_;
-  const std::vector<ScoreRow> noScores_;
-  const std::vector<AuditComment> noComments_;
+  // The loaded room's rows, by audit and then in the order they were stored.
+  std::vector<ScoreRow> roomScores_;
+  std::vector<AuditComment> roomComments_;
+  QHash<QByteArray, QString> codes_;
+  // The two-decimal value of each audit score met so far, by the score's bits.
+  QHash<quint64, double> twoDecimals_;
   QHash<QString, QString> prompts_;
   QHash<QString, std::optional<QString>> comments_;
   std::optional<QString> noComment_;
 
-  // The room whose previous audit is known, and that audit's scores by prompt.
-  std::optional<QString> previousRoom_;
+  // Whether the loaded room has a previous audit, and that audit's scores by
+  // prompt.
   bool hasPrevious_ = false;
   QHash<QString, double> previousScores_;
-  std::vector<ScoreRow> previousRows_;
 
   // The room whose header cells are known, and those cells.
   std::optional<QString> headerRoom_;
@@ -162,94 +169,158 @@ class RowWriter {
   QString headerName_;
 };
 
-// Whether the field's own comparison, which folds ASCII letters, orders
-// every text against `bound` as a byte by byte one does: so it is when the
-// bound holds no letter and none of the characters between the capitals and
-// the small letters ("[", "\\", "]", "^", "_", "`"), as a date does.
-bool FoldingChangesNothing(const QString& bound) {
-  for (QChar c : bound) {
-    const char16_t u = c.unicode();
-    if ((u >= u'A' && u <= u'Z') || (u >= u'[' && u <= u'z')) return false;
-  }
-  return true;
+// "?, ?, ?": the marks of `count` values.
+QString ValueMarks(size_t count) {
+  QString marks;
+  marks.reserve(static_cast<qsizetype>(count) * 3);
+  for (size_t i = 0; i < count; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  return marks;
 }
 
-// One date bound of ListedAuditsQuery: the field's own comparison where it
-// orders as bytes do, which lets the query seek the dates in an index.
-QString DateBound(const QString& comparison, const QString& bound) {
-  return QStringLiteral("[Date] ") + comparison +
-         (FoldingChangesNothing(bound) ? QStringLiteral(" ?") : QStringLiteral(" ? COLLATE BINARY"));
-}
-
-// The audits of a room (?1) that the date filter may list, as a query: the
-// dates are compared byte by byte, which orders every text as the filter's
-// text comparison does when the bound holds printable ASCII characters alone
-// (any other character sorts below a blank or above a tilde either way). A
-// bound of other characters is left to the filter. A Null date fails a start
-// as the filter's empty text does, and passes an end.
-QString ListedAuditsQuery(const CorrectiveActionFilter& filter, dao::Variants& values) {
-  QString sql = QStringLiteral("SELECT [Audit_ID] FROM [Audit Main] WHERE [Room Number] = ?");
-  if (!filter.StartDate.isEmpty() && runtime::IsPlainAscii(filter.StartDate)) {
-    sql += QStringLiteral(" AND ") + DateBound(QStringLiteral(">="), filter.StartDate);
-    values.emplace_back(filter.StartDate);
-  }
-  if (!filter.EndDate.isEmpty() && runtime::IsPlainAscii(filter.EndDate)) {
-    sql += QStringLiteral(" AND (") + DateBound(QStringLiteral("<="), filter.EndDate) +
-           QStringLiteral(" OR [Date] IS NULL)");
-    values.emplace_back(filter.EndDate);
-  }
-  return sql;
+bool RowWriter::Listed(const QString& date, double score) const {
+  return score != 0 && (filter_.StartDate.isEmpty() || !(date < filter_.StartDate)) &&
+         (filter_.EndDate.isEmpty() || !(date > filter_.EndDate)) &&
+         !(filter_.HighestScore > 0 && score > filter_.HighestScore);
 }
 
 void RowWriter::LoadRoom() {
   loadedRoom_ = room_;
   roomScores_.clear();
   roomComments_.clear();
-  dao::Variants listedValues{dao::Variant(room_)};
-  const QString listed = ListedAuditsQuery(filter_, listedValues);
-  dao::Variants values = listedValues;
-  values.insert(values.end(), listedValues.begin(), listedValues.end());
-  // Both kinds of rows in one statement: 0 for a score row, 1 for a comment.
+  hasPrevious_ = false;
+  previousScores_.clear();
+
+  // The room's audits: those the walk lists, each once, and with a start date
+  // all of them for the previous audit.
+  struct RoomAudit {
+    long long rowId = 0;
+    long long id = 0;
+    QString room;
+    QString date;
+    QString time;
+  };
+  std::vector<RoomAudit> audits;
+  dao::Variants listed;
   c_.db->ForEachRow(
-      QStringLiteral("SELECT 0, [Audit_ID], rowid, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN (") +
-          listed +
-          QStringLiteral(") UNION ALL SELECT 1, [Audit_ID], rowid, [Prompt], [Prompt Comment]"
-                         " FROM [Audits- Prompt Comment] WHERE [Audit_ID] IN (") +
-          listed + QStringLiteral(")"),
-      values, [this](const dao::QueryRow& row) {
-        const long long id = row.Value(1).toLong();
-        const long long rowId = row.Value(2).toLong();
-        if (row.Value(0).toLong() == 0) {
-          const dao::Variant score = row.Value(4);
-          roomScores_[id].push_back(
-              {row.Value(3).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull(), rowId});
-        } else {
-          roomComments_[id].push_back({row.Value(3).toString(), row.Value(4), rowId});
+      QStringLiteral("SELECT rowid, [Audit_ID], [Room Number], [Date], [Time], [Score] FROM [Audit Main]"
+                     " WHERE [Room Number] = ?"),
+      {dao::Variant(room_)}, [&](const dao::QueryRow& row) {
+        dao::Variant id = row.Value(1);
+        const QString date = row.Value(3).toString();
+        if (!filter_.StartDate.isEmpty()) {
+          audits.push_back(
+              {row.Value(0).toLong(), id.toLong(), row.Value(2).toString(), date, row.Value(4).toString()});
+        }
+        if (Listed(date, row.Value(5).toDouble()) && std::find(listed.begin(), listed.end(), id) == listed.end()) {
+          listed.push_back(std::move(id));
         }
       });
-  const auto byRowId = [](const auto& x, const auto& y) { return x.rowId < y.rowId; };
-  for (auto& rows : roomScores_) std::stable_sort(rows.begin(), rows.end(), byRowId);
-  for (auto& rows : roomComments_) std::stable_sort(rows.begin(), rows.end(), byRowId);
+
+  // The previous audit, as a seek on the index "Room" and a walk from there
+  // find it: the room's audits in the order they were stored, from the first
+  // while the room is this one exactly. The bound's time is put in 24-hour
+  // form only when a date equals the bound's.
+  std::optional<long long> previousId;
+  if (!filter_.StartDate.isEmpty()) {
+    std::sort(audits.begin(), audits.end(), [](const RoomAudit& x, const RoomAudit& y) { return x.rowId < y.rowId; });
+    QString boundDate = filter_.StartDate;
+    const QString* boundTime = nullptr;  // none: the empty text
+    std::optional<QString> bound24;
+    for (const RoomAudit& audit : audits) {
+      if (audit.room != room_) break;
+      bool earlier = audit.date < boundDate;
+      if (!earlier && audit.date == boundDate) {
+        if (!bound24) bound24 = boundTime ? Hours24(*boundTime) : QString();
+        earlier = Hours24(audit.time) < *bound24;
+      }
+      if (earlier) {
+        boundDate = audit.date;
+        boundTime = &audit.time;
+        bound24.reset();
+        previousId = audit.id;
+      }
+    }
+  }
+
+  // Both kinds of rows of the listed audits, and the previous audit's score
+  // rows, by one statement for up to kIdsPerQuery audits: 0 for a score row,
+  // 1 for a comment.
+  constexpr size_t kIdsPerQuery = 400;
+  const auto take = [this](const dao::QueryRow& row) {
+    const long long id = row.Value(1).toLong();
+    const long long rowId = row.Value(2).toLong();
+    if (row.Value(0).toLong() == 0) {
+      const dao::Variant score = row.Value(4);
+      roomScores_.push_back({id, rowId, Code(row, 3), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
+    } else {
+      const bool null = !row.IsText(4) && row.Value(4).isNull();
+      roomComments_.push_back({id, rowId, Code(row, 3), null ? QString() : Code(row, 4), null});
+    }
+  };
+  // A previous audit that shares its id with a listed one has its rows read
+  // with those.
+  bool previousRead =
+      !previousId || std::find(listed.begin(), listed.end(), dao::Variant(*previousId)) != listed.end();
+  for (size_t from = 0; from < listed.size() || !previousRead;) {
+    const size_t to = std::min(listed.size(), from + kIdsPerQuery);
+    dao::Variants values(listed.begin() + static_cast<std::ptrdiff_t>(from),
+                         listed.begin() + static_cast<std::ptrdiff_t>(to));
+    if (!previousRead) {
+      values.emplace_back(*previousId);
+      previousRead = true;
+    }
+    QString sql =
+        QStringLiteral("SELECT 0, [Audit_ID], rowid, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN (") +
+        ValueMarks(values.size()) + QStringLiteral(")");
+    if (to > from) {
+      sql += QStringLiteral(" UNION ALL SELECT 1, [Audit_ID], rowid, [Prompt], [Prompt Comment]"
+                            " FROM [Audits- Prompt Comment] WHERE [Audit_ID] IN (") +
+             ValueMarks(to - from) + QStringLiteral(")");
+      values.insert(values.end(), listed.begin() + static_cast<std::ptrdiff_t>(from),
+                    listed.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    c_.db->ForEachRow(sql, values, take);
+    from = to;
+  }
+  // By audit, each audit's rows in the order they were stored, as the
+  // indexes give them (and as the statement reads them, most often).
+  const auto byAudit = [](const auto& x, const auto& y) {
+    return x.audit < y.audit || (x.audit == y.audit && x.rowId < y.rowId);
+  };
+  if (!std::is_sorted(roomScores_.begin(), roomScores_.end(), byAudit))
+    std::sort(roomScores_.begin(), roomScores_.end(), byAudit);
+  if (!std::is_sorted(roomComments_.begin(), roomComments_.end(), byAudit))
+    std::sort(roomComments_.begin(), roomComments_.end(), byAudit);
+
+  if (!previousId) return;
+  hasPrevious_ = true;
+  for (const ScoreRow& row : ScoresOf(*previousId)) {
+    if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
+  }
 }
 
-void RowWriter::ReadScores(long long id, std::vector<ScoreRow>& rows) const {
-  rows.clear();
-  c_.db->ForEachRow(QStringLiteral("SELECT [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] = ? ORDER BY rowid"),
-                    {dao::Variant(id)}, [&rows](const dao::QueryRow& row) {
-                      const dao::Variant score = row.Value(1);
-                      rows.push_back(
-                          {row.Value(0).toString(), score.isNull() ? 0.0 : score.toDouble(), score.isNull(), 0});
-                    });
+QString RowWriter::Code(const dao::QueryRow& row, int column) {
+  if (!row.IsText(column)) return row.Value(column).toString();
+  const QByteArrayView bytes = row.Utf8(column);
+  // The lookup reads the row's bytes in place; only a new code is copied.
+  const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+  auto it = codes_.constFind(key);
+  if (it != codes_.constEnd()) return it.value();
+  return codes_.insert(QByteArray(bytes.data(), bytes.size()), QString::fromUtf8(bytes)).value();
 }
 
-const std::vector<RowWriter::ScoreRow>& RowWriter::ScoresOf(long long id) const {
-  auto it = roomScores_.constFind(id);
-  return it == roomScores_.constEnd() ? noScores_ : it.value();
+// The rows of `rows` (sorted by audit) that belong to audit `id`.
+template <typename Row>
+std::span<const Row> RowsOfAudit(const std::vector<Row>& rows, long long id) {
+  const auto first = std::partition_point(rows.begin(), rows.end(), [id](const Row& r) { return r.audit < id; });
+  const auto last = std::partition_point(first, rows.end(), [id](const Row& r) { return r.audit <= id; });
+  return {first, last};
 }
 
-const std::vector<RowWriter::AuditComment>& RowWriter::CommentsOf(long long id) const {
-  auto it = roomComments_.constFind(id);
-  return it == roomComments_.constEnd() ? noComments_ : it.value();
+std::span<const RowWriter::ScoreRow> RowWriter::ScoresOf(long long id) const { return RowsOfAudit(roomScores_, id); }
+
+std::span<const RowWriter::AuditComment> RowWriter::CommentsOf(long long id) const {
+  return RowsOfAudit(roomComments_, id);
 }
 
 const QString& RowWriter::PromptDescription(const QString& code) {
@@ -263,9 +334,9 @@ const QString& RowWriter::PromptDescription(const QString& code) {
   return prompts_.insert(code, description).value();
 }
 
-const std::optional<QString>& RowWriter::CommentText(const dao::Variant& code) {
-  if (code.isNull()) return noComment_;
-  const QString key = code.toString();
+const std::optional<QString>& RowWriter::CommentText(const AuditComment& comment) {
+  if (comment.null) return noComment_;
+  const QString& key = comment.code;
   auto it = comments_.find(key);
   if (it != comments_.end()) return it.value();
   std::optional<QString> text;
@@ -275,41 +346,7 @@ const std::optional<QString>& RowWriter::CommentText(const dao::Variant& code) {
   return comments_.insert(key, text).value();
 }
 
-void RowWriter::FindPreviousAudit() {
-  previousRoom_ = room_;
-  hasPrevious_ = false;
-  previousScores_.clear();
-  if (filter_.StartDate.isEmpty()) return;
-  // The room's earliest audit before the start date: of equal dates the
-  // earliest time, of equal times the first in the index.
-  dao::Recordset& audits = *c_.auditMain2;
-  audits.Seek(QStringLiteral("="), {dao::Variant(room_)});
-  if (audits.NoMatch()) return;
-  QString boundDate = filter_.StartDate;
-  QString boundTime;
-  long long previousId = 0;
-  while (!audits.IsEOF() && audits.Get("Room Number").toString() == room_) {
-    const QString date = audits.Get("Date").toString();
-    const QString time = Hours24(audits.Get("Time").toString());
-    if (date < boundDate || (date == boundDate && time < boundTime)) {
-      boundDate = date;
-      boundTime = time;
-      previousId = audits.Get("Audit_ID").toLong();
-      hasPrevious_ = true;
-    }
-    audits.MoveNext();
-  }
-  if (!hasPrevious_) return;
-  // The previous audit lies before the start date: the dates never list it.
-  ReadScores(previousId, previousRows_);
-  for (const ScoreRow& row : previousRows_) {
-    if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
-  }
-}
-
-bool RowWriter::FailedPreviously(const QString& prompt) {
-  if (filter_.StartDate.isEmpty()) return false;
-  if (!previousRoom_ || *previousRoom_ != room_) FindPreviousAudit();
+bool RowWriter::FailedPreviously(const QString& prompt) const {
   if (!hasPrevious_) return false;
   auto it = previousScores_.constFind(prompt);
   // A score of 0 there counts as failed.
@@ -334,7 +371,12 @@ bool RowWriter::Header() {
   const int row = result_.lastRow;
   sheet_.SetText(row, 1, headerNumber_);
   sheet_.SetText(row, 2, headerName_);
-  if (columns_.score > 0) sheet_.SetNumber(row, columns_.score, TwoDecimals(score_), kScoreFormat);
+  if (columns_.score > 0) {
+    const quint64 bits = std::bit_cast<quint64>(score_);
+    auto it = twoDecimals_.constFind(bits);
+    if (it == twoDecimals_.constEnd()) it = twoDecimals_.insert(bits, TwoDecimals(score_));
+    sheet_.SetNumber(row, columns_.score, it.value(), kScoreFormat);
+  }
   if (const std::optional<QDate> date = IsoDate(date_)) {
     sheet_.SetDate(row, columns_.comment, *date, kDateFormat);
   } else {
@@ -368,7 +410,6 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   c_.roomInfo->SetIndex(QStringLiteral("PrimaryKey"));
   c_.prompts->SetIndex(QStringLiteral("PrimaryKey"));
   c_.comments->SetIndex(QStringLiteral("PrimaryKey"));
-  c_.auditMain2->SetIndex(QStringLiteral("Room"));
 
   long long n = 0;
   WalkLock lock;
@@ -380,10 +421,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
     room_ = audits.Get("Room Number").toString();
     date_ = audits.Get("Date").toString();
     score_ = audits.Get("Score").toDouble();
-    const bool listed = score_ != 0 && (filter_.StartDate.isEmpty() || !(date_ < filter_.StartDate)) &&
-                        (filter_.EndDate.isEmpty() || !(date_ > filter_.EndDate)) &&
-                        !(filter_.HighestScore > 0 && score_ > filter_.HighestScore);
-    if (listed) {
+    if (Listed(date_, score_)) {
       hasRows_ = false;
       const long long id = audits.Get("Audit_ID").toLong();
       if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
@@ -397,7 +435,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
           bool commentRowWritten = false;
           for (const AuditComment& pc : CommentsOf(id)) {
             if (pc.prompt != prompt) continue;
-            const std::optional<QString>& text = CommentText(pc.code);
+            const std::optional<QString>& text = CommentText(pc);
             if (!text) continue;
             const bool marked = FailedPreviously(prompt);
             if (!ItemRow()) return result_;
@@ -543,14 +581,7 @@ void CreateCorrectiveAction_Excel() {
   // The options as the window saved them.
   const reports::ExcelExportOptions options = reports::ReadExcelExportOptions();
 
-  // The export's own cursor for a room's other audits.
   if (!database::BuildingDb) return;
-  std::unique_ptr<dao::Recordset> auditMain2;
-  try {
-    auditMain2 = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
-  } catch (const dao::Error&) {
-    return;
-  }
   program::FormMessage.clear();
 
   // The filter.
@@ -604,7 +635,7 @@ void CreateCorrectiveAction_Excel() {
   // The audit rows.
   CorrectiveActionCursors cursors{database::BuildingDb.get(), database::TblAuditMain.get(),
                                   database::TblRoomInfo.get(),   database::TblPrompts.get(),
-                                  database::TblComments.get(),   auditMain2.get()};
+                                  database::TblComments.get()};
   auto visited = [&](long long n) {
     int percent = 0;
     if (total > 0) percent = static_cast<int>(std::min<long long>(100, n * 100 / total));
@@ -634,7 +665,6 @@ void CreateCorrectiveAction_Excel() {
   progress.reset();
   ui::SetMousePointer(ui::Pointer::Default);
   sheet.reset();
-  auditMain2.reset();
   ui::DoEvents();
 
   if (rows.tooManyRows) {

@@ -52,16 +52,15 @@ void WriteCorrectiveActionHeadings(Sheet& sheet, const reports::ExcelExportOptio
                                    const QString& buildingName);
 
 // What the rows are read from: the building database, whose "Audits- Score"
-// and "Audits- Prompt Comment" rows are read a room at a time, and cursors on
-// "Audit Main" (walked by room), "Room Info", "Prompts" and "Comments", and
-// the export's own second cursor on "Audit Main" for a room's previous audit.
+// and "Audits- Prompt Comment" rows and a room's other audits (for its
+// previous audit) are read a room at a time, and cursors on "Audit Main"
+// (walked by room), "Room Info", "Prompts" and "Comments".
 struct CorrectiveActionCursors {
   dao::Database* db = nullptr;
   dao::Recordset* auditMain = nullptr;
   dao::Recordset* roomInfo = nullptr;
   dao::Recordset* prompts = nullptr;
   dao::Recordset* comments = nullptr;
-  dao::Recordset* auditMain2 = nullptr;
 };
 
 struct CorrectiveActionRowsResult {

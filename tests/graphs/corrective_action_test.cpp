@@ -773,6 +773,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "||Walls - Dirty [is]", " S", "", "||3 items in total [bs]", "||0 recurring [bsr]"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A room with more listed audits than one statement reads rows for: every
+// audit still gets its rows, and the previous audit marks them all.
+TEST_F(CorrectiveActionTest, ARoomWithManyListedAuditsGetsTheRowsOfEach) {
+  Catalogue();
+  AddRoom("101", "Reception");
+  AddAudit(1, "101", "2008-11-03", 0);
+  AddScore(1, "00001", 2);
+  constexpr int listed = 450;
+  const QDate first(2009, 1, 5);
+  for (int i = 0; i < listed; ++i) {
+    const int id = 100 + i;
+    AddAudit(id, "101", first.addDays(i).toString(Qt::ISODate).toLatin1().constData(), 70);
+    AddScore(id, "00001", 3);
+    AddPromptComment(id, "00001", i % 2 == 0 ? "C1" : "C2");
+  }
+  Thresholds("5", "10");
+  Export(Options(false, false, "", "2009-01-05"));
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), static_cast<size_t>(3 * listed + 3));
+  for (int i = 0; i < listed; ++i) {
+    const std::string date = first.addDays(i).toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(rows[static_cast<size_t>(3 * i)], "101|Reception|<" + date + ":yyyy-mm-dd> S");
+    EXPECT_EQ(rows[static_cast<size_t>(3 * i + 1)],
+              std::string(i % 2 == 0 ? "||Floor - Dirty" : "||Floor - Stained") + " (failed previous audit) [isr]");
+  }
+  EXPECT_EQ(rows[rows.size() - 2], "||450 items in total [bs]");
+  EXPECT_EQ(rows.back(), "||450 recurring [bsr]");
+}
+
 // ---- A real workbook, read back.
 
 QByteArray ZipEntry(const QString& path, const char* name) {
