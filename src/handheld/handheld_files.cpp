@@ -56,8 +56,9 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
   const QString path = files::ResolvePath(HandheldFilePath(file));
   try {
     // The hold keeps the usual conflicts: a file another program holds
-    // exclusively is refused here (3356), as a read-write open would be.
-    hold_ = dao::OpenDatabase(path, false, true);
+    // exclusively is refused here (3356), as a read-write open would be. It
+    // reads nothing: the copy's open tells whether the file is a database.
+    hold_ = dao::HoldDatabaseFile(path);
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
@@ -68,7 +69,13 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
       throw dao::Error(dao::ErrCannotOpenFile,
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }
-    db_ = dao::OpenDatabase(copy_->temporaryPath());
+    try {
+      db_ = dao::OpenDatabase(copy_->temporaryPath());
+    } catch (const dao::Error& e) {
+      // The copy holds the file's bytes: what is wrong with it (not a
+      // database, damaged) is said of the file.
+      throw dao::Error(e.number(), e.text().replace(copy_->temporaryPath(), path));
+    }
     try {
       cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
     } catch (const dao::Error& e) {
@@ -162,13 +169,7 @@ void HandheldTable::Drop() {
     if (!copy_->temporaryPath().isEmpty()) RemoveLockFileOf(copy_->temporaryPath());
     copy_.reset();  // removes a copy not put in place
   }
-  if (hold_) {
-    try {
-      hold_->Close();
-    } catch (const dao::Error&) {
-    }
-    hold_.reset();
-  }
+  hold_.reset();
 }
 
 void HandheldTable::MarkUnwritten(const dao::Error& error) {

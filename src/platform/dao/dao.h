@@ -208,6 +208,23 @@ class QueryRow {
 // longer than the busy timeout for another user's lock fails with 3218.
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
+// A shared, read-only hold on a database file for one who reads its bytes
+// without the engine (to copy it): while it lives, no one opens the file
+// exclusively. It is refused as a read-only OpenDatabase is (3024 missing,
+// 3051 for a lock file or journal that is a link or no regular file, 3356
+// while someone holds the file exclusively), but it reads nothing of the
+// file, unless a writer's rollback journal lies beside it: then the file is
+// opened read-only for the hold, which first undoes a change that a stopped
+// writer left half-done, so the bytes are a state the file really had.
+class FileHold {
+ public:
+  virtual ~FileHold();
+
+ protected:
+  FileHold() = default;
+};
+std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path);
+
 // Creates a new, empty database file (the template generator and tests use it)
 // and opens it shared. An existing file, whatever the case of its name, is
 // refused with 3204.

@@ -325,6 +325,45 @@ void RefuseStrayJournal(const QString& resolved) {
 
 }  // namespace
 
+FileHold::~FileHold() = default;
+
+namespace {
+
+// The sidecar lock taken shared, or for a file with a journal beside it a
+// read-only connection, which holds that lock as well.
+class SharedFileHold : public FileHold {
+ public:
+  detail::SidecarLock lock;
+  std::shared_ptr<Database> db;
+  ~SharedFileHold() override {
+    if (db) {
+      try {
+        db->Close();
+      } catch (const Error&) {
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path) {
+  if (path.trimmed().isEmpty()) detail::NotFound(path);
+  const QString resolved = files::ResolvePath(path);
+  struct stat st;
+  if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
+  auto hold = std::make_unique<SharedFileHold>();
+  struct stat journal;
+  if (::lstat(QFile::encodeName(resolved + QStringLiteral("-journal")).constData(), &journal) == 0) {
+    // A journal of another writer, or one a stopped writer left: the open
+    // refuses what it must and undoes a change left half-done.
+    hold->db = OpenDatabase(resolved, false, true);
+    return hold;
+  }
+  hold->lock.Acquire(resolved, false, true);
+  return hold;
+}
+
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
   const QString resolved = files::ResolvePath(path);
