@@ -2,8 +2,6 @@
 
 #include <QFile>
 
-#include <unistd.h>
-
 #include "kit/editor_parts.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
@@ -45,13 +43,6 @@ QString HandheldFilePath(const QString& file) {
   return program::ProgramFolder + QLatin1String(HandheldSubfolder) + file;
 }
 
-namespace {
-
-// The copy's lock file has no use once the copy is renamed or gone.
-void RemoveLockFileOf(const QString& copy) { ::unlink(QFile::encodeName(dao::LockFilePath(copy)).constData()); }
-
-}  // namespace
-
 HandheldTable::HandheldTable(const QString& file) : file_(file) {
   const QString path = files::ResolvePath(HandheldFilePath(file));
   try {
@@ -70,7 +61,9 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }
     try {
-      db_ = dao::OpenDatabase(copy_->temporaryPath());
+      // The copy is this table's own until it is renamed: it takes no lock
+      // file, which would be left behind under its passing name.
+      db_ = dao::OpenPrivateCopy(copy_->temporaryPath());
     } catch (const dao::Error& e) {
       // The copy holds the file's bytes: what is wrong with it (not a
       // database, damaged) is said of the file.
@@ -165,10 +158,7 @@ void HandheldTable::Drop() {
   // Undone before the copy closes, since closing would commit it.
   EndTransaction(false);
   CloseCopy();
-  if (copy_) {
-    if (!copy_->temporaryPath().isEmpty()) RemoveLockFileOf(copy_->temporaryPath());
-    copy_.reset();  // removes a copy not put in place
-  }
+  copy_.reset();  // removes a copy not put in place
   hold_.reset();
 }
 
@@ -180,7 +170,6 @@ void HandheldTable::MarkUnwritten(const dao::Error& error) {
 bool HandheldTable::Close() {
   bool placed = false;
   if (IsOpen() && EndTransaction(!unwritten_) && CloseCopy() && !unwritten_) {
-    RemoveLockFileOf(copy_->temporaryPath());
     QString error;
     placed = copy_->Commit(&error);
     if (!placed) Fail(dao::Error(dao::ErrDiskError, error));

@@ -208,6 +208,13 @@ class QueryRow {
 // longer than the busy timeout for another user's lock fails with 3218.
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
+// Opens for reading and writing a database file that no one else knows of: a
+// copy the caller has just made under a passing name of its own, to be put in
+// place of another file by a rename once written. It is refused as a shared
+// OpenDatabase is, but takes no lock and makes no lock file beside it: no other
+// user opens the copy, and a lock file would be left under the passing name.
+std::shared_ptr<Database> OpenPrivateCopy(const QString& path);
+
 // A shared, read-only hold on a database file for one who reads its bytes
 // without the engine (to copy it): while it lives, no one opens the file
 // exclusively. It is refused as a read-only OpenDatabase is (3024 missing,
@@ -333,6 +340,7 @@ class Database : public std::enable_shared_from_this<Database> {
  protected:
   explicit Database(std::unique_ptr<Impl> impl);
   friend std::shared_ptr<Database> OpenDatabase(const QString&, bool, bool);
+  friend std::shared_ptr<Database> OpenPrivateCopy(const QString&);
   friend std::shared_ptr<Database> CreateDatabase(const QString&);
 
  private:

@@ -364,7 +364,11 @@ std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path) {
   return hold;
 }
 
-std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
+namespace {
+
+// The connection of an open: the file checked, held by its lock file unless
+// `lockFile` is false (a private copy), and joined to the open transactions.
+std::unique_ptr<Database::Impl> Connect(const QString& path, bool exclusive, bool readOnly, bool lockFile) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
   const QString resolved = files::ResolvePath(path);
   struct stat st;
@@ -374,7 +378,7 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
   impl->path = resolved;
   impl->exclusive = exclusive;
   impl->readOnly = readOnly;
-  impl->lock.Acquire(resolved, exclusive, readOnly);
+  if (lockFile) impl->lock.Acquire(resolved, exclusive, readOnly);
   RefuseStrayJournal(resolved);
   impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
 
@@ -448,7 +452,21 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
 
   // A database opened inside a transaction joins it.
   for (int level = 1; level <= TheEngine().depth; ++level) impl->BeginLevel(level);
+  return impl;
+}
 
+}  // namespace
+
+std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
+  std::unique_ptr<Database::Impl> impl = Connect(path, exclusive, readOnly, true);
+  Database::Impl* raw = impl.get();
+  std::shared_ptr<Database> db(new Database(std::move(impl)));
+  TheEngine().open.push_back(raw);
+  return db;
+}
+
+std::shared_ptr<Database> OpenPrivateCopy(const QString& path) {
+  std::unique_ptr<Database::Impl> impl = Connect(path, false, false, false);
   Database::Impl* raw = impl.get();
   std::shared_ptr<Database> db(new Database(std::move(impl)));
   TheEngine().open.push_back(raw);

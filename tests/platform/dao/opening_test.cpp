@@ -329,6 +329,31 @@ TEST_F(OpeningTest, AReadOnlyOpenMakesNoLockFile) {
   reader->Close();
 }
 
+// A private copy is written and committed like any database, joins the open
+// transaction, and leaves no lock file under its passing name.
+TEST_F(OpeningTest, APrivateCopyIsWrittenWithoutALockFile) {
+  MakeRooms("ZNT_COPY.MDB")->Close();
+  ASSERT_TRUE(QFile::remove(Path("ZNT_COPY.MDB") + ".lck"));
+  EXPECT_EQ(ErrorOf([&] { dao::OpenPrivateCopy(Path("ZNT_NONE.MDB")); }), dao::ErrFileNotFound);
+  WriteAll(Path("notes.txt"), "Some text, not a database at all, long enough to hold a header of one.\r\n");
+  EXPECT_EQ(ErrorOf([&] { dao::OpenPrivateCopy(Path("notes.txt")); }), dao::ErrNotADatabase);
+  {
+    auto db = dao::OpenPrivateCopy(Path("ZNT_COPY.MDB"));
+    auto rs = db->OpenTable("Rooms");
+    dao::BeginTrans();
+    AddRoom(*rs, "R1", "kept", 1);
+    dao::CommitTrans();
+    dao::BeginTrans();
+    AddRoom(*rs, "R2", "undone", 2);
+    dao::Rollback();
+    EXPECT_FALSE(QFileInfo::exists(Path("ZNT_COPY.MDB") + ".lck"));
+    db->Close();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("ZNT_COPY.MDB") + ".lck"));
+  auto db = dao::OpenDatabase(Path("ZNT_COPY.MDB"), false, true);
+  EXPECT_EQ(db->OpenTable("Rooms")->RecordCount(), 1);
+}
+
 // A file, or a lock file, that this user may not write opens for reading only.
 TEST_F(OpeningTest, AFileThisUserMayNotWriteOpensOnlyForReading) {
   struct Case {
