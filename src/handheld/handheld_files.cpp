@@ -2,8 +2,6 @@
 
 #include <QFile>
 
-#include <unistd.h>
-
 #include "kit/editor_parts.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/ui.h"
@@ -45,19 +43,13 @@ QString HandheldFilePath(const QString& file) {
   return program::ProgramFolder + QLatin1String(HandheldSubfolder) + file;
 }
 
-namespace {
-
-// The copy's lock file has no use once the copy is renamed or gone.
-void RemoveLockFileOf(const QString& copy) { ::unlink(QFile::encodeName(dao::LockFilePath(copy)).constData()); }
-
-}  // namespace
-
 HandheldTable::HandheldTable(const QString& file) : file_(file) {
   const QString path = files::ResolvePath(HandheldFilePath(file));
   try {
     // The hold keeps the usual conflicts: a file another program holds
-    // exclusively is refused here (3356), as a read-write open would be.
-    hold_ = dao::OpenDatabase(path, false, true);
+    // exclusively is refused here (3356), as a read-write open would be. It
+    // reads nothing: the copy's open tells whether the file is a database.
+    hold_ = dao::HoldDatabaseFile(path);
     copy_ = std::make_unique<files::ReplacingFile>(path);
     QString error;
     QFile source(path);
@@ -68,7 +60,15 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
       throw dao::Error(dao::ErrCannotOpenFile,
                        QStringLiteral("The file %1 cannot be copied to be written: %2").arg(path, error));
     }
-    db_ = dao::OpenDatabase(copy_->temporaryPath());
+    try {
+      // The copy is this table's own until it is renamed: it takes no lock
+      // file, which would be left behind under its passing name.
+      db_ = dao::OpenPrivateCopy(copy_->temporaryPath());
+    } catch (const dao::Error& e) {
+      // The copy holds the file's bytes: what is wrong with it (not a
+      // database, damaged) is said of the file.
+      throw dao::Error(e.number(), e.text().replace(copy_->temporaryPath(), path));
+    }
     try {
       cursor_ = db_->OpenTable(QString::fromUtf8(HandheldTableName));
     } catch (const dao::Error& e) {
@@ -158,17 +158,8 @@ void HandheldTable::Drop() {
   // Undone before the copy closes, since closing would commit it.
   EndTransaction(false);
   CloseCopy();
-  if (copy_) {
-    if (!copy_->temporaryPath().isEmpty()) RemoveLockFileOf(copy_->temporaryPath());
-    copy_.reset();  // removes a copy not put in place
-  }
-  if (hold_) {
-    try {
-      hold_->Close();
-    } catch (const dao::Error&) {
-    }
-    hold_.reset();
-  }
+  copy_.reset();  // removes a copy not put in place
+  hold_.reset();
 }
 
 void HandheldTable::MarkUnwritten(const dao::Error& error) {
@@ -179,7 +170,6 @@ void HandheldTable::MarkUnwritten(const dao::Error& error) {
 bool HandheldTable::Close() {
   bool placed = false;
   if (IsOpen() && EndTransaction(!unwritten_) && CloseCopy() && !unwritten_) {
-    RemoveLockFileOf(copy_->temporaryPath());
     QString error;
     placed = copy_->Commit(&error);
     if (!placed) Fail(dao::Error(dao::ErrDiskError, error));

@@ -132,7 +132,7 @@ class HandheldTable {
 
   QString file_;
   std::unique_ptr<files::ReplacingFile> copy_;
-  std::shared_ptr<dao::Database> hold_;  // the file at the name, read-only
+  std::unique_ptr<dao::FileHold> hold_;  // the file at the name, held shared
   std::shared_ptr<dao::Database> db_;    // the copy
   std::unique_ptr<dao::Recordset> cursor_;
   int error_ = 0;

@@ -208,6 +208,30 @@ class QueryRow {
 // longer than the busy timeout for another user's lock fails with 3218.
 std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false);
 
+// Opens for reading and writing a database file that no one else knows of: a
+// copy the caller has just made under a passing name of its own, to be put in
+// place of another file by a rename once written. It is refused as a shared
+// OpenDatabase is, but takes no lock and makes no lock file beside it: no other
+// user opens the copy, and a lock file would be left under the passing name.
+std::shared_ptr<Database> OpenPrivateCopy(const QString& path);
+
+// A shared, read-only hold on a database file for one who reads its bytes
+// without the engine (to copy it): while it lives, no one opens the file
+// exclusively. It is refused as a read-only OpenDatabase is (3024 missing,
+// 3051 for a lock file or journal that is a link or no regular file, 3356
+// while someone holds the file exclusively), but it reads nothing of the
+// file, unless a writer's rollback journal lies beside it: then the file is
+// opened read-only for the hold, which first undoes a change that a stopped
+// writer left half-done, so the bytes are a state the file really had.
+class FileHold {
+ public:
+  virtual ~FileHold();
+
+ protected:
+  FileHold() = default;
+};
+std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path);
+
 // Creates a new, empty database file (the template generator and tests use it)
 // and opens it shared. An existing file, whatever the case of its name, is
 // refused with 3204.
@@ -316,6 +340,7 @@ class Database : public std::enable_shared_from_this<Database> {
  protected:
   explicit Database(std::unique_ptr<Impl> impl);
   friend std::shared_ptr<Database> OpenDatabase(const QString&, bool, bool);
+  friend std::shared_ptr<Database> OpenPrivateCopy(const QString&);
   friend std::shared_ptr<Database> CreateDatabase(const QString&);
 
  private:

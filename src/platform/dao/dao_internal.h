@@ -99,6 +99,29 @@ KeyVal KeyFromVariant(const Variant& v);
 void BindKey(sqlite3_stmt* st, int index, const KeyVal& k);
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
 
+// Binds the values of one row to a statement that is stepped while the binder
+// lives: a text of ASCII characters goes as its UTF-8 bytes, kept in `bytes`
+// and read by SQLite in place rather than copied; any other value goes as
+// BindVariant binds it, so the stored bytes are the same either way. The
+// bindings are cleared when the binder goes, so the statement never keeps a
+// pointer into `bytes`. `textChars` bounds the characters of the row's texts
+// (TextChars), so that `bytes` never moves while it is bound.
+class RowBinder {
+ public:
+  RowBinder(sqlite3_stmt* st, std::vector<char>& bytes, size_t textChars);
+  ~RowBinder();
+  RowBinder(const RowBinder&) = delete;
+  RowBinder& operator=(const RowBinder&) = delete;
+  void Bind(int index, const Variant& v);
+  // The characters of the texts among the values.
+  static size_t TextChars(const Variant* values, size_t n);
+
+ private:
+  sqlite3_stmt* st_;
+  std::vector<char>& bytes_;
+  size_t used_ = 0;
+};
+
 // A prepared statement, finalized when it goes.
 using QueryStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 

@@ -325,7 +325,50 @@ void RefuseStrayJournal(const QString& resolved) {
 
 }  // namespace
 
-std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
+FileHold::~FileHold() = default;
+
+namespace {
+
+// The sidecar lock taken shared, or for a file with a journal beside it a
+// read-only connection, which holds that lock as well.
+class SharedFileHold : public FileHold {
+ public:
+  detail::SidecarLock lock;
+  std::shared_ptr<Database> db;
+  ~SharedFileHold() override {
+    if (db) {
+      try {
+        db->Close();
+      } catch (const Error&) {
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path) {
+  if (path.trimmed().isEmpty()) detail::NotFound(path);
+  const QString resolved = files::ResolvePath(path);
+  struct stat st;
+  if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
+  auto hold = std::make_unique<SharedFileHold>();
+  struct stat journal;
+  if (::lstat(QFile::encodeName(resolved + QStringLiteral("-journal")).constData(), &journal) == 0) {
+    // A journal of another writer, or one a stopped writer left: the open
+    // refuses what it must and undoes a change left half-done.
+    hold->db = OpenDatabase(resolved, false, true);
+    return hold;
+  }
+  hold->lock.Acquire(resolved, false, true);
+  return hold;
+}
+
+namespace {
+
+// The connection of an open: the file checked, held by its lock file unless
+// `lockFile` is false (a private copy), and joined to the open transactions.
+std::unique_ptr<Database::Impl> Connect(const QString& path, bool exclusive, bool readOnly, bool lockFile) {
   if (path.trimmed().isEmpty()) detail::NotFound(path);
   const QString resolved = files::ResolvePath(path);
   struct stat st;
@@ -335,7 +378,7 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
   impl->path = resolved;
   impl->exclusive = exclusive;
   impl->readOnly = readOnly;
-  impl->lock.Acquire(resolved, exclusive, readOnly);
+  if (lockFile) impl->lock.Acquire(resolved, exclusive, readOnly);
   RefuseStrayJournal(resolved);
   impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
 
@@ -409,7 +452,21 @@ std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
 
   // A database opened inside a transaction joins it.
   for (int level = 1; level <= TheEngine().depth; ++level) impl->BeginLevel(level);
+  return impl;
+}
 
+}  // namespace
+
+std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
+  std::unique_ptr<Database::Impl> impl = Connect(path, exclusive, readOnly, true);
+  Database::Impl* raw = impl.get();
+  std::shared_ptr<Database> db(new Database(std::move(impl)));
+  TheEngine().open.push_back(raw);
+  return db;
+}
+
+std::shared_ptr<Database> OpenPrivateCopy(const QString& path) {
+  std::unique_ptr<Database::Impl> impl = Connect(path, false, false, false);
   Database::Impl* raw = impl.get();
   std::shared_ptr<Database> db(new Database(std::move(impl)));
   TheEngine().open.push_back(raw);

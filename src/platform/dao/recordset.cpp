@@ -729,8 +729,9 @@ void Recordset::Impl::Update() {
       return "INSERT INTO " + t_->quotedName + " (" + cols + ") VALUES (" + marks + ")";
     });
     {
+      RowBinder bind(raw, bindBytes_, RowBinder::TextChars(buf_.data(), n));
       StmtUse st(raw);
-      for (size_t i = 0; i < n; ++i) BindVariant(raw, static_cast<int>(i) + 1, buf_[i]);
+      for (size_t i = 0; i < n; ++i) bind.Bind(static_cast<int>(i) + 1, buf_[i]);
       const int rc = sqlite3_step(raw);
       if (rc != SQLITE_DONE) db_->Throw(rc, QStringLiteral("saving a new row of '%1'").arg(def.name));
     }

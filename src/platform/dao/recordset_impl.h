@@ -89,7 +89,10 @@ class NameCache {
   }
 
  private:
-  static constexpr int kEntries = 8;
+  // Enough for the columns of a row written field by field (a room of the
+  // handheld sets eleven), so that filling row after row never evicts a name
+  // it is about to use again.
+  static constexpr int kEntries = 16;
   struct CEntry {
     const char* name = nullptr;
     int pos = -1;
@@ -163,6 +166,7 @@ class Recordset::Impl {
 
   Ed ed_ = Ed::None;
   Variants buf_;
+  std::vector<char> bindBytes_;  // the texts of a row being saved, while bound (RowBinder)
   std::vector<char> dirty_;
   long long editRowid_ = 0;
 

@@ -420,6 +420,48 @@ void BindVariant(sqlite3_stmt* st, int index, const Variant& v) {
   }
 }
 
+RowBinder::RowBinder(sqlite3_stmt* st, std::vector<char>& bytes, size_t textChars) : st_(st), bytes_(bytes) {
+  if (bytes_.size() < textChars) bytes_.resize(textChars);
+}
+
+RowBinder::~RowBinder() { sqlite3_clear_bindings(st_); }
+
+size_t RowBinder::TextChars(const Variant* values, size_t n) {
+  size_t chars = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (values[i].kind() == Variant::Kind::Text) chars += static_cast<size_t>(values[i].toString().size());
+  return chars;
+}
+
+void RowBinder::Bind(int index, const Variant& v) {
+  if (v.kind() != Variant::Kind::Text) {
+    BindVariant(st_, index, v);
+    return;
+  }
+  const QString s = v.toString();
+  const qsizetype n = s.size();
+  if (n == 0) {
+    // Never a null pointer, which SQLite would take for Null.
+    sqlite3_bind_text(st_, index, "", 0, SQLITE_STATIC);
+    return;
+  }
+  if (used_ + static_cast<size_t>(n) <= bytes_.size()) {
+    char* out = bytes_.data() + used_;
+    const ushort* u = s.utf16();
+    qsizetype k = 0;
+    while (k < n && u[k] < 0x80) {
+      out[k] = static_cast<char>(u[k]);
+      ++k;
+    }
+    if (k == n) {
+      sqlite3_bind_text(st_, index, out, static_cast<int>(n), SQLITE_STATIC);
+      used_ += static_cast<size_t>(n);
+      return;
+    }
+  }
+  BindVariant(st_, index, v);
+}
+
 // ---- TableInfo --------------------------------------------------------------
 
 namespace {

@@ -117,6 +117,26 @@ TEST_F(OpeningTest, OpensInOneProcessConflictLikeOpensOfTwo) {
   }
 }
 
+// A hold for copying the file's bytes is refused as a shared read-only open
+// is, and while it lives the file is not opened exclusively.
+TEST_F(OpeningTest, AHoldOnTheFileConflictsLikeASharedReadOnlyOpen) {
+  MakeRooms()->Close();
+  EXPECT_EQ(ErrorOf([&] { dao::HoldDatabaseFile(Path("ZNT_NONE.MDB")); }), dao::ErrFileNotFound);
+  {
+    auto exclusive = dao::OpenDatabase(Path("ZNT_TEST.MDB"), true);
+    EXPECT_EQ(ErrorOf([&] { dao::HoldDatabaseFile(Path("ZNT_TEST.MDB")); }), dao::ErrExclusivelyLocked);
+  }
+  {
+    auto hold = dao::HoldDatabaseFile(Path("znt_test.mdb"));
+    EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(Path("ZNT_TEST.MDB"), true); }), dao::ErrFileInUse);
+    dao::OpenDatabase(Path("ZNT_TEST.MDB"))->Close();
+    Holder child(Path("ZNT_TEST.MDB"), "exclusive");
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.reply(), QStringLiteral("error %1").arg(dao::ErrFileInUse));
+  }
+  dao::OpenDatabase(Path("ZNT_TEST.MDB"), true)->Close();
+}
+
 TEST_F(OpeningTest, AnotherProcessHoldingTheFile) {
   MakeRooms()->Close();
   struct Case {
@@ -309,6 +329,31 @@ TEST_F(OpeningTest, AReadOnlyOpenMakesNoLockFile) {
   reader->Close();
 }
 
+// A private copy is written and committed like any database, joins the open
+// transaction, and leaves no lock file under its passing name.
+TEST_F(OpeningTest, APrivateCopyIsWrittenWithoutALockFile) {
+  MakeRooms("ZNT_COPY.MDB")->Close();
+  ASSERT_TRUE(QFile::remove(Path("ZNT_COPY.MDB") + ".lck"));
+  EXPECT_EQ(ErrorOf([&] { dao::OpenPrivateCopy(Path("ZNT_NONE.MDB")); }), dao::ErrFileNotFound);
+  WriteAll(Path("notes.txt"), "Some text, not a database at all, long enough to hold a header of one.\r\n");
+  EXPECT_EQ(ErrorOf([&] { dao::OpenPrivateCopy(Path("notes.txt")); }), dao::ErrNotADatabase);
+  {
+    auto db = dao::OpenPrivateCopy(Path("ZNT_COPY.MDB"));
+    auto rs = db->OpenTable("Rooms");
+    dao::BeginTrans();
+    AddRoom(*rs, "R1", "kept", 1);
+    dao::CommitTrans();
+    dao::BeginTrans();
+    AddRoom(*rs, "R2", "undone", 2);
+    dao::Rollback();
+    EXPECT_FALSE(QFileInfo::exists(Path("ZNT_COPY.MDB") + ".lck"));
+    db->Close();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("ZNT_COPY.MDB") + ".lck"));
+  auto db = dao::OpenDatabase(Path("ZNT_COPY.MDB"), false, true);
+  EXPECT_EQ(db->OpenTable("Rooms")->RecordCount(), 1);
+}
+
 // A file, or a lock file, that this user may not write opens for reading only.
 TEST_F(OpeningTest, AFileThisUserMayNotWriteOpensOnlyForReading) {
   struct Case {
@@ -396,6 +441,20 @@ TEST_F(StoppedWriterTest, AReadOnlyOpenUndoesTheHalfDoneChange) {
     db->Close();
     EXPECT_FALSE(QFileInfo::exists(File() + "-journal"));
   }
+}
+
+// A hold taken to copy the file's bytes undoes the half-done change first, so
+// the bytes it guards are the file as it was before the change.
+TEST_F(StoppedWriterTest, AHoldOnTheFileUndoesTheHalfDoneChange) {
+  StopWriterHalfWay(File(), "UPDATE \"Rooms\" SET \"Name\" = 'half-way'");
+  if (HasFatalFailure()) return;
+  {
+    auto hold = dao::HoldDatabaseFile(File());
+    EXPECT_FALSE(QFileInfo::exists(File() + "-journal"));
+    EXPECT_FALSE(ReadAll(File()).contains("half-way"));
+  }
+  auto db = dao::OpenDatabase(File(), false, true);
+  EXPECT_EQ(db->OpenTable("Rooms")->RecordCount(), 2000);
 }
 
 // When this user may not write the file, the journal cannot be played back:

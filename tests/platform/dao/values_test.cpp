@@ -245,6 +245,29 @@ TEST_F(ValuesTest, TextsOfEveryKindAreStoredAsTheirUtf8) {
   }
 }
 
+// A row whose only texts are empty, the first a new cursor saves, stores
+// empty texts, never Null.
+TEST_F(ValuesTest, EmptyTextsAreStoredAsTextsWhenTheyAreARowsOnlyTexts) {
+  TableDef t;
+  t.name = "Blanks";
+  t.fields = {Field("N", FieldType::Long), Field("Free", FieldType::Text, 5, true), Field("More", FieldType::Memo)};
+  db_->CreateTable(t);
+  auto rs = db_->OpenTable("Blanks");
+  for (int n = 1; n <= 2; ++n) {
+    rs->AddNew();
+    rs->Set("N", n);
+    rs->Set("Free", QString());
+    rs->Set("More", QStringLiteral(""));
+    rs->Update();
+  }
+  const dao::QueryResult stored = db_->OpenQuery("SELECT typeof([Free]), typeof([More]) FROM [Blanks] ORDER BY [N]");
+  ASSERT_EQ(stored.count(), 2);
+  for (const dao::Variants& row : stored.rows) {
+    EXPECT_EQ(row[0].toString(), "text");
+    EXPECT_EQ(row[1].toString(), "text");
+  }
+}
+
 TEST(DefinitionValuesTest, DefinedSizesAndIndexFieldLists) {
   struct Case {
     FieldType type;
