@@ -263,21 +263,29 @@ void RowWriter::LoadRoom() {
       !previousId || std::find(listed.begin(), listed.end(), dao::Variant(*previousId)) != listed.end();
   for (size_t from = 0; from < listed.size() || !previousRead;) {
     const size_t to = std::min(listed.size(), from + kIdsPerQuery);
-    dao::Variants values(listed.begin() + static_cast<std::ptrdiff_t>(from),
-                         listed.begin() + static_cast<std::ptrdiff_t>(to));
+    dao::Variants scoreIds(listed.begin() + static_cast<std::ptrdiff_t>(from),
+                           listed.begin() + static_cast<std::ptrdiff_t>(to));
     if (!previousRead) {
-      values.emplace_back(*previousId);
+      scoreIds.emplace_back(*previousId);
       previousRead = true;
     }
+    // Both lists of ids are filled up with Nulls, which match no audit, to
+    // one of a few lengths: rooms with different numbers of audits then share
+    // a few statements, each prepared once.
+    const size_t marks = std::bit_ceil(scoreIds.size());
+    const bool comments = to > from;
+    dao::Variants values = scoreIds;
+    values.resize(marks);
     QString sql =
         QStringLiteral("SELECT 0, [Audit_ID], rowid, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] IN (") +
-        ValueMarks(values.size()) + QStringLiteral(")");
-    if (to > from) {
+        ValueMarks(marks) + QStringLiteral(")");
+    if (comments) {
       sql += QStringLiteral(" UNION ALL SELECT 1, [Audit_ID], rowid, [Prompt], [Prompt Comment]"
                             " FROM [Audits- Prompt Comment] WHERE [Audit_ID] IN (") +
-             ValueMarks(to - from) + QStringLiteral(")");
+             ValueMarks(marks) + QStringLiteral(")");
       values.insert(values.end(), listed.begin() + static_cast<std::ptrdiff_t>(from),
                     listed.begin() + static_cast<std::ptrdiff_t>(to));
+      values.resize(2 * marks);
     }
     c_.db->ForEachRow(sql, values, take);
     from = to;

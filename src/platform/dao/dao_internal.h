@@ -122,8 +122,53 @@ class RowBinder {
   size_t used_ = 0;
 };
 
-// A prepared statement, finalized when it goes.
-using QueryStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+// The program's queries prepared once and used again: reading a room at a
+// time, the same query runs thousands of times, and SQLite's parsing and
+// planning of it can cost more than its rows. A statement kept here is used by
+// one query at a time; a query that finds its statement in use prepares its
+// own. Each statement remembers the schema it was prepared under, so one that
+// another connection's change of definitions outdated is prepared afresh and
+// fails as a new one would.
+class QueryCache {
+ public:
+  QueryCache() = default;
+  ~QueryCache();
+  QueryCache(const QueryCache&) = delete;
+  QueryCache& operator=(const QueryCache&) = delete;
+  // The kept statement of `sql`, now in use, when there is one not in use
+  // that was prepared under `schema`; otherwise null.
+  sqlite3_stmt* Take(const QString& sql, int schema);
+  // Keeps `st` (in use now) for `sql`, when there is room for it or a
+  // statement not in use to make room.
+  void Keep(const QString& sql, sqlite3_stmt* st, int schema);
+  // A statement's use has ended: it is reset, its values cleared and it waits
+  // for its next use, or finalized when it is not kept.
+  void Release(sqlite3_stmt* st);
+  // Finalizes every kept statement; those in use are finalized when released.
+  void Clear();
+
+ private:
+  static constexpr size_t kEntries = 16;
+  struct Entry {
+    QString sql;
+    sqlite3_stmt* st = nullptr;
+    int schema = 0;
+    bool inUse = false;
+    uint64_t lastUse = 0;
+  };
+  std::vector<Entry> entries_;
+  uint64_t clock_ = 0;
+};
+
+// How a query's statement goes: back to the cache that keeps it, or finalized
+// when there is none.
+struct QueryRelease {
+  std::shared_ptr<QueryCache> cache;
+  void operator()(sqlite3_stmt* st) const;
+};
+
+// A prepared statement, released when it goes.
+using QueryStatement = std::unique_ptr<sqlite3_stmt, QueryRelease>;
 
 // ---- table definitions as the layer keeps them ------------------------------
 
@@ -221,6 +266,9 @@ class Database::Impl {
 
   std::set<Recordset::Impl*> cursors;
   std::vector<std::pair<QString, std::unique_ptr<detail::SidecarLock>>> attached;  // alias, shared hold
+  // The program's queries kept prepared (PrepareQuery). Shared with the
+  // statements in use, which may outlive a connection closed under them.
+  std::shared_ptr<detail::QueryCache> queries = std::make_shared<detail::QueryCache>();
 
   // Statements
   sqlite3_stmt* Prepare(const std::string& sql);
@@ -339,7 +387,8 @@ class Database::Impl {
 namespace dao::detail {
 
 // Prepares a query of the program: one read-only SELECT with exactly the
-// values it takes bound (query.cpp).
+// values it takes bound (query.cpp). The caller has made sure of the schema
+// (EnsureSchema) first, so that a kept statement is one of the current schema.
 QueryStatement PrepareQuery(Database::Impl* d, const QString& sql, const Variants& params);
 
 }  // namespace dao::detail

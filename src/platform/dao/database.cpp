@@ -119,6 +119,7 @@ void Database::Impl::Exec(const std::string& sql, const char* what) {
 void Database::Impl::DropStatements() {
   for (auto& [sql, st] : stmts_) sqlite3_finalize(st);
   stmts_.clear();
+  queries->Clear();
   ++schemaGen;
 }
 

@@ -36,8 +36,94 @@ QString TranslateQuery(const QString& sql) {
   return out;
 }
 
+QueryCache::~QueryCache() {
+  for (const Entry& e : entries_) sqlite3_finalize(e.st);
+}
+
+sqlite3_stmt* QueryCache::Take(const QString& sql, int schema) {
+  for (Entry& e : entries_) {
+    if (e.inUse || e.sql != sql) continue;
+    if (e.schema != schema) return nullptr;
+    e.inUse = true;
+    e.lastUse = ++clock_;
+    return e.st;
+  }
+  return nullptr;
+}
+
+void QueryCache::Keep(const QString& sql, sqlite3_stmt* st, int schema) {
+  Entry* slot = nullptr;
+  for (Entry& e : entries_) {
+    if (e.sql == sql && !e.inUse) {
+      // Prepared under an older schema: the new statement takes its place.
+      slot = &e;
+      break;
+    }
+  }
+  if (slot == nullptr && entries_.size() < kEntries) slot = &entries_.emplace_back();
+  if (slot == nullptr) {
+    for (Entry& e : entries_) {
+      if (!e.inUse && (slot == nullptr || e.lastUse < slot->lastUse)) slot = &e;
+    }
+  }
+  if (slot == nullptr) return;
+  sqlite3_finalize(slot->st);
+  *slot = Entry{sql, st, schema, true, ++clock_};
+}
+
+void QueryCache::Release(sqlite3_stmt* st) {
+  for (Entry& e : entries_) {
+    if (e.st != st) continue;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    e.inUse = false;
+    return;
+  }
+  sqlite3_finalize(st);
+}
+
+void QueryCache::Clear() {
+  for (Entry& e : entries_) {
+    // A statement in use is finalized when its query releases it.
+    if (!e.inUse) sqlite3_finalize(e.st);
+  }
+  entries_.clear();
+}
+
+void QueryRelease::operator()(sqlite3_stmt* st) const {
+  if (cache) {
+    cache->Release(st);
+  } else {
+    sqlite3_finalize(st);
+  }
+}
+
+namespace {
+
+void BindAll(sqlite3_stmt* raw, const Variants& params) {
+  if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(raw))
+    throw Error(ErrInvalidArgument, QStringLiteral("The query takes %1 values, %2 were given.")
+                                        .arg(sqlite3_bind_parameter_count(raw))
+                                        .arg(params.size()));
+  for (size_t i = 0; i < params.size(); ++i) BindVariant(raw, static_cast<int>(i) + 1, params[i]);
+}
+
+}  // namespace
+
 QueryStatement PrepareQuery(Database::Impl* d, const QString& sql, const Variants& params) {
   d->CheckOpen();
+  // Kept statements are used under the schema that the caller has just made
+  // sure of (EnsureSchema). A query over attached files is not kept: their
+  // definitions may change without the main file's schema version telling.
+  const bool keep = d->schemaLoaded && d->attached.empty();
+  const int schema = d->schemaCookie;
+  if (keep) {
+    if (sqlite3_stmt* kept = d->queries->Take(sql, schema)) {
+      QueryStatement st(kept, QueryRelease{d->queries});
+      BindAll(kept, params);
+      return st;
+    }
+  }
   const QString translated = TranslateQuery(sql).trimmed();
   if (!translated.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
     throw Error(ErrInvalidOperation, QStringLiteral("Only a SELECT query can be opened here."));
@@ -46,7 +132,7 @@ QueryStatement PrepareQuery(Database::Impl* d, const QString& sql, const Variant
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int prc = sqlite3_prepare_v2(d->db, text.constData(), text.size(), &raw, &tail);
-  QueryStatement st(raw, sqlite3_finalize);
+  QueryStatement st(raw, QueryRelease{});
   if (prc != SQLITE_OK) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(d->db));
     if (msg.startsWith(QLatin1String("no such table")))
@@ -58,11 +144,11 @@ QueryStatement PrepareQuery(Database::Impl* d, const QString& sql, const Variant
   if (tail && QString::fromUtf8(tail).trimmed().remove(QLatin1Char(';')).trimmed().size() > 0)
     throw Error(ErrInvalidOperation, QStringLiteral("A query holds one statement only."));
   if (!sqlite3_stmt_readonly(raw)) throw Error(ErrInvalidOperation, QStringLiteral("A query may not change data."));
-  if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(raw))
-    throw Error(ErrInvalidArgument, QStringLiteral("The query takes %1 values, %2 were given.")
-                                        .arg(sqlite3_bind_parameter_count(raw))
-                                        .arg(params.size()));
-  for (size_t i = 0; i < params.size(); ++i) BindVariant(raw, static_cast<int>(i) + 1, params[i]);
+  if (keep) {
+    d->queries->Keep(sql, raw, schema);
+    st.get_deleter().cache = d->queries;
+  }
+  BindAll(raw, params);
   return st;
 }
 
@@ -74,11 +160,11 @@ using namespace detail;
 
 QueryResult Database::OpenQuery(const QString& sql, const Variants& params) {
   Impl* d = impl_.get();
+  d->EnsureSchema();
   QueryStatement st = PrepareQuery(d, sql, params);
   sqlite3_stmt* raw = st.get();
 
   QueryResult result;
-  d->EnsureSchema();
   const int cols = sqlite3_column_count(raw);
   std::vector<FieldType> types(cols, FieldType::Memo);
   std::vector<bool> typed(cols, false);
@@ -147,7 +233,7 @@ long long Database::Execute(const QString& sql, const Variants& params) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int prc = sqlite3_prepare_v2(d->db, utf8.constData(), utf8.size(), &raw, &tail);
-  QueryStatement st(raw, sqlite3_finalize);
+  QueryStatement st(raw, QueryRelease{});
   if (prc != SQLITE_OK) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(d->db));
     if (msg.startsWith(QLatin1String("no such table")))

@@ -44,10 +44,10 @@ QByteArrayView QueryRow::Utf8(int column) const {
 
 void Database::ForEachRow(const QString& sql, const Variants& params, const std::function<void(const QueryRow&)>& row) {
   Impl* d = impl_.get();
+  d->EnsureSchema();
   QueryStatement st = PrepareQuery(d, sql, params);
   sqlite3_stmt* raw = st.get();
 
-  d->EnsureSchema();
   const int cols = sqlite3_column_count(raw);
   std::vector<FieldType> types(static_cast<size_t>(cols), FieldType::Memo);
   std::vector<bool> typed(static_cast<size_t>(cols), false);
