@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,15 +14,19 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& r : runs) {
     if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
     const double iterations = static_cast<double>(r.iterations);
-    perIteration_[r.run_name.function_name] = {r.real_accumulated_time / iterations,
-                                               r.cpu_accumulated_time / iterations};
+    Times& times = perIteration_[r.run_name.function_name];
+    times.real.push_back(r.real_accumulated_time / iterations);
+    times.cpu.push_back(r.cpu_accumulated_time / iterations);
   }
 }
 
 std::optional<double> RatioReporter::Seconds(const std::string& name, Clock clock) const {
   const auto found = perIteration_.find(name);
   if (found == perIteration_.end()) return std::nullopt;
-  return clock == Clock::Cpu ? found->second.cpu : found->second.real;
+  std::vector<double> times = clock == Clock::Cpu ? found->second.cpu : found->second.real;
+  std::sort(times.begin(), times.end());
+  const size_t n = times.size();
+  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
 }
 
 namespace {

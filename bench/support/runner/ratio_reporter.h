@@ -40,20 +40,24 @@ struct Ratio {
 };
 
 // Prints the runs as the console reporter does and keeps each successful
-// benchmark's times per iteration, in seconds.
+// benchmark's times per iteration, in seconds. Run with
+// --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true,
+// so that a machine's slower spells fall on both sides alike), a benchmark's
+// time is the median of its repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
 
-  // The benchmark's seconds per iteration; nothing when it did not run or failed.
+  // The benchmark's seconds per iteration, the median of its repetitions;
+  // nothing when it did not run or failed.
   std::optional<double> Seconds(const std::string& name, Clock clock = Clock::Real) const;
   // Prints the ratio's line; nothing when either benchmark has no time.
   void PrintRatio(const Ratio& ratio) const;
 
  private:
   struct Times {
-    double real = 0;
-    double cpu = 0;
+    std::vector<double> real;
+    std::vector<double> cpu;
   };
   std::map<std::string, Times> perIteration_;
 };

@@ -390,6 +390,22 @@ void BindKey(sqlite3_stmt* st, int index, const KeyVal& k) {
   }
 }
 
+namespace {
+
+// Writes the characters of `s` to `out` as bytes while they are ASCII: true
+// when all of them were, and `out` then holds the text's UTF-8 form.
+bool CopyAscii(const QString& s, char* out) {
+  const ushort* u = s.utf16();
+  const qsizetype n = s.size();
+  for (qsizetype k = 0; k < n; ++k) {
+    if (u[k] >= 0x80) return false;
+    out[k] = static_cast<char>(u[k]);
+  }
+  return true;
+}
+
+}  // namespace
+
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v) {
   switch (v.kind()) {
     case Variant::Kind::Null: sqlite3_bind_null(st, index); break;
@@ -402,17 +418,9 @@ void BindVariant(sqlite3_stmt* st, int index, const Variant& v) {
       // SQLite converts it, so the stored bytes are the same either way.
       char bytes[256];
       const qsizetype n = s.size();
-      if (n <= static_cast<qsizetype>(sizeof bytes)) {
-        const ushort* u = s.utf16();
-        qsizetype k = 0;
-        while (k < n && u[k] < 0x80) {
-          bytes[k] = static_cast<char>(u[k]);
-          ++k;
-        }
-        if (k == n) {
-          sqlite3_bind_text(st, index, bytes, static_cast<int>(n), SQLITE_TRANSIENT);
-          break;
-        }
+      if (n <= static_cast<qsizetype>(sizeof bytes) && CopyAscii(s, bytes)) {
+        sqlite3_bind_text(st, index, bytes, static_cast<int>(n), SQLITE_TRANSIENT);
+        break;
       }
       sqlite3_bind_text16(st, index, s.utf16(), static_cast<int>(n * 2), SQLITE_TRANSIENT);
       break;
@@ -445,19 +453,11 @@ void RowBinder::Bind(int index, const Variant& v) {
     sqlite3_bind_text(st_, index, "", 0, SQLITE_STATIC);
     return;
   }
-  if (used_ + static_cast<size_t>(n) <= bytes_.size()) {
-    char* out = bytes_.data() + used_;
-    const ushort* u = s.utf16();
-    qsizetype k = 0;
-    while (k < n && u[k] < 0x80) {
-      out[k] = static_cast<char>(u[k]);
-      ++k;
-    }
-    if (k == n) {
-      sqlite3_bind_text(st_, index, out, static_cast<int>(n), SQLITE_STATIC);
-      used_ += static_cast<size_t>(n);
-      return;
-    }
+  char* out = bytes_.data() + used_;
+  if (used_ + static_cast<size_t>(n) <= bytes_.size() && CopyAscii(s, out)) {
+    sqlite3_bind_text(st_, index, out, static_cast<int>(n), SQLITE_STATIC);
+    used_ += static_cast<size_t>(n);
+    return;
   }
   BindVariant(st_, index, v);
 }
