@@ -7,6 +7,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/shared_texts.h"
 #include "platform/runtime/numbers.h"
 
 namespace audits {
@@ -83,36 +84,6 @@ class RowBuilder {
   QHash<double, QString> scoreTexts_;
 };
 
-// The texts of a column that holds few distinct values (dates, times,
-// sort-field cells), each made once per walk and shared by the rows that show
-// it, by its position.
-class SharedTexts {
- public:
-  int Of(const dao::QueryRow& row, int column) {
-    if (!row.IsText(column)) return Keep(row.Value(column).toString());
-    const QByteArrayView bytes = row.Utf8(column);
-    const auto it = positions_.constFind(bytes);
-    if (it != positions_.constEnd()) return it.value();
-    const int position = Keep(QString::fromUtf8(bytes));
-    keys_.back() = bytes.toByteArray();
-    positions_.insert(QByteArrayView(keys_.back()), position);
-    return position;
-  }
-  const QString& operator[](int position) const { return texts_[static_cast<size_t>(position)]; }
-
- private:
-  // A value that was no text is kept without bytes: it is never looked up.
-  int Keep(QString text) {
-    texts_.push_back(std::move(text));
-    keys_.emplace_back();
-    return static_cast<int>(texts_.size()) - 1;
-  }
-
-  std::vector<QString> texts_;
-  std::vector<QByteArray> keys_;  // each text's stored bytes, by position
-  QHash<QByteArrayView, int> positions_;  // views of `keys_`, whose bytes stay where they are
-};
-
 // The room and date walks: "Audit Main" on `index` from the first row whose
 // `keyField` equals the key, each audit's room sought in "Room Info".
 void WalkAuditMain(const QString& key, const QString& index, bool byRoom, RowBuilder& builder) {
@@ -169,7 +140,7 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
   std::vector<WalkRoom> rooms;
   enum RoomColumn { kRoomId, kRoom, kSortFields };
   bool roomsEnded = false;
-  SharedTexts cellTexts;
+  dao::SharedTexts cellTexts;
   database::BuildingDb->ForEachRow(
       QStringLiteral("SELECT r.rowid, r.[Room Number], r.[Sort Field 1], r.[Sort Field 2], r.[Sort Field 3],"
                      " r.[Sort Field 4] FROM [Room Info] AS r") +
@@ -192,7 +163,7 @@ void WalkSortField(const QString& key, int sortFieldNumber, RowBuilder& builder)
     double score;          // a Null score reads as 0: it shows as "0.00" and is coloured as 0
   };
   std::vector<WalkRow> walked;
-  SharedTexts dates, times;
+  dao::SharedTexts dates, times;
   const auto build = [&] {
     builder.Reserve(walked.size());
     for (const WalkRow& w : walked) {

@@ -175,7 +175,6 @@ void ResetBuildingDbState() {
   LastOpenedDatabasePath.clear();
 }
 
-
 namespace {
 
 // Why one attempt to open the building database failed.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/ui/accessible_factory.h"
+#include "platform/ui/childless_accessible.h"
 
 #include "graphs/chart_controls.h"
 
@@ -24,19 +25,13 @@ constexpr int kColumns = 2;
 // One cell of the points' table; row -1 holds the column headers. The
 // points are the chart control's; the table stands for `host`, the control
 // itself or a view that shows its chart.
-class ChartCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class ChartCell : public ui::ChildlessAccessible, public QAccessibleTableCellInterface {
  public:
   ChartCell(const ChartControl* chart, QWidget* host, int row, int column)
       : chart_(chart), host_(host), row_(row), column_(column) {}
 
   bool isValid() const override { return !chart_.isNull() && !host_.isNull() && row_ < chart_->PointCount(); }
-  QObject* object() const override { return nullptr; }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(host_.data()); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !isValid()) return {};

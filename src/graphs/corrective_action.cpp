@@ -20,6 +20,7 @@
 #include "database/building_db.h"
 #include "graphs/walk_lock.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/shared_texts.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
@@ -123,8 +124,6 @@ class RowWriter {
   };
   bool Listed(const QString& date, double score) const;
   void LoadRoom();
-  // A text cell of a row being read: the codes repeat, so each is made once.
-  QString Code(const dao::QueryRow& row, int column);
   std::span<const ScoreRow> ScoresOf(long long id) const;
   std::span<const AuditComment> CommentsOf(long long id) const;
   const QString& PromptDescription(const QString& code);
@@ -151,7 +150,7 @@ class RowWriter {
   // The loaded room's rows, by audit and then in the order they were stored.
   std::vector<ScoreRow> roomScores_;
   std::vector<AuditComment> roomComments_;
-  QHash<QByteArray, QString> codes_;
+  dao::SharedTexts codes_;  // the codes repeat: each is made once
   // The two-decimal value of each audit score met so far, by the score's bits.
   QHash<quint64, double> twoDecimals_;
   QHash<QString, QString> prompts_;
@@ -251,10 +250,11 @@ void RowWriter::LoadRoom() {
     const long long rowId = row.Value(2).toLong();
     if (row.Value(0).toLong() == 0) {
       const dao::Variant score = row.Value(4);
-      roomScores_.push_back({id, rowId, Code(row, 3), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
+      roomScores_.push_back(
+          {id, rowId, codes_.Text(row, 3), score.isNull() ? 0.0 : score.toDouble(), score.isNull()});
     } else {
       const bool null = !row.IsText(4) && row.Value(4).isNull();
-      roomComments_.push_back({id, rowId, Code(row, 3), null ? QString() : Code(row, 4), null});
+      roomComments_.push_back({id, rowId, codes_.Text(row, 3), null ? QString() : codes_.Text(row, 4), null});
     }
   };
   // A previous audit that shares its id with a listed one has its rows read
@@ -305,16 +305,6 @@ void RowWriter::LoadRoom() {
   for (const ScoreRow& row : ScoresOf(*previousId)) {
     if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
   }
-}
-
-QString RowWriter::Code(const dao::QueryRow& row, int column) {
-  if (!row.IsText(column)) return row.Value(column).toString();
-  const QByteArrayView bytes = row.Utf8(column);
-  // The lookup reads the row's bytes in place; only a new code is copied.
-  const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-  auto it = codes_.constFind(key);
-  if (it != codes_.constEnd()) return it.value();
-  return codes_.insert(QByteArray(bytes.data(), bytes.size()), QString::fromUtf8(bytes)).value();
 }
 
 // The rows of `rows` (sorted by audit) that belong to audit `id`.

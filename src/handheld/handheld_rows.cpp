@@ -38,7 +38,6 @@ void WriteInOneTransaction(const std::function<void()>& work) {
   }
 }
 
-
 void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row) {
   if (!table) return;
   try {

@@ -20,7 +20,6 @@ namespace handheld {
 // rolls the transaction back and goes out to the caller.
 void WriteInOneTransaction(const std::function<void()>& work);
 
-
 // Walks the rows of a building table: sets `index` as its current index (a
 // table without that index is read in stored order), moves to the first row and
 // calls `row` for each row until the table is past its last row. The walk

@@ -19,6 +19,7 @@
 #include "kit/accessible_lists.h"
 #include "platform/ui/accessible_actions.h"
 #include "platform/ui/accessible_factory.h"
+#include "platform/ui/childless_accessible.h"
 
 namespace kit {
 
@@ -201,18 +202,12 @@ class PushButtonAccessible : public QAccessibleWidget {
 class TabBarAccessible;
 
 // One tab of a tab strip.
-class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TabAccessible : public ui::ChildlessAccessible, public QAccessibleActionInterface {
  public:
   TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
 
   bool isValid() const override { return !bar_.isNull() && index_ < bar_->count(); }
-  QObject* object() const override { return nullptr; }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
   QAccessible::Role role() const override { return QAccessible::PageTab; }
 
   QString text(QAccessible::Text t) const override {
@@ -307,7 +302,6 @@ class TabBarAccessible : public QAccessibleWidget {
  private:
   mutable QHash<int, QAccessible::Id> tabs_;
 };
-
 
 // ---------------------------------------------------------------------------
 // Menu items

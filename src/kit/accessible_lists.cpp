@@ -15,6 +15,7 @@
 
 #include "kit/list_keys.h"
 #include "platform/ui/accessible_actions.h"
+#include "platform/ui/childless_accessible.h"
 
 namespace kit {
 
@@ -57,7 +58,7 @@ int FirstShownColumn(const QTreeView& view) {
 // with what the program adds. It stands for a place in the list (row and
 // column) and holds the toolkit's interface for that place by its id, as the
 // toolkit drops its cells when the rows change and makes them anew.
-class CellAccessible : public QAccessibleInterface,
+class CellAccessible : public ui::ChildlessAccessible,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
  public:
@@ -71,18 +72,12 @@ class CellAccessible : public QAccessibleInterface,
     const QAccessibleInterface* inner = Inner();
     return !view_.isNull() && inner != nullptr && inner->isValid();
   }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override { return isValid() ? Inner()->window() : nullptr; }
   QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
       QAccessible::Relation match) const override {
     return isValid() ? Inner()->relations(match) : QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>();
   }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
   QString text(QAccessible::Text t) const override {
     if (!isValid()) return {};

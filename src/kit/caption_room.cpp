@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "controls/xp_button_accessible.h"
 #include "kit/application_filters.h"
 
 namespace kit {
@@ -23,17 +24,10 @@ bool Plain(const QLabel& label) {
          (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(label.text()));
 }
 
-// A caption as it is drawn when the label names a buddy: "&&" shows "&", a
-// single "&" marks the access key.
+// A caption as it is drawn: with a buddy, "&&" shows "&" and a single "&"
+// marks the access key.
 QString Shown(const QLabel& label) {
-  if (label.buddy() == nullptr) return label.text();
-  QString out;
-  const QString& caption = label.text();
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
-    out += caption[i];
-  }
-  return out;
+  return label.buddy() == nullptr ? label.text() : controls::CaptionAsDrawn(label.text());
 }
 
 // The label's text area: its contents less its margin.

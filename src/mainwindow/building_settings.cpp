@@ -29,7 +29,6 @@ namespace mainwindow {
 
 namespace {
 
-
 dao::Recordset& Info() { return database::Cursor(database::TblBuildingInfo); }
 
 // A field's value as a box shows it: numbers with "." as the decimal point.

@@ -29,7 +29,6 @@ namespace {
 constexpr int kTextLimit = 255;
 constexpr int kCommentLimit = 253;
 
-
 // A key as the database compares it: ASCII letters without regard to case.
 QString FoldKey(const QString& text) {
   QString out = text;

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "platform/ui/childless_accessible.h"
 namespace ui {
 
 namespace {
@@ -19,21 +20,15 @@ std::function<void(const QAccessibleEvent&)>& Watcher() {
 
 // A window's news for assistive technology: a notification named by the
 // latest news, standing in the window. It has no object of its own.
-class NewsAccessible : public QAccessibleInterface {
+class NewsAccessible : public ChildlessAccessible {
  public:
   explicit NewsAccessible(QWidget* window) : window_(window) {}
 
   void SetText(const QString& text) { text_ = text; }
 
   bool isValid() const override { return !window_.isNull(); }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
   QAccessible::Role role() const override { return QAccessible::Notification; }
   QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
   void setText(QAccessible::Text, const QString&) override {}
