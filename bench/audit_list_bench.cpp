@@ -30,6 +30,7 @@
 #include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -113,10 +114,7 @@ void SortFieldWalk_Layer(benchmark::State& state) {
 void SortFieldWalk_Plain(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* join = db.Prepare(kJoin);
-  if (!SameRows(join)) {
-    state.SkipWithError("the plain query and the walk list different rows");
-    return;
-  }
+  bench::RequireSame(SameRows(join), "the plain query and the walk list different rows");
   long long rows = 0, sum = 0;
   for (auto _ : state) {
     sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);

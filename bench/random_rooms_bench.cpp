@@ -34,6 +34,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ void Continue_Window(benchmark::State& state) {
     window.Command1_Click();
     state.PauseTiming();
     const long long rooms = window.ListView1->topLevelItemCount();
-    if (rooms != expected.rooms || PercentLines(window) != expected.shares) state.SkipWithError("other rooms kept");
+    bench::RequireSame(rooms == expected.rooms && PercentLines(window) == expected.shares,
+                       "the plain statements and Continue keep other rooms or shares");
     state.counters["rooms"] = static_cast<double>(rooms);
     window.Command3_Click();
     state.ResumeTiming();

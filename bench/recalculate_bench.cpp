@@ -10,8 +10,11 @@
 //     toggles the ceiling between 10 and 20, so every run rewrites the audit's
 //     score and commits.
 //
-// After the runs the program prints both ratios, and whether the layer and the
-// plain statements left the same scores, prompt comments and log.
+// The plain side keeps the rule's four reference look-ups (a room's type, a
+// scheme, a prompt's weight, a question) for the run, as the program does.
+// Whenever both sides have run, their scores, prompt comments and logs are
+// compared; a difference stops the run with an error before any ratio. After
+// the runs the program prints both ratios and the outcome the sides shared.
 //
 // The large building is generated on first use and cached (see
 // large_building.h); set ZNT_BENCH_CACHE to keep it elsewhere. A smaller
@@ -24,14 +27,13 @@
 #include <QTreeWidget>
 
 #include <cstdio>
-#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "audits/audits_page.h"
 #include "audits/audits_page.h"
 #include "database/building_db.h"
 #include "database/schema.h"
@@ -47,6 +49,7 @@
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
+#include "support/same_outcome.h"
 #include "support/runner/ratio_reporter.h"
 
 namespace {
@@ -110,8 +113,18 @@ Outcome OutcomeOf(const QString& path, const QString& log) {
   return o;
 }
 
-std::map<std::string, Outcome>& Outcomes() {
-  static std::map<std::string, Outcome> outcomes;
+std::string Describe(const Outcome& o) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "audits %lld, score sum %.2f, prompt comments %lld, prompt score sum %lld, log %lld bytes", o.audits,
+                o.scoreSum, o.promptComments, o.promptScoreSum, static_cast<long long>(o.log.size()));
+  return line;
+}
+
+// Each repetition of either side is compared with the other side's latest:
+// a difference stops the run before any ratio.
+bench::SameOutcome<Outcome>& Outcomes() {
+  static bench::SameOutcome<Outcome> outcomes("every audit, layer / plain SQLite", Describe);
   return outcomes;
 }
 
@@ -129,7 +142,7 @@ void BM_AllThroughTheLayer(benchmark::State& state) {
     state.PauseTiming();
     database::CloseBuildingDatabase();
     if (!Quiet()->lastMessage.isEmpty()) state.SkipWithError(Quiet()->lastMessage.toStdString().c_str());
-    Outcomes()["layer"] = OutcomeOf(path, LogOf(file));
+    Outcomes().Ours(OutcomeOf(path, LogOf(file)));
     state.ResumeTiming();
   }
 }
@@ -140,6 +153,81 @@ void Bind(sqlite3_stmt* st, int i, const std::string& text) {
   sqlite3_bind_text(st, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The four reference look-ups of the rule (a room's type, a scheme, a
+// prompt's weight in a scheme for a room type, a question), each sought once
+// per run by a prepared statement and kept for the audits that follow, as
+// the program keeps them (the rule changes none of those tables).
+class PlainLookups {
+ public:
+  struct Question {
+    double status = 0, yes = 0, no = 0;
+  };
+
+  explicit PlainLookups(bench::PlainDb& db)
+      : room_(db.Prepare("SELECT \"Room Type\" FROM \"Room Info\" WHERE \"Room Number\" = ?")),
+        scheme_(db.Prepare("SELECT 1 FROM \"Scheme Names\" WHERE \"Scheme Number\" = ?")),
+        weight_(db.Prepare("SELECT \"Weight\" FROM \"Scheme Prompts\" WHERE \"Scheme Number\" = ? AND "
+                           "\"Room Type\" = ? AND \"Prompt\" = ?")),
+        question_(db.Prepare("SELECT \"Status\", \"Score_YES\", \"Score_NO\" FROM \"Prompt Questions\" WHERE "
+                             "\"Prompt\" = ? AND \"Sequence Number\" = ? ORDER BY \"Prompt\", \"Sequence Number\", "
+                             "rowid LIMIT 1")) {}
+
+  const std::optional<std::string>& RoomType(const std::string& roomNumber) {
+    auto [at, added] = rooms_.try_emplace(roomNumber);
+    if (added) {
+      Bind(room_, 1, roomNumber);
+      if (sqlite3_step(room_) == SQLITE_ROW) at->second = ColumnText(room_, 0);
+      sqlite3_reset(room_);
+    }
+    return at->second;
+  }
+  bool SchemeExists(const std::string& schemeNumber) {
+    auto [at, added] = schemes_.try_emplace(schemeNumber, false);
+    if (added) {
+      Bind(scheme_, 1, schemeNumber);
+      at->second = sqlite3_step(scheme_) == SQLITE_ROW;
+      sqlite3_reset(scheme_);
+    }
+    return at->second;
+  }
+  // The weight as a whole number.
+  const std::optional<long long>& Weight(const std::string& scheme, const std::string& roomType,
+                                         const std::string& prompt) {
+    auto [at, added] = weights_.try_emplace(scheme + '\x1f' + roomType + '\x1f' + prompt);
+    if (added) {
+      Bind(weight_, 1, scheme);
+      Bind(weight_, 2, roomType);
+      Bind(weight_, 3, prompt);
+      if (sqlite3_step(weight_) == SQLITE_ROW)
+        at->second = static_cast<long long>(runtime::RoundHalfEven(sqlite3_column_double(weight_, 0)));
+      sqlite3_reset(weight_);
+    }
+    return at->second;
+  }
+  const std::optional<Question>& QuestionOf(const std::string& prompt, sqlite3_int64 sequence) {
+    auto [at, added] = questions_.try_emplace(prompt + '\x1f' + std::to_string(sequence));
+    if (added) {
+      Bind(question_, 1, prompt);
+      sqlite3_bind_int64(question_, 2, sequence);
+      if (sqlite3_step(question_) == SQLITE_ROW)
+        at->second = Question{sqlite3_column_double(question_, 0), sqlite3_column_double(question_, 1),
+                              sqlite3_column_double(question_, 2)};
+      sqlite3_reset(question_);
+    }
+    return at->second;
+  }
+
+ private:
+  sqlite3_stmt* room_;
+  sqlite3_stmt* scheme_;
+  sqlite3_stmt* weight_;
+  sqlite3_stmt* question_;
+  std::unordered_map<std::string, std::optional<std::string>> rooms_;
+  std::unordered_map<std::string, bool> schemes_;
+  std::unordered_map<std::string, std::optional<long long>> weights_;
+  std::unordered_map<std::string, std::optional<Question>> questions_;
+};
+
 // The score rule over every audit, with the building's limits 1, 8, 10 and
 // a ceiling of 10, on the normal scale.
 void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
@@ -148,13 +236,10 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
   sqlite3_stmt* audits = db.Prepare(
       "SELECT rowid, \"Audit_ID\", \"Room Number\", \"Date\", \"Time\", \"Scheme Number\", \"Score\" "
       "FROM \"Audit Main\" ORDER BY \"Audit_ID\", rowid");
-  sqlite3_stmt* room = db.Prepare("SELECT \"Room Type\" FROM \"Room Info\" WHERE \"Room Number\" = ?");
-  sqlite3_stmt* scheme = db.Prepare("SELECT 1 FROM \"Scheme Names\" WHERE \"Scheme Number\" = ?");
+  PlainLookups lookups(db);
   sqlite3_stmt* scores = db.Prepare(
       "SELECT rowid, \"Prompt\", \"Score\" FROM \"Audits- Score\" WHERE \"Audit_ID\" = ? ORDER BY \"Audit_ID\", rowid");
   sqlite3_stmt* setPromptScore = db.Prepare("UPDATE \"Audits- Score\" SET \"Score\" = ? WHERE rowid = ?");
-  sqlite3_stmt* weight = db.Prepare(
-      "SELECT \"Weight\" FROM \"Scheme Prompts\" WHERE \"Scheme Number\" = ? AND \"Room Type\" = ? AND \"Prompt\" = ?");
   sqlite3_stmt* comment = db.Prepare(
       "SELECT rowid, \"Category\" FROM \"Audits- Prompt Comment\" WHERE \"Audit_ID\" = ? AND \"Prompt\" = ? "
       "ORDER BY \"Audit_ID\", \"Prompt\", rowid LIMIT 1");
@@ -162,9 +247,6 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
   sqlite3_stmt* answers = db.Prepare(
       "SELECT \"Prompt\", \"Sequence\", \"Answer\" FROM \"Audits- Answer\" WHERE \"Audit_ID\" = ? "
       "ORDER BY \"Audit_ID\", rowid");
-  sqlite3_stmt* question = db.Prepare(
-      "SELECT \"Status\", \"Score_YES\", \"Score_NO\" FROM \"Prompt Questions\" WHERE \"Prompt\" = ? AND "
-      "\"Sequence Number\" = ? ORDER BY \"Prompt\", \"Sequence Number\", rowid LIMIT 1");
   sqlite3_stmt* setScore = db.Prepare("UPDATE \"Audit Main\" SET \"Score\" = ? WHERE rowid = ?");
 
   std::string log;
@@ -193,23 +275,14 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
     const double oldScore = sqlite3_column_double(audits, 6);
     const std::string key = roomNumber + ' ' + ColumnText(audits, 3) + ' ' + ColumnText(audits, 4);
 
-    Bind(room, 1, roomNumber);
-    const bool roomFound = sqlite3_step(room) == SQLITE_ROW;
-    const std::string roomType = roomFound ? ColumnText(room, 0) : std::string();
-    sqlite3_reset(room);
-    Bind(scheme, 1, schemeNumber);
-    const bool schemeFound = sqlite3_step(scheme) == SQLITE_ROW;
-    sqlite3_reset(scheme);
-    if (!roomFound || !schemeFound) throw std::runtime_error("the large building lost a room or a scheme");
+    const std::optional<std::string>& roomType = lookups.RoomType(roomNumber);
+    if (!roomType || !lookups.SchemeExists(schemeNumber))
+      throw std::runtime_error("the large building lost a room or a scheme");
 
     auto weightOf = [&](const std::string& prompt, long long* w) {
-      Bind(weight, 1, schemeNumber);
-      Bind(weight, 2, roomType);
-      Bind(weight, 3, prompt);
-      const bool found = sqlite3_step(weight) == SQLITE_ROW;
-      if (found) *w = static_cast<long long>(runtime::RoundHalfEven(sqlite3_column_double(weight, 0)));
-      sqlite3_reset(weight);
-      return found;
+      const std::optional<long long>& found = lookups.Weight(schemeNumber, *roomType, prompt);
+      if (found) *w = *found;
+      return found.has_value();
     };
 
     long long weightsSum = 0, weightedSum = 0;
@@ -264,12 +337,10 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
     sqlite3_bind_int64(answers, 1, auditId);
     while (sqlite3_step(answers) == SQLITE_ROW) {
       const std::string prompt = ColumnText(answers, 0);
-      Bind(question, 1, prompt);
-      sqlite3_bind_int64(question, 2, sqlite3_column_int64(answers, 1));
-      if (sqlite3_step(question) == SQLITE_ROW) {
-        const double status = sqlite3_column_double(question, 0);
-        const double yes = sqlite3_column_double(question, 1);
-        const double no = sqlite3_column_double(question, 2);
+      if (const std::optional<PlainLookups::Question>& q = lookups.QuestionOf(prompt, sqlite3_column_int64(answers, 1))) {
+        const double status = q->status;
+        const double yes = q->yes;
+        const double no = q->no;
         if (status != 0 && yes + no > 0) {
           const long long points =
               static_cast<long long>(runtime::RoundHalfEven(sqlite3_column_double(answers, 2) == 0 ? no : yes));
@@ -285,7 +356,6 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
           }
         }
       }
-      sqlite3_reset(question);
     }
     sqlite3_reset(answers);
     for (const Entry& e : tally) {
@@ -323,7 +393,7 @@ void BM_AllAsPlainSql(benchmark::State& state) {
     state.ResumeTiming();
     RecalculateAsPlainSql(path, LogOf(file));
     state.PauseTiming();
-    Outcomes()["plain"] = OutcomeOf(path, LogOf(file));
+    Outcomes().Plain(OutcomeOf(path, LogOf(file)));
     state.ResumeTiming();
   }
 }
@@ -385,13 +455,6 @@ int main(int argc, char** argv) {
       {{"every audit, layer / plain SQLite", "BM_AllThroughTheLayer", "BM_AllAsPlainSql"},
        {"one audit, large / sample building", "BM_OneAuditLargeBuilding", "BM_OneAuditSampleBuilding"}},
       {}, [](const bench::RatioReporter&) {
-        if (!Outcomes().count("layer") || !Outcomes().count("plain")) return;
-        const Outcome& l = Outcomes()["layer"];
-        const Outcome& p = Outcomes()["plain"];
-        std::printf(
-            "same outcome: %s (audits %lld/%lld, score sum %.2f/%.2f, prompt comments %lld/%lld, log %lld/%lld "
-            "bytes)\n",
-            l == p ? "yes" : "NO", l.audits, p.audits, l.scoreSum, p.scoreSum, l.promptComments, p.promptComments,
-            static_cast<long long>(l.log.size()), static_cast<long long>(p.log.size()));
+        if (Outcomes().Compared()) std::printf("same outcome: yes (%s)\n", Describe(*Outcomes().ours()).c_str());
       });
 }

@@ -41,6 +41,7 @@
 #include "support/large_building.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -203,6 +204,14 @@ std::string Summary(const QString& path) {
   return out;
 }
 
+// The two copies' rows, compared whenever both sides have run, in either
+// order: a difference stops the run before the ratio.
+bench::SameOutcome<std::string>& CopyOutcomes() {
+  static bench::SameOutcome<std::string> outcomes("the filtered copy, layer / plain",
+                                                  [](const std::string& summary) { return summary; });
+  return outcomes;
+}
+
 void Copy_Layer(benchmark::State& state) {
   reports::Formulate& window = Window();
   (void)window;
@@ -213,6 +222,7 @@ void Copy_Layer(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations());
+  CopyOutcomes().Ours(Summary(reports::SelectionCopyPath()));
 }
 
 void Copy_Plain(benchmark::State& state) {
@@ -221,10 +231,7 @@ void Copy_Plain(benchmark::State& state) {
   const QString target = Scratch() + QStringLiteral("plain_copy.db");
   for (auto _ : state) PlainCopy(target, criteria);
   state.SetItemsProcessed(state.iterations());
-  const std::string plain = Summary(target);
-  const std::string layer = Summary(reports::SelectionCopyPath());
-  std::fprintf(stderr, "plain copy: %s\nlayer copy: %s\n", plain.c_str(), layer.c_str());
-  if (plain != layer) state.SkipWithError("the two copies differ");
+  CopyOutcomes().Plain(Summary(target));
 }
 
 void DateList_Layer(benchmark::State& state) {

@@ -34,6 +34,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ void StartProgram() {
   bench::OpenAsCurrentBuilding(g_folder, file);
 }
 
+std::string Summary(const QString& path);
+
+// The two sides' files, compared whenever both were filled: a difference
+// stops the run before the ratio.
+bench::SameOutcome<std::string>& Outcomes() {
+  static bench::SameOutcome<std::string> outcomes("temporary report database layer/plain",
+                                                  [](const std::string& summary) { return summary; });
+  return outcomes;
+}
+
 double Acceptable() { return mainwindow::MainForm()->Setup->Text9[1]->text().toDouble(); }
 
 void BuildLayer(benchmark::State& state) {
@@ -73,6 +84,7 @@ void BuildLayer(benchmark::State& state) {
       return;
     }
   }
+  Outcomes().Ours(Summary(g_folder + QLatin1String(reports::TempReportDatabaseFile)));
 }
 
 void Check(sqlite3* db, int rc, const char* what) {
@@ -131,6 +143,7 @@ void BuildPlain(benchmark::State& state) {
     Exec(db, "COMMIT");
     sqlite3_close_v2(db);
   }
+  Outcomes().Plain(Summary(g_plainTarget));
 }
 
 // A summary of a filled file: counts and sums that differ when any value does.
@@ -165,12 +178,7 @@ BENCHMARK(BuildPlain)->Name("Build_Plain")->Unit(benchmark::kMillisecond)->Itera
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
                               {{"temporary report database layer/plain", "Build_Layer", "Build_Plain", 3.0}}, {},
-                              [](const bench::RatioReporter& reporter) {
-                                if (!reporter.Seconds("Build_Layer") || !reporter.Seconds("Build_Plain")) return;
-                                const std::string a =
-                                    Summary(g_folder + QLatin1String(reports::TempReportDatabaseFile));
-                                const std::string b = Summary(g_plainTarget);
-                                std::printf("same values in both files: %s\n", a == b ? "yes" : "NO");
-                                if (a != b) std::printf("  layer: %s\n  plain: %s\n", a.c_str(), b.c_str());
+                              [](const bench::RatioReporter&) {
+                                if (Outcomes().Compared()) std::printf("same values in both files: yes\n");
                               });
 }

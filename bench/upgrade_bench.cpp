@@ -34,6 +34,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -432,15 +433,13 @@ BENCHMARK(Forced_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool same = true;
-  const int status =
-      bench::RunBenchmarks(argc, argv, bench::Application::Core,
-                           {{"Plain layer/plain", "Plain_Layer", "Plain_Plain", 3.0},
-                            {"Forced layer/plain", "Forced_Layer", "Forced_Plain", 3.0}},
-                           [&same] {
-                             // Make (or find) the building before any timing starts.
-                             std::fprintf(stderr, "older large building: %s\n", qPrintable(OlderBuildingPath()));
-                             same = CheckSameChanges();
-                           });
-  return status != 0 ? status : same ? 0 : 1;
+  return bench::RunBenchmarks(argc, argv, bench::Application::Core,
+                              {{"Plain layer/plain", "Plain_Layer", "Plain_Plain", 3.0},
+                               {"Forced layer/plain", "Forced_Layer", "Forced_Plain", 3.0}},
+                              [] {
+                                // Make (or find) the building before any timing starts.
+                                std::fprintf(stderr, "older large building: %s\n", qPrintable(OlderBuildingPath()));
+                                bench::RequireSame(CheckSameChanges(),
+                                                   "the plain statements do not make the upgrade's changes");
+                              });
 }

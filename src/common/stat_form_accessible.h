@@ -6,7 +6,8 @@
 // its state is busy; showing and hiding it tell assistive technology that the
 // busy state changed, so the start and the end of the work reach it. The
 // message line and the bar are the toolkit's own label and progress bar and
-// speak for themselves.
+// speak for themselves; a run that moves the bar tells of its progress as news
+// of the window, as a report window tells of a page turned.
 namespace common {
 
 class StatForm;
@@ -17,5 +18,11 @@ void InstallStatFormAccessibility();
 // Tells assistive technology that the busy state of `form` changed (it is
 // busy while shown).
 void AnnounceStatFormBusy(StatForm* form);
+
+// Tells assistive technology that the bar of `form` moved from `previous` to
+// its value: the bar's new value, and, each time the bar passes a tenth of
+// the way, news of the window ("Recalculating all audit scores: 40%"), spoken
+// wherever the focus is without flooding the listener.
+void AnnounceStatFormProgress(StatForm* form, int previous);
 
 }  // namespace common

@@ -106,6 +106,36 @@ QString RunLookup(QWidget* window, const QString& table, const QString& code, co
   return LookupRequest[2];
 }
 
+QFont Arial(double points) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(points);
+  return font;
+}
+
+kit::EntryBox* Entry(QWidget* parent, const QString& name, int limit, bool upper, int left, int top, int width) {
+  auto* b = new kit::EntryBox(limit, upper, false, parent);
+  b->setObjectName(name);
+  Place(b, left, top, width, 315);
+  return b;
+}
+
+QPushButton* Push(QWidget* parent, const QString& name, const char* caption, int left, int top, int width,
+                  int height) {
+  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  Place(b, left, top, width, height);
+  return b;
+}
+
+QToolButton* LookupButton(QWidget* parent, const char* name, int left, int top) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Place(b, left, top, 375, 345);
+  return b;
+}
+
 void CannotSave(const QString& text) {
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
 }
@@ -128,63 +158,47 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   QWidget* client = menu.client;
   const int menuHeight = menu.menuHeight;
 
-  QFont arial9(QStringLiteral("Arial"));
-  arial9.setPointSizeF(9);
-  QFont arial8(QStringLiteral("Arial"));
-  arial8.setPointSizeF(8.25);
+  BuildCodeBoxes(client);
+  BuildPromptList(client);
+  BuildScoreSlots(client);
+  BuildButtons(client);
+  setFixedSize(Px(ClientWidthTwips), menuHeight + Px(ClientHeightTwips));
+  WireControls();
+}
 
-  auto entry = [](QWidget* parent, const QString& name, int limit, bool upper, int left, int top, int width) {
-    auto* b = new kit::EntryBox(limit, upper, false, parent);
-    b->setObjectName(name);
-    Place(b, left, top, width, 315);
-    return b;
-  };
-  auto push = [](QWidget* parent, const QString& name, const char* caption, int left, int top, int width,
-                 int height) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    Place(b, left, top, width, height);
-    return b;
-  };
-  auto lookupButton = [this](QWidget* parent, const char* name, int left, int top) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    Place(b, left, top, 375, 345);
-    return b;
-  };
-
+void EditTables_Schemes::BuildCodeBoxes(QWidget* client) {
   // The scheme number with its steps and lookup.
   Frame4 = new QGroupBox(QStringLiteral("Scheme Number"), client);
   Frame4->setObjectName(QStringLiteral("Frame4"));
   Place(Frame4, 120, 60, 2820, 795);
-  Text1[0] = entry(Frame4, QStringLiteral("Text1_0"), 8, true, 120, 360, 1215);
-  Text1[0]->setFont(arial9);
+  Text1[0] = Entry(Frame4, QStringLiteral("Text1_0"), 8, true, 120, 360, 1215);
+  Text1[0]->setFont(Arial(9));
   Text1[0]->SetCodeOnly(true);
-  Command13[1] = push(Frame4, QStringLiteral("Command13_1"), "<", 1395, 345, 375, 345);
-  Command13[0] = push(Frame4, QStringLiteral("Command13_0"), ">", 1815, 345, 375, 345);
-  Command4 = lookupButton(Frame4, "Command4", 2280, 345);
+  Command13[1] = Push(Frame4, QStringLiteral("Command13_1"), "<", 1395, 345, 375, 345);
+  Command13[0] = Push(Frame4, QStringLiteral("Command13_0"), ">", 1815, 345, 375, 345);
+  Command4 = LookupButton(Frame4, "Command4", 2280, 345);
 
   Label1 = new QLabel(QStringLiteral("Description"), client);
   Label1->setObjectName(QStringLiteral("Label1"));
   Place(Label1, 3120, 180, 2400, 255);
-  Text1[1] = entry(client, QStringLiteral("Text1_1"), 25, true, 3120, 420, 3300);
-  Text1[1]->setFont(arial9);
+  Text1[1] = Entry(client, QStringLiteral("Text1_1"), 25, true, 3120, 420, 3300);
+  Text1[1]->setFont(Arial(9));
 
   // The room type.
   Frame3 = new QGroupBox(QStringLiteral("Room Type"), client);
   Frame3->setObjectName(QStringLiteral("Frame3"));
   Place(Frame3, 120, 900, 6450, 795);
-  Text1[2] = entry(Frame3, QStringLiteral("Text1_2"), 8, true, 120, 360, 1095);
+  Text1[2] = Entry(Frame3, QStringLiteral("Text1_2"), 8, true, 120, 360, 1095);
   Text1[2]->SetCodeOnly(true);
-  Command2[0] = push(Frame3, QStringLiteral("Command2_0"), "<", 1275, 345, 375, 345);
-  Command2[1] = push(Frame3, QStringLiteral("Command2_1"), ">", 1695, 345, 375, 345);
-  Command1 = lookupButton(Frame3, "Command1", 2160, 345);
+  Command2[0] = Push(Frame3, QStringLiteral("Command2_0"), "<", 1275, 345, 375, 345);
+  Command2[1] = Push(Frame3, QStringLiteral("Command2_1"), ">", 1695, 345, 375, 345);
+  Command1 = LookupButton(Frame3, "Command1", 2160, 345);
   Label4 = new QLabel(Frame3);
   Label4->setObjectName(QStringLiteral("Label4"));
   Place(Label4, 2640, 390, 3690, 255);
+}
 
+void EditTables_Schemes::BuildPromptList(QWidget* client) {
   // The prompt list.
   Label3 = new QLabel(QStringLiteral("Prompts"), client);
   Label3->setObjectName(QStringLiteral("Label3"));
@@ -193,7 +207,7 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   Check1->setObjectName(QStringLiteral("Check1"));
   kit::LetFrameShowThrough(Check1);  // the frame shows through
   Place(Check1, 1080, 1800, 3300, 285);
-  Command3 = push(client, QStringLiteral("Command3"), "All", 5610, 1770, 960, 315);
+  Command3 = Push(client, QStringLiteral("Command3"), "All", 5610, 1770, 960, 315);
   Command3->hide();
   ListView1 = new QTreeWidget(client);
   ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -210,7 +224,9 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   ListView1->setColumnWidth(kWeight, Px(1000));
   ListView1->setColumnWidth(kType, Px(800));
   Place(ListView1, 120, 2160, 6450, 3660);
+}
 
+void EditTables_Schemes::BuildScoreSlots(QWidget* client) {
   // The score slots.
   Frame2 = new QFrame(client);
   Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -218,26 +234,28 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
   Place(Frame2, 6720, 60, 1830, 4500);
   Label2 = new QLabel(QStringLiteral("Score / Text"), Frame2);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setFont(arial8);
+  Label2->setFont(Arial(8.25));
   Place(Label2, 120, 120, 1200, 255);
-  Command5 = push(Frame2, QStringLiteral("Command5"), "10", 1110, 60, 600, 345);
+  Command5 = Push(Frame2, QStringLiteral("Command5"), "10", 1110, 60, 600, 345);
   for (int i = 0; i < 10; ++i) {
     const int top = 540 + i * 390;
-    Text3[i] = entry(Frame2, QStringLiteral("Text3_%1").arg(i), 12, false, 120, top, 345);
-    Text2[i] = entry(Frame2, QStringLiteral("Text2_%1").arg(i), 28, false, 525, top, 1065);
-    Text3[i]->setFont(arial8);
-    Text2[i]->setFont(arial8);
+    Text3[i] = Entry(Frame2, QStringLiteral("Text3_%1").arg(i), 12, false, 120, top, 345);
+    Text2[i] = Entry(Frame2, QStringLiteral("Text2_%1").arg(i), 28, false, 525, top, 1065);
+    Text3[i]->setFont(Arial(8.25));
+    Text2[i]->setFont(Arial(8.25));
     Text3[i]->setAccessibleName(QStringLiteral("Score %1").arg(i + 1));
     Text2[i]->setAccessibleName(QStringLiteral("Text of score %1").arg(i + 1));
   }
+}
 
-  SkinButton1 = push(client, QStringLiteral("SkinButton1"), "Cancel", 6720, 4680, 1020, 375);
-  SkinButton3 = push(client, QStringLiteral("SkinButton3"), "Update", 7860, 4680, 1020, 375);
-  SkinButton2 = push(client, QStringLiteral("SkinButton2"), "New", 6720, 5160, 1020, 375);
+void EditTables_Schemes::BuildButtons(QWidget* client) {
+  SkinButton1 = Push(client, QStringLiteral("SkinButton1"), "Cancel", 6720, 4680, 1020, 375);
+  SkinButton3 = Push(client, QStringLiteral("SkinButton3"), "Update", 7860, 4680, 1020, 375);
+  SkinButton2 = Push(client, QStringLiteral("SkinButton2"), "New", 6720, 5160, 1020, 375);
   SkinButton2->hide();
   // A little wider than the other buttons: "Palm map" needs it at this
   // platform's font.
-  SkinButton4 = push(client, QStringLiteral("SkinButton4"), "Palm map", 7860, 5160, 1080, 375);
+  SkinButton4 = Push(client, QStringLiteral("SkinButton4"), "Palm map", 7860, 5160, 1080, 375);
 
   SkinLabel6 = new QLabel(client);
   SkinLabel6->setObjectName(QStringLiteral("SkinLabel6"));
@@ -257,9 +275,9 @@ EditTables_Schemes::EditTables_Schemes(QWidget* parent) : QDialog(parent) {
     SelVal[i]->setObjectName(QStringLiteral("SelVal_%1").arg(i));
   }
   SelVal[0]->setVisible(false);
+}
 
-  setFixedSize(Px(ClientWidthTwips), menuHeight + Px(ClientHeightTwips));
-
+void EditTables_Schemes::WireControls() {
   kit::OnMenuClick(OPT_ADDNEW, [this] { OPT_ADDNEW_Click(); });
   kit::OnMenuClick(OPT_DELETE, [this] { OPT_DELETE_Click(); });
   kit::OnMenuClick(OPT_EXIT, [this] { OPT_EXIT_Click(); });

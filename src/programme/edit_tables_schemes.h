@@ -126,6 +126,15 @@ class EditTables_Schemes : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's parts: the scheme and room type boxes with their steps
+  // and lookups, the prompt list, the score slots, the buttons with the
+  // weight popup, and the handlers wired to them.
+  void BuildCodeBoxes(QWidget* client);
+  void BuildPromptList(QWidget* client);
+  void BuildScoreSlots(QWidget* client);
+  void BuildButtons(QWidget* client);
+  void WireControls();
+
   // The prompts of the scheme for the room type, ticked, with their weights.
   void FillForScheme(const QString& number, const QString& roomType);
   // "<n> prompts total, <k> selected in <room type>".

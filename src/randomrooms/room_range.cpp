@@ -93,11 +93,6 @@ QTreeWidgetItem* NewLine(const QStringList& texts) {
   return item;
 }
 
-// One room of "Room Info" as the result list shows it.
-struct RoomLine {
-  QStringList texts;  // Room Number, Room Name, Area Type, SF1..SF4
-};
-
 }  // namespace
 
 QTreeWidget* CheckList(QWidget* parent, const QString& name, const QStringList& columns) {
@@ -329,18 +324,77 @@ void RoomRange::FillGroupLines(QListWidget* list, bool letEventsRun) {
   }
 }
 
-void RoomRange::Command1_Click() {
-  if (running_) return;
+std::vector<QStringList> RoomsWithCheckedCodes(const std::array<QSet<QString>, GroupCount>& checked,
+                                               const std::function<void(int)>& progress) {
+  std::vector<QStringList> rooms;
+  dao::Recordset* info = database::TblRoomInfo.get();
+  if (!info) return rooms;
+  long long total = 0;
+  PassOverFailure([&] { info->SetIndex(QStringLiteral("PrimaryKey")); });
+  PassOverFailure([&] { total = info->RecordCount(); });
+  bool positioned = true;
+  try {
+    info->MoveFirst();
+  } catch (const dao::Error&) {
+    positioned = false;
+  }
+  long long read = 0;
+  int shown = 0;
+  static const char* const kGroupFields[GroupCount] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3",
+                                                       "Sort Field 4"};
+  try {
+    for (; positioned && !info->IsEOF(); info->MoveNext()) {
+      ++read;
+      if (total > 0) {
+        const int percent = static_cast<int>(std::min<long long>(100, read * 100 / total));
+        if (percent != shown) progress(shown = percent);
+      }
+      QStringList room;
+      room.reserve(7);
+      room << info->Get("Room Number").toString() << info->Get("Room Name").toString();
+      bool keep = true;
+      for (int n = 0; n < GroupCount; ++n) {
+        const dao::Variant value = info->Get(kGroupFields[n]);
+        const auto& codes = checked[static_cast<size_t>(n)];
+        if (keep && !codes.isEmpty() && (value.isNull() || !codes.contains(value.toString()))) keep = false;
+        room << value.toString();
+      }
+      if (keep) rooms.push_back(std::move(room));
+    }
+  } catch (const dao::Error&) {
+  }
+  std::stable_sort(rooms.begin(), rooms.end(),
+                   [](const QStringList& a, const QStringList& b) { return runtime::CompareText(a[0], b[0]) < 0; });
+  return rooms;
+}
+
+std::vector<QStringList> RoomsKeptByHistory(const HistoryRules& rules, std::vector<QStringList> rooms,
+                                            const std::function<void(int)>& progress) {
+  if (!ProfileRoomsKey.isEmpty() || !rules.Active()) return rooms;
+  std::vector<QStringList> kept;
+  kept.reserve(rooms.size());
+  const size_t count = rooms.size();
+  QStringList numbers;
+  numbers.reserve(static_cast<qsizetype>(count));
+  for (const QStringList& room : rooms) numbers << room[0];
+  const QHash<QString, RoomAudits> audits = ReadAuditsOfRooms(numbers);
+  for (size_t i = 0; i < count; ++i) {
+    progress(static_cast<int>((i + 1) * 100 / count));
+    if (KeepRoom(rules, audits.value(rooms[i][0]))) kept.push_back(std::move(rooms[i]));
+  }
+  return kept;
+}
+
+std::optional<HistoryRules> RoomRange::RulesFromBoxes() {
   // The since date.
-  const bool dateRule = Check1->checkState() != Qt::Unchecked;
   HistoryRules rules;
-  if (dateRule) {
+  if (Check1->checkState() != Qt::Unchecked) {
     const std::optional<QString> since = SelectionDateText(Text2->text());
     if (!since) {
       ui::MsgBox(QStringLiteral("Please enter a valid date."), ui::Buttons::OK, ui::Icon::Exclamation,
                  QStringLiteral("INVALID DATE"));
       Text2->setFocus();
-      return;
+      return std::nullopt;
     }
     rules.dateRule = true;
     rules.sinceDate = *since;
@@ -351,6 +405,13 @@ void RoomRange::Command1_Click() {
     rules.lastFailed = WholeNumber(Text3->text());
     if (rules.lastFailed >= 1) rules.passMark = runtime::LeadingNumber(runtime::TrimBlanks(program::ScoreLimitText(4)));
   }
+  return rules;
+}
+
+void RoomRange::Command1_Click() {
+  if (running_) return;
+  const std::optional<HistoryRules> rules = RulesFromBoxes();
+  if (!rules) return;
 
   running_ = true;
   // Preparation: the list emptied and the progress frame shown.
@@ -375,74 +436,17 @@ void RoomRange::Command1_Click() {
   // The room filter.
   ProgressBar2->setValue(0);
   Label5->setText(QStringLiteral("Applying Filters, please wait..."));
-  std::vector<RoomLine> rooms;
-  if (dao::Recordset* info = database::TblRoomInfo.get()) {
-    long long total = 0;
-    PassOverFailure([&] { info->SetIndex(QStringLiteral("PrimaryKey")); });
-    PassOverFailure([&] { total = info->RecordCount(); });
-    bool positioned = true;
-    try {
-      info->MoveFirst();
-    } catch (const dao::Error&) {
-      positioned = false;
-    }
-    long long read = 0;
-    int shown = 0;
-    static const char* const kGroupFields[GroupCount] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3",
-                                                         "Sort Field 4"};
-    try {
-      for (; positioned && !info->IsEOF(); info->MoveNext()) {
-        ++read;
-        if (total > 0) {
-          const int percent = static_cast<int>(std::min<long long>(100, read * 100 / total));
-          if (percent != shown) ProgressBar2->setValue(shown = percent);
-        }
-        RoomLine room;
-        room.texts.reserve(7);
-        room.texts << info->Get("Room Number").toString() << info->Get("Room Name").toString();
-        bool keep = true;
-        for (int n = 0; n < GroupCount; ++n) {
-          const dao::Variant value = info->Get(kGroupFields[n]);
-          const auto& codes = checked[static_cast<size_t>(n)];
-          if (keep && !codes.isEmpty() && (value.isNull() || !codes.contains(value.toString()))) keep = false;
-          room.texts << value.toString();
-        }
-        if (keep) rooms.push_back(std::move(room));
-      }
-    } catch (const dao::Error&) {
-    }
-  }
-  std::stable_sort(rooms.begin(), rooms.end(), [](const RoomLine& a, const RoomLine& b) {
-    return runtime::CompareText(a.texts[0], b.texts[0]) < 0;
-  });
+  std::vector<QStringList> rooms = RoomsWithCheckedCodes(checked, [this](int percent) { ProgressBar2->setValue(percent); });
 
   // The history rules.
   ProgressBar2->setValue(0);
   Label5->setText(QStringLiteral("Filtering room list, please wait..."));
-  if (ProfileRoomsKey.isEmpty() && rules.Active()) {
-    std::vector<RoomLine> kept;
-    kept.reserve(rooms.size());
-    const size_t count = rooms.size();
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(count));
-    for (const RoomLine& room : rooms) numbers << room.texts[0];
-    const QHash<QString, RoomAudits> audits = ReadAuditsOfRooms(numbers);
-    for (size_t i = 0; i < count; ++i) {
-      const int percent = static_cast<int>((i + 1) * 100 / count);
-      if (percent > ProgressBar2->value()) {
-        ProgressBar2->setValue(percent);
-        ui::DoEvents();
-      }
-      if (KeepRoom(rules, audits.value(rooms[i].texts[0]))) kept.push_back(std::move(rooms[i]));
-    }
-    rooms = std::move(kept);
-  }
-  QList<QTreeWidgetItem*> lines;
-  lines.reserve(static_cast<qsizetype>(rooms.size()));
-  for (RoomLine& room : rooms) lines << NewLine(room.texts);
-  ListView1->addTopLevelItems(lines);
-  ListView1->sortItems(RoomNumberColumn, Qt::AscendingOrder);
-  resultSortOrder_ = Qt::AscendingOrder;
+  rooms = RoomsKeptByHistory(*rules, std::move(rooms), [this](int percent) {
+    if (percent <= ProgressBar2->value()) return;
+    ProgressBar2->setValue(percent);
+    ui::DoEvents();
+  });
+  ShowRoomsFound(rooms);
 
   // The percentage lists.
   Label5->setText(QStringLiteral("Checking audit history, please wait..."));
@@ -470,8 +474,19 @@ void RoomRange::Command1_Click() {
     ProfilePercentFile.clear();
     ProfileCodesFile.clear();
   }
+  ShowHowManyPage();
+}
 
-  // The how-many page.
+void RoomRange::ShowRoomsFound(const std::vector<QStringList>& rooms) {
+  QList<QTreeWidgetItem*> lines;
+  lines.reserve(static_cast<qsizetype>(rooms.size()));
+  for (const QStringList& room : rooms) lines << NewLine(room);
+  ListView1->addTopLevelItems(lines);
+  ListView1->sortItems(RoomNumberColumn, Qt::AscendingOrder);
+  resultSortOrder_ = Qt::AscendingOrder;
+}
+
+void RoomRange::ShowHowManyPage() {
   running_ = false;
   ui::SetMousePointer(ui::Pointer::Default);
   Command1->setEnabled(true);

@@ -15,13 +15,18 @@
 // into the send's List5 and the current building with its first scheme
 // into the send list.
 #include <QDialog>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "kit/form_controls.h"
 #include "randomrooms/random_state.h"
+#include "randomrooms/room_history.h"
 
 class QAction;
 class QCheckBox;
@@ -38,6 +43,20 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace randomrooms {
+
+// The parts of "Continue" (RoomRange::Command1_Click) that need no window.
+// The rooms of "Room Info" whose group fields ("Room Type", "Sort Field 1"
+// to "Sort Field 4") each hold one of that group's `checked` codes, a group
+// without checked codes keeping every room; each as its result line (Room
+// Number, Room Name, Area Type, SF1..SF4), in room-number order. `progress`
+// hears the share of rooms read, in percent, each time it grows.
+std::vector<QStringList> RoomsWithCheckedCodes(const std::array<QSet<QString>, GroupCount>& checked,
+                                               const std::function<void(int)>& progress);
+// The rooms of `rooms` (result lines as above) that the history rules keep;
+// all of them when no rule is on or a loaded profile names the rooms.
+// `progress` hears the share of rooms done, in percent.
+std::vector<QStringList> RoomsKeptByHistory(const HistoryRules& rules, std::vector<QStringList> rooms,
+                                            const std::function<void(int)>& progress);
 
 class RoomRange : public QDialog {
   Q_OBJECT
@@ -158,6 +177,12 @@ class RoomRange : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // "Continue"'s parts with the window: the history rules from the boxes
+  // (nothing, after saying so, for a date that is none), the rooms found
+  // shown in the result list, and the how-many page shown.
+  std::optional<HistoryRules> RulesFromBoxes();
+  void ShowRoomsFound(const std::vector<QStringList>& rooms);
+  void ShowHowManyPage();
   void BuildAreaPage();
   void BuildHowManyPage();
   void BuildResultsPage();

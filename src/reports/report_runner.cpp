@@ -129,28 +129,10 @@ void ShowDefaultPrinter(QRadioButton* printerOption) {
   printerOption->repaint();
 }
 
-void RunReport(std::int16_t number) {
-  auto* form = mainwindow::MainForm();
-  if (form == nullptr) return;
-  report::ReportControl& engine = form->CrystalReport1;
-
-  // The wait window.
-  ui::SetMousePointer(ui::Pointer::Hourglass);
-  auto prep = std::make_unique<ReportPrep>(form);
-  prep->show();
-  prep->lower();
-  prep->setFocus();
-  prep->repaint();
-
-  // Empty the formula slots and the second text list.
-  for (int i = 0; i < report::ReportControl::FormulaSlots; ++i) engine.SetFormula(i, QString());
-  for (int i = 0; i < report::ReportControl::SecondListSlots; ++i) engine.SetSecondListSlot(i, QString());
-
-  // The selection formula and its description from the ranges.
+ReportSelection ReportSelectionFromRanges() {
+  ReportSelection result;
   QString selection;
   QString description;
-  QString notANumber;  // the first numeric range value that is no number
-  QString notANumberCaption;
   for (int r = 1; r <= MaxFieldBlocks; ++r) {
     const FieldRow& row = ReportFieldTable[r];
     if (row[ColTable].trimmed().isEmpty()) break;
@@ -161,9 +143,9 @@ void RunReport(std::int16_t number) {
     const bool numeric = row[ColType].left(1).toLower() == QStringLiteral("n");
     auto value = [&](const QString& v) {
       if (!numeric) return QStringLiteral("'") + FormulaText(v) + QStringLiteral("'");
-      if (!IsFormulaNumber(v) && notANumber.isNull()) {
-        notANumber = v;
-        notANumberCaption = row[ColCaption];
+      if (!IsFormulaNumber(v) && result.notANumber.isNull()) {
+        result.notANumber = v;
+        result.notANumberCaption = row[ColCaption];
       }
       return v.trimmed();
     };
@@ -184,43 +166,35 @@ void RunReport(std::int16_t number) {
       description += QStringLiteral(" and ") + caption + QStringLiteral(" is ") + s;
     }
   }
-
-  auto finish = [&] {
-    // The wait window goes.
-    ui::DoEvents();
-    prep.reset();
-    ui::SetMousePointer(ui::Pointer::Default);
-  };
-
-  // Checks that stop the report; the extended selection does not use the
-  // formula, so neither applies to it.
-  if (!UseExtendedSelection) {
-    if (!notANumber.isNull()) {
-      ui::MsgBox(QStringLiteral("The value ") + notANumber + QStringLiteral(" given for ") + notANumberCaption +
-                     QStringLiteral(" is not a number."),
-                 ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT CREATE REPORT"));
-      finish();
-      return;
-    }
-    if (selection.size() > kMaxFormulaLength) {
-      ui::MsgBox(QStringLiteral("The selection formula is too long.  The maximum size is 449 characters."),
-                 ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT CREATE REPORT"));
-      finish();
-      return;
-    }
-  }
-
+  result.tooLong = selection.size() > kMaxFormulaLength;
   // Drop the leading " and ".
   if (!selection.isEmpty()) {
-    selection = selection.mid(5);
-    description = QStringLiteral("Range selected:  ") + description.mid(5);
+    result.formula = selection.mid(5);
+    result.description = QStringLiteral("Range selected:  ") + description.mid(5);
   }
+  return result;
+}
 
+QString SelectionRefusal(const ReportSelection& selection) {
+  // The extended selection does not use the formula.
+  if (UseExtendedSelection) return {};
+  if (!selection.notANumber.isNull()) {
+    return QStringLiteral("The value ") + selection.notANumber + QStringLiteral(" given for ") +
+           selection.notANumberCaption + QStringLiteral(" is not a number.");
+  }
+  if (selection.tooLong)
+    return QStringLiteral("The selection formula is too long.  The maximum size is 449 characters.");
+  return {};
+}
+
+void ClearReportFormulas(report::ReportControl& engine) {
+  for (int i = 0; i < report::ReportControl::FormulaSlots; ++i) engine.SetFormula(i, QString());
+  for (int i = 0; i < report::ReportControl::SecondListSlots; ++i) engine.SetSecondListSlot(i, QString());
+}
+
+void SetReportData(report::ReportControl& engine, std::int16_t number, const ReportSelection& selection) {
   // The title's apostrophes become blanks.
   ReportTitle.replace(QLatin1Char('\''), QLatin1Char(' '));
-
-  // The engine reads the database file while the program holds it closed.
-  database::CloseBuildingDatabase();
 
   // The template and its variant.
   Formulas formulas(engine);
@@ -280,10 +254,10 @@ void RunReport(std::int16_t number) {
     formulas.Add(QStringLiteral("ShowFormula= '") + name + QStringLiteral(" in ") + building + QStringLiteral("'"));
   } else {
     engine.SetDataFile(0, database::OpenDatabasePath);
-    if (!selection.isEmpty()) {
-      engine.SetSelectionFormula(selection);
-      formulas.Add(QStringLiteral("ShowFormula= '") + FormulaText(description) + QStringLiteral(" in ") + building +
-                   QStringLiteral("'"));
+    if (!selection.formula.isEmpty()) {
+      engine.SetSelectionFormula(selection.formula);
+      formulas.Add(QStringLiteral("ShowFormula= '") + FormulaText(selection.description) + QStringLiteral(" in ") +
+                   building + QStringLiteral("'"));
     } else {
       engine.SetSelectionFormula(QString());
       formulas.Add(QStringLiteral("ShowFormula= 'All available data in ") + building + QStringLiteral("'"));
@@ -304,12 +278,9 @@ void RunReport(std::int16_t number) {
   if (!ReportSortFieldName.isEmpty()) {
     formulas.Add(QStringLiteral("ShowSortFieldName= ' ") + FormulaText(ReportSortFieldName) + QStringLiteral("'"));
   }
+}
 
-  // The print job, then the zoom of its window. The engine's progress window
-  // says what the job does from here: the wait window does not stay behind it.
-  ui::DoEvents();
-  ui::SetMousePointer(ui::Pointer::Hourglass);
-  prep->hide();
+short RunReportJob(report::ReportControl& engine) {
   const short status = engine.PrintJob();
   short zoom = 100;
   const program::ReportOptions& options = program::CurrentReportOptions;
@@ -325,6 +296,48 @@ void RunReport(std::int16_t number) {
   if (status != 0) {
     ui::MsgBox(engine.LastErrorText(), ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("ERROR IN PRINT JOB"));
   }
+  return status;
+}
+
+void RunReport(std::int16_t number) {
+  auto* form = mainwindow::MainForm();
+  if (form == nullptr) return;
+  report::ReportControl& engine = form->CrystalReport1;
+
+  // The wait window.
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  auto prep = std::make_unique<ReportPrep>(form);
+  prep->show();
+  prep->lower();
+  prep->setFocus();
+  prep->repaint();
+  auto finish = [&] {
+    // The wait window goes.
+    ui::DoEvents();
+    prep.reset();
+    ui::SetMousePointer(ui::Pointer::Default);
+  };
+
+  // Formula and selection.
+  ClearReportFormulas(engine);
+  const ReportSelection selection = ReportSelectionFromRanges();
+  if (const QString refusal = SelectionRefusal(selection); !refusal.isEmpty()) {
+    ui::MsgBox(refusal, ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT CREATE REPORT"));
+    finish();
+    return;
+  }
+
+  // Data: the engine reads the database file while the program holds it
+  // closed.
+  database::CloseBuildingDatabase();
+  SetReportData(engine, number, selection);
+
+  // The job. The engine's progress window says what the job does from here:
+  // the wait window does not stay behind it.
+  ui::DoEvents();
+  ui::SetMousePointer(ui::Pointer::Hourglass);
+  prep->hide();
+  RunReportJob(engine);
 
   // Reopen the building database.
   ReportSortFieldName.clear();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <exception>
@@ -12,6 +13,7 @@
 
 #include "audits/audit_detail_rows.h"
 #include "common/stat_form.h"
+#include "common/stat_form_accessible.h"
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "kit/editor_parts.h"
@@ -269,10 +271,15 @@ database::TransactionEnd Run::Work() {
   dao::Recordset& audits = *tables_.auditMain;
   // A run the user waits for shows how far it has come, until the answer is
   // asked; the progress window goes when the walk ends or fails.
+  // Each time the bar moves the run tells assistive technology how far it has
+  // come and lets every pending event run, so that a screen reader's
+  // questions are answered; meanwhile the main window takes no input.
   std::unique_ptr<common::StatForm> progress;
+  std::unique_ptr<program::MainWindowDisabled> noInput;
   long long total = 0;
   if (showMessages_) {
     total = audits.RecordCount();
+    noInput = std::make_unique<program::MainWindowDisabled>();
     progress = std::make_unique<common::StatForm>(program::ModalParent());
     progress->Label1->setText(QStringLiteral("Recalculating all audit scores"));
     progress->ShowInFront();
@@ -281,10 +288,18 @@ database::TransactionEnd Run::Work() {
   while (audits.HasCurrent()) {
     Apply(RescoreAudit(tables_, lookups_));
     audits.MoveNext();
-    if (progress && total > 0) progress->SetProgress(static_cast<int>(std::min(100LL, ++walked * 100 / total)));
+    if (progress && total > 0) {
+      const int before = progress->ProgressBar1->value();
+      progress->SetProgress(static_cast<int>(std::min(100LL, ++walked * 100 / total)));
+      if (progress->ProgressBar1->value() != before) {
+        common::AnnounceStatFormProgress(progress.get(), before);
+        ui::DoEvents();
+      }
+    }
     ui::KeepPainting();
   }
   progress.reset();
+  noInput.reset();
   log_.Close();
   ui::SetMousePointer(ui::Pointer::Default);
   if (changes_ == 0) return database::TransactionEnd::Rollback;

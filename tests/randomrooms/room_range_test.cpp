@@ -417,4 +417,27 @@ TEST_F(RoomRangeTest, ContinueBackContinueGivesTheSameListsAndLosesThePercentage
   EXPECT_EQ(randomrooms::GroupPercentTotal[0], 0);
 }
 
+// The room filter of "Continue" called without the window: each group with
+// checked codes keeps the rooms that hold one of them (a Null code none), a
+// group without keeps every room; the lines in room-number order.
+TEST_F(RoomRangeTest, TheRoomFilterAloneKeepsTheRoomsOfTheCheckedCodes) {
+  Room("103", "OFFICE", {"F1"});
+  Room("101", "OFFICE", {"F2"}, "CORNER");
+  Room("102", "STORE", {"F1"});
+  Room("104", nullptr, {"F1"});
+  std::array<QSet<QString>, randomrooms::GroupCount> checked;
+  checked[0] = {QStringLiteral("OFFICE"), QStringLiteral("STORE")};
+  checked[1] = {QStringLiteral("F1")};
+  std::vector<int> heard;
+  const std::vector<QStringList> rooms =
+      randomrooms::RoomsWithCheckedCodes(checked, [&](int percent) { heard.push_back(percent); });
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_EQ(rooms[0], (QStringList{"102", "", "STORE", "F1", "", "", ""}));
+  EXPECT_EQ(rooms[1].front(), "103");
+  EXPECT_EQ(heard, (std::vector<int>{25, 50, 75, 100}));
+
+  checked[1].clear();
+  EXPECT_EQ(randomrooms::RoomsWithCheckedCodes(checked, [](int) {}).size(), 3u);
+}
+
 }  // namespace

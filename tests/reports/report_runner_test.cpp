@@ -2,6 +2,7 @@
 
 #include "database/building_db.h"
 #include "database/building_names.h"
+#include "platform/report/report_control.h"
 #include "platform/report/report_progress.h"
 #include "program/main_state.h"
 #include "program/report_options.h"
@@ -145,6 +146,38 @@ TEST_F(RunnerTest, ANumericRangeThatIsNoNumberStopsTheReport) {
   reports::RunReport(1);
   EXPECT_EQ(Form().CrystalReport1.SelectionFormula(), QString());
   EXPECT_EQ(Form().CrystalReport1.DataFile(0), ProgramFolder() + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"));
+}
+
+// The run's phases fill an engine of a test's own, without the main window,
+// as the run fills the window's engine; a range that is no number is refused
+// by the selection phase alone.
+TEST_F(RunnerTest, ThePhasesAloneFillAnEngineAsTheRunDoes) {
+  SetRow(1, "Room Number", "Audit Main", "Room Number", "101", "105");
+  SetRow(2, "Score", "Audit Main", "Score", "8O", "", "Number");
+  EXPECT_EQ(reports::SelectionRefusal(reports::ReportSelectionFromRanges()),
+            QStringLiteral("The value 8O given for Score is not a number."));
+  SetRow(2, "Score", "Audit Main", "Score", "80", "", "Number");
+  reports::ReportTitle = QStringLiteral("Bob's rooms");
+  reports::ReportSortFieldName = QStringLiteral("Floor");
+
+  const reports::ReportSelection selection = reports::ReportSelectionFromRanges();
+  EXPECT_EQ(reports::SelectionRefusal(selection), QString());
+  report::ReportControl engine;
+  reports::ClearReportFormulas(engine);
+  reports::SetReportData(engine, 8, selection);
+  const report::JobInput alone = engine.Job();
+
+  reports::ReportTitle = QStringLiteral("Bob's rooms");
+  reports::ReportSortFieldName = QStringLiteral("Floor");
+  reports::RunReport(8);
+  const report::JobInput run = Form().CrystalReport1.Job();
+  EXPECT_EQ(alone.selection, QStringLiteral("( {Audit Main.Room Number} >= '101' and {Audit Main.Room Number} <= '105') "
+                                            "and ( {Audit Main.Score} >= 80)"));
+  EXPECT_EQ(alone.selection, run.selection);
+  EXPECT_EQ(alone.templateFile, run.templateFile);
+  EXPECT_EQ(alone.dataFile, run.dataFile);
+  EXPECT_EQ(alone.formulas, run.formulas);
+  EXPECT_TRUE(alone.formulas.contains(QStringLiteral("ShowTitle= 'Bob s rooms'"))) << alone.formulas.join(" | ").toStdString();
 }
 
 TEST_F(RunnerTest, FormulasTitleFooterAndCopyright) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTreeWidget>
@@ -23,6 +24,7 @@
 #include "scoring/score_rule.h"
 #include "scoring/scoring_fixture.h"
 #include "scoring/stat_form_watcher.h"
+#include "support/announcements.h"
 
 namespace {
 
@@ -167,6 +169,40 @@ TEST_F(RecalculateTest, TheProgressWindowFollowsTheWalkWhileBusyAndGoesBeforeThe
   EXPECT_EQ(paints, 4);
   EXPECT_EQ(paintsWithBusyWindow, paints);
   EXPECT_FALSE(StatFormLeft());
+}
+
+// While the bar moves the run tells assistive technology how far it has come
+// and lets every pending event run (a screen reader's questions among them),
+// with the main window taking no input meanwhile.
+TEST_F(RecalculateTest, TheRunTellsItsProgressAndAnswersEventsWhileTheMainWindowTakesNoInput) {
+  StartOn([](dao::Database& db) {
+    TwoWrongAudits(db);
+    AddAudit(db, 3, "101", "2024-05-03", "STD", 90.0);
+    AddScore(db, 3, "00001", 9);
+    AddAudit(db, 4, "101", "2024-05-04", "STD", 90.0);
+    AddScore(db, 4, "00001", 9);
+  });
+  testsupport::Announcements announcements;
+  int yieldsWhileBusy = 0;
+  int yieldsWithMainWindowTakingInput = 0;
+  Ui().SetDoEventsHook([&] {
+    if (!StatFormLeft()) return;
+    ++yieldsWhileBusy;
+    if (Form().menuBar()->isEnabled() || Form().centralWidget()->isEnabled()) ++yieldsWithMainWindowTakingInput;
+  });
+  Ui().ExpectMsgBox(ui::Answer::No, "2 CHANGES CAN BE MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");
+  Recalculate(true);
+  Ui().SetDoEventsHook({});
+
+  EXPECT_EQ(announcements.AllNews(),
+            (QStringList{"Recalculating all audit scores: 25%", "Recalculating all audit scores: 50%",
+                         "Recalculating all audit scores: 75%", "Recalculating all audit scores: 100%"}));
+  EXPECT_EQ(yieldsWhileBusy, 4);  // once for each step of the bar
+  EXPECT_EQ(yieldsWithMainWindowTakingInput, 0);
+  EXPECT_TRUE(Form().menuBar()->isEnabled());
+  EXPECT_TRUE(Form().centralWidget()->isEnabled());
 }
 
 // Runs that show nothing show no progress either: on the copy, and for one

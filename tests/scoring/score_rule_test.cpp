@@ -379,4 +379,61 @@ TEST_F(ScoreRuleTest, EventNumbersUseTheUsersDecimalSeparator) {
   EXPECT_EQ(r.events[0].value, "FROM 72,5 TO 0");
 }
 
+// ---- One run's look-ups over several audits.
+
+// A run keeps its look-ups and goes on with the detail rows from where the
+// last audit's walk stopped. In whatever order the audits come (gaps, an
+// audit with rows passed over, an audit without rows, one earlier than the
+// last), each is scored from its own rows, as alone.
+TEST_F(ScoreRuleTest, AuditsScoredInTurnWithOneRunsLookUpsEachFindTheirOwnRows) {
+  AddWeight(*db_, "00001", 1);
+  AddWeight(*db_, "00002", 2);
+  AddWeight(*db_, "00003", 1);
+  AddQuestion(*db_, "00003", 1, true, 10, 0);
+  const char* dates[] = {"", "2024-05-01", "2024-05-02", "2024-05-03", "2024-05-04", "2024-05-05"};
+  for (int id = 1; id <= 5; ++id) AddAudit(*db_, id, "101", dates[id], "STD", 0.0);
+  AddScore(*db_, 1, "00001", 9);
+  AddScore(*db_, 1, "00002", 5);
+  AddScore(*db_, 2, "00001", 3);  // passed over at first
+  AddScore(*db_, 3, "00001", 6);
+  AddAnswer(*db_, 3, "00003", 1, true);
+  AddScore(*db_, 5, "00002", 7);  // audit 4 has no rows
+
+  struct Step {
+    int auditId;
+    double score;
+  };
+  const Step steps[] = {{1, 63.3}, {3, 80}, {4, 0}, {5, 70}, {2, 30}};
+  scoring::ScoreTables tables = Tables(1);
+  scoring::ScoreLookups lookups;
+  for (const Step& step : steps) {
+    tables.auditMain->Seek("=", {step.auditId});
+    ASSERT_FALSE(tables.auditMain->NoMatch());
+    const scoring::RescoreResult r = scoring::RescoreAudit(tables, lookups);
+    EXPECT_EQ(r.newScore, step.score) << "audit " << step.auditId;
+  }
+}
+
+// The phases take the limits as a value: no Setup page is read.
+TEST_F(ScoreRuleTest, ThePhasesScoreWithTheLimitsTheyAreGiven) {
+  AddWeight(*db_, "00001", 1);
+  AddAudit(*db_, 1, "101", "2024-05-01", "STD", 0.0);
+  AddScore(*db_, 1, "00001", 12);
+  SetLimits("0", "0", "0", "0");  // would fail the division
+  const scoring::ScoreTables tables = Tables(1);
+  scoring::ScoreLookups lookups;
+  const scoring::AuditFacts audit = scoring::LookUpAudit(tables, lookups);
+  ASSERT_TRUE(audit.Scorable());
+  scoring::ScoreLimits limits;
+  limits.low = 1;
+  limits.acceptable = 8;
+  limits.high = 10;
+  limits.ceiling = 20;
+  std::vector<scoring::ScoreEvent> events;
+  const scoring::PromptSums sums = scoring::ScorePrompts(tables, lookups, audit, limits, events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, scoring::ScoreEventKind::ScoreTooHigh);
+  EXPECT_EQ(scoring::AuditScore(sums, limits), 50);
+}
+
 }  // namespace

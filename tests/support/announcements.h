@@ -53,6 +53,13 @@ class Announcements {
       if (!s.news.isEmpty() && s.newsWindow == window) news << s.news;
     return news;
   }
+  // Every news told, in order, of whatever window (also of one gone since).
+  QStringList AllNews() const {
+    QStringList news;
+    for (const Seen& s : seen_)
+      if (!s.news.isEmpty()) news << s.news;
+    return news;
+  }
   void Clear() { seen_.clear(); }
 
  private:
