@@ -368,8 +368,9 @@ void RoomRange::Command2_Click() {
   ProgressBar1->show();
   ui::SetMousePointer(ui::Pointer::Hourglass);
   NarrowResults();
-  Label1->setText(runtime::FormatNumber(runtime::LeadingNumber(Text1[0]->text()), QStringLiteral("###,###,###,##0")) +
-                  QStringLiteral(" Rooms Available"));
+  Label1->setText(RoomCountText(n, runtime::FormatNumber(runtime::LeadingNumber(Text1[0]->text()),
+                                                        QStringLiteral("###,###,###,##0")),
+                                QStringLiteral(" Room Available"), QStringLiteral(" Rooms Available")));
   if (ProfileRoomsKey.isEmpty()) {
     RNDSelectRooms();
   } else {

@@ -483,9 +483,9 @@ void RoomRange::Command1_Click() {
   Frame3->hide();
   Frame7->hide();
   const int available = ListView1->topLevelItemCount();
-  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") + QString::number(available) +
-                   (available == 1 ? QStringLiteral(" room available in range)")
-                                   : QStringLiteral(" rooms available in range)")));
+  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") +
+                   RoomCountText(available, QString::number(available), QStringLiteral(" room available in range)"),
+                                 QStringLiteral(" rooms available in range)")));
   Frame1->show();
   Frame2->show();
   SyncRoomCount(1);
@@ -600,6 +600,10 @@ bool RoomRange::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowRoomRange() {
   kit::ShowLoaded<RoomRange>();
+}
+
+QString RoomCountText(long long count, const QString& number, const QString& one, const QString& more) {
+  return number + (count == 1 ? one : more);
 }
 
 }  // namespace randomrooms

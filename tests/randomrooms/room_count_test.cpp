@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickTest,
                                            PickCase{"empty", 10, "", -1}, PickCase{"negative", 10, "-3", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RoomCountTest, TheResultsLineCountsOneRoomInTheSingularAsTheHowManyCaptionDoes) {
+  ResultsPage(10, "1");
+  EXPECT_EQ(Window().Label1->text(), "1 Room Available");
+}
+
 TEST_F(RoomCountTest, APickDependsOnlyOnTheSecondOfTheClockAndShuffleUnchecksFirst) {
   Ui().SetDoEventsStep(0);
   HowManyPage(20);
