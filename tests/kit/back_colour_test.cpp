@@ -1,7 +1,9 @@
 // The program's back colour on a window's controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include "kit/back_colour.h"
 #include "platform/runtime/units.h"
 #include "program/main_state.h"
+#include "support/layout_check.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -37,6 +40,29 @@ TEST_F(BackColourTest, ApplyFormBackColorPaintsEveryControlButNotAWindowOfItsOwn
   EXPECT_EQ(dialog->palette().color(QPalette::Window), dialogColour);
   EXPECT_FALSE(dialog->autoFillBackground());
   kit::ApplyFormBackColor(nullptr);  // no window: nothing happens
+}
+
+TEST_F(BackColourTest, CaptionsAndGroupBoxesOnAGroupBoxLetItsPanelShowThrough) {
+  program::CommonBackColor = runtime::Rgb(0xff, 0xff, 0xff);
+  QWidget window;
+  window.resize(300, 200);
+  auto* outer = new QGroupBox(QStringLiteral("Outer"), &window);
+  outer->setGeometry(10, 10, 280, 180);
+  auto* caption = new QLabel(QStringLiteral("Start"), outer);
+  caption->setGeometry(10, 30, 120, 24);
+  auto* inner = new QGroupBox(QStringLiteral("Inner"), outer);
+  inner->setGeometry(10, 70, 200, 90);
+  auto* nested = new QLabel(QStringLiteral("End"), inner);
+  nested->setGeometry(10, 30, 120, 24);
+  auto* boxed = new QLabel(QStringLiteral("3"), outer);  // a value in a box of its own keeps its colour
+  boxed->setFrameShape(QFrame::Box);
+  boxed->setGeometry(150, 30, 60, 24);
+  kit::ApplyFormBackColor(&window);
+  window.show();
+  QApplication::processEvents();
+  const QStringList faults = testsupport::LabelBackgroundFaults(window, [boxed](const QWidget& w) { return &w == boxed; });
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  EXPECT_EQ(boxed->backgroundRole(), QPalette::Window);
 }
 
 }  // namespace
