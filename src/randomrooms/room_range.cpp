@@ -241,7 +241,9 @@ void RoomRange::Form_Load() {
     List2_Click();
   });
   setFixedSize(kit::Px(FormWidthTwips), kit::Px(FormHeightTwips));
-  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
+  // The pages' frames lie straight on the window: one panel in the back
+  // colour, so that no frame's title stands on a strip of it.
+  PassOverFailure([&] { kit::ApplyPanelBackColor(this); });
 }
 
 void RoomRange::Form_Activate() { ui::SetMousePointer(ui::Pointer::Default); }

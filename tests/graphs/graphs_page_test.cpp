@@ -50,7 +50,7 @@ TEST_F(GraphsPageTest, TheSetupCaptionsStandOnTheirFramesWithoutStrips) {
   Form().BringToFront(&Page());
   Form().Form_Activate();
   QApplication::processEvents();
-  const QStringList faults = testsupport::LabelBackgroundFaults(Form());
+  const QStringList faults = testsupport::LabelBackgroundFaults(Form()) + testsupport::GroupBoxBackgroundFaults(Form());
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 

@@ -153,7 +153,8 @@ TEST_F(RoomRangeTest, TheDateLookupListsTheAuditDatesAndLeavesTheAnswerEmpty) {
 TEST_F(RoomRangeTest, TheAreaPagesCaptionsStandOnTheirFramesWithoutStrips) {
   Window().show();
   QApplication::processEvents();
-  const QStringList faults = testsupport::LabelBackgroundFaults(Window());
+  const QStringList faults =
+      testsupport::LabelBackgroundFaults(Window()) + testsupport::GroupBoxBackgroundFaults(Window());
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 

@@ -121,7 +121,7 @@ TEST_F(FormulateTest, TheCaptionsStandOnTheirFramesWithoutStrips) {
   QStringList faults;
   Show([&](Formulate& f) {
     QApplication::processEvents();
-    faults = testsupport::LabelBackgroundFaults(f);
+    faults = testsupport::LabelBackgroundFaults(f) + testsupport::GroupBoxBackgroundFaults(f);
   });
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
