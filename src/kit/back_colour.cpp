@@ -1,11 +1,13 @@
 #include "kit/back_colour.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
 #include <QWidget>
 
 #include "controls/xp_button.h"
@@ -55,8 +57,11 @@ void ApplyFormBackColor(QWidget* window) {
     control->setAutoFillBackground(true);
     // A group box draws a panel of its own inside its frame: a caption or a
     // group box on it lets that panel show through rather than stand on a
-    // strip of the back colour.
-    if (qobject_cast<QGroupBox*>(control->parentWidget()) != nullptr && StandsOnItsFrame(*control))
+    // strip of the back colour. An option button or a check box would fill
+    // its rectangle in the button's grey: it lets whatever it lies on show
+    // through.
+    if ((qobject_cast<QGroupBox*>(control->parentWidget()) != nullptr && StandsOnItsFrame(*control)) ||
+        qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr)
       LetFrameShowThrough(control);
   }
   window->update();

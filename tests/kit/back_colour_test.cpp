@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,25 +43,29 @@ TEST_F(BackColourTest, ApplyFormBackColorPaintsEveryControlButNotAWindowOfItsOwn
   kit::ApplyFormBackColor(nullptr);  // no window: nothing happens
 }
 
-TEST_F(BackColourTest, CaptionsAndGroupBoxesOnAGroupBoxLetItsPanelShowThrough) {
+TEST_F(BackColourTest, CaptionsOnAGroupBoxAndCheckBoxesAnywhereLetWhatTheyLieOnShowThrough) {
   program::CommonBackColor = runtime::Rgb(0xff, 0xff, 0xff);
   QWidget window;
   window.resize(300, 200);
   auto* outer = new QGroupBox(QStringLiteral("Outer"), &window);
-  outer->setGeometry(10, 10, 280, 180);
   auto* caption = new QLabel(QStringLiteral("Start"), outer);
   caption->setGeometry(10, 30, 120, 24);
   auto* inner = new QGroupBox(QStringLiteral("Inner"), outer);
-  inner->setGeometry(10, 70, 200, 90);
+  inner->setGeometry(10, 60, 200, 80);
   auto* nested = new QLabel(QStringLiteral("End"), inner);
   nested->setGeometry(10, 30, 120, 24);
   auto* boxed = new QLabel(QStringLiteral("3"), outer);  // a value in a box of its own keeps its colour
   boxed->setFrameShape(QFrame::Box);
   boxed->setGeometry(150, 30, 60, 24);
-  kit::ApplyFormBackColor(&window);
+  auto* option = new QCheckBox(QStringLiteral("Use"), &window);  // on the window, not on a group box
+  option->setGeometry(10, 170, 120, 24);
+  outer->setGeometry(10, 10, 280, 150);
+  kit::ApplyPanelBackColor(&window);  // the window in the back colour too
   window.show();
   QApplication::processEvents();
-  const QStringList faults = testsupport::LabelBackgroundFaults(window, [boxed](const QWidget& w) { return &w == boxed; });
+  const QStringList faults =
+      testsupport::LabelBackgroundFaults(window, [boxed](const QWidget& w) { return &w == boxed; }) +
+      testsupport::BackgroundFaults(window);
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
   EXPECT_EQ(boxed->backgroundRole(), QPalette::Window);
 }
