@@ -13,7 +13,9 @@ QList<QWidget*> ControlsOf(QWidget* window);
 
 // Sets the back colour of every control of `window` (its child widgets, in
 // creation order) to CommonBackColor, then repaints the window and lets
-// pending events run once.
+// pending events run once. Captions and group boxes that lie on a group box
+// let its panel show through, and so do option buttons and check boxes
+// whatever they lie on.
 void ApplyFormBackColor(QWidget* window);
 
 // ApplyFormBackColor, and the window itself in the back colour too: for a

@@ -6,12 +6,16 @@
 #include "kit/focus_mark.h"
 #include "kit/heading_keys.h"
 #include "kit/menu_key.h"
+#include "kit/screen_room.h"
 #include "kit/title_room.h"
 #include "kit/window_font.h"
 
 namespace kit {
 
 void PrepareProgramWindows() {
+  // The application's filters run last installed first: the window is placed
+  // once the others have given it its size.
+  KeepWindowsOnScreen();
   PinWindowFont();
   TieCaptionsOfEveryWindow();
   FitCaptionsOfEveryWindow();

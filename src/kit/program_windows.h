@@ -3,8 +3,8 @@
 // application object exists and before the first window is built: the pinned
 // window font, captions given the room that font needs, captions tied to the
 // controls they name, F10 for the menu bar, the frame round the focused list or
-// push button, Ctrl with a digit for a list's column headings, and room for
-// each window's title.
+// push button, Ctrl with a digit for a list's column headings, room for
+// each window's title, and each window's frame inside the screen.
 
 namespace kit {
 

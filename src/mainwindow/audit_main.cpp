@@ -22,6 +22,7 @@
 #include "graphs/graphs_page.h"
 #include "handheld/palm_page.h"
 #include "import/import_page.h"
+#include "kit/screen_room.h"
 #include "mainwindow/building_settings.h"
 #include "mainwindow/setup_page.h"
 #include "mainwindow/umpc_page.h"
@@ -395,20 +396,27 @@ void Audit_Main::SetFormSize(int widthTwips, int heightTwips) {
   resize(kit::Px(widthTwips - NonClientWidth), kit::Px(heightTwips - NonClientHeight) + menuBar()->sizeHint().height());
 }
 
-QPoint StartPlace(const QRect& available, const QSize& design, const QSize& opens) {
-  QPoint at = available.center() - QRect(QPoint(0, 0), design).center();
-  // Within the area at the size the window opens with, the top left edge first.
-  at.setX(std::max(std::min(at.x(), available.right() + 1 - opens.width()), available.left()));
-  at.setY(std::max(std::min(at.y(), available.bottom() + 1 - opens.height()), available.top()));
-  return at;
+QPoint StartPlace(const QRect& available, const QSize& design, const QSize& opens, const QMargins& frame) {
+  const QPoint centred = available.center() - QRect(QPoint(0, 0), design).center();
+  const QPoint border(frame.left(), frame.top());
+  return kit::FitFrameInside(available, QRect(centred + border, opens), frame).topLeft() - border;
+}
+
+QSize Audit_Main::OpeningSize() const {
+  return QSize(kit::Px(FixedWidth - NonClientWidth),
+               kit::Px(MinimumHeight - NonClientHeight) + menuBar()->sizeHint().height());
 }
 
 void Audit_Main::ComputeStartPosition() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  startPlace_ = StartPlace(area, QSize(kit::Px(DesignWidth), kit::Px(DesignHeight)),
-                           QSize(kit::Px(FixedWidth), kit::Px(MinimumHeight)));
+  startPlace_ = StartPlace(kit::AvailableArea(*this), QSize(kit::Px(DesignWidth), kit::Px(DesignHeight)),
+                           OpeningSize(), kit::FrameMargins(*this));
   startPositionKnown_ = true;
+}
+
+int Audit_Main::LowestHeight() const {
+  const int fits = runtime::PixelsToTwips(kit::RoomOnScreen(*this).height() - menuBar()->sizeHint().height()) +
+                   NonClientHeight;
+  return std::min(MinimumHeight, fits);
 }
 
 void Audit_Main::resizeEvent(QResizeEvent* event) {
@@ -420,15 +428,19 @@ void Audit_Main::Form_Resize() {
   if (program::FormMessage == kDontResize) return;
   program::FormMessage = kDontResize;
 
+  // On a screen lower than the window at its minimum height the window is as
+  // high as the screen holds with its frame.
+  const int lowest = LowestHeight();
+  setMinimumHeight(kit::Px(lowest - NonClientHeight) + menuBar()->sizeHint().height());
   int h = FormHeight();
   if (!firstResizeDone_) {
     firstResizeDone_ = true;
     if (startPositionKnown_) {
       move(startPlace_);
-      h = MinimumHeight;
+      h = lowest;
     }
   }
-  if (h < MinimumHeight) h = MinimumHeight;
+  if (h < lowest) h = lowest;
   SetFormSize(FixedWidth, h);
 
   // Every page follows the height. The UMPC Audit page too: at its own

@@ -19,6 +19,7 @@
 // services reach the window through program::CurrentFrame(), which this
 // window implements and registers.
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -137,6 +138,12 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // The start position: centred on the screen's available area at the design
   // size (StartPlace), applied with the minimum height by the first resize.
   void ComputeStartPosition();
+  // The client area's size the window opens with: the fixed width and the
+  // minimum height.
+  QSize OpeningSize() const;
+  // The minimum height in twips, or the height whose frame the screen's free
+  // area holds where that is lower.
+  int LowestHeight() const;
 
   // ---- Layout by the command line.
   // Administrator mode: the "Update databases" menu, the three-tab Setup
@@ -444,12 +451,14 @@ class Audit_Main : public QMainWindow, public program::Frame {
   QPoint startPlace_;  // pixels
 };
 
-// Where a window opens on a screen whose free area (without the panels) is
-// `available`: centred there at its `design` size, and moved only as far as it
-// takes for the window at the size it `opens` with (the frame included) to
-// lie inside that area; a window taller or wider than the area stands at its
-// top or left edge, so that the title bar and the menus are on the screen.
-QPoint StartPlace(const QRect& available, const QSize& design, const QSize& opens);
+// Where the frame of a window opens on a screen whose free area (without the
+// panels) is `available`: centred there at its `design` size (the frame
+// included), and moved only as far as it takes for the window, its client
+// area at the size it `opens` with and the `frame` the window manager draws
+// round it, to lie inside that area; a window taller or wider than the area
+// stands at its top or left edge, so that the title bar and the menus are on
+// the screen.
+QPoint StartPlace(const QRect& available, const QSize& design, const QSize& opens, const QMargins& frame);
 
 // The main window of the program while one exists, else null.
 Audit_Main* MainForm();

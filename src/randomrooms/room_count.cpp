@@ -173,12 +173,13 @@ void RoomRange::BuildResultsPage() {
   Frame4 = Named(new QGroupBox(QStringLiteral("Results"), this), QStringLiteral("Frame4"));
   Place(Frame4, 120, 60, 8955, 7575);
   Label1 = kit::NewLabel(Frame4, QStringLiteral("Label1"), QString(), 120, 360, 3060, 300);
+  // The buttons stand below the frame's line, as the how-many page's do.
   Command8 = Named(new QPushButton(QStringLiteral("Save"), Frame4), QStringLiteral("Command8"));
-  Place(Command8, 3300, 240, 1100, 420);
+  Place(Command8, 3300, 300, 1100, 420);
   Command6 = Named(new QPushButton(QStringLiteral("Shuffle"), Frame4), QStringLiteral("Command6"));
-  Place(Command6, 4500, 240, 1100, 420);
+  Place(Command6, 4500, 300, 1100, 420);
   Command4 = Named(new QPushButton(QStringLiteral("Load palm with these rooms"), Frame4), QStringLiteral("Command4"));
-  Place(Command4, 5700, 240, 3135, 420);
+  Place(Command4, 5700, 300, 3135, 420);
   for (QPushButton* b : {Command8, Command6, Command4}) b->setAutoDefault(false);
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -368,8 +369,9 @@ void RoomRange::Command2_Click() {
   ProgressBar1->show();
   ui::SetMousePointer(ui::Pointer::Hourglass);
   NarrowResults();
-  Label1->setText(runtime::FormatNumber(runtime::LeadingNumber(Text1[0]->text()), QStringLiteral("###,###,###,##0")) +
-                  QStringLiteral(" Rooms Available"));
+  Label1->setText(RoomCountText(n, runtime::FormatNumber(runtime::LeadingNumber(Text1[0]->text()),
+                                                        QStringLiteral("###,###,###,##0")),
+                                QStringLiteral(" Room Available"), QStringLiteral(" Rooms Available")));
   if (ProfileRoomsKey.isEmpty()) {
     RNDSelectRooms();
   } else {

@@ -236,7 +236,9 @@ void RoomRange::Form_Load() {
     List2_Click();
   });
   setFixedSize(kit::Px(FormWidthTwips), kit::Px(FormHeightTwips));
-  PassOverFailure([&] { kit::ApplyFormBackColor(this); });
+  // The pages' frames lie straight on the window: one panel in the back
+  // colour, so that no frame's title stands on a strip of it.
+  PassOverFailure([&] { kit::ApplyPanelBackColor(this); });
 }
 
 void RoomRange::Form_Activate() { ui::SetMousePointer(ui::Pointer::Default); }
@@ -498,9 +500,9 @@ void RoomRange::ShowHowManyPage() {
   Frame3->hide();
   Frame7->hide();
   const int available = ListView1->topLevelItemCount();
-  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") + QString::number(available) +
-                   (available == 1 ? QStringLiteral(" room available in range)")
-                                   : QStringLiteral(" rooms available in range)")));
+  Frame1->setTitle(QStringLiteral("Select How Many Rooms Overall (") +
+                   RoomCountText(available, QString::number(available), QStringLiteral(" room available in range)"),
+                                 QStringLiteral(" rooms available in range)")));
   Frame1->show();
   Frame2->show();
   SyncRoomCount(1);
@@ -615,6 +617,10 @@ bool RoomRange::eventFilter(QObject* watched, QEvent* event) {
 
 void ShowRoomRange() {
   kit::ShowLoaded<RoomRange>();
+}
+
+QString RoomCountText(long long count, const QString& number, const QString& one, const QString& more) {
+  return number + (count == 1 ? one : more);
 }
 
 }  // namespace randomrooms

@@ -203,4 +203,9 @@ class RoomRange : public QDialog {
 // Loads RoomRange and shows it modally; returns when it has closed.
 void ShowRoomRange();
 
+// A count of rooms in the window's captions: `number` (the count as shown)
+// followed by `one` when the count is 1, else by `more` ("1 room available in
+// range", "3 rooms available in range").
+QString RoomCountText(long long count, const QString& number, const QString& one, const QString& more);
+
 }  // namespace randomrooms

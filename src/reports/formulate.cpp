@@ -227,7 +227,9 @@ void Formulate::Form_Load() {
   });
   Combo1->setCurrentIndex(-1);
   Combo1->setEditText(QString());
-  kit::PassOverFailure([this] { kit::ApplyFormBackColor(this); });
+  // The frames lie straight on the window: one panel in the back colour, so
+  // that no frame's title stands on a strip of it.
+  kit::PassOverFailure([this] { kit::ApplyPanelBackColor(this); });
 }
 
 void Formulate::Form_Activate() {

@@ -219,9 +219,11 @@ void SetReportData(report::ReportControl& engine, std::int16_t number, const Rep
     if (QFile::exists(base + QStringLiteral("_appa.rpt"))) engine.SetTemplateFile(base + QStringLiteral("_appa.rpt"));
   }
 
-  // The destination is the one setting the engine takes besides the job's
-  // files and formulas.
+  // The destination and the folder "Export PDF..." starts in (the data
+  // folder, as the program's other save dialogs) are the settings the engine
+  // takes besides the job's files and formulas.
   engine.SetDestination(ReportDestination.trimmed().toInt());
+  engine.SetExportFolder(program::DataFolder);
 
   // The custom footer.
   if (!program::ReportCustomFooter.isEmpty()) {

@@ -22,6 +22,7 @@
 #include "platform/ui/ui.h"
 #include "reports/formulate.h"
 #include "reports/report_state.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -43,6 +44,15 @@ class GraphsPageTest : public GraphsTest {
     return true;
   }
 };
+
+TEST_F(GraphsPageTest, TheSetupCaptionsStandOnTheirFramesWithoutStrips) {
+  Form().show();
+  Form().BringToFront(&Page());
+  Form().Form_Activate();
+  QApplication::processEvents();
+  const QStringList faults = testsupport::LabelBackgroundFaults(Form()) + testsupport::GroupBoxBackgroundFaults(Form());
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
 
 TEST_F(GraphsPageTest, PieChartSwapsControlsWithTheSamePointsAndSetupTogglesBack) {
   Page().Combo2->setCurrentIndex(0);

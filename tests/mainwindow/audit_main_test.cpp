@@ -785,24 +785,34 @@ TEST_F(ResizeTest, FirstResizeCentresTheWindowAtTheMinimumHeightWithinTheScreen)
   ExpectLayout(Audit_Main::MinimumHeight);
 }
 
-TEST(StartPlace, CentredAtTheDesignSizeInsideTheFreeAreaAtTheOpeningSize) {
+TEST(StartPlace, CentredAtTheDesignSizeWithItsFrameInsideTheFreeAreaAtTheOpeningSize) {
   struct Case {
     const char* name;
     QRect available;
-    QPoint place;
+    QMargins frame;
+    QPoint place;  // of the frame
   };
-  // Designed 622 x 578, opening 637 x 609 (as the main window at 96 dots per inch).
+  // Designed 622 x 578, opening with a client area of 629 x 583 (as the main
+  // window at 96 dots per inch); openbox's frame adds a 20-px title bar, a
+  // 5-px foot and a 1-px border at each side.
   const QSize design(622, 578);
-  const QSize opens(637, 609);
-  for (const Case& c : {Case{"large screen", QRect(0, 0, 1024, 768), QPoint(201, 95)},
-                        Case{"panel above", QRect(0, 40, 1024, 728), QPoint(201, 115)},
-                        Case{"800 x 600", QRect(0, 0, 800, 600), QPoint(89, 0)},
-                        Case{"800 x 600 with a panel below", QRect(0, 0, 800, 570), QPoint(89, 0)},
-                        Case{"800 x 600 with a panel above", QRect(0, 30, 800, 570), QPoint(89, 30)},
-                        Case{"just high enough", QRect(0, 0, 800, 609), QPoint(89, 0)},
-                        Case{"narrow", QRect(0, 0, 600, 800), QPoint(0, 111)},
-                        Case{"second screen", QRect(1024, 0, 1280, 1024), QPoint(1353, 223)}}) {
-    EXPECT_EQ(StartPlace(c.available, design, opens), c.place) << c.name;
+  const QSize opens(629, 583);
+  const QMargins none;
+  const QMargins openbox(1, 20, 1, 5);
+  for (const Case& c : {Case{"large screen", QRect(0, 0, 1024, 768), none, QPoint(201, 95)},
+                        Case{"large screen under a window manager", QRect(0, 0, 1024, 768), openbox, QPoint(201, 95)},
+                        Case{"panel above", QRect(0, 40, 1024, 728), openbox, QPoint(201, 115)},
+                        Case{"800 x 600", QRect(0, 0, 800, 600), none, QPoint(89, 11)},
+                        Case{"800 x 600 under a window manager", QRect(0, 0, 800, 600), openbox, QPoint(89, 0)},
+                        Case{"800 x 600 with a panel below", QRect(0, 0, 800, 570), openbox, QPoint(89, 0)},
+                        Case{"800 x 600 with a panel above", QRect(0, 30, 800, 570), openbox, QPoint(89, 30)},
+                        Case{"frame just fits", QRect(0, 0, 800, 608), openbox, QPoint(89, 0)},
+                        Case{"frame fits with a pixel to spare", QRect(0, 0, 800, 609), openbox, QPoint(89, 1)},
+                        Case{"frame a pixel wider than the area", QRect(0, 0, 630, 800), openbox, QPoint(0, 111)},
+                        Case{"narrow", QRect(0, 0, 600, 800), openbox, QPoint(0, 111)},
+                        Case{"right edge", QRect(0, 0, 640, 800), openbox, QPoint(9, 111)},
+                        Case{"second screen", QRect(1024, 0, 1280, 1024), openbox, QPoint(1353, 223)}}) {
+    EXPECT_EQ(StartPlace(c.available, design, opens, c.frame), c.place) << c.name;
   }
 }
 

@@ -3,6 +3,8 @@
 // its results page (the limit on check marks, the sort and the hand-over to
 // the handheld send).
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
 
 #include <set>
 
@@ -152,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickTest,
                                            PickCase{"zero", 10, "0", -1}, PickCase{"letters", 10, "ab", -1},
                                            PickCase{"empty", 10, "", -1}, PickCase{"negative", 10, "-3", -1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoomCountTest, ThePagesButtonsLieBelowTheirFramesTopEdge) {
+  ResultsPage(10, "3");
+  RoomRange& w = Window();
+  w.show();
+  QApplication::processEvents();
+  for (QGroupBox* frame : {w.Frame1, w.Frame4}) {
+    // The frame's line runs below its title, where its contents begin.
+    const int top = frame->contentsRect().top();
+    for (QPushButton* button : frame->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+      EXPECT_GE(button->y(), top) << button->objectName().toStdString() << " in " << frame->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(RoomCountTest, TheResultsLineCountsOneRoomInTheSingularAsTheHowManyCaptionDoes) {
+  ResultsPage(10, "1");
+  EXPECT_EQ(Window().Label1->text(), "1 Room Available");
+}
 
 TEST_F(RoomCountTest, APickDependsOnlyOnTheSecondOfTheClockAndShuffleUnchecksFirst) {
   Ui().SetDoEventsStep(0);

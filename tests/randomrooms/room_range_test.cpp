@@ -1,12 +1,14 @@
 // The random selection window's area page and its Continue: the group lines
 // and code lists, the history options, the date lookup, the room filter, the
 // audit-history rules and the percentage lists of the how-many page.
+#include <QApplication>
 #include <QPushButton>
 
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "randomrooms/room_history.h"
 #include "room_range_fixture.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -146,6 +148,14 @@ TEST_F(RoomRangeTest, TheDateLookupListsTheAuditDatesAndLeavesTheAnswerEmpty) {
   });
   w.Command5_Click();
   EXPECT_EQ(w.Text2->text(), "2009-06-01");
+}
+
+TEST_F(RoomRangeTest, TheAreaPagesCaptionsStandOnTheirFramesWithoutStrips) {
+  Window().show();
+  QApplication::processEvents();
+  const QStringList faults =
+      testsupport::LabelBackgroundFaults(Window()) + testsupport::GroupBoxBackgroundFaults(Window());
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 TEST_F(RoomRangeTest, TheHowManyCaptionCountsOneRoomInTheSingular) {

@@ -25,6 +25,7 @@
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
 #include "reports_fixture.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -114,6 +115,15 @@ TEST_F(FormulateTest, AFreshWindowShowsTheAuditDatesNewestFirstAndNoOtherValues)
   EXPECT_FALSE(f.Command1->isEnabled());
   EXPECT_TRUE(f.Combo1->currentText().isEmpty());
   EXPECT_FALSE(reports::UseExtendedSelection);
+}
+
+TEST_F(FormulateTest, TheCaptionsStandOnTheirFramesWithoutStrips) {
+  QStringList faults;
+  Show([&](Formulate& f) {
+    QApplication::processEvents();
+    faults = testsupport::LabelBackgroundFaults(f) + testsupport::GroupBoxBackgroundFaults(f);
+  });
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 // The template box and the text typed into it are announced by the frame's

@@ -340,3 +340,21 @@ TEST_F(RunnerTest, WhileTheJobRunsOnlyItsProgressWindowIsAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunnerTest, TheReportWindowsExportStartsInTheDataFolder) {
+  reports::ReportDestination = QStringLiteral("0");
+  report::ReportWindow::ForgetLastPdfFolder();
+  reports::RunReport(1);
+  report::ReportWindow* w = Form().CrystalReport1.LastWindow();
+  ASSERT_NE(w, nullptr);
+  Ui().ExpectSaveFile("", "Export PDF");
+  EXPECT_FALSE(w->ExportPdf());
+  QString folder = program::DataFolder;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::SaveFile).folder, folder);
+  w->close();
+}
+
+}  // namespace

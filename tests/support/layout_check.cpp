@@ -390,6 +390,20 @@ QStringList LabelBackgroundFaults(QWidget& window, const std::function<bool(cons
   return StandsOnItsOwn(window, labels, [](const QWidget& l) { return CaptionArea(static_cast<const QLabel&>(l)); });
 }
 
+QStringList GroupBoxBackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted) {
+  QList<QWidget*> boxes;
+  for (QGroupBox* g : window.findChildren<QGroupBox*>()) {
+    if (g->window() != &window || !g->isVisibleTo(&window) || g->title().isEmpty()) continue;
+    if (excepted && excepted(*g)) continue;
+    boxes << g;
+  }
+  // Only the top corners, above the frame's line, beside the title: the rest
+  // is the box's own panel.
+  return StandsOnItsOwn(window, boxes, [](const QWidget& g) {
+    return QRect(g.pos() + QPoint(0, 2), QSize(g.width(), g.height() - 2));
+  });
+}
+
 QStringList FocusMarkFaults(QWidget& control, int thickness) {
   QWidget* window = control.window();
   const auto draw = [window] {

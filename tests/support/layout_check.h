@@ -67,6 +67,11 @@ QStringList BackgroundFaults(QWidget& window, const std::function<bool(const QWi
 // option buttons and check boxes.
 QStringList LabelBackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
 
+// The group boxes of `window` with a title, drawn: above the frame's line,
+// beside the title, each must let what it lies on show through, not stand on
+// a strip of its own ("path: stands on #ffffff in a frame of #efefef").
+QStringList GroupBoxBackgroundFaults(QWidget& window, const std::function<bool(const QWidget&)>& excepted = {});
+
 // How plainly `control` shows that it has the focus: its window drawn with
 // the focus on it and with the focus taken off, compared in a band from
 // 4 px outside to 4 px inside each of its four edges. An edge passes when

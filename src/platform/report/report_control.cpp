@@ -122,6 +122,7 @@ short ReportControl::PrintJob() {
     progress.reset();
     auto* window = new ReportWindow(std::move(doc));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetPdfFolder(exportFolder_);
     // Opened at full size; the runner's zoom follows.
     window->OpenAt(100, owner);
     lastWindow_ = window;

@@ -40,6 +40,10 @@ class ReportControl {
   // 0 a new report window, 1 the printer.
   void SetDestination(int destination) { destination_ = destination; }
   int Destination() const { return destination_; }
+  // The folder the window's "Export PDF..." starts in until a PDF was saved
+  // in this run (empty: the user's documents folder).
+  void SetExportFolder(const QString& folder) { exportFolder_ = folder; }
+  const QString& ExportFolder() const { return exportFolder_; }
 
   // The job that the settings describe.
   JobInput Job() const;
@@ -69,6 +73,7 @@ class ReportControl {
   QString secondSelection_;
   QStringList dataFiles_;
   int destination_ = 0;
+  QString exportFolder_;
   QString lastError_;
   QPointer<ReportWindow> lastWindow_;
   QPointer<QWidget> owner_;  // the window the last job's window opened over

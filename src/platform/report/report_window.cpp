@@ -331,6 +331,10 @@ bool ReportWindow::PrintReport() {
 
 bool ReportWindow::ExportPdf() {
   QString folder = LastFolder();
+  if (folder.isEmpty() && !pdfFolder_.isEmpty() && QDir(pdfFolder_).exists()) {
+    folder = pdfFolder_;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  }
   if (folder.isEmpty()) {
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();

@@ -46,17 +46,18 @@ class ReportWindow : public QWidget {
   // printer. True when it was printed.
   bool PrintReport();
   // "Export PDF...": asks for a file through the interaction seam (named after
-  // the report's title, in the folder last used for a PDF, else the user's
-  // documents folder) and writes the report there with a progress window;
-  // Cancel leaves no file. "REPORT SAVED" says where it went. True when a
-  // file was written.
+  // the report's title, in the folder last used for a PDF, else the window's
+  // PDF folder when it exists, else the user's documents folder) and writes
+  // the report there with a progress window; Cancel leaves no file. "REPORT
+  // SAVED" says where it went. True when a file was written.
   bool ExportPdf();
+  void SetPdfFolder(const QString& folder) { pdfFolder_ = folder; }
 
   // The name the save dialog suggests for a report titled `title`: the title
   // with each "/" made "-", and ".pdf".
   static QString SuggestedPdfName(const QString& title);
   // Forgets the folder last used for a PDF in this run, so that the next
-  // export starts in the documents folder.
+  // export starts in the window's PDF folder or the documents folder.
   static void ForgetLastPdfFolder();
 
   // Controls, for the tests and the keyboard. Keys: PageUp and PageDown turn
@@ -87,6 +88,7 @@ class ReportWindow : public QWidget {
   double PixelsPerTwipAt100() const;
 
   Document doc_;
+  QString pdfFolder_;
   int page_ = 0;
   int zoom_ = 100;
   bool fit_ = false;

@@ -357,7 +357,7 @@ TEST_F(WindowTest, CancelWhileTheJobRunsShowsAndPrintsNothing) {
   EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 
-TEST_F(WindowTest, TheSaveDialogSuggestsTheTitleInTheDocumentsFolderThenTheLastFolder) {
+TEST_F(WindowTest, TheSaveDialogSuggestsTheTitleInThePdfFolderOrTheDocumentsFolderThenTheLastFolder) {
   ReportWindow::ForgetLastPdfFolder();
   ReportControl c;
   Prepare(c, Template("audits_by_room.rpt"), 0);
@@ -374,6 +374,18 @@ TEST_F(WindowTest, TheSaveDialogSuggestsTheTitleInTheDocumentsFolderThenTheLastF
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
   EXPECT_EQ(first.folder, documents + "/");
+
+  // A PDF folder given to the window comes first while it exists.
+  const QString data = TempRoot() + "data/";
+  ASSERT_TRUE(QDir().mkpath(data));
+  w->SetPdfFolder(TempRoot() + "data");
+  Ui().ExpectSaveFile("", "Export PDF");
+  EXPECT_FALSE(w->ExportPdf());
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::SaveFile).folder, data);
+  w->SetPdfFolder(TempRoot() + "gone");
+  Ui().ExpectSaveFile("", "Export PDF");
+  EXPECT_FALSE(w->ExportPdf());
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::SaveFile).folder, documents + "/");
 
   const QString folder = TempRoot() + "reports/";
   ASSERT_TRUE(QDir().mkpath(folder));
