@@ -98,6 +98,16 @@ class BackupTest : public fixtures::StartedProgramTest {
     }
     return std::nullopt;
   }
+  // Runs the backup before a recalculation where it is to fail: the message
+  // it gave.
+  QString FailingBackup() {
+    program::FormMessage = "DONTASK";
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+    bool written = true;
+    EXPECT_FALSE(Backup(&written).has_value());
+    EXPECT_FALSE(written);
+    return Ui().Last(testsupport::UiCallKind::MsgBox).text;
+  }
   files::RecordingLauncher launcher_;
   files::ScopedLauncher useLauncher_{launcher_};
 };
@@ -367,15 +377,11 @@ TEST_F(BackupTest, ALinkAtTheFoldersIsRefusedAndNothingIsDeletedThroughIt) {
     ASSERT_TRUE(QFile::link(QDir(elsewhere).absolutePath(), link));
 
     Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
-    program::FormMessage = "DONTASK";
-    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
-    bool written = true;
-    ASSERT_FALSE(Backup(&written).has_value());
-    EXPECT_FALSE(written);
     // The message names the archive that could not be written.
-    EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
-              "The backup " + DataFolder() + "winzip/KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be written: the folder " + link +
-                  "/ is a link, not a folder; please put a folder in its place.");
+    EXPECT_EQ(FailingBackup(), "The backup " + DataFolder() +
+                                   "winzip/KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be "
+                                   "written: the folder " +
+                                   link + "/ is a link, not a folder; please put a folder in its place.");
     EXPECT_EQ(Archives(elsewhere), (QStringList{"KX_AUDIT_OTHER.zip", "keep.txt"}));
     QFile::remove(link);
     ASSERT_FALSE(Start().has_value());
@@ -606,12 +612,7 @@ TEST_F(BackupTest, ASnapshotOfAnotherBuildingThanTheArchiveNamesIsNotWritten) {
   const fixtures::AtMark rename("backup started", [&] {
     EXPECT_EQ(other.Run("UPDATE [Building Info] SET [Building Name] = 'Annex'"), "ok");
   });
-  program::FormMessage = "DONTASK";
-  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
-  bool written = true;
-  ASSERT_FALSE(Backup(&written).has_value());
-  EXPECT_FALSE(written);
-  const QString text = Ui().Last(testsupport::UiCallKind::MsgBox).text;
+  const QString text = FailingBackup();
   EXPECT_TRUE(text.startsWith("The backup " + ZipFolder() +
                               "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be written: its copy " +
                               ZipFolder() + "KX_BACKUP_"))
@@ -633,12 +634,8 @@ TEST_F(BackupTest, AFolderAtTheSnapshotsNameIsToldWithOneFullStop) {
     planted = ZipFolder() + locks[0].chopped(4) + ".MDB";
     ASSERT_TRUE(QDir().mkdir(planted));
   });
-  program::FormMessage = "DONTASK";
-  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
-  bool written = true;
-  ASSERT_FALSE(Backup(&written).has_value());
-  EXPECT_FALSE(written);
-  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
+  const QString text = FailingBackup();
+  EXPECT_EQ(text,
             "The backup " + ZipFolder() +
                 "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be written: the file " +
                 planted + " exists already.");

@@ -23,6 +23,17 @@ class AdminRecalcTest : public fixtures::StartedProgramTest {
     ASSERT_FALSE(Start().has_value());
     Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
   }
+  // Gives audit 2 of the open sample a wrong overall score, which the
+  // recalculation finds (76.7 is right).
+  void SpoilScoreOfAudit2() {
+    auto audits = database::BuildingDb->OpenTable("Audit Main");
+    audits->SetIndex("AuditID");
+    audits->Seek("=", {2});
+    ASSERT_FALSE(audits->NoMatch());
+    audits->Edit();
+    audits->Set("Score", 50.0);
+    audits->Update();
+  }
   QStringList Archives() const {
     return QDir(DataFolder() + "winzip").entryList({"*.zip"}, QDir::Files, QDir::Name);
   }
@@ -55,15 +66,7 @@ TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
 }
 
 TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {
-  {
-    auto audits = database::BuildingDb->OpenTable("Audit Main");
-    audits->SetIndex("AuditID");
-    audits->Seek("=", {2});
-    ASSERT_FALSE(audits->NoMatch());
-    audits->Edit();
-    audits->Set("Score", 50.0);
-    audits->Update();
-  }
+  SpoilScoreOfAudit2();
   Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
   Ui().ExpectMsgBox(ui::Answer::Yes, "1 CHANGES CAN BE MADE");
   Ui().ExpectMsgBox(ui::Answer::OK, "1 CHANGES MADE");
@@ -100,14 +103,8 @@ TEST_F(AdminRecalcTest, TheRecalculationGoesOnAfterABackupOfItsOwnBuilding) {
     info->MoveFirst();
     ownBuilding = info->Get("Building Name").toString();
     ASSERT_NE(ownBuilding, "Other");
-    auto audits = database::BuildingDb->OpenTable("Audit Main");
-    audits->SetIndex("AuditID");
-    audits->Seek("=", {2});
-    ASSERT_FALSE(audits->NoMatch());
-    audits->Edit();
-    audits->Set("Score", 50.0);
-    audits->Update();
   }
+  SpoilScoreOfAudit2();
   // The other backup runs up to its own snapshot while this one stands just
   // after its snapshot, and ends after this one.
   fixtures::MarkedChild other;
@@ -140,15 +137,7 @@ TEST_F(AdminRecalcTest, TheRecalculationGoesOnAfterABackupOfItsOwnBuilding) {
 // A backup whose snapshot is not of its building is no backup: the scores
 // stay as they are.
 TEST_F(AdminRecalcTest, NoRecalculationAfterABackupThatDoesNotHoldItsBuilding) {
-  {
-    auto audits = database::BuildingDb->OpenTable("Audit Main");
-    audits->SetIndex("AuditID");
-    audits->Seek("=", {2});
-    ASSERT_FALSE(audits->NoMatch());
-    audits->Edit();
-    audits->Set("Score", 50.0);
-    audits->Update();
-  }
+  SpoilScoreOfAudit2();
   dao_test::SqliteClient other(SamplePath());
   ASSERT_TRUE(other.started() && other.open());
   // Another PC renames the building between the backup's reading of the
