@@ -1,8 +1,15 @@
 #include "database/backup.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <zip.h>
@@ -22,28 +29,130 @@ namespace {
 
 const QString kDontAsk = QStringLiteral("DONTASK");
 
-// The snapshot of the building that the archive is made from, beside the
-// archive in "winzip" while a backup runs.
-const QString kSnapshotName = QStringLiteral("KX_AUDIT_SNAPSHOT.MDB");
+// Every backup works under a name of its own in "winzip": several PCs back
+// up into one data folder, and one backup must never take another's files.
+// "<work>.LCK" is held while the backup runs; "<work>.MDB" is its snapshot of
+// the building and "<work>.PART" its unfinished archive (the zip library's
+// own temporary files beside it are "<work>.PART.XXXXXX"). The work name is
+// "KX_BACKUP_" + host + "_" + process id + "_" + a random part, with no dot.
+const QString kWorkPrefix = QStringLiteral("KX_BACKUP_");
+const QString kLockExtension = QStringLiteral(".LCK");
 
-// The files of "winzip" that belong to the backup: its archives (and the zip
-// library's temporary files beside them, "<archive>.XXXXXX"), and the
-// snapshot with its journal.
-const QString kOwnFiles[] = {QStringLiteral("KX_AUDIT_*.zip.*"), kSnapshotName + QStringLiteral("*")};
+// What an earlier build left under names that every backup shared: its
+// snapshot, and the zip library's temporary files beside the archives. No
+// lock tells whether such a file is still in use, so it is removed only once
+// it has not been written for a while.
+const QString kSharedLeftovers[] = {QStringLiteral("KX_AUDIT_SNAPSHOT.MDB*"), QStringLiteral("KX_AUDIT_*.zip.?*")};
 
-void CleanZipFolder(const QString& zipFolder) {
-  for (const QString& pattern : kOwnFiles) files::DeleteMatching(zipFolder, pattern);
+// The name of a file without the first dot and what follows.
+QString WorkNameOf(const QString& fileName) { return fileName.section(QLatin1Char('.'), 0, 0); }
+
+bool Stale(const QString& path) {
+  const QFileInfo info(path);
+  return info.lastModified().secsTo(QDateTime::currentDateTime()) > files::kStaleTemporarySeconds;
 }
 
-// Removes the snapshot (and a journal it may have) when the backup is done
-// with it, however it ends.
-struct SnapshotRemoved {
-  QString path;
-  ~SnapshotRemoved() {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+// Removes what killed backups left in "winzip": the files of every work name
+// whose lock file nobody holds (or that has none), and the old shared names
+// once they are stale. A running backup's files stay.
+void RemoveAbandonedWork(const QString& zipFolder) {
+  const QString folder = files::ResolvePath(zipFolder);
+  QStringList free;
+  QStringList held;
+  for (const QString& lockName : files::ListFolder(folder, kWorkPrefix + QStringLiteral("*") + kLockExtension)) {
+    files::WorkLock lock;
+    (lock.TakeAbandoned(folder + lockName) ? free : held) << WorkNameOf(lockName);
+    if (!lock.Held()) continue;
+    // The lock file goes last (when `lock` ends), so that its work's files
+    // are never found without it while they are removed.
+    for (const QString& name : files::ListFolder(folder, WorkNameOf(lockName) + QStringLiteral(".*"))) {
+      if (name != lockName) QFile::remove(folder + name);
+    }
   }
+  // A work file without a lock file: its backup is gone (a running backup
+  // makes its lock file before any other file and removes it after them).
+  for (const QString& name : files::ListFolder(folder, kWorkPrefix + QStringLiteral("*"))) {
+    const QString work = WorkNameOf(name);
+    if (held.contains(work) || free.contains(work)) continue;
+    if (!files::FileExists(folder + work + kLockExtension)) QFile::remove(folder + name);
+  }
+  for (const QString& pattern : kSharedLeftovers) {
+    for (const QString& name : files::ListFolder(folder, pattern)) {
+      if (Stale(folder + name)) QFile::remove(folder + name);
+    }
+  }
+}
+
+// Removes a copy into "archive" that a killed backup left half-written
+// (".~" + the archive's name + ".XXXXXX"), once it is stale.
+void RemoveAbandonedCopies(const QString& archiveFolder) {
+  const QString folder = files::ResolvePath(archiveFolder);
+  for (const QString& name : files::ListFolder(folder, files::TemporaryPrefix() + QStringLiteral("KX_AUDIT_*"))) {
+    const QString target = name.mid(files::TemporaryPrefix().size()).section(QLatin1Char('.'), 0, -2);
+    files::RemoveStaleTemporaries(folder + target);
+  }
+}
+
+// "winzip" holds only the newest archive: the others go, once this backup's
+// archive is ready to take their place.
+void RemoveOlderArchives(const QString& zipFolder, const QString& name) {
+  const QString folder = files::ResolvePath(zipFolder);
+  for (const QString& old : files::ListFolder(folder, QStringLiteral("KX_AUDIT_*.zip"))) {
+    if (old.compare(name, Qt::CaseInsensitive) != 0) QFile::remove(folder + old);
+  }
+}
+
+// This backup's own files in "winzip", under its lock; all of them are
+// removed when the backup ends, however it ends.
+class Work {
+ public:
+  // Takes a work name that no other backup uses. Throws BackupFailure.
+  explicit Work(const QString& zipFolder) {
+    const QString folder = files::ResolvePath(zipFolder);
+    QString host;
+    for (const QChar c : QSysInfo::machineHostName()) {
+      if (c.isLetterOrNumber() && c.unicode() < 128) host += c;
+    }
+    QString error;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const QString name = kWorkPrefix + host.left(32) + QLatin1Char('_') +
+                           QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_') +
+                           QString::number(QRandomGenerator::system()->generate(), 36).toUpper();
+      if (lock_.Create(folder + name + kLockExtension, &error)) {
+        base_ = folder + name;
+        return;
+      }
+    }
+    throw BackupFailure{error};
+  }
+  ~Work() {
+    RemoveSnapshot();
+    for (const QString& name : files::ListFolder(QFileInfo(base_).path(), QFileInfo(base_).fileName() +
+                                                                              QStringLiteral(".PART*"))) {
+      QFile::remove(QFileInfo(base_).path() + QLatin1Char('/') + name);
+    }
+    lock_.Remove();
+  }
+  Work(const Work&) = delete;
+  Work& operator=(const Work&) = delete;
+
+  QString Snapshot() const { return base_ + QStringLiteral(".MDB"); }
+  QString Archive() const { return base_ + QStringLiteral(".PART"); }
+  void RemoveSnapshot() const {
+    QFile::remove(Snapshot());
+    QFile::remove(Snapshot() + QStringLiteral("-journal"));
+  }
+
+ private:
+  files::WorkLock lock_;
+  QString base_;
 };
+
+// A reason ends the message with the message's own full stop.
+QString WithoutFullStop(QString reason) {
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  return reason;
+}
 
 // Reads "Customer Name" and "Building Name" of the first "Building Info" row;
 // a null field or a failure leaves that part empty.
@@ -136,10 +245,11 @@ bool BackupCurrentDatabase() {
   }
   if (linked.isEmpty()) {
     files::MakeFolder(zipFolder);
-    // "winzip" holds only the newest archive: the older ones go, and whatever
-    // an earlier backup cut off left behind; every other file stays.
-    CleanZipFolder(zipFolder);
+    // Whatever an earlier backup cut off left behind goes; the files of the
+    // backups running meanwhile, and every other file, stay.
+    RemoveAbandonedWork(zipFolder);
     files::MakeFolder(archiveFolder);
+    RemoveAbandonedCopies(archiveFolder);
   }
 
   ui::DoEvents();
@@ -148,14 +258,13 @@ bool BackupCurrentDatabase() {
   const program::MainWindowDisabled closed;
   CloseBuildingDatabase();
 
+  // What a failure names: the archive, or while no archive name can be made
+  // (the building could not be read) the database.
+  QString failed = QStringLiteral("of the database ") + databasePath;
   QString archivePath;
   bool written = false;
   QString damage;  // the quick check's first finding on the snapshot
   try {
-    if (!linked.isEmpty()) {
-      throw BackupFailure{QStringLiteral("the folder ") + linked +
-                          QStringLiteral(" is a link, not a folder; please put a folder in its place")};
-    }
     // Held read-only for the whole backup, so that nobody can take the file
     // exclusively (an upgrade) or delete it meanwhile.
     std::shared_ptr<dao::Database> db;
@@ -168,14 +277,19 @@ bool BackupCurrentDatabase() {
     } catch (const dao::Error& e) {
       openFailure = e;
     }
-    const QDateTime now = ui::Now();
-    const QString name = BackupArchiveName(customer, building, ui::Today(), now.time(), dontAsk);
-    archivePath = zipFolder + name;
     if (!db) {
-      throw BackupFailure{QStringLiteral("the database ") + databasePath + QStringLiteral(" could not be opened") +
+      throw BackupFailure{QStringLiteral("the database could not be opened") +
                           (openFailure && openFailure->number() == dao::ErrLocked
                                ? QStringLiteral(": ") + InUseByAnotherProgram()
                                : QString())};
+    }
+    const QDateTime now = ui::Now();
+    const QString name = BackupArchiveName(customer, building, ui::Today(), now.time(), dontAsk);
+    archivePath = zipFolder + name;
+    failed = archivePath;
+    if (!linked.isEmpty()) {
+      throw BackupFailure{QStringLiteral("the folder ") + linked +
+                          QStringLiteral(" is a link, not a folder; please put a folder in its place")};
     }
     if (!files::FolderExists(zipFolder)) {
       throw BackupFailure{QStringLiteral("the folder ") + zipFolder + QStringLiteral(" could not be created")};
@@ -186,39 +300,61 @@ bool BackupCurrentDatabase() {
     ui::DoEvents();
     {
       const QString resolved = db->path();
-      // The snapshot lies beside the archive under the backup's own name, so
-      // that a backup cut off before it is removed leaves it where the next
-      // backup removes it.
-      const QString snapshot = files::ResolvePath(zipFolder) + kSnapshotName;
-      const SnapshotRemoved removed{snapshot};
+      const Work work(zipFolder);
+      files::PassMark(QStringLiteral("backup started"));
       // A consistent copy even while another PC writes to the file; the
       // windows keep painting while it is made.
       try {
-        db->SnapshotTo(snapshot, [] { ui::KeepPainting(); });
+        db->SnapshotTo(work.Snapshot(), [] { ui::KeepPainting(); });
       } catch (const dao::Error& e) {
         throw BackupFailure{e.text()};
       }
       db->Close();
       db.reset();
       files::PassMark(QStringLiteral("backup snapshot"));
+      // The archive is named after the building: it must hold that building.
+      QString heldCustomer;
+      QString heldBuilding;
+      try {
+        ReadNames(*dao::OpenPrivateCopy(work.Snapshot()), heldCustomer, heldBuilding);
+      } catch (const dao::Error& e) {
+        throw BackupFailure{QStringLiteral("its copy ") + work.Snapshot() + QStringLiteral(" could not be read: ") +
+                            WithoutFullStop(e.text())};
+      }
+      if (heldCustomer != customer || heldBuilding != building) {
+        throw BackupFailure{QStringLiteral("its copy ") + work.Snapshot() + QStringLiteral(" holds the building \"") +
+                            heldBuilding + QStringLiteral("\" of \"") + heldCustomer +
+                            QStringLiteral("\", not the one named in the archive")};
+      }
       // A damaged building is archived all the same (it may be the best copy
       // there is), but nobody is to take the archive for a sound copy.
-      damage = dao::QuickCheckFile(snapshot);
-      WriteBackupArchive(files::ResolvePath(archivePath), QFileInfo(resolved).fileName(), snapshot);
-    }
-    ui::DoEvents();
+      damage = dao::QuickCheckFile(work.Snapshot());
+      WriteBackupArchive(work.Archive(), QFileInfo(resolved).fileName(), work.Snapshot());
+      work.RemoveSnapshot();
+      files::PassMark(QStringLiteral("backup archive"));
+      ui::DoEvents();
 
-    QString error;
-    const QString copyPath = archiveFolder + name;
-    if (!files::CopyFile(archivePath, copyPath, true, &error)) {
-      archivePath = copyPath;
-      throw BackupFailure{error.isEmpty() ? QStringLiteral("the copy failed") : error};
+      // The copy in "archive" first, then the archive takes its name in
+      // "winzip": either name only ever holds a finished archive.
+      QString error;
+      const QString copyPath = archiveFolder + name;
+      if (!files::CopyFile(work.Archive(), copyPath, true, &error)) {
+        archivePath = copyPath;
+        failed = copyPath;
+        throw BackupFailure{error.isEmpty() ? QStringLiteral("the copy failed") : error};
+      }
+      files::PassMark(QStringLiteral("backup copied"));
+      RemoveOlderArchives(zipFolder, name);
+      if (std::rename(QFile::encodeName(work.Archive()).constData(),
+                      QFile::encodeName(files::ResolvePath(archivePath)).constData()) != 0) {
+        throw BackupFailure{QString::fromLocal8Bit(std::strerror(errno))};
+      }
     }
     written = true;
   } catch (const BackupFailure& failure) {
     if (!dontAsk) ui::SetMousePointer(ui::Pointer::Default);
-    ui::MsgBox(QStringLiteral("The backup ") + archivePath + QStringLiteral(" could not be written: ") +
-                   failure.reason + QStringLiteral("."),
+    ui::MsgBox(QStringLiteral("The backup ") + failed + QStringLiteral(" could not be written: ") +
+                   WithoutFullStop(failure.reason) + QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT CREATE ZIP"));
   }
   if (!damage.isEmpty()) {

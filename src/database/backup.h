@@ -29,7 +29,13 @@ QString BackupArchiveName(const QString& customer, const QString& building, cons
 //
 // The archive holds one entry, the database file under its name on disk,
 // taken from a consistent snapshot: another PC may be writing to the file
-// meanwhile.
+// meanwhile. Several backups may run at once in one data folder (several PCs,
+// or two buildings): each makes its snapshot and its unfinished archive under
+// a name of its own, held by a lock file while it runs, and gives the archive
+// its name in "winzip" only once it and its copy in "archive" are written. A
+// backup removes what killed backups left, never another running backup's
+// files, and reports nothing written when its snapshot does not hold the
+// building the archive is named after.
 bool BackupCurrentDatabase();
 
 // Thrown by WriteBackupArchive with the reason it failed.

@@ -12,10 +12,14 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "database/backup.h"
 #include "database/building_db.h"
+#include "fixtures/backup_archive.h"
+#include "fixtures/at_mark.h"
 #include "fixtures/marked_child.h"
 #include "fixtures/started_program.h"
 #include "platform/dao/dao_fixture.h"
@@ -76,11 +80,12 @@ class BackupTest : public fixtures::StartedProgramTest {
   QStringList Archives(const QString& folder) const {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
   }
-  // The files of the folder but the snapshot, which lies beside the archive
-  // while the copy is made.
+  // The files of the folder but the backup's lock file and snapshot, which
+  // lie beside the archive while the copy is made (its unfinished archive is
+  // listed).
   QStringList ZipArchives(const QString& folder) const {
     QStringList names = Archives(folder);
-    names.removeIf([](const QString& name) { return name.startsWith("KX_AUDIT_SNAPSHOT.MDB"); });
+    names.removeIf([](const QString& name) { return name.startsWith("KX_BACKUP_") && !name.contains(".PART"); });
     return names;
   }
   // Runs the backup; the exit code when the program ended.
@@ -92,6 +97,16 @@ class BackupTest : public fixtures::StartedProgramTest {
       return ended.code();
     }
     return std::nullopt;
+  }
+  // Runs the backup before a recalculation where it is to fail: the message
+  // it gave.
+  QString FailingBackup() {
+    program::FormMessage = "DONTASK";
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+    bool written = true;
+    EXPECT_FALSE(Backup(&written).has_value());
+    EXPECT_FALSE(written);
+    return Ui().Last(testsupport::UiCallKind::MsgBox).text;
   }
   files::RecordingLauncher launcher_;
   files::ScopedLauncher useLauncher_{launcher_};
@@ -320,15 +335,23 @@ TEST_F(BackupTest, OnlyTheBackupsOwnFilesAreDeletedFromTheFolder) {
   ASSERT_TRUE(QDir().mkpath(ZipFolder()));
   const QStringList others = {"notes.txt", "ZNT_OTHER.MDB", "report.zip"};
   for (const QString& name : others) Touch(ZipFolder() + name);
+  // The shared names of an earlier build, written long ago; no lock tells
+  // whether a fresh one is in use, so those stay.
   for (const char* name : {"KX_AUDIT_OLD.zip", "KX_AUDIT_OLD.zip.Ab12Cd", "KX_AUDIT_SNAPSHOT.MDB",
-                              "KX_AUDIT_SNAPSHOT.MDB-journal"})
+                              "KX_AUDIT_SNAPSHOT.MDB-journal", "KX_AUDIT_NEW.zip.Ef34Gh"}) {
     Touch(ZipFolder() + QString::fromLatin1(name));
+    if (QString(name) == "KX_AUDIT_NEW.zip.Ef34Gh") continue;
+    QFile f(ZipFolder() + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-2 * files::kStaleTemporarySeconds),
+                              QFileDevice::FileModificationTime));
+  }
   program::FormMessage = "DONTASK";
   bool written = false;
   ASSERT_FALSE(Backup(&written).has_value());
   EXPECT_TRUE(written);
   QStringList expected = others;
-  expected << "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip";
+  expected << "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip" << "KX_AUDIT_NEW.zip.Ef34Gh";
   expected.sort(Qt::CaseSensitive);
   QStringList found = Archives(ZipFolder());
   found.sort(Qt::CaseSensitive);
@@ -338,6 +361,7 @@ TEST_F(BackupTest, OnlyTheBackupsOwnFilesAreDeletedFromTheFolder) {
 // A link at "winzip" or "winzip/archive" is refused with a message that
 // names it: nothing is deleted or written through it.
 TEST_F(BackupTest, ALinkAtTheFoldersIsRefusedAndNothingIsDeletedThroughIt) {
+  SetNames("ACME", "Main");
   for (const char* at : {"winzip", "winzip/archive"}) {
     SCOPED_TRACE(at);
     QDir(ZipFolder()).removeRecursively();
@@ -352,13 +376,12 @@ TEST_F(BackupTest, ALinkAtTheFoldersIsRefusedAndNothingIsDeletedThroughIt) {
     const QString link = DataFolder() + at;
     ASSERT_TRUE(QFile::link(QDir(elsewhere).absolutePath(), link));
 
-    program::FormMessage = "DONTASK";
-    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
-    bool written = true;
-    ASSERT_FALSE(Backup(&written).has_value());
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox).text.contains("the folder " + link + "/ is a link"))
-        << Ui().Last(testsupport::UiCallKind::MsgBox).text.toStdString();
+    Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
+    // The message names the archive that could not be written.
+    EXPECT_EQ(FailingBackup(), "The backup " + DataFolder() +
+                                   "winzip/KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be "
+                                   "written: the folder " +
+                                   link + "/ is a link, not a folder; please put a folder in its place.");
     EXPECT_EQ(Archives(elsewhere), (QStringList{"KX_AUDIT_OTHER.zip", "keep.txt"}));
     QFile::remove(link);
     ASSERT_FALSE(Start().has_value());
@@ -383,7 +406,8 @@ TEST_F(BackupTest, ASnapshotLeftByAKilledBackupIsRemovedByTheNextOne) {
   QStringList left;
   for (QDirIterator it(tmp, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) left << it.next();
   EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
-  EXPECT_TRUE(Archives(ZipFolder()).contains("KX_AUDIT_SNAPSHOT.MDB")) << Archives(ZipFolder()).join(' ').toStdString();
+  EXPECT_EQ(QDir(ZipFolder()).entryList({"KX_BACKUP_*.MDB"}, QDir::Files).size(), 1)
+      << Archives(ZipFolder()).join(' ').toStdString();
 
   ASSERT_FALSE(Start().has_value());
   Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
@@ -456,11 +480,165 @@ TEST_F(BackupTest, ABuildingUnderAnotherProgramsLockIsToldAsInUse) {
   other.Quit();
   ASSERT_FALSE(ended.has_value());
   EXPECT_FALSE(written);
-  EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox)
-                  .text.endsWith("could not be written: the database " + SamplePath() +
-                                 " could not be opened: it is in use by another program; try again when it has "
-                                 "finished."))
-      << Ui().Last(testsupport::UiCallKind::MsgBox).text.toStdString();
+  // No archive name can be made of a building that cannot be read: the
+  // message names the database.
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
+            "The backup of the database " + SamplePath() +
+                " could not be written: the database could not be opened: it is in use by another program; try "
+                "again when it has finished.");
+}
+
+// ---- Two backups at once in one data folder.
+
+// Two backups, each in a process of its own with its own connection, at the
+// same moment by the clock: the first stops at one point of its work, the
+// second at another, and then one goes on to its end before the other. Of
+// two buildings, or twice of one (the same archive name then).
+struct TwoAtOnceCase {
+  const char* name;
+  const char* firstStop;
+  const char* secondStop;
+  bool sameBuilding;
+  bool secondEndsFirst;
+};
+
+class TwoBackupsAtOnceTest : public BackupTest, public ::testing::WithParamInterface<TwoAtOnceCase> {
+ protected:
+  // A second building beside the sample, "Other" of the same customer.
+  void MakeOtherBuilding() {
+    SetNames("ACME", "Main");
+    database::CloseBuildingDatabase();
+    fixtures::CopyBuildingAs(SamplePath(), DataFolder() + "ZNT_OTHER.MDB", "Other");
+  }
+  // Checks what one backup reported and left: a backup that says "written"
+  // has its archive in "archive" (and in "winzip", unless a newer one took
+  // its place there) holding its own building whole; one that failed says
+  // why.
+  void CheckOutcome(const QStringList& lines, const QString& file, const QString& building) {
+    SCOPED_TRACE(file.toStdString());
+    const QString name = database::BackupArchiveName("ACME", building, QDate(2010, 1, 20), QTime(14, 35, 7), true);
+    // Nothing stops either backup: both write their archive.
+    ASSERT_TRUE(lines.contains("written")) << lines.join('\n').toStdString();
+    for (const QString& line : lines) EXPECT_FALSE(line.startsWith("message ")) << line.toStdString();
+    EXPECT_EQ(fixtures::BuildingInArchive(ZipFolder() + "archive/" + name, file), building);
+    if (QFile::exists(ZipFolder() + name)) {
+      EXPECT_EQ(fixtures::BuildingInArchive(ZipFolder() + name, file), building);
+    }
+  }
+};
+
+TEST_P(TwoBackupsAtOnceTest, EachHoldsItsOwnBuildingWhole) {
+  const TwoAtOnceCase& c = GetParam();
+  MakeOtherBuilding();
+  const QString secondFile = c.sameBuilding ? "ZNT_SAMPLE.MDB" : "ZNT_OTHER.MDB";
+  const QString moment = "2010-01-20T14:35:07";
+  fixtures::MarkedChild first;
+  fixtures::MarkedChild second;
+  if (QString(c.firstStop).isEmpty()) {
+    // Started together, no stop.
+    first.Start({"backup", DataFolder(), "ZNT_SAMPLE.MDB", moment});
+    second.Start({"backup", DataFolder(), secondFile, moment});
+  } else {
+    ASSERT_TRUE(first.RunToMark(QString("pause:") + c.firstStop, {"backup", DataFolder(), "ZNT_SAMPLE.MDB", moment}))
+        << first.reply().toStdString();
+    ASSERT_TRUE(second.RunToMark(QString("pause:") + c.secondStop, {"backup", DataFolder(), secondFile, moment}))
+        << second.reply().toStdString();
+  }
+  QStringList firstLines;
+  QStringList secondLines;
+  if (c.secondEndsFirst) {
+    secondLines = second.Finish();
+    firstLines = first.Finish();
+  } else {
+    firstLines = first.Finish();
+    secondLines = second.Finish();
+  }
+  CheckOutcome(firstLines, "ZNT_SAMPLE.MDB", "Main");
+  CheckOutcome(secondLines, secondFile, c.sameBuilding ? "Main" : "Other");
+  // Neither left a work file, and "winzip" holds an archive.
+  EXPECT_TRUE(QDir(ZipFolder()).entryList({"KX_BACKUP_*"}, QDir::Files).isEmpty());
+  EXPECT_FALSE(ZipArchives(ZipFolder()).isEmpty());
+  EXPECT_EQ(QDir(ZipFolder() + "archive").entryList(QDir::Files | QDir::Hidden).filter(".~").size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoBackupsAtOnceTest,
+    ::testing::Values(
+        TwoAtOnceCase{"OtherTogether", "", "", false, false},
+        TwoAtOnceCase{"OtherBothAfterTheirSnapshots", "backup snapshot", "backup snapshot", false, false},
+        TwoAtOnceCase{"OtherSecondBeforeItsSnapshot", "backup snapshot", "backup started", false, false},
+        TwoAtOnceCase{"OtherFirstBeforeItsSnapshotEndsLast", "backup started", "backup snapshot", false, true},
+        TwoAtOnceCase{"OtherFirstWithItsArchive", "backup archive", "backup snapshot", false, true},
+        TwoAtOnceCase{"OtherBothCopied", "backup copied", "backup copied", false, false},
+        TwoAtOnceCase{"OtherSecondCopiedEndsFirst", "backup started", "backup copied", false, true},
+        TwoAtOnceCase{"SameTogether", "", "", true, false},
+        TwoAtOnceCase{"SameBothAfterTheirSnapshots", "backup snapshot", "backup snapshot", true, false},
+        TwoAtOnceCase{"SameSecondBeforeItsSnapshotEndsFirst", "backup archive", "backup started", true, true},
+        TwoAtOnceCase{"SameBothCopiedSecondEndsFirst", "backup copied", "backup copied", true, true},
+        TwoAtOnceCase{"SameFirstBeforeItsSnapshot", "backup started", "backup archive", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A backup that another backup cannot stop: its work files are held while it
+// runs, and a later backup that finds them leaves them alone.
+TEST_F(BackupTest, ARunningBackupsFilesStayWhileAnotherBackupRemovesLeftovers) {
+  database::CloseBuildingDatabase();
+  fixtures::MarkedChild running;
+  ASSERT_TRUE(running.RunToMark("pause:backup snapshot", {"backup", DataFolder(), "ZNT_SAMPLE.MDB"}))
+      << running.reply().toStdString();
+  const QStringList workFiles = QDir(ZipFolder()).entryList({"KX_BACKUP_*"}, QDir::Files);
+  ASSERT_EQ(workFiles.size(), 2) << workFiles.join(' ').toStdString();  // its lock file and snapshot
+
+  ASSERT_FALSE(Start().has_value());
+  program::FormMessage = "DONTASK";
+  bool written = false;
+  ASSERT_FALSE(Backup(&written).has_value());
+  EXPECT_TRUE(written);
+  for (const QString& name : workFiles) EXPECT_TRUE(QFile::exists(ZipFolder() + name)) << name.toStdString();
+  const QStringList lines = running.Finish();
+  EXPECT_TRUE(lines.contains("written")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(QDir(ZipFolder()).entryList({"KX_BACKUP_*"}, QDir::Files).isEmpty());
+}
+
+// ---- What another program does between two steps of the backup.
+
+// The names are read before the snapshot is made; another PC renames the
+// building in between: the snapshot no longer holds the building the archive
+// is named after, and nothing is reported written.
+TEST_F(BackupTest, ASnapshotOfAnotherBuildingThanTheArchiveNamesIsNotWritten) {
+  SetNames("ACME", "Main");
+  database::CloseBuildingDatabase();
+  CommittingProgram other(SamplePath());
+  ASSERT_TRUE(other.ok());
+  const fixtures::AtMark rename("backup started", [&] {
+    EXPECT_EQ(other.Run("UPDATE [Building Info] SET [Building Name] = 'Annex'"), "ok");
+  });
+  const QString text = FailingBackup();
+  EXPECT_TRUE(text.startsWith("The backup " + ZipFolder() +
+                              "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be written: its copy " +
+                              ZipFolder() + "KX_BACKUP_"))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(".MDB holds the building \"Annex\" of \"ACME\", not the one named in the archive."))
+      << text.toStdString();
+  EXPECT_TRUE(Archives(ZipFolder()).isEmpty()) << Archives(ZipFolder()).join(' ').toStdString();
+  EXPECT_TRUE(Archives(ZipFolder() + "archive").isEmpty());
+}
+
+// Something in the way of the snapshot: the message names it, with one full
+// stop at its end.
+TEST_F(BackupTest, AFolderAtTheSnapshotsNameIsToldWithOneFullStop) {
+  SetNames("ACME", "Main");
+  QString planted;
+  const fixtures::AtMark plant("backup started", [&] {
+    const QStringList locks = QDir(ZipFolder()).entryList({"KX_BACKUP_*.LCK"}, QDir::Files);
+    ASSERT_EQ(locks.size(), 1);
+    planted = ZipFolder() + locks[0].chopped(4) + ".MDB";
+    ASSERT_TRUE(QDir().mkdir(planted));
+  });
+  const QString text = FailingBackup();
+  EXPECT_EQ(text,
+            "The backup " + ZipFolder() +
+                "KX_AUDIT_ACME_Main_20100120_143507_BEFORE_RECALCULATE.zip could not be written: the file " +
+                planted + " exists already.");
 }
 
 // ---- A nearly full disk.

@@ -3,6 +3,8 @@
 // stops at the named mark (files::PassMark): there it prints "marked <mark>"
 // and waits until its standard input ends, so the test can kill it at exactly
 // that point. Work that ends without passing the mark prints "not marked".
+// A mark given as "pause:MARK" waits there for one line of input instead and
+// then goes on, so that a test can let other work run at exactly that point.
 //
 //   mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]
 //       the structure upgrade of the database; with a program folder (which
@@ -11,17 +13,23 @@
 //       writes one of the program's text files (helpers/text_writers.h)
 //   mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...
 //       imports cleaning-system files into the building (helpers/import_job.h)
-//   mark_probe MARK backup DATA_FOLDER BUILDING
-//       the zip backup of the building, as before a recalculation
+//   mark_probe MARK backup DATA_FOLDER BUILDING [YYYY-MM-DDTHH:MM:SS]
+//       the zip backup of the building, as before a recalculation, at the
+//       given moment (else now); prints each message as "message TITLE: TEXT"
+//       and then "written" or "not written"
 #include <QApplication>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <utility>
 
 #include "database/backup.h"
+#include "platform/ui/qt_interaction.h"
 #include "database/upgrade.h"
 #include "helpers/import_job.h"
 #include "helpers/text_writers.h"
@@ -31,10 +39,16 @@
 namespace {
 
 QString StopAt;
+bool PauseOnly = false;
 
 void StopAtMark(const QString& mark) {
   if (mark != StopAt) return;
   std::cout << "marked " << mark.toStdString() << std::endl;
+  if (PauseOnly) {
+    char line[16];
+    if (std::fgets(line, sizeof line, stdin)) return;
+    std::_Exit(4);
+  }
   while (std::fgetc(stdin) != EOF) {
   }
   // The test kills the process here; should the input end first, nothing
@@ -42,11 +56,28 @@ void StopAtMark(const QString& mark) {
   std::_Exit(4);
 }
 
+// The program's interaction, but a message is printed (and answered with its
+// default button) rather than shown, and the clock may stand at one moment.
+class PrintingInteraction : public ui::QtInteraction {
+ public:
+  explicit PrintingInteraction(QDateTime now) : now_(std::move(now)) {}
+  ui::Answer MsgBox(const QString& text, ui::Buttons, ui::Icon, const QString& title,
+                    ui::Answer defaultButton) override {
+    std::cout << "message " << title.toStdString() << ": " << text.toStdString() << std::endl;
+    return defaultButton;
+  }
+  QDate Today() override { return now_.isValid() ? now_.date() : QtInteraction::Today(); }
+  QDateTime Now() override { return now_.isValid() ? now_ : QtInteraction::Now(); }
+
+ private:
+  QDateTime now_;
+};
+
 int Usage() {
   std::cerr << "usage: mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]\n"
                "       mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER\n"
                "       mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...\n"
-               "       mark_probe MARK backup DATA_FOLDER BUILDING\n";
+               "       mark_probe MARK backup DATA_FOLDER BUILDING [YYYY-MM-DDTHH:MM:SS]\n";
   return 2;
 }
 
@@ -57,6 +88,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) return Usage();
   StopAt = QString::fromLocal8Bit(argv[1]);
+  if (StopAt.startsWith(QStringLiteral("pause:"))) {
+    StopAt = StopAt.mid(6);
+    PauseOnly = true;
+  }
   files::SetMarkHandler(&StopAtMark);
   const char* job = argv[2];
 
@@ -77,11 +112,13 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 3; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (!import_job::Run(arguments)) return Usage();
-  } else if (std::strcmp(job, "backup") == 0 && argc == 5) {
+  } else if (std::strcmp(job, "backup") == 0 && (argc == 5 || argc == 6)) {
     program::DataFolder = QString::fromLocal8Bit(argv[3]);
     program::CurrentDatabaseFile = QString::fromLocal8Bit(argv[4]);
+    const QDateTime now = argc == 6 ? QDateTime::fromString(QString::fromLatin1(argv[5]), Qt::ISODate) : QDateTime();
+    ui::SetInteraction(std::make_unique<PrintingInteraction>(now));
     program::FormMessage = QStringLiteral("DONTASK");
-    database::BackupCurrentDatabase();
+    std::cout << (database::BackupCurrentDatabase() ? "written" : "not written") << std::endl;
   } else {
     return Usage();
   }

@@ -4,7 +4,11 @@
 #include <QFile>
 
 #include "database/building_db.h"
+#include "fixtures/at_mark.h"
+#include "fixtures/backup_archive.h"
+#include "fixtures/marked_child.h"
 #include "fixtures/started_program.h"
+#include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "scoring/recalculate.h"
 
@@ -18,6 +22,17 @@ class AdminRecalcTest : public fixtures::StartedProgramTest {
     fixtures::StartedProgramTest::SetUp();
     ASSERT_FALSE(Start().has_value());
     Ui().SetDateTime(QDateTime(QDate(2010, 1, 20), QTime(14, 35, 7)));
+  }
+  // Gives audit 2 of the open sample a wrong overall score, which the
+  // recalculation finds (76.7 is right).
+  void SpoilScoreOfAudit2() {
+    auto audits = database::BuildingDb->OpenTable("Audit Main");
+    audits->SetIndex("AuditID");
+    audits->Seek("=", {2});
+    ASSERT_FALSE(audits->NoMatch());
+    audits->Edit();
+    audits->Set("Score", 50.0);
+    audits->Update();
   }
   QStringList Archives() const {
     return QDir(DataFolder() + "winzip").entryList({"*.zip"}, QDir::Files, QDir::Name);
@@ -51,15 +66,7 @@ TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
 }
 
 TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {
-  {
-    auto audits = database::BuildingDb->OpenTable("Audit Main");
-    audits->SetIndex("AuditID");
-    audits->Seek("=", {2});
-    ASSERT_FALSE(audits->NoMatch());
-    audits->Edit();
-    audits->Set("Score", 50.0);
-    audits->Update();
-  }
+  SpoilScoreOfAudit2();
   Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
   Ui().ExpectMsgBox(ui::Answer::Yes, "1 CHANGES CAN BE MADE");
   Ui().ExpectMsgBox(ui::Answer::OK, "1 CHANGES MADE");
@@ -81,6 +88,72 @@ TEST_F(AdminRecalcTest, AFailedBackupIsReportedAndTheDatabaseReopened) {
   scoring::ADMINRECALC_Click();
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(program::FormMessage, "");
+}
+
+// Another PC backs up another building of the data folder while this
+// recalculation takes its backup: the recalculation goes on, after a backup
+// that holds its own building; the other backup holds the other building.
+TEST_F(AdminRecalcTest, TheRecalculationGoesOnAfterABackupOfItsOwnBuilding) {
+  database::CloseBuildingDatabase();
+  fixtures::CopyBuildingAs(SamplePath(), DataFolder() + "ZNT_OTHER.MDB", "Other");
+  ASSERT_FALSE(Start().has_value());
+  QString ownBuilding;
+  {
+    auto info = database::BuildingDb->OpenTable("Building Info");
+    info->MoveFirst();
+    ownBuilding = info->Get("Building Name").toString();
+    ASSERT_NE(ownBuilding, "Other");
+  }
+  SpoilScoreOfAudit2();
+  // The other backup runs up to its own snapshot while this one stands just
+  // after its snapshot, and ends after this one.
+  fixtures::MarkedChild other;
+  const fixtures::AtMark meanwhile("backup snapshot", [&] {
+    ASSERT_TRUE(other.RunToMark("pause:backup snapshot",
+                                {"backup", DataFolder(), "ZNT_OTHER.MDB", "2010-01-20T14:35:07"}))
+        << other.reply().toStdString();
+  });
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::Yes, "1 CHANGES CAN BE MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "1 CHANGES MADE");
+  Ui().ExpectMsgBox(ui::Answer::OK, "LOG CREATED");
+  scoring::ADMINRECALC_Click();
+  const QStringList otherLines = other.Finish();
+  EXPECT_TRUE(otherLines.contains("written")) << otherLines.join('\n').toStdString();
+
+  const QStringList own = QDir(DataFolder() + "winzip/archive").entryList({"*_BEFORE_RECALCULATE.zip"});
+  ASSERT_EQ(own.size(), 2) << own.join(' ').toStdString();  // this building's and the other's
+  for (const QString& name : own) {
+    const bool isOther = name.contains("_Other_");
+    EXPECT_EQ(fixtures::BuildingInArchive(DataFolder() + "winzip/archive/" + name,
+                                          isOther ? "ZNT_OTHER.MDB" : "ZNT_SAMPLE.MDB"),
+              isOther ? QString("Other") : ownBuilding)
+        << name.toStdString();
+  }
+  const auto score = database::BuildingDb->OpenQuery("SELECT [Score] FROM [Audit Main] WHERE [Audit_ID] = 2");
+  EXPECT_EQ(score.rows.at(0).at(0).toDouble(), 76.7);
+}
+
+// A backup whose snapshot is not of its building is no backup: the scores
+// stay as they are.
+TEST_F(AdminRecalcTest, NoRecalculationAfterABackupThatDoesNotHoldItsBuilding) {
+  SpoilScoreOfAudit2();
+  dao_test::SqliteClient other(SamplePath());
+  ASSERT_TRUE(other.started() && other.open());
+  // Another PC renames the building between the backup's reading of the
+  // names and its snapshot.
+  const fixtures::AtMark rename("backup started", [&] {
+    EXPECT_EQ(other.Send("UPDATE [Building Info] SET [Building Name] = 'Annex'"), "ok");
+  });
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT CREATE ZIP");
+  scoring::ADMINRECALC_Click();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+  EXPECT_TRUE(Ui().Last(testsupport::UiCallKind::MsgBox).text.contains("holds the building \"Annex\""))
+      << Ui().Last(testsupport::UiCallKind::MsgBox).text.toStdString();
+  const auto score = database::BuildingDb->OpenQuery("SELECT [Score] FROM [Audit Main] WHERE [Audit_ID] = 2");
+  EXPECT_EQ(score.rows.at(0).at(0).toDouble(), 50.0);
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
 }
 
 }  // namespace

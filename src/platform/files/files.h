@@ -285,6 +285,41 @@ class ScopedInstanceGuard {
 };
 
 // ---------------------------------------------------------------------------
+// Work locks
+//
+// Work in progress in a shared folder (a backup's snapshot and unfinished
+// archive) is marked as someone's by a lock file beside it: an exclusive
+// flock held by the process doing the work. The kernel drops the lock when
+// that process ends, however it ends, so whoever finds the lock file free
+// knows the work was abandoned and may remove what it left.
+
+class WorkLock {
+ public:
+  WorkLock() = default;
+  // A held lock file is removed (then let go).
+  ~WorkLock();
+  WorkLock(const WorkLock&) = delete;
+  WorkLock& operator=(const WorkLock&) = delete;
+
+  // Makes the lock file `path`, which must not exist yet, and holds it.
+  // False (with the reason) when the file exists, cannot be made, or was
+  // taken or removed by someone else before it was held.
+  bool Create(const QString& path, QString* error = nullptr);
+  // Holds the existing lock file `path` when no one holds it: its work was
+  // abandoned. False while someone holds it, or when it is gone.
+  bool TakeAbandoned(const QString& path);
+  bool Held() const { return fd_ >= 0; }
+  // Removes the lock file and lets the lock go (nothing when none is held).
+  void Remove();
+
+ private:
+  bool Hold(int fd, const QString& path);
+
+  QString path_;
+  int fd_ = -1;
+};
+
+// ---------------------------------------------------------------------------
 // Launcher: the desktop's file manager and outside programs, never through a
 // shell. Tests install a RecordingLauncher with SetLauncher (or
 // ScopedLauncher) and read what would have been started.

@@ -1,4 +1,5 @@
-// The single-instance guard: one running copy of the program per user and machine.
+// The single-instance guard (one running copy of the program per user and
+// machine) and the work locks of shared folders.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,5 +79,55 @@ bool AnotherCopyRunning() { return CurrentInstanceGuard().AnotherCopyRunning(); 
 ScopedInstanceGuard::ScopedInstanceGuard(InstanceGuard& guard) : previous_(g_guard) { g_guard = &guard; }
 
 ScopedInstanceGuard::~ScopedInstanceGuard() { g_guard = previous_; }
+
+WorkLock::~WorkLock() { Remove(); }
+
+bool WorkLock::Hold(int fd, const QString& path) {
+  // Another process may take or remove the file between its open and the
+  // lock: only a lock on the file that the path still names counts.
+  struct stat held {};
+  struct stat named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+      ::lstat(QFile::encodeName(path).constData(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    ::close(fd);
+    return false;
+  }
+  path_ = path;
+  fd_ = fd;
+  return true;
+}
+
+bool WorkLock::Create(const QString& path, QString* error) {
+  Remove();
+  // Close-on-exec: a program started meanwhile must not keep the lock after
+  // this one has ended.
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    if (error) *error = QStringLiteral("the file ") + path + QStringLiteral(" could not be made (") +
+                        QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(")");
+    return false;
+  }
+  if (Hold(fd, path)) return true;
+  if (error) *error = QStringLiteral("the file ") + path + QStringLiteral(" was taken by another program");
+  return false;
+}
+
+bool WorkLock::TakeAbandoned(const QString& path) {
+  Remove();
+  // Read-only: a lock file that another user made may be locked all the same.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  return fd >= 0 && Hold(fd, path);
+}
+
+void WorkLock::Remove() {
+  if (fd_ < 0) return;
+  // Removed while held, so that nobody takes the name for abandoned meanwhile.
+  ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
 
 }  // namespace files

@@ -1,6 +1,8 @@
-// The single-instance guard, against real child processes holding the lock.
+// The single-instance guard, against real child processes holding the lock,
+// and the work locks of shared folders.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -139,6 +141,40 @@ TEST(InstanceGuardTest, TestsReplaceTheGuardForAScope) {
     EXPECT_EQ(&files::CurrentInstanceGuard(), &running);
   }
   EXPECT_EQ(&files::CurrentInstanceGuard(), before);
+}
+
+// ---- Work locks: a lock file held while its work runs.
+
+TEST(WorkLockTest, AHeldLockIsNeverTakenAndAnAbandonedOneIs) {
+  FileTree folder;
+  const QString path = folder.root() + "WORK.LCK";
+  {
+    files::WorkLock owner;
+    ASSERT_TRUE(owner.Create(path));
+    // The name is taken: a second work cannot make it, nor take it while held.
+    files::WorkLock other;
+    QString error;
+    EXPECT_FALSE(other.Create(path, &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_FALSE(other.TakeAbandoned(path));
+    EXPECT_FALSE(other.Held());
+    EXPECT_TRUE(QFile::exists(path));
+  }
+  // The owner removed its lock file at its end: nothing to take.
+  EXPECT_FALSE(QFile::exists(path));
+  files::WorkLock late;
+  EXPECT_FALSE(late.TakeAbandoned(path));
+
+  // A lock file that its process left when it was killed: nobody holds it.
+  {
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  }
+  files::WorkLock finder;
+  ASSERT_TRUE(finder.TakeAbandoned(path));
+  EXPECT_TRUE(finder.Held());
+  finder.Remove();
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace
