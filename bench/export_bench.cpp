@@ -4,7 +4,8 @@
 // passing prompts off, the room score on, the acceptable score 5), the
 // workbook's sheet and its archive written to the file. Against plain SQLite
 // reading the same rows and libxlsxwriter, the library the program writes
-// with, writing the same cells and formats straight into the file.
+// with, writing the same cells and formats into a file beside the target that
+// is put on disk and renamed over it, as the program does.
 //
 // The program's side is the export's own code: the row writer over table
 // cursors and queries of the layer (for each room with a listed audit one
@@ -26,6 +27,9 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 #include <zip.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QFile>
@@ -149,10 +153,12 @@ QString Hours24(const QString& time) {
 // column as wide as its widest text.
 class PlainBook {
  public:
-  explicit PlainBook(const QString& path) {
+  // The workbook is written beside `path` and put on disk, then renamed over
+  // it, as any file that replaces another soundly.
+  explicit PlainBook(const QString& path) : path_(path), written_(path + QStringLiteral(".plain")) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    book_ = workbook_new_opt(QFile::encodeName(written_).constData(), &options);
     bench::CheckSameOutcome(book_ != nullptr, "the plain side cannot start its workbook");
     sheet_ = workbook_add_worksheet(book_, kSheetName.toUtf8().constData());
   }
@@ -181,6 +187,12 @@ class PlainBook {
     worksheet_set_landscape(sheet_);
     worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
     bench::CheckSameOutcome(workbook_close(book_) == LXW_NO_ERROR, "the plain side cannot save its workbook");
+    const int fd = ::open(QFile::encodeName(written_).constData(), O_RDONLY | O_CLOEXEC);
+    const bool onDisk = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    bench::CheckSameOutcome(onDisk && ::rename(QFile::encodeName(written_).constData(),
+                                               QFile::encodeName(path_).constData()) == 0,
+                            "the plain side cannot put its workbook in place");
   }
 
  private:
@@ -210,6 +222,8 @@ class PlainBook {
     width = std::max(width, std::min(255.0, ((flags & graphs::kSize8) != 0 ? n * 0.8 : n) + 1));
   }
 
+  QString path_;
+  QString written_;
   lxw_workbook* book_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   std::map<std::pair<unsigned, std::string>, lxw_format*> formats_;
