@@ -186,7 +186,9 @@ class PlainBook {
     }
     worksheet_set_landscape(sheet_);
     worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
-    bench::CheckSameOutcome(workbook_close(book_) == LXW_NO_ERROR, "the plain side cannot save its workbook");
+    const lxw_error closed = workbook_close(book_);
+    bench::CheckSameOutcome(closed == LXW_NO_ERROR,
+                            std::string("the plain side cannot save its workbook: ") + lxw_strerror(closed));
     const int fd = ::open(QFile::encodeName(written_).constData(), O_RDONLY | O_CLOEXEC);
     const bool onDisk = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
