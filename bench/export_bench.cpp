@@ -55,8 +55,8 @@
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
-#include "support/runner/outcome_check.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ LayerCursors& Cursors() {
 int ProgramExport(const QString& path) {
   LayerCursors& c = Cursors();
   std::unique_ptr<graphs::XlsxSheet> sheet = graphs::XlsxSheet::Start(path);
-  bench::CheckSameOutcome(sheet != nullptr, "the program cannot start its workbook");
+  bench::RequireSame(sheet != nullptr, "the program cannot start its workbook");
   graphs::WriteCorrectiveActionHeadings(*sheet, Options(), kSheetName, kCustomer, kBuilding);
   const graphs::CorrectiveActionCursors cursors{c.db.get(), c.auditMain.get(), c.roomInfo.get(), c.prompts.get(),
                                                 c.comments.get()};
@@ -127,7 +127,7 @@ int ProgramExport(const QString& path) {
   sheet->AutoFitColumns();
   sheet->SetLandscape();
   sheet->SetPrintGridlines();
-  bench::CheckSameOutcome(sheet->Save(), "the program cannot save its workbook");
+  bench::RequireSame(sheet->Save(), "the program cannot save its workbook");
   return rows.lastRow;
 }
 
@@ -159,7 +159,7 @@ class PlainBook {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     book_ = workbook_new_opt(QFile::encodeName(written_).constData(), &options);
-    bench::CheckSameOutcome(book_ != nullptr, "the plain side cannot start its workbook");
+    bench::RequireSame(book_ != nullptr, "the plain side cannot start its workbook");
     sheet_ = workbook_add_worksheet(book_, kSheetName.toUtf8().constData());
   }
   void Size8Row(int row) { worksheet_set_row(sheet_, static_cast<lxw_row_t>(row - 1), 11.25, Format(graphs::kSize8)); }
@@ -187,14 +187,14 @@ class PlainBook {
     worksheet_set_landscape(sheet_);
     worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
     const lxw_error closed = workbook_close(book_);
-    bench::CheckSameOutcome(closed == LXW_NO_ERROR,
-                            std::string("the plain side cannot save its workbook: ") + lxw_strerror(closed));
+    bench::RequireSame(closed == LXW_NO_ERROR,
+                         std::string("the plain side cannot save its workbook: ") + lxw_strerror(closed));
     const int fd = ::open(QFile::encodeName(written_).constData(), O_RDONLY | O_CLOEXEC);
     const bool onDisk = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
-    bench::CheckSameOutcome(onDisk && ::rename(QFile::encodeName(written_).constData(),
-                                               QFile::encodeName(path_).constData()) == 0,
-                            "the plain side cannot put its workbook in place");
+    bench::RequireSame(onDisk && ::rename(QFile::encodeName(written_).constData(),
+                                            QFile::encodeName(path_).constData()) == 0,
+                         "the plain side cannot put its workbook in place");
   }
 
  private:
@@ -544,11 +544,11 @@ void PlainRun(benchmark::State& state, bool perAudit) {
   const int programRows = ProgramExport(program);
   const int plainRows = PlainExport(st, perAudit, plain);
   std::fprintf(stderr, "rows %d, file %lld bytes\n", programRows, static_cast<long long>(QFile(program).size()));
-  bench::CheckSameOutcome(programRows > 100 && programRows == plainRows,
+  bench::RequireSame(programRows > 100 && programRows == plainRows,
                           "the program wrote " + std::to_string(programRows) + " rows, the plain side " +
                               std::to_string(plainRows));
   const std::string why = FirstDifference(program, plain);
-  bench::CheckSameOutcome(why.empty(), "the plain side wrote another workbook: " + why);
+  bench::RequireSame(why.empty(), "the plain side wrote another workbook: " + why);
   long long rows = 0;
   for (auto _ : state) rows += PlainExport(st, perAudit, plain);
   state.SetItemsProcessed(state.iterations());

@@ -38,8 +38,8 @@
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
-#include "support/runner/outcome_check.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void Trend_Plain(benchmark::State& state) {
   sqlite3_stmt* walk = db.Prepare(kTrendWalk);
   PlainRanges ranges(db);
   const std::vector<double> layer = TrendLayer();
-  bench::CheckSameOutcome(!layer.empty() && TrendPlain(db, walk, ranges) == layer,
+  bench::RequireSame(!layer.empty() && TrendPlain(db, walk, ranges) == layer,
                           "the plain walk and the layer find different points");
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TrendPlain(db, walk, ranges).size());
@@ -219,7 +219,7 @@ void ByType_GroupBy(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* st = db.Prepare(kTypeGroupBy);
   const std::vector<double> layer = TypeLayer();
-  bench::CheckSameOutcome(!layer.empty() && TypeGroupBy(st) == layer,
+  bench::RequireSame(!layer.empty() && TypeGroupBy(st) == layer,
                           "the grouping statement and the layer find different averages");
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TypeGroupBy(st).size());
@@ -296,7 +296,7 @@ void Prompts_Plain(benchmark::State& state) {
       db.Prepare("SELECT \"Date\", \"Room Number\" FROM \"Audit Main\" WHERE \"Audit_ID\" = ? ORDER BY rowid LIMIT 1")};
   PlainRanges ranges(db);
   const std::vector<long long> layer = PromptsLayer();
-  bench::CheckSameOutcome(!layer.empty() && PromptsPlain(st, ranges) == layer,
+  bench::RequireSame(!layer.empty() && PromptsPlain(st, ranges) == layer,
                           "the plain walk and the layer count differently");
   long long rows = 0;
   for (auto _ : state) rows += static_cast<long long>(PromptsPlain(st, ranges).size());

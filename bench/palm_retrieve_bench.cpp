@@ -32,8 +32,8 @@
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
-#include "support/runner/outcome_check.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -365,9 +365,9 @@ void Retrieve_Merge(benchmark::State& state) {
     const std::int32_t saved = handheld::RetrievePalmAudits();
 
     state.PauseTiming();
-    bench::CheckSameOutcome(saved == kAudits, "the retrieve saved " + std::to_string(saved) + " audits of " +
-                                                  std::to_string(kAudits));
-    bench::CheckSameOutcome(AuditCount() == before + kAudits, "the retrieve left audits out of the building");
+    bench::RequireSame(saved == kAudits, "the retrieve saved " + std::to_string(saved) + " audits of " +
+                                               std::to_string(kAudits));
+    bench::RequireSame(AuditCount() == before + kAudits, "the retrieve left audits out of the building");
     state.counters["saved"] = saved;
     state.ResumeTiming();
   }
@@ -385,8 +385,8 @@ void Retrieve_Plain(benchmark::State& state) {
     const long long saved = PlainMerge();
 
     state.PauseTiming();
-    bench::CheckSameOutcome(saved == kAudits, "the plain merge saved " + std::to_string(saved) + " audits of " +
-                                                  std::to_string(kAudits));
+    bench::RequireSame(saved == kAudits, "the plain merge saved " + std::to_string(saved) + " audits of " +
+                                               std::to_string(kAudits));
     state.counters["saved"] = static_cast<double>(saved);
     state.ResumeTiming();
   }

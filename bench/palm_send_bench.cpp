@@ -44,8 +44,8 @@
 #include "support/plain_sqlite.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
-#include "support/runner/outcome_check.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -389,8 +389,8 @@ void FinishSend(std::unique_ptr<handheld::LoadPalm> window, bool random, benchma
   window.reset();
   auto rows = AllRows();
   state.counters["rooms"] = static_cast<double>(rows[handheld::KxRoomsFile].size());
-  bench::CheckSameOutcome(program::FormMessage == QLatin1String("PREPARINGDATA"), "the send stopped");
-  bench::CheckSameOutcome(static_cast<int>(rows[handheld::KxRoomsFile].size()) == Shape().rooms,
+  bench::RequireSame(program::FormMessage == QLatin1String("PREPARINGDATA"), "the send stopped");
+  bench::RequireSame(static_cast<int>(rows[handheld::KxRoomsFile].size()) == Shape().rooms,
                           "the send left rooms out");
   g_programRows[random] = std::move(rows);
 }
@@ -426,7 +426,7 @@ void Send_Plain(benchmark::State& state, bool random) {
     state.PauseTiming();
     state.counters["rows"] = static_cast<double>(rows);
     const std::string why = FirstDifference(g_programRows.at(random), AllRows());
-    bench::CheckSameOutcome(why.empty(), "the plain side wrote other rows: " + why);
+    bench::RequireSame(why.empty(), "the plain side wrote other rows: " + why);
     state.ResumeTiming();
   }
 }
