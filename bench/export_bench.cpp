@@ -1,31 +1,49 @@
-// The corrective-action export's walk on the large building against plain
-// SQLite: the start date in the middle of the building's dates, passing prompts
-// off, the acceptable score 5. Both sides write into a sheet that keeps no
-// cell, only a count and a checksum of what it was given, and must give the
-// same ones.
+// The corrective-action export on the large building, whole, as the menu runs
+// it once the user has chosen the filter and the file: the title and heading
+// rows, the audit walk (the start date in the middle of the building's dates,
+// passing prompts off, the room score on, the acceptable score 5), the
+// workbook's sheet and its archive written to the file. Against plain SQLite
+// reading the same rows and libxlsxwriter, the library the program writes
+// with, writing the same cells and formats into a file beside the target that
+// is put on disk and renamed over it, as the program does.
 //
-// The layer side is the export's own row writer: "Audit Main" walked by room
-// through a table cursor; for each room with a listed audit one query through
-// the layer reads the room's audits and one more the score rows and prompt
+// The program's side is the export's own code: the row writer over table
+// cursors and queries of the layer (for each room with a listed audit one
+// query reads the room's audits and one more the score rows and prompt
 // comments of the listed ones and the previous audit's score rows; rooms,
-// prompts and comments are sought through cursors. The plain side makes the same walk with prepared statements
-// (Export_Plain), and once more reading each listed audit's rows by statements
-// of their own (Export_PlainPerAudit), the quicker of the two for plain SQLite.
-// Prompt descriptions and comment texts are kept per code on every side, and a
-// room's previous audit is found once per room. At the end the program prints
-// the ratios of the times.
+// prompts and comments are sought through cursors), writing into the
+// program's worksheet, which keeps the rows until it saves them. The plain
+// side makes the same walk with prepared statements (Export_Plain), and once
+// more reading each listed audit's rows by statements of their own
+// (Export_PlainPerAudit); it writes each row to the library as it goes. Prompt
+// descriptions, comment texts and two-decimal scores are kept per code or
+// value on every side, and a room's previous audit is found once per room.
+//
+// Before it is timed, the plain side writes its file and the program's side
+// one of its own; the two workbooks' sheets, formats and names must be the
+// same bytes, else the run stops. At the end the program prints the ratios of
+// the times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "graphs/corrective_action.h"
@@ -35,8 +53,10 @@
 #include "platform/ui/ui.h"
 #include "support/large_building.h"
 #include "support/plain_sqlite.h"
+#include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -44,6 +64,9 @@ using bench::BindText;
 
 constexpr const char* kStartDate = "2020-03-16";
 constexpr double kAcceptable = 5;
+const QString kSheetName = QStringLiteral("LARGE");
+const QString kCustomer = QStringLiteral("Large Customer");
+const QString kBuilding = QStringLiteral("Large Building");
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
@@ -52,46 +75,25 @@ const QString& BuildingPath() {
   return path;
 }
 
-// A sheet that keeps nothing but the number of texts and formats it was given
-// and a checksum of them.
-class CountingSheet : public graphs::Sheet {
- public:
-  void SetName(const QString&) override {}
-  void SetText(int row, int column, const QString& text) override {
-    ++texts;
-    sum = sum * 1099511628211ULL + (static_cast<unsigned long long>(row) << 8) + static_cast<unsigned>(column) +
-          qHash(text);
-  }
-  // Numbers and dates count as texts of their value and format.
-  void SetNumber(int row, int column, double value, const QString& numberFormat) override {
-    SetText(row, column, QString::number(value, 'g', 17) + numberFormat);
-  }
-  void SetDate(int row, int column, const QDate& date, const QString& numberFormat) override {
-    SetText(row, column, date.toString(Qt::ISODate) + numberFormat);
-  }
-  void AddFormat(int row, int column, unsigned formats) override {
-    ++formatsSet;
-    sum = sum * 1099511628211ULL + (static_cast<unsigned long long>(row) << 16) + (column << 8) + formats;
-  }
-  void SetRowSize8(int row) override { sum = sum * 31 + static_cast<unsigned>(row); }
-  void AutoFitColumns() override {}
-  void SetLandscape() override {}
-  void SetPrintGridlines() override {}
-  bool Save() override { return true; }
+QString OutputPath(const char* name) {
+  static const QString folder = bench::ScratchFolder(QStringLiteral("export"));
+  return folder + QString::fromLatin1(name);
+}
 
-  long long texts = 0;
-  long long formatsSet = 0;
-  unsigned long long sum = 0;
-};
+graphs::CorrectiveActionFilter Filter() {
+  graphs::CorrectiveActionFilter f;
+  f.StartDate = QString::fromLatin1(kStartDate);
+  return f;
+}
 
-struct Outcome {
-  long long texts = 0;
-  unsigned long long sum = 0;
-  int lastRow = 0;
-  bool operator==(const Outcome&) const = default;
-};
+reports::ExcelExportOptions Options() {
+  reports::ExcelExportOptions o;
+  o.ShowRoomScore = 1;
+  o.ShowPassingPrompts = 0;
+  return o;
+}
 
-// ---- The layer: the export's row writer over table cursors.
+// ---- The program: the export's headings, row writer and workbook.
 
 struct LayerCursors {
   std::shared_ptr<dao::Database> db;
@@ -111,30 +113,25 @@ LayerCursors& Cursors() {
   return c;
 }
 
-graphs::CorrectiveActionFilter Filter() {
-  graphs::CorrectiveActionFilter f;
-  f.StartDate = QString::fromLatin1(kStartDate);
-  return f;
-}
-
-reports::ExcelExportOptions Options() {
-  reports::ExcelExportOptions o;
-  o.ShowRoomScore = 1;
-  o.ShowPassingPrompts = 0;
-  return o;
-}
-
-Outcome RunLayer() {
+// The rows written.
+int ProgramExport(const QString& path) {
   LayerCursors& c = Cursors();
+  std::unique_ptr<graphs::XlsxSheet> sheet = graphs::XlsxSheet::Start(path);
+  bench::RequireSame(sheet != nullptr, "the program cannot start its workbook");
+  graphs::WriteCorrectiveActionHeadings(*sheet, Options(), kSheetName, kCustomer, kBuilding);
   const graphs::CorrectiveActionCursors cursors{c.db.get(), c.auditMain.get(), c.roomInfo.get(), c.prompts.get(),
                                                 c.comments.get()};
-  CountingSheet sheet;
-  const auto result = graphs::WriteCorrectiveActionRows(sheet, cursors, Filter(), Options(), {},
-                                                        [] { return kAcceptable; });
-  return {sheet.texts, sheet.sum, result.lastRow};
+  // As the menu does for every audit, without a window to move.
+  const auto rows = graphs::WriteCorrectiveActionRows(*sheet, cursors, Filter(), Options(),
+                                                      [](long long) { ui::DoEvents(); }, [] { return kAcceptable; });
+  sheet->AutoFitColumns();
+  sheet->SetLandscape();
+  sheet->SetPrintGridlines();
+  bench::RequireSame(sheet->Save(), "the program cannot save its workbook");
+  return rows.lastRow;
 }
 
-// ---- Plain SQLite.
+// ---- Plain SQLite and the workbook library.
 
 QString Text(sqlite3_stmt* st, int i) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -150,6 +147,90 @@ QString Hours24(const QString& time) {
   if (half == QLatin1String("pm") && h < 12) h += 12;
   return QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')) + time.mid(2, 3);
 }
+
+// A workbook written row by row straight to the library: one format object
+// per combination of flags and number format, made when first used; each
+// column as wide as its widest text.
+class PlainBook {
+ public:
+  // The workbook is written beside `path` and put on disk, then renamed over
+  // it, as any file that replaces another soundly.
+  explicit PlainBook(const QString& path) : path_(path), written_(path + QStringLiteral(".plain")) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    book_ = workbook_new_opt(QFile::encodeName(written_).constData(), &options);
+    bench::RequireSame(book_ != nullptr, "the plain side cannot start its workbook");
+    sheet_ = workbook_add_worksheet(book_, kSheetName.toUtf8().constData());
+  }
+  void Size8Row(int row) { worksheet_set_row(sheet_, static_cast<lxw_row_t>(row - 1), 11.25, Format(graphs::kSize8)); }
+  void SetText(int row, int column, const QString& text, unsigned flags) {
+    if (text.isEmpty()) {
+      if (flags != 0) worksheet_write_blank(sheet_, Row(row), Column(column), Format(flags));
+      return;
+    }
+    worksheet_write_string(sheet_, Row(row), Column(column), text.toUtf8().constData(), Format(flags));
+    Widen(column, text.size(), flags);
+  }
+  void SetNumber(int row, int column, double value, const QString& shown, unsigned flags) {
+    worksheet_write_number(sheet_, Row(row), Column(column), value, Format(flags, "0.00"));
+    Widen(column, shown.size(), flags);
+  }
+  void SetDate(int row, int column, const QDate& day, unsigned flags) {
+    lxw_datetime when{day.year(), day.month(), day.day(), 0, 0, 0.0};
+    worksheet_write_datetime(sheet_, Row(row), Column(column), &when, Format(flags, "yyyy-mm-dd"));
+    Widen(column, 10, flags);
+  }
+  void Close() {
+    for (const auto& [column, width] : widths_) {
+      worksheet_set_column(sheet_, Column(column), Column(column), width, nullptr);
+    }
+    worksheet_set_landscape(sheet_);
+    worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
+    const lxw_error closed = workbook_close(book_);
+    bench::RequireSame(closed == LXW_NO_ERROR,
+                         std::string("the plain side cannot save its workbook: ") + lxw_strerror(closed));
+    const int fd = ::open(QFile::encodeName(written_).constData(), O_RDONLY | O_CLOEXEC);
+    const bool onDisk = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    bench::RequireSame(onDisk && ::rename(QFile::encodeName(written_).constData(),
+                                            QFile::encodeName(path_).constData()) == 0,
+                         "the plain side cannot put its workbook in place");
+  }
+
+ private:
+  static lxw_row_t Row(int row) { return static_cast<lxw_row_t>(row - 1); }
+  static lxw_col_t Column(int column) { return static_cast<lxw_col_t>(column - 1); }
+  lxw_format* Format(unsigned flags, const char* numberFormat = "") {
+    lxw_format*& f = formats_[{flags, numberFormat}];
+    if (f == nullptr) {
+      f = workbook_add_format(book_);
+      if (flags & graphs::kBold) format_set_bold(f);
+      if (flags & graphs::kItalic) format_set_italic(f);
+      if (flags & graphs::kSize8) format_set_font_size(f, 8);
+      if (flags & graphs::kRed) format_set_font_color(f, 0xFF0000);
+      if (flags & graphs::kGreyFill) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, 0xC0C0C0);
+      }
+      if (*numberFormat != 0) format_set_num_format(f, numberFormat);
+    }
+    return f;
+  }
+  // A text in font size 8 takes four fifths of its characters, and one more
+  // leaves the margins.
+  void Widen(int column, qsizetype characters, unsigned flags) {
+    const double n = static_cast<double>(characters);
+    double& width = widths_[column];
+    width = std::max(width, std::min(255.0, ((flags & graphs::kSize8) != 0 ? n * 0.8 : n) + 1));
+  }
+
+  QString path_;
+  QString written_;
+  lxw_workbook* book_ = nullptr;
+  lxw_worksheet* sheet_ = nullptr;
+  std::map<std::pair<unsigned, std::string>, lxw_format*> formats_;
+  std::map<int, double> widths_;
+};
 
 struct PlainStatements {
   explicit PlainStatements(bench::PlainDb& db)
@@ -181,16 +262,39 @@ struct PlainStatements {
   sqlite3_stmt* auditComments;
 };
 
-// With `perAudit` the score rows and prompt comments are read by one statement
-// per audit instead of one per room.
-Outcome RunPlain(const PlainStatements& st, bool perAudit) {
-  CountingSheet sheet;
+// The whole export to `path`; the rows written. With `perAudit` the score
+// rows and prompt comments are read by one statement per audit instead of one
+// per room.
+int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
+  PlainBook book(path);
+  using graphs::kBold, graphs::kGreyFill, graphs::kItalic, graphs::kRed, graphs::kSize8;
+  // The title and heading rows: the room score on, no user columns.
+  book.Size8Row(1);
+  book.SetText(1, 1, kCustomer, kSize8);
+  book.Size8Row(2);
+  book.SetText(2, 1, kBuilding, kSize8);
+  book.Size8Row(3);
+  book.SetText(3, 1, QString(), kSize8 | kBold);
+  book.Size8Row(4);
+  book.Size8Row(5);
+  const QString five(5, QLatin1Char(' '));
+  const QString headings[] = {QStringLiteral("Area"),
+                              QStringLiteral("Name"),
+                              QStringLiteral("Score"),
+                              QStringLiteral("Date / Prompt Comments"),
+                              QStringLiteral("Action to be Taken") + QString(25, QLatin1Char(' ')),
+                              QStringLiteral("Owner") + five,
+                              QStringLiteral("Start Date") + five,
+                              QStringLiteral("Finish Date") + five};
+  for (int c = 0; c < 8; ++c) book.SetText(5, c + 1, headings[c], kSize8 | kGreyFill);
+
   const QString start = QString::fromLatin1(kStartDate);
   constexpr int score = 3, comment = 4;
   int row = 6;
   long long items = 0, recurring = 0;
   QHash<QString, QString> prompts;
   QHash<QString, std::optional<QString>> comments;
+  QHash<quint64, std::pair<double, QString>> twoDecimals;
   QString previousRoom;
   bool previousKnown = false;
   QHash<QString, double> previous;
@@ -314,18 +418,22 @@ Outcome RunPlain(const PlainStatements& st, bool perAudit) {
           name = Text(st.room, 1);
         }
         sqlite3_reset(st.room);
-        sheet.SetText(row, 1, number);
-        sheet.SetText(row, 2, name);
+        book.Size8Row(row);
+        book.SetText(row, 1, number, kSize8);
+        book.SetText(row, 2, name, kSize8);
         // The score as a number with two decimals, a "YYYY-MM-DD" date as a date.
-        sheet.SetNumber(row, score, runtime::FormatNumber(auditScore, QStringLiteral("0.00")).toDouble(),
-                        QStringLiteral("0.00"));
+        auto two = twoDecimals.constFind(std::bit_cast<quint64>(auditScore));
+        if (two == twoDecimals.constEnd()) {
+          const double value = runtime::FormatNumber(auditScore, QStringLiteral("0.00")).toDouble();
+          two = twoDecimals.insert(std::bit_cast<quint64>(auditScore), {value, QString::number(value, 'f', 2)});
+        }
+        book.SetNumber(row, score, two->first, two->second, kSize8);
         const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
         if (date.size() == 10 && day.isValid() && day.year() >= 1900) {
-          sheet.SetDate(row, comment, day, QStringLiteral("yyyy-mm-dd"));
+          book.SetDate(row, comment, day, kSize8);
         } else {
-          sheet.SetText(row, comment, date);
+          book.SetText(row, comment, date, kSize8);
         }
-        sheet.SetRowSize8(row);
         header = true;
         ++row;
       }
@@ -358,54 +466,93 @@ Outcome RunPlain(const PlainStatements& st, bool perAudit) {
           cell += QStringLiteral(" (failed previous audit)");
           ++recurring;
         }
-        sheet.SetText(row, comment, cell);
-        sheet.AddFormat(row, comment, graphs::kSize8 | graphs::kItalic | (marked ? graphs::kRed : 0u));
+        book.SetText(row, comment, cell, kSize8 | kItalic | (marked ? kRed : 0u));
       }
       if (!written) {
         item();
-        sheet.SetText(row, comment, description(prompt) + QStringLiteral(" - (NO COMMENTS ASSIGNED)"));
-        sheet.AddFormat(row, comment, graphs::kSize8 | graphs::kItalic);
+        book.SetText(row, comment, description(prompt) + QStringLiteral(" - (NO COMMENTS ASSIGNED)"), kSize8 | kItalic);
       }
     }
     const QString remark = Text(st.audits, 4);
     if (rows && !remark.isEmpty()) {
       ++row;
-      sheet.SetText(row, comment, remark);
-      sheet.AddFormat(row, comment, graphs::kSize8 | graphs::kBold);
+      book.SetText(row, comment, remark, kSize8 | kBold);
     }
-    if (header) sheet.SetRowSize8(++row);
+    if (header) book.Size8Row(++row);
   }
   sqlite3_reset(st.audits);
   row += 2;
-  sheet.SetText(row, comment, QString::number(items) + QStringLiteral(" items in total"));
-  sheet.AddFormat(row, comment, graphs::kSize8 | graphs::kBold);
+  book.SetText(row, comment, QString::number(items) + QStringLiteral(" items in total"), kSize8 | kBold);
   ++row;
-  sheet.SetText(row, comment, QString::number(recurring) + QStringLiteral(" recurring"));
-  sheet.AddFormat(row, comment, graphs::kSize8 | graphs::kBold | graphs::kRed);
-  return {sheet.texts, sheet.sum, row};
+  book.SetText(row, comment, QString::number(recurring) + QStringLiteral(" recurring"), kSize8 | kBold | kRed);
+  book.Close();
+  return row;
 }
 
-void Export_Layer(benchmark::State& state) {
-  long long texts = 0;
-  for (auto _ : state) texts += RunLayer().texts;
+// ---- The two files compared.
+
+// The entry's bytes; empty when the archive or the entry cannot be read.
+QByteArray ZipEntry(const QString& path, const char* name) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (archive == nullptr) return {};
+  QByteArray out;
+  zip_stat_t info;
+  if (zip_stat(archive, name, 0, &info) == 0) {
+    if (zip_file_t* f = zip_fopen(archive, name, 0)) {
+      out.resize(static_cast<qsizetype>(info.size));
+      if (zip_fread(f, out.data(), info.size) != static_cast<zip_int64_t>(info.size)) out.clear();
+      zip_fclose(f);
+    }
+  }
+  zip_close(archive);
+  return out;
+}
+
+// The first part of the workbooks that differs, with where; "" when the
+// sheets (cells, rows, columns, page setup), the formats and the sheet's
+// name are the same bytes.
+std::string FirstDifference(const QString& program, const QString& plain) {
+  for (const char* entry : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/workbook.xml"}) {
+    const QByteArray ours = ZipEntry(program, entry);
+    const QByteArray theirs = ZipEntry(plain, entry);
+    if (ours.isEmpty()) return std::string(entry) + " is missing from the program's file";
+    if (ours == theirs) continue;
+    qsizetype at = 0;
+    while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 60);
+    return std::string(entry) + " differs at byte " + std::to_string(at) + ": program \"" +
+           ours.mid(from, 120).toStdString() + "\", plain \"" + theirs.mid(from, 120).toStdString() + "\"";
+  }
+  return {};
+}
+
+void Export_Program(benchmark::State& state) {
+  const QString path = OutputPath("program.xlsx");
+  long long rows = 0;
+  for (auto _ : state) rows += ProgramExport(path);
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(texts);
+  benchmark::DoNotOptimize(rows);
 }
 
+// The plain side's file and the program's must hold the same workbook.
 void PlainRun(benchmark::State& state, bool perAudit) {
   bench::PlainDb db(BuildingPath());
   const PlainStatements st(db);
-  const Outcome layer = RunLayer();
-  const Outcome plain = RunPlain(st, perAudit);
-  std::fprintf(stderr, "rows %d, texts %lld\n", layer.lastRow, layer.texts);
-  if (layer.texts < 100 || !(plain == layer)) {
-    state.SkipWithError("the plain walk and the layer write different sheets");
-    return;
-  }
-  long long texts = 0;
-  for (auto _ : state) texts += RunPlain(st, perAudit).texts;
+  const QString program = OutputPath("program-checked.xlsx");
+  const QString plain = OutputPath(perAudit ? "plain-per-audit.xlsx" : "plain.xlsx");
+  const int programRows = ProgramExport(program);
+  const int plainRows = PlainExport(st, perAudit, plain);
+  std::fprintf(stderr, "rows %d, file %lld bytes\n", programRows, static_cast<long long>(QFile(program).size()));
+  bench::RequireSame(programRows > 100 && programRows == plainRows,
+                          "the program wrote " + std::to_string(programRows) + " rows, the plain side " +
+                              std::to_string(plainRows));
+  const std::string why = FirstDifference(program, plain);
+  bench::RequireSame(why.empty(), "the plain side wrote another workbook: " + why);
+  long long rows = 0;
+  for (auto _ : state) rows += PlainExport(st, perAudit, plain);
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(texts);
+  benchmark::DoNotOptimize(rows);
 }
 
 // The same walk: a room's rows by one statement each.
@@ -413,17 +560,19 @@ void Export_Plain(benchmark::State& state) { PlainRun(state, false); }
 // The rows of each listed audit by a statement of their own.
 void Export_PlainPerAudit(benchmark::State& state) { PlainRun(state, true); }
 
-BENCHMARK(Export_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Export_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Export_Program)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Export_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
+// The whole export waits on the disk as well (the sheet's temporary file, the
+// archive): the ratios compare wall-clock times.
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
-      argc, argv, bench::Application::None,
-      {{"layer/Export_Plain", "Export_Layer", "Export_Plain", 1.5, bench::Clock::Cpu},
-       {"layer/Export_PlainPerAudit", "Export_Layer", "Export_PlainPerAudit", 1.5, bench::Clock::Cpu}},
+      argc, argv, bench::Application::Core,
+      {{"program/Export_Plain", "Export_Program", "Export_Plain", 1.3},
+       {"program/Export_PlainPerAudit", "Export_Program", "Export_PlainPerAudit", 1.3}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {
         LayerCursors& c = Cursors();

@@ -3,15 +3,17 @@
 //
 //  (a) the trend by audit cycle: "Audit Main" in date order, each audit tested
 //      against the ranges (its room sought once), grouped into weekly cycles;
-//  (b) the graph by room type: each code's rooms, each room's audits, each
-//      audit tested against the ranges; also against one grouping statement
-//      with the same ranges, which must find the same averages;
+//  (b) the graph by room type: against one grouping statement with the same
+//      ranges, which must find the same averages (the program reads each
+//      code's rooms and audits by two queries; the grouping statement is the
+//      least SQLite itself takes to find the averages, the graph's limit);
 //  (c) the lowest performing prompts: each score prompt's "Audits- Score"
 //      rows, each failing score's audit sought and tested against the ranges,
 //      counted per prompt.
 //
-// The plain side does the same walks and lookups with prepared statements
-// (one query per lookup the layer makes) and must find the same points. Both
+// For (a) and (c) the plain side does the same walks and lookups with prepared
+// statements (one query per lookup the layer makes) and must find the same
+// points; any difference stops the run. Both
 // read the same cached file; nothing is written. At the end the program
 // prints the ratio of the two times for each graph.
 #include <benchmark/benchmark.h>
@@ -37,6 +39,7 @@
 #include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -166,10 +169,8 @@ void Trend_Plain(benchmark::State& state) {
   sqlite3_stmt* walk = db.Prepare(kTrendWalk);
   PlainRanges ranges(db);
   const std::vector<double> layer = TrendLayer();
-  if (layer.empty() || TrendPlain(db, walk, ranges) != layer) {
-    state.SkipWithError("the plain walk and the layer find different points");
-    return;
-  }
+  bench::RequireSame(!layer.empty() && TrendPlain(db, walk, ranges) == layer,
+                          "the plain walk and the layer find different points");
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TrendPlain(db, walk, ranges).size());
   state.SetItemsProcessed(state.iterations());
@@ -185,58 +186,9 @@ std::vector<double> TypeLayer() {
       .averages;
 }
 
-struct TypeStatements {
-  sqlite3_stmt* codes;
-  sqlite3_stmt* rooms;
-  sqlite3_stmt* audits;
-};
-
-std::vector<double> TypePlain(const TypeStatements& st, PlainRanges& ranges) {
-  std::vector<double> out;
-  while (sqlite3_step(st.codes) == SQLITE_ROW) {
-    const std::string code = ColumnText(st.codes, 0);
-    long long count = 0;
-    double sum = 0;
-    sqlite3_bind_text(st.rooms, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st.rooms) == SQLITE_ROW) {
-      sqlite3_bind_text(st.audits, 1, reinterpret_cast<const char*>(sqlite3_column_text(st.rooms, 0)),
-                        sqlite3_column_bytes(st.rooms, 0), SQLITE_TRANSIENT);
-      while (sqlite3_step(st.audits) == SQLITE_ROW) {
-        if (!ranges.InRange(ColumnText(st.audits, 0), st.audits, 2)) continue;
-        ++count;
-        sum += sqlite3_column_double(st.audits, 1);
-      }
-      sqlite3_reset(st.audits);
-    }
-    sqlite3_reset(st.rooms);
-    if (sum > 0) out.push_back(runtime::RoundDecimals(sum / double(count), 2));
-  }
-  sqlite3_reset(st.codes);
-  return out;
-}
-
 void ByType_Layer(benchmark::State& state) {
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TypeLayer().size());
-  state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(points);
-}
-
-void ByType_Plain(benchmark::State& state) {
-  bench::PlainDb db(BuildingPath());
-  const TypeStatements st{
-      db.Prepare("SELECT \"Room Type\" FROM \"Room Types\" ORDER BY \"Room Type\""),
-      db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" WHERE \"Room Type\" = ? ORDER BY \"Room Type\", rowid"),
-      db.Prepare("SELECT \"Date\", \"Score\", \"Room Number\" FROM \"Audit Main\" WHERE \"Room Number\" = ?"
-                 " ORDER BY \"Room Number\", rowid")};
-  PlainRanges ranges(db);
-  const std::vector<double> layer = TypeLayer();
-  if (layer.empty() || TypePlain(st, ranges) != layer) {
-    state.SkipWithError("the plain walk and the layer find different points");
-    return;
-  }
-  long long points = 0;
-  for (auto _ : state) points += static_cast<long long>(TypePlain(st, ranges).size());
   state.SetItemsProcessed(state.iterations());
   benchmark::DoNotOptimize(points);
 }
@@ -267,10 +219,8 @@ void ByType_GroupBy(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* st = db.Prepare(kTypeGroupBy);
   const std::vector<double> layer = TypeLayer();
-  if (layer.empty() || TypeGroupBy(st) != layer) {
-    state.SkipWithError("the grouping statement and the layer find different averages");
-    return;
-  }
+  bench::RequireSame(!layer.empty() && TypeGroupBy(st) == layer,
+                          "the grouping statement and the layer find different averages");
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TypeGroupBy(st).size());
   state.SetItemsProcessed(state.iterations());
@@ -346,10 +296,8 @@ void Prompts_Plain(benchmark::State& state) {
       db.Prepare("SELECT \"Date\", \"Room Number\" FROM \"Audit Main\" WHERE \"Audit_ID\" = ? ORDER BY rowid LIMIT 1")};
   PlainRanges ranges(db);
   const std::vector<long long> layer = PromptsLayer();
-  if (layer.empty() || PromptsPlain(st, ranges) != layer) {
-    state.SkipWithError("the plain walk and the layer count differently");
-    return;
-  }
+  bench::RequireSame(!layer.empty() && PromptsPlain(st, ranges) == layer,
+                          "the plain walk and the layer count differently");
   long long rows = 0;
   for (auto _ : state) rows += static_cast<long long>(PromptsPlain(st, ranges).size());
   state.SetItemsProcessed(state.iterations());
@@ -359,7 +307,6 @@ void Prompts_Plain(benchmark::State& state) {
 BENCHMARK(Trend_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Trend_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ByType_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ByType_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ByType_GroupBy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Prompts_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -370,7 +317,6 @@ int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
       {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu},
-       {"ByType layer/plain", "ByType_Layer", "ByType_Plain", 3.0, bench::Clock::Cpu},
        {"ByType layer/group by", "ByType_Layer", "ByType_GroupBy", 2.0, bench::Clock::Cpu},
        {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },

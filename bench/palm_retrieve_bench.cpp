@@ -33,6 +33,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -364,8 +365,9 @@ void Retrieve_Merge(benchmark::State& state) {
     const std::int32_t saved = handheld::RetrievePalmAudits();
 
     state.PauseTiming();
-    if (saved != kAudits) state.SkipWithError("not every audit was saved");
-    if (AuditCount() != before + kAudits) state.SkipWithError("audits missing");
+    bench::RequireSame(saved == kAudits, "the retrieve saved " + std::to_string(saved) + " audits of " +
+                                               std::to_string(kAudits));
+    bench::RequireSame(AuditCount() == before + kAudits, "the retrieve left audits out of the building");
     state.counters["saved"] = saved;
     state.ResumeTiming();
   }
@@ -383,7 +385,8 @@ void Retrieve_Plain(benchmark::State& state) {
     const long long saved = PlainMerge();
 
     state.PauseTiming();
-    if (saved != kAudits) state.SkipWithError("not every audit was saved");
+    bench::RequireSame(saved == kAudits, "the plain merge saved " + std::to_string(saved) + " audits of " +
+                                               std::to_string(kAudits));
     state.counters["saved"] = static_cast<double>(saved);
     state.ResumeTiming();
   }

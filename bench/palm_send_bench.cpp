@@ -45,6 +45,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -367,59 +368,65 @@ void ChooseAllRooms(bool random) {
   handheld::SetChosenRooms(rooms);
 }
 
-void Send_Preparation(benchmark::State& state, bool random) {
+// The send's window for one send of the building, as the Palm page starts it.
+std::unique_ptr<handheld::LoadPalm> StartSend(bool random, const QString& scheme) {
   SetUpProgram();
   ChooseAllRooms(random);
+  handheld::ClearSendList();
+  handheld::PalmDatabaseList[1] = {kDatabase, scheme};
+  program::FormMessage = random ? QStringLiteral("LOADRANDOMYES") : QStringLiteral("LOAD");
+  program::FormMessage2 = kUser;
+  auto window = std::make_unique<handheld::LoadPalm>();
+  window->Form_Load();
+  return window;
+}
+
+// After the preparation: the queue withdrawn, the files read back and kept
+// as what the plain side of the mode must leave. A send that stopped, or that
+// left rooms out, stops the run.
+void FinishSend(std::unique_ptr<handheld::LoadPalm> window, bool random, benchmark::State& state) {
+  window->SatFormsControl->WithdrawQueue();
+  window.reset();
+  auto rows = AllRows();
+  state.counters["rooms"] = static_cast<double>(rows[handheld::KxRoomsFile].size());
+  bench::RequireSame(program::FormMessage == QLatin1String("PREPARINGDATA"), "the send stopped");
+  bench::RequireSame(static_cast<int>(rows[handheld::KxRoomsFile].size()) == Shape().rooms,
+                          "the send left rooms out");
+  g_programRows[random] = std::move(rows);
+}
+
+void Send_Preparation(benchmark::State& state, bool random) {
   const QString scheme = QString::fromStdString(FirstScheme());
   for (auto _ : state) {
     state.PauseTiming();
-    handheld::ClearSendList();
-    handheld::PalmDatabaseList[1] = {kDatabase, scheme};
-    program::FormMessage = random ? QStringLiteral("LOADRANDOMYES") : QStringLiteral("LOAD");
-    program::FormMessage2 = kUser;
-    auto window = std::make_unique<handheld::LoadPalm>();
-    window->Form_Load();
+    auto window = StartSend(random, scheme);
     state.ResumeTiming();
 
     handheld::PreparePalmTables(*window);
 
     state.PauseTiming();
-    window->SatFormsControl->WithdrawQueue();
-    window.reset();
-    auto rows = AllRows();
-    state.counters["rooms"] = static_cast<double>(rows[handheld::KxRoomsFile].size());
-    if (program::FormMessage != QLatin1String("PREPARINGDATA")) {
-      state.SkipWithError("the send stopped");
-      break;
-    }
-    if (static_cast<int>(rows[handheld::KxRoomsFile].size()) != Shape().rooms) {
-      state.SkipWithError("rooms missing");
-      break;
-    }
-    g_programRows[random] = std::move(rows);
+    FinishSend(std::move(window), random, state);
     state.ResumeTiming();
   }
 }
 
-// Run after the program's side of the same mode: every file must hold the
-// rows the program wrote.
+// Every file must hold the rows the program wrote in the same mode; when the
+// program's side has not run yet, one untimed send of that mode gives them,
+// so the two sides may run in any order.
 void Send_Plain(benchmark::State& state, bool random) {
   SetUpProgram();
   const std::string scheme = FirstScheme();
+  if (!g_programRows.contains(random)) {
+    auto window = StartSend(random, QString::fromStdString(scheme));
+    handheld::PreparePalmTables(*window);
+    FinishSend(std::move(window), random, state);
+  }
   for (auto _ : state) {
     const long long rows = PlainSend(scheme, random);
     state.PauseTiming();
     state.counters["rows"] = static_cast<double>(rows);
-    const auto program = g_programRows.find(random);
-    if (program == g_programRows.end()) {
-      state.SkipWithError("run the program's side of this mode first");
-      break;
-    }
-    if (const std::string why = FirstDifference(program->second, AllRows()); !why.empty()) {
-      std::fprintf(stderr, "plain side differs: %s\n", why.c_str());
-      state.SkipWithError("the plain side wrote other rows");
-      break;
-    }
+    const std::string why = FirstDifference(g_programRows.at(random), AllRows());
+    bench::RequireSame(why.empty(), "the plain side wrote other rows: " + why);
     state.ResumeTiming();
   }
 }

@@ -193,7 +193,7 @@ void RowWriter::LoadRoom() {
   // all of them for the previous audit.
   struct RoomAudit {
     long long rowId = 0;
-    long long id = 0;
+    std::optional<long long> id;  // none when the audit has no id
     QString room;
     QString date;
     QString time;
@@ -207,8 +207,8 @@ void RowWriter::LoadRoom() {
         dao::Variant id = row.Value(1);
         const QString date = row.Value(3).toString();
         if (!filter_.StartDate.isEmpty()) {
-          audits.push_back(
-              {row.Value(0).toLong(), id.toLong(), row.Value(2).toString(), date, row.Value(4).toString()});
+          audits.push_back({row.Value(0).toLong(), id.isNull() ? std::nullopt : std::optional(id.toLong()),
+                            row.Value(2).toString(), date, row.Value(4).toString()});
         }
         if (Listed(date, row.Value(5).toDouble()) && std::find(listed.begin(), listed.end(), id) == listed.end()) {
           listed.push_back(std::move(id));
@@ -218,7 +218,9 @@ void RowWriter::LoadRoom() {
   // The previous audit, as a seek on the index "Room" and a walk from there
   // find it: the room's audits in the order they were stored, from the first
   // while the room is this one exactly. The bound's time is put in 24-hour
-  // form only when a date equals the bound's.
+  // form only when a date equals the bound's. A previous audit without an id
+  // has no score rows: it marks nothing.
+  bool previousFound = false;
   std::optional<long long> previousId;
   if (!filter_.StartDate.isEmpty()) {
     std::sort(audits.begin(), audits.end(), [](const RoomAudit& x, const RoomAudit& y) { return x.rowId < y.rowId; });
@@ -236,6 +238,7 @@ void RowWriter::LoadRoom() {
         boundDate = audit.date;
         boundTime = &audit.time;
         bound24.reset();
+        previousFound = true;
         previousId = audit.id;
       }
     }
@@ -300,8 +303,8 @@ void RowWriter::LoadRoom() {
   if (!std::is_sorted(roomComments_.begin(), roomComments_.end(), byAudit))
     std::sort(roomComments_.begin(), roomComments_.end(), byAudit);
 
+  hasPrevious_ = previousFound;
   if (!previousId) return;
-  hasPrevious_ = true;
   for (const ScoreRow& row : ScoresOf(*previousId)) {
     if (!row.null && !previousScores_.contains(row.prompt)) previousScores_.insert(row.prompt, row.score);
   }
@@ -421,9 +424,11 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
     score_ = audits.Get("Score").toDouble();
     if (Listed(date_, score_)) {
       hasRows_ = false;
-      const long long id = audits.Get("Audit_ID").toLong();
+      // An audit without an id has no score rows.
+      const dao::Variant auditId = audits.Get("Audit_ID");
+      const long long id = auditId.toLong();
       if (!loadedRoom_ || *loadedRoom_ != room_) LoadRoom();
-      for (const ScoreRow& row : ScoresOf(id)) {
+      for (const ScoreRow& row : auditId.isNull() ? std::span<const ScoreRow>() : ScoresOf(id)) {
         const double s = row.score;
         if (!(s > 0)) continue;
         const QString& prompt = row.prompt;

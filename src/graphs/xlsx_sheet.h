@@ -6,7 +6,9 @@
 // XlsxSheet writes an .xlsx workbook with libxlsxwriter, tests record what
 // was asked.
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
@@ -61,18 +63,27 @@ class Sheet {
   virtual bool Save() = 0;
 };
 
-// An .xlsx workbook of one worksheet, built in memory. Save has the library
-// write it into a private temporary folder, then hands the bytes to the
-// files layer's ReplacingFile for the target: a temporary file beside the
-// target renamed over it, so an existing file stays until the new one is
-// complete, a link at the target's name is replaced rather than written
-// through, a replaced file keeps its mode and a new one gets 0666 less the
-// umask. The replacing file also removes the hidden temporaries
-// (".~NAME.xlsx.XXXXXX") that an earlier write of the same file, cut off,
-// left behind, once they are older than ten minutes (a younger one may belong
-// to a write still running on another computer that shares the folder).
+// An .xlsx workbook of one worksheet. The rows go to the library as the
+// writing moves on: the last kRowsKept rows written stay open to further
+// cells and formats, the rows before them are handed over (the library keeps
+// one row at a time and writes the others to its temporary file), so a sheet
+// of half a million rows never stands in memory whole. A cell set in a row
+// already handed over is lost and the save fails; the name is taken when the
+// first rows are handed over. Save has the library write the workbook into a
+// private temporary folder, then hands the bytes to the files layer's
+// ReplacingFile for the target: a temporary file beside the target renamed
+// over it, so an existing file stays until the new one is complete, a link at
+// the target's name is replaced rather than written through, a replaced file
+// keeps its mode and a new one gets 0666 less the umask. The replacing file
+// also removes the hidden temporaries (".~NAME.xlsx.XXXXXX") that an earlier
+// write of the same file, cut off, left behind, once they are older than ten
+// minutes (a younger one may belong to a write still running on another
+// computer that shares the folder).
 class XlsxSheet : public Sheet {
  public:
+  // The rows behind the last one written that still take cells.
+  static constexpr int kRowsKept = 256;
+
   // Starts a workbook for `target`: creates its temporary file in the
   // target's folder. Null (with the reason) when the folder does not take it.
   static std::unique_ptr<XlsxSheet> Start(const QString& target, QString* error = nullptr);
@@ -98,7 +109,8 @@ class XlsxSheet : public Sheet {
     int column = 0;
     unsigned formats = 0;
     Kind kind = Kind::None;
-    QString text;          // the text; for a number or date, as it is shown
+    QString text;          // the text; for a number or date, empty
+    int shownWidth = 0;    // a number's or date's characters as its format shows it
     double number = 0;
     QDate date;
     QString numberFormat;
@@ -107,13 +119,24 @@ class XlsxSheet : public Sheet {
     bool size8 = false;
     std::vector<Cell> cells;
   };
-  Cell& At(int row, int column);
-  bool Write(const QString& path);
+  // The open row `row`, null when it was handed over already (and the sheet
+  // is then spoilt).
+  Row* OpenRow(int row);
+  Cell* At(int row, int column);
+  // Hands the rows before `row` over to the library.
+  void HandOver(int row);
+  bool OpenBook();
 
   QString target_;
   std::unique_ptr<files::ReplacingFile> file_;
   QString name_;
-  std::vector<Row> rows_;  // rows_[r - 1] is row r
+  std::unique_ptr<QTemporaryDir> folder_;  // where the library writes the workbook
+  struct Book;
+  std::unique_ptr<Book> book_;
+  int firstOpen_ = 1;      // rows before it are handed over
+  std::vector<Row> rows_;  // rows_[r - firstOpen_] is row r
+  bool spoilt_ = false;    // a write could not be kept, or the library refused one
+  QHash<std::pair<quint64, int>, int> numberWidths_;  // by the bits of the value and the decimals
   bool autoFit_ = false;
   bool landscape_ = false;
   bool printGridlines_ = false;

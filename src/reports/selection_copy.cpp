@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -45,42 +46,72 @@ QString Fold(const QString& text) {
   return out;
 }
 
-// The statements of the pass that runs, counted as they are done: the share
-// done is reported after each, so that the progress bar moves through a pass
-// that removes much. A pass plans each batch of statements before it runs it;
-// the total may grow while the pass goes on.
+// The rows the pass that runs removes, counted as its statements remove them:
+// the share done is reported after each statement, so that the bar moves with
+// the rows removed, whichever table they are in, and a statement that removes
+// thousands of detail rows counts for them. A pass plans each batch of
+// statements before it runs it, with the rows each should remove: exact where
+// the statement names its rows by row id, else the table's rows per value on
+// average; each statement's own count then takes the place of its estimate, so
+// the total may change while the pass goes on.
 class PassWork {
  public:
-  explicit PassWork(const std::function<void(long long done, long long total)>& report) : report_(report) {}
+  PassWork(dao::Database& db, const std::function<void(long long done, long long total)>& report)
+      : db_(db), report_(report) {}
 
-  void Plan(size_t values) { total_ += static_cast<long long>((values + kChunk - 1) / kChunk); }
-  void Done() {
-    ++done_;
+  void Plan(double rows) { total_ += std::llround(rows); }
+  // A statement planned with `planned` rows has removed `removed`.
+  void Done(long long planned, long long removed) {
+    total_ += removed - planned;
+    done_ += removed;
     if (report_ && total_ > 0) report_(done_, total_);
+  }
+  // The rows of `table` per row of `per` (a table or code list): what a
+  // statement removing the rows of one audit or one prompt removes on
+  // average. Counted once per run of the pass.
+  double RowsPer(const QString& table, const QString& per) {
+    auto count = [this](const QString& name) {
+      const auto known = counts_.constFind(name);
+      if (known != counts_.constEnd()) return known.value();
+      const long long n =
+          db_.OpenQuery(QStringLiteral("SELECT COUNT(*) FROM ") + Br(name)).rows.at(0).at(0).toLong();
+      counts_.insert(name, n);
+      return n;
+    };
+    const long long of = count(per);
+    return of > 0 ? static_cast<double>(count(table)) / static_cast<double>(of) : 0;
   }
 
  private:
+  dao::Database& db_;
   const std::function<void(long long, long long)>& report_;
   long long done_ = 0;
   long long total_ = 0;
+  QHash<QString, long long> counts_;
 };
 
 // Runs `head` + "(?, ?, ...)" over `values` in chunks of kChunk bound values;
 // the last chunk repeats its last value so that every statement has the same
-// text. Each statement counts as done in `work`, which must have planned them.
-void DeleteIn(dao::Database& db, PassWork& work, const QString& head, const dao::Variants& values) {
+// text. Each statement counts its rows as done in `work`, which must have
+// planned them at `rowsPerValue` for each value.
+void DeleteIn(dao::Database& db, PassWork& work, const QString& head, const dao::Variants& values,
+              double rowsPerValue = 1) {
   if (values.empty()) return;
   QString marks;
   for (int i = 0; i < kChunk; ++i) marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
   const QString sql = head + QStringLiteral(" (") + marks + QLatin1Char(')');
   dao::Variants chunk;
   chunk.reserve(kChunk);
+  // Each statement's share of the plan, so that the shares add up to it.
+  long long planned = 0;
   for (size_t at = 0; at < values.size(); at += kChunk) {
     chunk.clear();
     for (size_t i = at; i < values.size() && chunk.size() < static_cast<size_t>(kChunk); ++i) chunk.push_back(values[i]);
+    const long long upTo = std::llround(static_cast<double>(at + chunk.size()) * rowsPerValue);
     while (chunk.size() < static_cast<size_t>(kChunk)) chunk.push_back(chunk.back());
-    db.Execute(sql, chunk);
-    work.Done();
+    const long long removed = db.Execute(sql, chunk);
+    work.Done(upTo - planned, removed);
+    planned = upTo;
     ui::KeepPainting();
   }
 }
@@ -199,13 +230,18 @@ class Removal {
   }
 
   void Finish() {
-    for (size_t i = 0; i < std::size(kDetailTables); ++i) work_.Plan(auditIds_.size());
-    work_.Plan(auditRows_.size());
-    work_.Plan(roomRows_.size());
+    std::vector<double> perAudit;
     for (const char* table : kDetailTables) {
+      perAudit.push_back(auditIds_.empty() ? 0 : work_.RowsPer(QString::fromUtf8(table), QStringLiteral("Audit Main")));
+      work_.Plan(static_cast<double>(auditIds_.size()) * perAudit.back());
+    }
+    work_.Plan(static_cast<double>(auditRows_.size()));
+    work_.Plan(static_cast<double>(roomRows_.size()));
+    for (size_t i = 0; i < std::size(kDetailTables); ++i) {
       DeleteIn(db_, work_,
-               QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) + QStringLiteral(" WHERE [Audit_ID] IN"),
-               auditIds_);
+               QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(kDetailTables[i])) +
+                   QStringLiteral(" WHERE [Audit_ID] IN"),
+               auditIds_, perAudit[i]);
     }
     DeleteIn(db_, work_, QStringLiteral("DELETE FROM [Audit Main] WHERE rowid IN"), auditRows_);
     DeleteIn(db_, work_, QStringLiteral("DELETE FROM [Room Info] WHERE rowid IN"), roomRows_);
@@ -231,7 +267,7 @@ struct CodeTable {
   QString name;
   dao::Variants removed;
   void Finish(dao::Database& db, PassWork& work) {
-    work.Plan(removed.size());
+    work.Plan(static_cast<double>(removed.size()));
     DeleteIn(db, work, QStringLiteral("DELETE FROM ") + Br(name) + QStringLiteral(" WHERE rowid IN"), removed);
   }
 };
@@ -334,13 +370,17 @@ void PromptPass(dao::Database& db, PassWork& work, const QStringList& values) {
     prompt->gone = true;
     prompts.removed.push_back(dao::Variant(prompt->rowid));
   }
-  for (size_t i = 0; i < std::size(kDetailTables); ++i) work.Plan(codes.size());
-  work.Plan(schemeRows.size());
+  std::vector<double> perPrompt;
   for (const char* table : kDetailTables) {
+    perPrompt.push_back(codes.empty() ? 0 : work.RowsPer(QString::fromUtf8(table), QStringLiteral("Prompts")));
+    work.Plan(static_cast<double>(codes.size()) * perPrompt.back());
+  }
+  work.Plan(static_cast<double>(schemeRows.size()));
+  for (size_t i = 0; i < std::size(kDetailTables); ++i) {
     DeleteIn(db, work,
-             QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(table)) +
+             QStringLiteral("DELETE FROM ") + Br(QString::fromUtf8(kDetailTables[i])) +
                  QStringLiteral(" WHERE [Prompt] COLLATE BINARY IN"),
-             codes);
+             codes, perPrompt[i]);
   }
   DeleteIn(db, work, QStringLiteral("DELETE FROM [Scheme Prompts] WHERE rowid IN"), schemeRows);
   prompts.Finish(db, work);
@@ -367,7 +407,7 @@ QCheckBox* GraphsUseFormula() {
 
 // The progress shown on the report setup window while it is open. Each step
 // of the build moves the bar to the step's share of thirteen; while a pass
-// works, the bar moves on through the pass's share as its statements are done,
+// works, the bar moves on through the pass's share as its rows are removed,
 // never back and never as far as the next step.
 class Progress {
  public:
@@ -437,7 +477,7 @@ void ApplySelectionCriteria(dao::Database& copy, const SelectionCriteria& criter
                             const std::function<void(long long done, long long total)>& within) {
   const auto pass = [&](int k, const std::function<void(PassWork&)>& run) {
     step();
-    PassWork work(within);
+    PassWork work(copy, within);
     if (!criteria.remove[k].isEmpty()) run(work);
   };
   const auto values = [&](int k) -> const QStringList& { return criteria.remove[k]; };

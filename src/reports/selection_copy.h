@@ -34,8 +34,9 @@ QString SelectionCopyPath();
 // date, room number, room name, room type, auditor, sort fields 1 to 4,
 // prompt, then every audit left without detail rows. Runs inside the caller's
 // transaction; `step` is called before each field and before the clean-up,
-// `within` (may be empty) while a field's removal runs, with the statements it
-// has done of those it has planned so far.
+// `within` (may be empty) while a field's removal runs, after each of its
+// statements, with the rows it has removed of those it expects to remove so
+// far.
 void ApplySelectionCriteria(dao::Database& copy, const SelectionCriteria& criteria, const std::function<void()>& step,
                             const std::function<void(long long done, long long total)>& within = {});
 

@@ -684,6 +684,20 @@ void History() {
   AddPromptComment(13, "00002", "C1");
 }
 
+// Room 101's previous audit has no id; room 102 has an audit 0 whose prompt
+// failed.
+void PreviousWithoutId() {
+  AddRoom("101", "Reception");
+  AddRoom("102", "Office");
+  AddAudit(20, "101", "2008-11-03", 0);
+  database::BuildingDb->Execute(QStringLiteral("UPDATE [Audit Main] SET [Audit_ID] = NULL WHERE [Audit_ID] = 20"));
+  AddAudit(13, "101", "2009-01-12", 70);
+  AddScore(13, "00001", 3);
+  AddPromptComment(13, "00001", "C1");
+  AddAudit(0, "102", "2009-01-20", 0);
+  AddScore(0, "00001", 2);
+}
+
 Inputs Options(bool passing, bool roomScore = false, const char* prompt = "", const char* start = "") {
   Inputs in;
   in.passing = passing;
@@ -765,6 +779,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Floor - Dirty (failed previous audit) [isr]",
                   "||Floor - Stained (failed previous audit) [isr]", "||Walls - Dirty [is]", " S", "",
                   "||3 items in total [bs]", "||2 recurring [bsr]"}},
+        RowsCase{"APreviousAuditWithoutIdMarksNothing",
+                 PreviousWithoutId,
+                 Options(false, false, "", "2009-01-05"),
+                 "5",
+                 {"101|Reception|<2009-01-12:yyyy-mm-dd> S", "||Floor - Dirty [is]", " S", "",
+                  "||1 items in total [bs]", "||0 recurring [bsr]"}},
         RowsCase{"NoStartDateMarksNothing",
                  History,
                  Options(false),

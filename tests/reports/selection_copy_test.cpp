@@ -281,6 +281,51 @@ TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndThePass
   EXPECT_EQ(Rooms(), Strings{"101"});
 }
 
+// The bar follows the rows a pass removes, not its statements: an audit with
+// hundreds of score rows counts for them, and after every statement the rows
+// reported done are those gone from the copy.
+TEST_F(SelectionCopyTest, APassReportsTheRowsItHasRemovedAfterEachStatement) {
+  Select(reports::FieldDate, {QStringLiteral("2024-03-04")}, true);
+  const reports::SelectionCriteria criteria = reports::ReadSelectionCriteria();
+  const QString path = ProgramFolder() + QStringLiteral("rows.mdb");
+  database::BuildingDb->SnapshotTo(path);
+  copy_ = dao::OpenDatabase(path);
+  for (int i = 0; i < 450; ++i) {
+    copy_->Execute(QStringLiteral("INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) VALUES (3, ?, 5)"),
+                   {dao::Variant(QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')))});
+  }
+  const auto rows = [&] {
+    long long n = Count(*copy_, QStringLiteral("SELECT COUNT(*) FROM [Audit Main]"));
+    for (const char* table : {"Audits- Answer", "Audits- Item Comments", "Audits- Paragraph", "Audits- Prompt Comment",
+                              "Audits- Reading", "Audits- Score"}) {
+      n += Count(*copy_, QStringLiteral("SELECT COUNT(*) FROM [") + QString::fromUtf8(table) + QLatin1Char(']'));
+    }
+    return n;
+  };
+  const long long before = rows();
+  struct Report {
+    long long done, total, removed;
+  };
+  std::vector<Report> reported;
+  dao::BeginTrans();
+  reports::ApplySelectionCriteria(*copy_, criteria, [] {}, [&](long long done, long long total) {
+    reported.push_back({done, total, before - rows()});
+  });
+  const long long removed = before - rows();
+  dao::Rollback();
+  ASSERT_GT(removed, 450);
+  ASSERT_GE(reported.size(), 2u);
+  long long last = 0;
+  for (const Report& r : reported) {
+    EXPECT_EQ(r.done, r.removed);
+    EXPECT_LE(r.done, r.total);
+    EXPECT_GE(r.done, last);
+    last = r.done;
+  }
+  EXPECT_EQ(reported.back().done, removed);
+  EXPECT_EQ(reported.back().total, removed);
+}
+
 TEST_F(SelectionCopyTest, TheCopyIsRescoredWithoutAnyMessage) {
   database::BuildingDb->Execute(QStringLiteral("UPDATE [Audit Main] SET [Score] = 50 WHERE [Audit_ID] = 1"));
   Formulate& f = reports::FormulateWindow();

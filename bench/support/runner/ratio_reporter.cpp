@@ -12,6 +12,7 @@ namespace bench {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& r : runs) {
+    if (r.error_occurred) failed_ = true;
     if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
     const double iterations = static_cast<double>(r.iterations);
     Times& times = perIteration_[r.run_name.function_name];
@@ -56,6 +57,11 @@ void RatioReporter::PrintRatio(const Ratio& ratio) const {
               Milliseconds(*plain).c_str(), target.c_str());
 }
 
+bool RunOnce() {
+  static const bool once = !qEnvironmentVariableIsEmpty("ZNT_BENCH_ONCE");
+  return once;
+}
+
 int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Ratio>& ratios,
                   const std::function<void()>& before, const std::function<void(const RatioReporter&)>& after) {
   std::unique_ptr<QCoreApplication> application;
@@ -71,10 +77,14 @@ int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Rati
   if (before) before();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio);
+  if (reporter.Failed()) {
+    std::fprintf(stderr, "a benchmark ended with an error: no ratio\n");
+  } else {
+    for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio);
+  }
   if (after) after(reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Failed() ? 1 : 0;
 }
 
 }  // namespace bench

@@ -53,8 +53,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::optional<double> Seconds(const std::string& name, Clock clock = Clock::Real) const;
   // Prints the ratio's line; nothing when either benchmark has no time.
   void PrintRatio(const Ratio& ratio) const;
+  // Whether a run ended with an error (SkipWithError).
+  bool Failed() const { return failed_; }
 
  private:
+  bool failed_ = false;
   struct Times {
     std::vector<double> real;
     std::vector<double> cpu;
@@ -72,9 +75,25 @@ enum class Application {
 // picks and prints the ratios. `before` runs after the command line is read
 // and before the benchmarks (it makes or finds the building, so that no timing
 // pays for it); `after` runs once the ratios are printed (further lines,
-// closing shared cursors). Returns 1 for an unknown argument, else 0.
+// closing shared cursors). Returns 1 for an unknown argument or when a
+// benchmark ended with an error (then no ratio is printed: its repetitions
+// that did run may have done other work), else 0.
 int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Ratio>& ratios,
                   const std::function<void()>& before = {},
                   const std::function<void(const RatioReporter&)>& after = {});
 
+// The test suite's runs (ZNT_BENCH_ONCE set in the environment): every
+// benchmark once, for one iteration, untimed; otherwise the counts and least
+// times the programs give.
+bool RunOnce();
+inline double LeastTime(double seconds) { return RunOnce() ? 1e-9 : seconds; }
+inline benchmark::IterationCount IterationCount(benchmark::IterationCount n) { return RunOnce() ? 1 : n; }
+
 }  // namespace bench
+
+// The programs register their benchmarks as Google Benchmark's examples do,
+// BENCHMARK(Name)->MinTime(2.0)->Iterations(3); these two names, which come
+// after benchmark.h, pass each given time or count through the test suite's
+// one-iteration rule above.
+#define MinTime(seconds) MinTime(::bench::LeastTime(seconds))
+#define Iterations(count) Iterations(::bench::IterationCount(count))
