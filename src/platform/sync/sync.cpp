@@ -28,6 +28,7 @@ constexpr auto kQueueFile = "queue.txt";
 constexpr auto kQueueLock = "queue.lock";
 constexpr auto kStartedMarker = "hotsync.started";
 constexpr auto kFinishedMarker = "hotsync.finished";
+constexpr auto kFailedMarker = "hotsync.failed";
 constexpr auto kInstallWord = "INSTALL";
 constexpr auto kCopyBackWord = "COPYBACK";
 constexpr int kPollMilliseconds = 200;
@@ -159,9 +160,12 @@ bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& qu
   return true;
 }
 
-bool WriteMarker(const QString& path, const QString& user, QString* error) {
+// A marker file: the user's name, then the given lines, each ending in CR LF.
+bool WriteMarker(const QString& path, const QString& user, QString* error, const QStringList& lines = {}) {
+  QByteArray text = user.toUtf8() + "\r\n";
+  for (const QString& line : lines) text += line.toUtf8() + "\r\n";
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(user.toUtf8() + "\r\n") < 0 || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
     SetError(error, path + ": " + file.errorString());
     return false;
   }
@@ -236,17 +240,15 @@ bool QueueFiles(const QString& programFolder, const std::vector<QueuedFile>& ent
   }
   std::vector<QueuedFile> queue;
   if (!ReadQueueFile(folder, &queue, error)) return false;
-  QByteArray lines;
+  const size_t before = queue.size();
   for (const QueuedFile& entry : adding) {
-    if (!Contains(queue, entry)) lines += QueueLine(entry);
+    if (!Contains(queue, entry)) queue.push_back(entry);
   }
-  if (lines.isEmpty()) return true;
-  QFile file(files::ResolvePath(folder + kQueueFile));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(lines) != lines.size() || !file.flush()) {
-    SetError(error, file.fileName() + ": " + file.errorString());
-    return false;
-  }
-  return true;
+  if (queue.size() == before) return true;
+  // Written whole under a new name and renamed into place: a disk that fills
+  // half-way leaves the queue as it was, never a part of the entries or a
+  // line cut short.
+  return WriteQueueFile(folder, queue, error);
 }
 
 bool QueueFile(const QString& programFolder, const QString& user, Direction direction, const QString& path,
@@ -321,6 +323,8 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
                                       files::ResolvePath(folder + kStartedMarker)};
   const QStringList finishedMarkers = {files::ResolvePath(userFolder + kFinishedMarker),
                                        files::ResolvePath(folder + kFinishedMarker)};
+  const QStringList failedMarkers = {files::ResolvePath(userFolder + kFailedMarker),
+                                     files::ResolvePath(folder + kFailedMarker)};
 
   // Take this user's entries: what is queued from now on waits for the next
   // synchronisation, and other users' entries wait for theirs.
@@ -354,6 +358,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     }
   }
 
+  std::vector<QueuedFile> notCarried;
   for (const QueuedFile& entry : mine) {
     QString failure;
     if (entry.direction == Direction::Install) {
@@ -362,6 +367,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
         out.installed.append(name);
       } else {
         out.failed.append(entry.path + ": " + failure);
+        notCarried.push_back(entry);
       }
       continue;
     }
@@ -372,6 +378,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     }
     if (!files::CopyFile(source, entry.path, true, &failure)) {
       out.failed.append(entry.path + ": " + failure);
+      notCarried.push_back(entry);
       continue;
     }
     // A rollback journal left beside the old file belongs to the old file.
@@ -380,8 +387,25 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     out.copiedBack.append(entry.path);
   }
 
-  for (const QString& marker : finishedMarkers) {
-    if (!WriteMarker(marker, user, error)) return false;
+  if (!notCarried.empty()) {
+    // What did not travel waits for the next synchronisation, ahead of what
+    // was queued meanwhile, and the transfer is reported as failed.
+    QueueLock lock(folder);
+    if (!lock.held()) {
+      SetError(error, lock.error());
+      return false;
+    }
+    std::vector<QueuedFile> queue;
+    if (!ReadQueueFile(folder, &queue, error)) return false;
+    std::vector<QueuedFile> again = notCarried;
+    for (const QueuedFile& entry : queue) {
+      if (!Contains(again, entry)) again.push_back(entry);
+    }
+    if (!WriteQueueFile(folder, again, error)) return false;
+  }
+  const QStringList& endMarkers = notCarried.empty() ? finishedMarkers : failedMarkers;
+  for (const QString& marker : endMarkers) {
+    if (!WriteMarker(marker, user, error, out.failed)) return false;
   }
   return true;
 }
@@ -444,9 +468,9 @@ bool Control::QueueCopyBack(const QString& path, QString& creatorId, const QStri
   return Hold(Direction::CopyBack, path);
 }
 
-bool Control::CommitQueue() {
+bool Control::CommitQueue(QString* error) {
   if (held_.empty()) return true;
-  if (!QueueFiles(programFolder_, held_)) return false;
+  if (!QueueFiles(programFolder_, held_, error)) return false;
   for (const QueuedFile& entry : held_) {
     if (!Contains(handedOver_, entry)) handedOver_.push_back(entry);
   }
@@ -476,7 +500,7 @@ void Control::SetEnabled(bool enabled) {
   // Markers of a synchronisation that nobody listened to are not this
   // control's transfer.
   const QString folder = MarkerFolder();
-  for (const char* marker : {kStartedMarker, kFinishedMarker}) {
+  for (const char* marker : {kStartedMarker, kFinishedMarker, kFailedMarker}) {
     const QString path = files::ResolvePath(folder + marker);
     if (files::FileExists(path)) files::DeleteFile(path);
   }
@@ -496,11 +520,32 @@ void Control::CheckTransfer() {
   const QString folder = MarkerFolder();
   const QString startedPath = files::ResolvePath(folder + kStartedMarker);
   const QString finishedPath = files::ResolvePath(folder + kFinishedMarker);
+  const QString failedPath = files::ResolvePath(folder + kFailedMarker);
   const bool finished = files::FileExists(finishedPath);
-  const bool started = finished || files::FileExists(startedPath);
+  const bool failed = !finished && files::FileExists(failedPath);
+  const bool started = finished || failed || files::FileExists(startedPath);
   if (started && !startedRaised_) {
     startedRaised_ = true;
     emit TransferEvent(TransferStarted, 0);
+    if (!self) return;
+  }
+  if (failed && enabled_) {
+    // The marker names the user, then one failure a line.
+    QStringList failures;
+    QFile marker(failedPath);
+    if (marker.open(QIODevice::ReadOnly)) {
+      const QList<QByteArray> lines = marker.readAll().split('\n');
+      for (qsizetype i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) failures << QString::fromUtf8(line);
+      }
+      marker.close();
+    }
+    files::DeleteFile(startedPath);
+    files::DeleteFile(failedPath);
+    startedRaised_ = false;
+    emit TransferFailed(failures);
     if (!self) return;
   }
   if (finished && enabled_) {
