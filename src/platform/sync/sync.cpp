@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "platform/files/files.h"
@@ -160,6 +161,21 @@ bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& qu
   return true;
 }
 
+// Changes the queue under its lock: reads it, lets `change` edit it and
+// writes it back whole when `change` says that it changed it.
+bool ChangeQueue(const QString& syncFolder, const std::function<bool(std::vector<QueuedFile>&)>& change,
+                 QString* error) {
+  QueueLock lock(syncFolder);
+  if (!lock.held()) {
+    SetError(error, lock.error());
+    return false;
+  }
+  std::vector<QueuedFile> queue;
+  if (!ReadQueueFile(syncFolder, &queue, error)) return false;
+  if (!change(queue)) return true;
+  return WriteQueueFile(syncFolder, queue, error);
+}
+
 // A marker file: the user's name, then the given lines, each ending in CR LF.
 bool WriteMarker(const QString& path, const QString& user, QString* error, const QStringList& lines = {}) {
   QByteArray text = user.toUtf8() + "\r\n";
@@ -233,22 +249,19 @@ bool QueueFiles(const QString& programFolder, const std::vector<QueuedFile>& ent
   if (adding.empty()) return true;
   const QString folder = SyncFolder(programFolder);
   if (!files::MakeFolder(folder, true, error)) return false;
-  QueueLock lock(folder);
-  if (!lock.held()) {
-    SetError(error, lock.error());
-    return false;
-  }
-  std::vector<QueuedFile> queue;
-  if (!ReadQueueFile(folder, &queue, error)) return false;
-  const size_t before = queue.size();
-  for (const QueuedFile& entry : adding) {
-    if (!Contains(queue, entry)) queue.push_back(entry);
-  }
-  if (queue.size() == before) return true;
   // Written whole under a new name and renamed into place: a disk that fills
   // half-way leaves the queue as it was, never a part of the entries or a
   // line cut short.
-  return WriteQueueFile(folder, queue, error);
+  return ChangeQueue(
+      folder,
+      [&](std::vector<QueuedFile>& queue) {
+        const size_t before = queue.size();
+        for (const QueuedFile& entry : adding) {
+          if (!Contains(queue, entry)) queue.push_back(entry);
+        }
+        return queue.size() != before;
+      },
+      error);
 }
 
 bool QueueFile(const QString& programFolder, const QString& user, Direction direction, const QString& path,
@@ -263,19 +276,18 @@ bool WithdrawFiles(const QString& programFolder, const std::vector<QueuedFile>& 
   }
   const QString folder = SyncFolder(programFolder);
   if (taking.empty() || !files::FolderExists(folder)) return true;
-  QueueLock lock(folder);
-  if (!lock.held()) {
-    SetError(error, lock.error());
-    return false;
-  }
-  std::vector<QueuedFile> queue;
-  if (!ReadQueueFile(folder, &queue, error)) return false;
-  std::vector<QueuedFile> kept;
-  for (const QueuedFile& entry : queue) {
-    if (!Contains(taking, entry)) kept.push_back(entry);
-  }
-  if (kept.size() == queue.size()) return true;
-  return WriteQueueFile(folder, kept, error);
+  return ChangeQueue(
+      folder,
+      [&](std::vector<QueuedFile>& queue) {
+        std::vector<QueuedFile> kept;
+        for (const QueuedFile& entry : queue) {
+          if (!Contains(taking, entry)) kept.push_back(entry);
+        }
+        const bool changed = kept.size() != queue.size();
+        queue = std::move(kept);
+        return changed;
+      },
+      error);
 }
 
 std::vector<QueuedFile> QueuedFiles(const QString& programFolder, bool* ok, QString* error) {
@@ -387,22 +399,17 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     out.copiedBack.append(entry.path);
   }
 
-  if (!notCarried.empty()) {
-    // What did not travel waits for the next synchronisation, ahead of what
-    // was queued meanwhile, and the transfer is reported as failed.
-    QueueLock lock(folder);
-    if (!lock.held()) {
-      SetError(error, lock.error());
-      return false;
-    }
-    std::vector<QueuedFile> queue;
-    if (!ReadQueueFile(folder, &queue, error)) return false;
+  // What did not travel waits for the next synchronisation, ahead of what was
+  // queued meanwhile, and the transfer is reported as failed.
+  const auto putBack = [&](std::vector<QueuedFile>& queue) {
     std::vector<QueuedFile> again = notCarried;
     for (const QueuedFile& entry : queue) {
       if (!Contains(again, entry)) again.push_back(entry);
     }
-    if (!WriteQueueFile(folder, again, error)) return false;
-  }
+    queue = std::move(again);
+    return true;
+  };
+  if (!notCarried.empty() && !ChangeQueue(folder, putBack, error)) return false;
   const QStringList& endMarkers = notCarried.empty() ? finishedMarkers : failedMarkers;
   for (const QString& marker : endMarkers) {
     if (!WriteMarker(marker, user, error, out.failed)) return false;
