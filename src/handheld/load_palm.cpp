@@ -132,7 +132,9 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
   connect(SatFormsControl, &handsync::Control::TransferEvent, this,
           [this](int status, int detail) { SatFormsControl_TransferEvent(status, detail); });
   connect(SatFormsControl, &handsync::Control::TransferFailed, this,
-          [this](const QStringList& failures) { SatFormsControl_TransferFailed(failures); });
+          [this](const QStringList& paths, const QStringList& reasons) {
+            SatFormsControl_TransferFailed(paths, reasons);
+          });
 
   Frame2->hide();
   Frame3->hide();
@@ -229,7 +231,7 @@ bool LoadPalm::ShowHotSyncPrompt() {
   return true;
 }
 
-void LoadPalm::SatFormsControl_TransferFailed(const QStringList& failures) {
+void LoadPalm::SatFormsControl_TransferFailed(const QStringList& paths, const QStringList& reasons) {
   // The handheld did not take every file: nothing is recorded or merged, the
   // files that did not travel stay queued, and the window waits for the next
   // HotSync.
@@ -241,7 +243,16 @@ void LoadPalm::SatFormsControl_TransferFailed(const QStringList& failures) {
                                            "not written:")
                           : QStringLiteral("The HotSync did not install every file on the palm.  These files did not "
                                            "reach it:");
-  for (const QString& failure : failures) text += QStringLiteral("\n") + failure;
+  for (const QString& path : paths) text += QStringLiteral("\n") + path;
+  // A cause shared by many files (a full disk) is told once; the reason's
+  // last part is the cause, the parts before it name the file it met.
+  QStringList causes;
+  for (const QString& reason : reasons) {
+    const qsizetype colon = reason.lastIndexOf(QLatin1String(": "));
+    const QString cause = colon < 0 ? reason : reason.mid(colon + 2);
+    if (!causes.contains(cause)) causes << cause;
+  }
+  if (!causes.isEmpty()) text += QStringLiteral("\n\nThe cause: ") + causes.join(QStringLiteral("; ")) + '.';
   text += QStringLiteral("\n\nThey stay queued: please hotsync the palm again.");
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Warning,
              retrieve ? QStringLiteral("CANNOT RETRIEVE") : QStringLiteral("CANNOT LOAD PALM"));

@@ -50,9 +50,10 @@ class LoadPalm : public QDialog {
   // false: the transfer stops with nothing queued.
   bool ShowHotSyncPrompt();
   // The synchronisation control's news that a HotSync ended without carrying
-  // every file: says which files did not travel (they stay queued) and waits
-  // for the next HotSync; nothing is recorded as loaded.
-  void SatFormsControl_TransferFailed(const QStringList& failures);
+  // every file (their paths, and the reason of each): says which files did
+  // not travel (they stay queued) and why, and waits for the next HotSync;
+  // nothing is recorded as loaded.
+  void SatFormsControl_TransferFailed(const QStringList& paths, const QStringList& reasons);
   // The synchronisation control's transfer event: 1 started, 2 finished.
   // A finished send gives each building sent its activity row; a finished
   // retrieve merges the handheld's audits.

@@ -322,6 +322,12 @@ TEST_P(TransferStopTest, ASendNotAllQueuedOrCarriedRecordsNoLoad) {
     EXPECT_EQ(activityAnnounced_, 0);
     EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
   } else {
+    EXPECT_TRUE(stop.text.startsWith(QStringLiteral("The HotSync did not install every file on the palm.  These files "
+                                                    "did not reach it:\n") +
+                                     handheld::HandheldFilePath(handheld::KxRoomsFile) + "\n\nThe cause: "))
+        << stop.text.toStdString();
+    EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".\n\nThey stay queued: please hotsync the palm again.")))
+        << stop.text.toStdString();
     EXPECT_TRUE(recordedAfterFailure.isEmpty());
     ASSERT_EQ(queuedAfterFailure.size(), 1u);
     EXPECT_EQ(queuedAfterFailure[0].path, handheld::HandheldFilePath(handheld::KxRoomsFile));

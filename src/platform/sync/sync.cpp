@@ -371,6 +371,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
   }
 
   std::vector<QueuedFile> notCarried;
+  QStringList failedLines;  // "<path>\t<reason>" for the failed marker
   for (const QueuedFile& entry : mine) {
     QString failure;
     if (entry.direction == Direction::Install) {
@@ -379,6 +380,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
         out.installed.append(name);
       } else {
         out.failed.append(entry.path + ": " + failure);
+        failedLines.append(entry.path + '\t' + failure);
         notCarried.push_back(entry);
       }
       continue;
@@ -390,6 +392,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     }
     if (!files::CopyFile(source, entry.path, true, &failure)) {
       out.failed.append(entry.path + ": " + failure);
+      failedLines.append(entry.path + '\t' + failure);
       notCarried.push_back(entry);
       continue;
     }
@@ -412,7 +415,7 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
   if (!notCarried.empty() && !ChangeQueue(folder, putBack, error)) return false;
   const QStringList& endMarkers = notCarried.empty() ? finishedMarkers : failedMarkers;
   for (const QString& marker : endMarkers) {
-    if (!WriteMarker(marker, user, error, out.failed)) return false;
+    if (!WriteMarker(marker, user, error, failedLines)) return false;
   }
   return true;
 }
@@ -537,22 +540,27 @@ void Control::CheckTransfer() {
     if (!self) return;
   }
   if (failed && enabled_) {
-    // The marker names the user, then one failure a line.
-    QStringList failures;
+    // The marker names the user, then one failure a line: the path, a tab,
+    // the reason.
+    QStringList paths;
+    QStringList reasons;
     QFile marker(failedPath);
     if (marker.open(QIODevice::ReadOnly)) {
       const QList<QByteArray> lines = marker.readAll().split('\n');
       for (qsizetype i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i];
         if (line.endsWith('\r')) line.chop(1);
-        if (!line.isEmpty()) failures << QString::fromUtf8(line);
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0) continue;
+        paths << QString::fromUtf8(line.left(tab));
+        reasons << QString::fromUtf8(line.mid(tab + 1));
       }
       marker.close();
     }
     files::DeleteFile(startedPath);
     files::DeleteFile(failedPath);
     startedRaised_ = false;
-    emit TransferFailed(failures);
+    emit TransferFailed(paths, reasons);
     if (!self) return;
   }
   if (finished && enabled_) {

@@ -46,7 +46,7 @@
 //      every file travelled. When a copy failed, the entries that did not
 //      travel go back to the queue (ahead of what was queued meanwhile), and
 //      hotsync.failed is written in place of hotsync.finished: U's name, then
-//      "<path>: <reason>" for each failed copy, one a line.
+//      for each failed copy its path, a tab and the reason, one a line.
 // An enabled Control notices the marker files (it polls while enabled),
 // removes them and raises TransferEvent(TransferStarted) and then
 // TransferEvent(TransferFinished), once each, on the thread it lives in (the
@@ -231,9 +231,10 @@ class Control : public QObject {
   // status is TransferStarted or TransferFinished; detail is always 0.
   void TransferEvent(int status, int detail);
   // A synchronisation of this control's user (or of any user, without one)
-  // ended without carrying every file: "<path>: <reason>" for each file that
-  // did not travel. Those files are queued again for the next one.
-  void TransferFailed(const QStringList& failures);
+  // ended without carrying every file: the path of each file that did not
+  // travel, and beside it (same place) the reason. Those files are queued
+  // again for the next one.
+  void TransferFailed(const QStringList& paths, const QStringList& reasons);
 
  private:
   // The sync folder whose markers this control watches (the target user's

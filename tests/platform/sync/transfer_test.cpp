@@ -295,10 +295,13 @@ TEST_F(TransferTest, AFileThatCannotBeInstalledStaysQueuedAndTheTransferFails) {
   handsync::Control control(program());
   control.SetTargetUser("Alice");
   Recorder events(control);
-  QList<QStringList> failures;
+  QList<QStringList> failures;  // each raised failure's paths, then its reasons
   QObject context;
   QObject::connect(&control, &handsync::Control::TransferFailed, &context,
-                   [&](const QStringList& failed) { failures.append(failed); });
+                   [&](const QStringList& paths, const QStringList& reasons) {
+                     failures.append(paths);
+                     failures.append(reasons);
+                   });
   control.SetEnabled(true);
   ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
   ASSERT_TRUE(Install(control, table("KX_BLDG.MDB")));
@@ -321,7 +324,10 @@ TEST_F(TransferTest, AFileThatCannotBeInstalledStaysQueuedAndTheTransferFails) {
   control.CheckTransfer();
   control.CheckTransfer();
   EXPECT_EQ(events.statuses, QList<int>{handsync::TransferStarted});
-  EXPECT_EQ(failures, QList<QStringList>{report.failed});
+  ASSERT_EQ(failures.size(), 2);
+  EXPECT_EQ(failures[0], QStringList{table("KX_BLDG.MDB")});
+  ASSERT_EQ(failures[1].size(), 1);
+  EXPECT_EQ(table("KX_BLDG.MDB") + ": " + failures[1][0], report.failed[0]);
   EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/Alice/hotsync.failed"));
   EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/Alice/hotsync.started"));
 
@@ -334,7 +340,7 @@ TEST_F(TransferTest, AFileThatCannotBeInstalledStaysQueuedAndTheTransferFails) {
   control.CheckTransfer();
   EXPECT_EQ(events.statuses, (QList<int>{handsync::TransferStarted, handsync::TransferStarted,
                                          handsync::TransferFinished}));
-  EXPECT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures.size(), 2);
 }
 
 // A queue that cannot be written takes nothing: the control keeps what it
