@@ -434,6 +434,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeOfRoomsTest,
                                            RangeCase{"answeredYes", true, ui::Answer::Yes, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A retrieve whose requests cannot be queued says so and closes its window:
+// no HotSync would bring the results back.
+TEST_F(PalmSendTest, ARetrieveWhoseQueueCannotBeWrittenStopsSayingWhy) {
+  ASSERT_TRUE(QDir().mkpath(ProgramFolder() + "Palm Pilot/HotSync/queue.txt"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT RETRIEVE"));
+  bool closed = false;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    closed = w.Closed();
+    return 0;
+  });
+  Page().Command8_Click();
+  EXPECT_TRUE(closed);
+  const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_TRUE(stop.text.startsWith(QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
+                                   "Palm Pilot/HotSync/queue.txt: "))
+      << stop.text.toStdString();
+  EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".  Nothing has been requested from the palm.")))
+      << stop.text.toStdString();
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+  EXPECT_EQ(activityAnnounced_, 0);
+}
+
 TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
   Form().Audits->Text1->setText("101");
   Form().Audits->ListView1->clear();

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -141,6 +140,19 @@ bool ReadQueueFile(const QString& syncFolder, std::vector<QueuedFile>* queue, QS
   return true;
 }
 
+// Writes the file whole: a temporary file beside it, renamed over it once
+// every byte is on disk, so that a disk that fills half-way leaves the file
+// as it was. The error names the file and the cause.
+bool WriteWhole(const QString& path, const QByteArray& text, QString* error) {
+  QString why;
+  if (files::ReplaceFile(path, text, &why)) return true;
+  // The reason names the file it met (perhaps the temporary one) before its
+  // cause.
+  const qsizetype colon = why.lastIndexOf(QLatin1String(": "));
+  SetError(error, path + ": " + (colon < 0 ? why : why.mid(colon + 2)));
+  return false;
+}
+
 // Replaces the queue file's content; an empty queue removes the file.
 bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& queue, QString* error) {
   const QString path = files::ResolvePath(syncFolder + kQueueFile);
@@ -152,13 +164,7 @@ bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& qu
     }
     return true;
   }
-  QSaveFile file(path);
-  const QByteArray text = QueueText(queue);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    SetError(error, path + ": " + file.errorString());
-    return false;
-  }
-  return true;
+  return WriteWhole(path, QueueText(queue), error);
 }
 
 // Changes the queue under its lock: reads it, lets `change` edit it and
@@ -180,12 +186,7 @@ bool ChangeQueue(const QString& syncFolder, const std::function<bool(std::vector
 bool WriteMarker(const QString& path, const QString& user, QString* error, const QStringList& lines = {}) {
   QByteArray text = user.toUtf8() + "\r\n";
   for (const QString& line : lines) text += line.toUtf8() + "\r\n";
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    SetError(error, path + ": " + file.errorString());
-    return false;
-  }
-  return true;
+  return WriteWhole(path, text, error);
 }
 
 bool UserRegistered(const QString& programFolder, const QString& user) {

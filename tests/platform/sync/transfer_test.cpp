@@ -8,7 +8,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -381,6 +384,39 @@ TEST_F(TransferTest, AQueueThatCannotBeWrittenRefusesTheHandOverSayingWhy) {
     }
     EXPECT_TRUE(handsync::QueuedFiles(programFolder).empty());
   }
+}
+
+// A disk that fills while the queue is written leaves the queue as it was:
+// never a part of the new entries, never a line cut short.
+TEST_F(TransferTest, AQueueWriteThatMeetsAFullDiskLeavesTheQueueAsItWas) {
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_MAIN.MDB")));
+  const QByteArray before = tree.read("Program/Palm Pilot/HotSync/queue.txt");
+  ASSERT_FALSE(before.isEmpty());
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(Install(control, table("KX_BLDG.MDB")));
+  // Files may grow to a few bytes more than the queue holds now: the kernel
+  // refuses the rest (EFBIG), as a full disk would.
+  struct sigaction ignore = {}, previousAction = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+  rlimit previous = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit small = previous;
+  small.rlim_cur = static_cast<rlim_t>(before.size() + 10);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  QString error;
+  const bool committed = control.CommitQueue(&error);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  ::sigaction(SIGXFSZ, &previousAction, nullptr);
+  EXPECT_FALSE(committed);
+  EXPECT_TRUE(error.startsWith(marker("queue.txt"))) << error.toStdString();
+  EXPECT_EQ(tree.read("Program/Palm Pilot/HotSync/queue.txt"), before);
+  EXPECT_EQ(control.HeldFiles().size(), 2u);
+  QStringList left = tree.entries("Program/Palm Pilot/HotSync");
+  left.removeAll("Alice");
+  EXPECT_EQ(left, QStringList({"queue.lock", "queue.txt"}));
 }
 
 // Anna and Bob each wait for their own transfer; Bob synchronises first.
