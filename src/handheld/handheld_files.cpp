@@ -78,8 +78,10 @@ HandheldTable::HandheldTable(const QString& file) : file_(file) {
                                        .arg(QString::fromUtf8(HandheldTableName), path));
     }
     // What is written to the copy, its emptying included, is committed
-    // once, when the table closes.
-    dao::BeginTrans();
+    // once, when the table closes. The transaction is the copy's alone: the
+    // building its rows are read from stays outside it, so that another
+    // PC's commit to the building never waits for this file.
+    db_->BeginOwnTransaction();
     inTransaction_ = true;
   } catch (const dao::Error& e) {
     Fail(e);
@@ -140,15 +142,15 @@ bool HandheldTable::EndTransaction(bool commit) {
   inTransaction_ = false;
   if (commit) {
     try {
-      dao::CommitTrans();
+      db_->CommitOwnTransaction();
       return true;
     } catch (const dao::Error& e) {
       Fail(e);
     }
   }
-  // A commit that failed leaves its level open.
+  // A commit that failed leaves the transaction open.
   try {
-    dao::Rollback();
+    db_->RollbackOwnTransaction();
   } catch (const dao::Error&) {
   }
   return false;

@@ -83,8 +83,10 @@ QString HandheldFilePath(const QString& file);
 // opened.
 //
 // Everything written to the copy while the table is open, its emptying
-// included, is one transaction of the database layer, begun at the open and
-// committed by Close (undone by a table dropped without its close).
+// included, is one transaction of the copy alone (Database::
+// BeginOwnTransaction), begun at the open and committed by Close (undone by a
+// table dropped without its close). No other database joins it: the building
+// the rows are read from is read outside any transaction.
 //
 // Opening does not throw: a file or table that cannot be opened leaves the
 // object closed (IsOpen false, Error tells why) and the file as it was.
@@ -138,7 +140,7 @@ class HandheldTable {
   int error_ = 0;
   QString reason_;
   bool unwritten_ = false;
-  bool inTransaction_ = false;  // the engine transaction begun at the open
+  bool inTransaction_ = false;  // the copy's own transaction begun at the open
 };
 
 // Deletes every row of the file just opened. When the file or its table could

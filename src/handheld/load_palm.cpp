@@ -131,6 +131,10 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
   SatFormsControl->setObjectName(QStringLiteral("SatFormsControl"));
   connect(SatFormsControl, &handsync::Control::TransferEvent, this,
           [this](int status, int detail) { SatFormsControl_TransferEvent(status, detail); });
+  connect(SatFormsControl, &handsync::Control::TransferFailed, this,
+          [this](const QStringList& paths, const QStringList& reasons) {
+            SatFormsControl_TransferFailed(paths, reasons);
+          });
 
   Frame2->hide();
   Frame3->hide();
@@ -182,6 +186,10 @@ void LoadPalm::Form_Activate() {
     setWindowTitle(QStringLiteral("Retrieve and save audits"));
     Label3->setText(QStringLiteral("retrieving data"));
     RequestPalmTables(*this);
+    if (queueRefused_) {
+      CloseWindow();
+      return;
+    }
     FormMessage = QStringLiteral("RETRIEVE");
   }
   Label7->setText(FormMessage2);
@@ -202,11 +210,52 @@ void LoadPalm::ShowFrame(QGroupBox* frame) {
   frame->repaint();
 }
 
-void LoadPalm::ShowHotSyncPrompt() {
+bool LoadPalm::ShowHotSyncPrompt() {
   ui::SetMousePointer(ui::Pointer::Default);
   // The files queued for this transfer travel together from here on.
-  SatFormsControl->CommitQueue();
+  QString error;
+  if (!SatFormsControl->CommitQueue(&error)) {
+    // Nothing is queued: a HotSync now would carry nothing of this transfer.
+    SatFormsControl->WithdrawQueue();
+    queueRefused_ = true;
+    const bool retrieve = FormMessage == QLatin1String("RETRIEVE");
+    ui::MsgBox(QStringLiteral("The HotSync queue could not be written: ") + error +
+                   (retrieve ? QStringLiteral(".  Nothing has been requested from the palm.")
+                             : QStringLiteral(".  Nothing has been sent to the palm.")),
+               ui::Buttons::OK, ui::Icon::Warning,
+               retrieve ? QStringLiteral("CANNOT RETRIEVE") : QStringLiteral("CANNOT LOAD PALM"));
+    if (!retrieve) FormMessage = QStringLiteral("NOBUILDING");
+    return false;
+  }
   ShowFrame(Frame2);
+  return true;
+}
+
+void LoadPalm::SatFormsControl_TransferFailed(const QStringList& paths, const QStringList& reasons) {
+  // The handheld did not take every file: nothing is recorded or merged, the
+  // files that did not travel stay queued, and the window waits for the next
+  // HotSync.
+  SkinButton1->show();
+  ShowFrame(Frame2);
+  ui::SetMousePointer(ui::Pointer::Default);
+  const bool retrieve = FormMessage == QLatin1String("RETRIEVE");
+  QString text = retrieve ? QStringLiteral("The HotSync did not copy every file back from the palm.  These files were "
+                                           "not written:")
+                          : QStringLiteral("The HotSync did not install every file on the palm.  These files did not "
+                                           "reach it:");
+  for (const QString& path : paths) text += QStringLiteral("\n") + path;
+  // A cause shared by many files (a full disk) is told once; the reason's
+  // last part is the cause, the parts before it name the file it met.
+  QStringList causes;
+  for (const QString& reason : reasons) {
+    const qsizetype colon = reason.lastIndexOf(QLatin1String(": "));
+    const QString cause = colon < 0 ? reason : reason.mid(colon + 2);
+    if (!causes.contains(cause)) causes << cause;
+  }
+  if (!causes.isEmpty()) text += QStringLiteral("\n\nThe cause: ") + causes.join(QStringLiteral("; ")) + '.';
+  text += QStringLiteral("\n\nThey stay queued: please hotsync the palm again.");
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Warning,
+             retrieve ? QStringLiteral("CANNOT RETRIEVE") : QStringLiteral("CANNOT LOAD PALM"));
 }
 
 void LoadPalm::SatFormsControl_TransferEvent(int status, int /*detail*/) {

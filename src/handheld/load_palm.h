@@ -43,9 +43,17 @@ class LoadPalm : public QDialog {
   // Disables the synchronisation control. Runs once, when the window closes.
   void Form_Unload();
 
-  // Turns from "preparing data" to "please hotsync the palm" and hands the
-  // files queued so far to the synchronisation folder.
-  void ShowHotSyncPrompt();
+  // Hands the files queued so far to the synchronisation folder and turns
+  // from "preparing data" to "please hotsync the palm". When the queue cannot
+  // be written it says so, naming the file and the cause, takes back what the
+  // control holds, leaves "NOBUILDING" in FormMessage for a send, and returns
+  // false: the transfer stops with nothing queued.
+  bool ShowHotSyncPrompt();
+  // The synchronisation control's news that a HotSync ended without carrying
+  // every file (their paths, and the reason of each): says which files did
+  // not travel (they stay queued) and why, and waits for the next HotSync;
+  // nothing is recorded as loaded.
+  void SatFormsControl_TransferFailed(const QStringList& paths, const QStringList& reasons);
   // The synchronisation control's transfer event: 1 started, 2 finished.
   // A finished send gives each building sent its activity row; a finished
   // retrieve merges the handheld's audits.
@@ -96,6 +104,7 @@ class LoadPalm : public QDialog {
   bool closing_ = false;
   bool closed_ = false;
   bool unloaded_ = false;
+  bool queueRefused_ = false;  // ShowHotSyncPrompt could not write the queue
 };
 
 // Makes the transfer window, loads it and shows it modally; returns when it

@@ -113,8 +113,8 @@ void PalmPage::SendToPalm(std::int16_t mode) {
   ShowLoadPalm();
   MainWindowToFront();
 
+  // A finished send has announced the activity rows it wrote itself.
   const QString word = FormMessage;
-  if (FormMessage2 == kSuccess) database::AnnounceDataChanged(database::DataChange::HandheldActivity);
   if (program::Frame* frame = program::CurrentFrame()) frame->RepaintWindow();
   FormMessage2.clear();
   FormMessage.clear();
@@ -152,7 +152,6 @@ void PalmPage::SendRangeOfRooms() {
   ShowLoadPalm();
   MainWindowToFront();
   if (FormMessage == QLatin1String("NOAUDITORS")) ReopenCurrentBuilding();
-  if (FormMessage2 == kSuccess) database::AnnounceDataChanged(database::DataChange::HandheldActivity);
   FormMessage2.clear();
   FormMessage.clear();
 }

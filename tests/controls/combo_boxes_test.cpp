@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
@@ -56,10 +57,29 @@ class ComboBoxesTest : public fixtures::StartedProgramTest {
 
 TEST_F(ComboBoxesTest, TheSendModeIsChosenForTheNextSend) {
   Form().TabStrip1->SelectTab(3);
-  QComboBox* mode = Form().Palm->Combo4;
-  for (const QString& text : {QStringLiteral("Current Building"), QStringLiteral("Range of Rooms"),
-                              QStringLiteral("Multiple Buildings")}) {
-    ChooseThroughTheTree(mode, text);
+  handheld::PalmPage& palm = *Form().Palm;
+  ASSERT_GE(palm.List1->count(), 1);
+  palm.List1->setCurrentRow(0);
+  // What each mode's send opens first; each is closed without sending.
+  Ui().OnModal("Palm_Load_Database", [](QWidget&) { return 0; });
+  Ui().OnModal("RoomRange", [](QWidget&) { return 0; });
+  struct Mode {
+    const char* text;
+    const char* opens;  // the modal window the send opens, else it asks "OVERWRITE PALM DATA?"
+  };
+  for (const Mode& m : {Mode{"Current Building", nullptr}, Mode{"Range of Rooms", "RoomRange"},
+                        Mode{"Multiple Buildings", "Palm_Load_Database"}}) {
+    SCOPED_TRACE(m.text);
+    ChooseThroughTheTree(palm.Combo4, QString::fromUtf8(m.text));
+    const QString opens = m.opens ? QString::fromUtf8(m.opens) : QString();
+    const int selections = Ui().ModalCount("Palm_Load_Database");
+    const int ranges = Ui().ModalCount("RoomRange");
+    if (!m.opens) Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("OVERWRITE PALM DATA?"));
+    palm.Command7_Click();
+    EXPECT_EQ(Ui().ModalCount("Palm_Load_Database") - selections, opens == "Palm_Load_Database" ? 1 : 0);
+    EXPECT_EQ(Ui().ModalCount("RoomRange") - ranges, opens == "RoomRange" ? 1 : 0);
+    EXPECT_EQ(Ui().Pending(), 0);
+    EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
   }
 }
 

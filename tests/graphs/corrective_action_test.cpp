@@ -11,6 +11,8 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -1044,23 +1046,26 @@ TEST(WorkbookFile, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
 }
 
 // The temporaries that writes of the workbook cut off left beside it go with
-// the next write of the same file once they are older than ten minutes; a
-// younger one, those of other files and names of another shape stay.
-TEST(WorkbookFile, TheNextWriteRemovesOldTemporariesOfTheSameFile) {
+// the next write of the same file, whatever their age; one that a write going
+// on holds under its lock, those of other files and names of another shape
+// stay.
+TEST(WorkbookFile, TheNextWriteRemovesLeftoverTemporariesOfTheSameFile) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   struct Leftover {
     const char* name;
     long long ageSeconds;
+    bool held;  // under the flock of a write going on
     bool removed;
   };
   const std::vector<Leftover> leftovers{
-      {".~actions.xlsx.a1B2c3", 11 * 60, true},  {".~actions.xlsx.Z9y8X7", 24 * 3600, true},
-      {".~actions.xlsx.q1w2e3", 9 * 60, false},  {".~other.xlsx.a1B2c3", 11 * 60, false},
-      {".~actions.xlsx.a1B2c", 11 * 60, false},  {".~actions.xlsx.a1B2c3d", 11 * 60, false},
-      {"actions.xlsx.a1B2c3.keep", 11 * 60, false},
+      {".~actions.xlsx.a1B2c3", 11 * 60, false, true},  {".~actions.xlsx.Z9y8X7", 24 * 3600, false, true},
+      {".~actions.xlsx.q1w2e3", 60, false, true},       {".~actions.xlsx.h1e2l3", 11 * 60, true, false},
+      {".~other.xlsx.a1B2c3", 11 * 60, false, false},   {".~actions.xlsx.a1B2c", 11 * 60, false, false},
+      {".~actions.xlsx.a1B2c3d", 11 * 60, false, false}, {"actions.xlsx.a1B2c3.keep", 11 * 60, false, false},
   };
   const time_t now = std::time(nullptr);
+  std::vector<int> holds;
   for (const Leftover& l : leftovers) {
     const QString path = folder.filePath(QLatin1String(l.name));
     QFile f(path);
@@ -1069,6 +1074,12 @@ TEST(WorkbookFile, TheNextWriteRemovesOldTemporariesOfTheSameFile) {
     f.close();
     const struct timeval times[2] = {{now - l.ageSeconds, 0}, {now - l.ageSeconds, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+    if (l.held) {
+      const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      holds.push_back(fd);
+    }
   }
   // An old link of a temporary's name is not ours: it stays, and so does the
   // file it points at.
@@ -1082,6 +1093,7 @@ TEST(WorkbookFile, TheNextWriteRemovesOldTemporariesOfTheSameFile) {
   ASSERT_EQ(::lutimes(link.constData(), linkTimes), 0);
 
   ASSERT_TRUE(SaveWorkbook(folder.filePath(QStringLiteral("actions.xlsx"))));
+  for (const int fd : holds) ::close(fd);
 
   QStringList expected{QStringLiteral("actions.xlsx"), QStringLiteral("pointed.txt"),
                        QStringLiteral(".~actions.xlsx.l1n2k3")};

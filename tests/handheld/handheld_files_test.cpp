@@ -9,6 +9,8 @@
 #include <QProcess>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixtures/program_folder.h"
 #include "handheld/handheld_files.h"
@@ -132,6 +134,44 @@ TEST_F(HandheldFileTest, TheFileIsReplacedWholeAndNeverWrittenThroughALink) {
     EXPECT_TRUE(QDir(ProgramFolder() + "Palm Pilot/").entryList({".~*"}, QDir::Files | QDir::Hidden).isEmpty());
   }
   EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+// A send killed while it wrote a file leaves its copy (and the engine's
+// journal beside it); the next send's open of that file removes them, but
+// never the copy of a send that is still writing.
+TEST_F(HandheldFileTest, TheNextOpenRemovesTheCopiesOfAKilledSendButNotOfOneGoingOn) {
+  const QString folder = ProgramFolder() + "Palm Pilot/";
+  auto copies = [&] { return QDir(folder).entryList({".~*"}, QDir::Files | QDir::Hidden, QDir::Name); };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Killed half-way: the copy is written to and never closed.
+    handheld::HandheldTable table(handheld::KxRoomsFile);
+    ::_exit(table.IsOpen() && table.Clear() && table.Cursor() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const QStringList left = copies();
+  ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();  // the copy and its journal
+  for (const QString& name : left) EXPECT_TRUE(name.startsWith(".~KX_ROOMS.MDB.")) << name.toStdString();
+
+  handheld::HandheldTable going(handheld::KxRoomsFile);
+  ASSERT_TRUE(going.IsOpen());
+  const QStringList goingCopies = copies();
+  // The killed send's copy and journal are gone; the one left is this open's.
+  ASSERT_EQ(goingCopies.size(), 1) << goingCopies.join(' ').toStdString();
+  EXPECT_FALSE(goingCopies.first().endsWith("-journal"));
+  {
+    // Another send opens the same file while the first still writes it.
+    handheld::HandheldTable other(handheld::KxRoomsFile);
+    ASSERT_TRUE(other.IsOpen());
+    EXPECT_TRUE(copies().contains(goingCopies.first()));
+    EXPECT_TRUE(other.Close());
+  }
+  ASSERT_TRUE(going.Clear());
+  EXPECT_TRUE(going.Close());
+  EXPECT_TRUE(copies().isEmpty());
 }
 
 enum class Unusable { Missing, NoTable, HeldExclusively, LinkAtLockFile };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "audits/audits_page.h"
+#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
 #include "handheld/load_palm.h"
@@ -41,6 +43,11 @@ class PalmSendTest : public fixtures::StartedProgramTest {
     Ui().ClearCalls();
     ASSERT_EQ(Page().List1->count(), 1);
     Page().List1->setCurrentRow(0);
+    // Every announcement of changed activity the runs make, whoever listens.
+    QObject::connect(&database::Announcer(), &database::BuildingAnnouncer::BuildingDataChanged, &announcements_,
+                     [this](database::DataChanges changes) {
+                       if (changes.testFlag(database::DataChange::HandheldActivity)) ++activityAnnounced_;
+                     });
   }
   handheld::PalmPage& Page() { return *Form().Palm; }
   void Send(int mode) {
@@ -73,6 +80,8 @@ class PalmSendTest : public fixtures::StartedProgramTest {
   QString Db(const char* file) const { return DataFolder() + QString::fromUtf8(file); }
 
   QString modeSeen_;
+  QObject announcements_;  // the connection to the announcer lives as long as the test
+  int activityAnnounced_ = 0;
 };
 
 TEST_F(PalmSendTest, TheCurrentBuildingReachesTheHandheldAtItsSynchronisation) {
@@ -243,6 +252,8 @@ TEST_P(TransferEndTest, OnlyAFinishedTransferRecordsTheLoad) {
     EXPECT_TRUE(handsync::HandheldFiles(ProgramFolder(), kUser).isEmpty());
   } else {
     EXPECT_EQ(recorded, QStringList{kUser + QStringLiteral("|Loaded with QUICK (Automated)")});
+    // One send, one announcement of the activity it wrote.
+    EXPECT_EQ(activityAnnounced_, 1);
     ASSERT_EQ(ActivityShown().size(), shownBefore.size() + 1);
     EXPECT_EQ(ActivityShown().last(), QStringLiteral("Loaded with QUICK (Automated)"));
   }
@@ -251,6 +262,88 @@ TEST_P(TransferEndTest, OnlyAFinishedTransferRecordsTheLoad) {
 INSTANTIATE_TEST_SUITE_P(Cases, TransferEndTest,
                          ::testing::Values(TransferEndCase{"cancelled", true}, TransferEndCase{"finished", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A send whose files cannot all be queued, or whose synchronisation does not
+// carry them all, records no load: the user is told which file and why.
+struct TransferStopCase {
+  const char* name;
+  const char* blocked;  // a folder made at this path below the program folder
+  bool queueRefused;    // the queue cannot be written (else a file cannot be installed)
+  const char* named;    // what the message names
+};
+
+class TransferStopTest : public PalmSendTest, public ::testing::WithParamInterface<TransferStopCase> {};
+
+TEST_P(TransferStopTest, ASendNotAllQueuedOrCarriedRecordsNoLoad) {
+  const TransferStopCase& c = GetParam();
+  const QString blocked = ProgramFolder() + QString::fromUtf8(c.blocked);
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  QStringList recordedAfterFailure;
+  std::vector<handsync::QueuedFile> queuedAfterFailure;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    if (c.queueRefused) {
+      EXPECT_TRUE(w.Closed());
+      return 0;
+    }
+    handsync::SyncReport report;
+    EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser, &report));
+    EXPECT_EQ(report.failed.size(), 1);
+    EXPECT_EQ(report.installed.size(), handheld::AllHandheldFiles().size() - 1);
+    w.SatFormsControl->CheckTransfer();
+    // The window waits for another HotSync with the file that did not travel
+    // still queued.
+    EXPECT_FALSE(w.Closed());
+    EXPECT_FALSE(w.Frame2->isHidden());
+    recordedAfterFailure = SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before);
+    queuedAfterFailure = handsync::QueuedFiles(ProgramFolder());
+    // Once the file can travel, the next HotSync finishes the send.
+    QDir(blocked).removeRecursively();
+    EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser, &report));
+    EXPECT_EQ(report.installed, QStringList{handheld::KxRoomsFile});
+    EXPECT_TRUE(report.failed.isEmpty());
+    w.SatFormsControl->CheckTransfer();
+    EXPECT_TRUE(w.Closed());
+    return 0;
+  });
+  Send(1);
+  const testsupport::UiCall stop = Ui().MessageBoxes().at(1);
+  EXPECT_TRUE(stop.text.contains(ProgramFolder() + QString::fromUtf8(c.named))) << stop.text.toStdString();
+  EXPECT_EQ(stop.icon, ui::Icon::Warning);
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+  const QStringList recorded = SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before);
+  if (c.queueRefused) {
+    EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".  Nothing has been sent to the palm."))) << stop.text.toStdString();
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_EQ(activityAnnounced_, 0);
+    EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  } else {
+    EXPECT_TRUE(stop.text.startsWith(QStringLiteral("The HotSync did not install every file on the palm.  These files "
+                                                    "did not reach it:\n") +
+                                     handheld::HandheldFilePath(handheld::KxRoomsFile) + "\n\nThe cause: "))
+        << stop.text.toStdString();
+    EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".\n\nThey stay queued: please hotsync the palm again.")))
+        << stop.text.toStdString();
+    EXPECT_TRUE(recordedAfterFailure.isEmpty());
+    ASSERT_EQ(queuedAfterFailure.size(), 1u);
+    EXPECT_EQ(queuedAfterFailure[0].path, handheld::HandheldFilePath(handheld::KxRoomsFile));
+    EXPECT_EQ(recorded, QStringList{kUser + QStringLiteral("|Loaded with QUICK (Automated)")});
+    EXPECT_EQ(activityAnnounced_, 1);
+    EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferStopTest,
+    ::testing::Values(TransferStopCase{"queueIsAFolder", "Palm Pilot/HotSync/queue.txt", true,
+                                       "Palm Pilot/HotSync/queue.txt"},
+                      TransferStopCase{"fileNotInstalled", "Palm Pilot/HotSync/HANDHELD1/Handheld/KX_ROOMS.MDB", false,
+                                       "Palm Pilot/KX_ROOMS.MDB"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {
   Ui().OnModal("Palm_Load_Database", [](QWidget&) {
@@ -332,6 +425,7 @@ TEST_P(RangeOfRoomsTest, AsksBeforeOverwritingAndNeedsAScheme) {
     ASSERT_FALSE(ActivityShown().isEmpty());
     EXPECT_EQ(ActivityShown().last(), QStringLiteral("Loaded with QUICK (Automated)"));
   }
+  EXPECT_EQ(activityAnnounced_, c.sent ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RangeOfRoomsTest,
@@ -339,6 +433,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeOfRoomsTest,
                                            RangeCase{"answeredNo", true, ui::Answer::No, false},
                                            RangeCase{"answeredYes", true, ui::Answer::Yes, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A retrieve whose requests cannot be queued says so and closes its window:
+// no HotSync would bring the results back.
+TEST_F(PalmSendTest, ARetrieveWhoseQueueCannotBeWrittenStopsSayingWhy) {
+  ASSERT_TRUE(QDir().mkpath(ProgramFolder() + "Palm Pilot/HotSync/queue.txt"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT RETRIEVE"));
+  bool closed = false;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    closed = w.Closed();
+    return 0;
+  });
+  Page().Command8_Click();
+  EXPECT_TRUE(closed);
+  const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_TRUE(stop.text.startsWith(QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
+                                   "Palm Pilot/HotSync/queue.txt: "))
+      << stop.text.toStdString();
+  EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".  Nothing has been requested from the palm.")))
+      << stop.text.toStdString();
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_TRUE(program::FormMessage.isEmpty());
+  EXPECT_EQ(activityAnnounced_, 0);
+}
 
 TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
   Form().Audits->Text1->setText("101");

@@ -19,8 +19,11 @@
 #include <QProgressBar>
 
 #include "database/building_db.h"
+#include "database/transfer_building.h"
 #include "handheld/load_palm.h"
 #include "handheld/send/prepare_tables.h"
+#include "handheld/send/table_writers.h"
+#include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "send_fixture.h"
 #include "support/small_file_system.h"
@@ -73,6 +76,7 @@ class PrepareTest : public testsupport::ZntTest {
 
   std::unique_ptr<handheld::LoadPalm> window_;
   QStringList percentages_;
+  bool locked_ = false;
   QMap<QString, qsizetype> activityBefore_;
 };
 
@@ -419,5 +423,81 @@ INSTANTIATE_TEST_SUITE_P(
                                                    data + QStringLiteral("ZNT_BAD.MDB"));
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A building that another program holds under SQLite's EXCLUSIVE lock is
+// named as the one in use, whether the lock meets the send's open of a
+// further building or its reading of the building it has opened.
+struct LockedBuildingCase {
+  const char* name;
+  bool whileReading;  // taken once the building is open, else before the send
+  const char* locked;
+  const char* told;
+};
+
+class LockedBuildingTest : public PrepareTest, public ::testing::WithParamInterface<LockedBuildingCase> {};
+
+TEST_P(LockedBuildingTest, NamesTheBuildingAsTheOneInUse) {
+  const LockedBuildingCase& c = GetParam();
+  dao_test::SqliteClient other(Db(c.locked));
+  ASSERT_TRUE(other.started() && other.open());
+  if (c.whileReading) {
+    // The building's files are written while the percentage shows.
+    Ui().SetDoEventsHook([&] {
+      if (!window_->Label6->isHidden() && !locked_) locked_ = other.Send("BEGIN EXCLUSIVE") == "ok";
+    });
+  } else {
+    ASSERT_EQ(other.Send("BEGIN EXCLUSIVE"), "ok");
+  }
+  const int timeout = dao::BusyTimeout();
+  dao::SetBusyTimeout(0);
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  Send({"ZNT_B2.MDB", "ZNT_B3.MDB"});
+  dao::SetBusyTimeout(timeout);
+  other.Quit();
+  if (c.whileReading) {
+    EXPECT_TRUE(locked_);
+  }
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, QStringLiteral("The database ") + Db(c.locked) + QString::fromUtf8(c.told));
+  EXPECT_EQ(program::FormMessage, QStringLiteral("NOBUILDING"));
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_TRUE(window_->SentBuildings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockedBuildingTest,
+    ::testing::Values(LockedBuildingCase{"whenAFurtherBuildingOpens", false, "ZNT_B3.MDB",
+                                         " cannot be opened: it is in use by another program; try again when it has "
+                                         "finished."},
+                      LockedBuildingCase{"whileItsFilesAreWritten", true, "ZNT_B2.MDB",
+                                         " cannot be read: it is in use by another program; try again when it has "
+                                         "finished.  Nothing has been sent to the palm."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The building a handheld file is written from is read outside that file's
+// transaction: another PC commits to it while the file is open, without
+// waiting at all.
+TEST_F(PrepareTest, AnotherPcCommitsToTheBuildingWhileAHandheldFileIsOpen) {
+  database::CloseBuildingDatabase();
+  database::OpenTransferBuilding(Db("ZNT_SAMPLE.MDB"), database::SendTables());
+  dao_test::Holder other(Db("ZNT_SAMPLE.MDB"), QStringLiteral("shared"));
+  ASSERT_TRUE(other.started() && other.open());
+  ASSERT_EQ(other.Command({"timeout", "0"}), "ok");
+  {
+    handheld::HandheldTable table(handheld::KxEmplFile);
+    ASSERT_TRUE(table.IsOpen());
+    handheld::ClearHandheldTable(table);
+    EXPECT_EQ(other.Command({"insert", "Auditors", "AuditorID", "OTHER1", "Name", "OTHER ONE"}), "ok");
+    handheld::WriteAuditorTable(database::TblAuditors.get(), *table.Cursor(), QStringLiteral("01"));
+    EXPECT_EQ(other.Command({"insert", "Auditors", "AuditorID", "OTHER2", "Name", "OTHER TWO"}), "ok");
+    EXPECT_TRUE(table.Close());
+  }
+  handheld::CloseSendBuilding();
+  other.Quit();
+  const QStringList written = HandheldRows(handheld::KxEmplFile, {"EMPCODE"});
+  EXPECT_TRUE(written.contains(QStringLiteral("OTHER1")));
+  EXPECT_FALSE(written.contains(QStringLiteral("OTHER2")));
+  database::OpenBuildingDatabase();
+}
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 
-#include <ctime>
 #include <ostream>
 #include <string>
 
@@ -89,10 +89,9 @@ TEST_P(TextFileTest, ReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
 }
 
 // A save killed before its rename leaves its temporary file. The next save
-// of the same file removes it once it is older than ten minutes; a younger
-// one may belong to another program saving the file on the shared folder at
-// that moment, and stays.
-TEST_P(TextFileTest, TemporaryLeftByAKilledSaveGoesWithTheNextSaveOnceItIsOld) {
+// of the same file removes it, however young; one that another program saving
+// the file on the shared folder at that moment holds under its lock stays.
+TEST_P(TextFileTest, TemporaryLeftByAKilledSaveGoesWithTheNextSave) {
   const QString name = QString::fromLatin1(GetParam().name);
   const QString prefix = QStringLiteral(".~") + name + QStringLiteral(".");
   auto temporaries = [&] { return Names().filter(QRegularExpression(QStringLiteral("^\\.~") + QRegularExpression::escape(name) + QStringLiteral("\\."))); };
@@ -109,11 +108,12 @@ TEST_P(TextFileTest, TemporaryLeftByAKilledSaveGoesWithTheNextSaveOnceItIsOld) {
   ASSERT_TRUE(left[0].startsWith(prefix));
   const QString young = prefix + QStringLiteral("Young1");
   WriteBytes(Folder() + young, "another program's save, going on\r\n");
-  // The killed save's file was last written eleven minutes ago.
-  const timeval old[2] = {{std::time(nullptr) - 11 * 60, 0}, {std::time(nullptr) - 11 * 60, 0}};
-  ASSERT_EQ(::utimes(QFile::encodeName(Folder() + left[0]).constData(), old), 0);
+  const int going = ::open(QFile::encodeName(Folder() + young).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(going, 0);
+  ASSERT_EQ(::flock(going, LOCK_EX), 0);
 
   EXPECT_TRUE(GetParam().write(ProgramFolder(), DataFolder()));
+  ::close(going);
   EXPECT_EQ(temporaries(), QStringList{young});
   EXPECT_NE(ReadBytes(Target()), QByteArray("the earlier content\r\n"));
 }

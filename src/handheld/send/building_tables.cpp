@@ -67,70 +67,62 @@ SchemeSent ChooseSchemeSent(dao::Recordset* schemeNames, const QString& sendList
 }
 
 void WriteGlobalsTable(dao::Recordset& target) {
-  WriteInOneTransaction([&] {
-    NewRow row(target);
-    row.Set("AUID_NEXT", dao::Variant(0));
-    row.Store();
-  });
+  NewRow row(target);
+  row.Set("AUID_NEXT", dao::Variant(0));
+  row.Store();
 }
 
 void WriteVersionTable(dao::Recordset& target, bool customerEdition, bool autoAdvancePrompt) {
-  WriteInOneTransaction([&] {
-    NewRow row(target);
-    row.Set("PALM", dao::Variant("1.6.3"));
-    row.Set("BV1", dao::Variant(customerEdition ? "X" : "0"));
-    row.Set("AUTOSKIP", dao::Variant(autoAdvancePrompt ? 0 : 1));
-    row.Store();
-  });
+  NewRow row(target);
+  row.Set("PALM", dao::Variant("1.6.3"));
+  row.Set("BV1", dao::Variant(customerEdition ? "X" : "0"));
+  row.Set("AUTOSKIP", dao::Variant(autoAdvancePrompt ? 0 : 1));
+  row.Store();
 }
 
 void WriteBuildingTable(dao::Recordset* buildingInfo, const SchemeSent& scheme, const BuildingTableSettings& settings,
                         dao::Recordset& target, const QString& bldgId) {
   if (!OnBuildingRow(buildingInfo)) return;
   const dao::Recordset& info = *buildingInfo;
-  WriteInOneTransaction([&] {
-    NewRow row(target);
-    row.Copy("BLDNAME", info, "Building Name");
-    row.Copy("CUSTNAME", info, "Customer Name");
-    if (settings.appaScoring) {
-      row.Set("CEILING", dao::Variant(0));
-    } else {
-      row.Copy("CEILING", info, "QC Ceiling");
-    }
-    row.Copy("LOWSCORE", info, "QC Low Score");
-    row.Copy("ACPTSCORE", info, "QC Acceptable Score");
-    row.Copy("HIGHSCORE", info, "QC High Score");
-    row.Set("SCHEMENUM", dao::Variant(scheme.number));
-    static const char* const kDescriptions[4][2] = {{"SF1DESC", "Sort Field 1 Desc"},
-                                                    {"SF2DESC", "Sort Field 2 Desc"},
-                                                    {"SF3DESC", "Sort Field 3 Desc"},
-                                                    {"SF4DESC", "Sort Field 4 Desc"}};
-    for (const auto& description : kDescriptions) {
-      const dao::Variant value = ReadField(info, description[1]);
-      if (!value.isNull()) row.Set(description[0], dao::Variant(CutAndTrim(value.toString(), 25)));
-    }
-    row.Set("PROGTYPE1", dao::Variant(settings.auditStyle));
-    row.Set("QFONTSIZE", dao::Variant(settings.questionFontSize));
-    row.Set("AUTOKEYB", dao::Variant(settings.autoKeyboard));
-    row.Set("BLDG_ID", dao::Variant(bldgId));
-    row.Set("CFB_LOC", dao::Variant(settings.saveButtonLocation));
-    row.Set("NUM_SOS", dao::Variant(scheme.NumSos()));
-    row.Set("RANDOM", dao::Variant(settings.randomSelection ? "1" : "0"));
-    row.Store();
-  });
+  NewRow row(target);
+  row.Copy("BLDNAME", info, "Building Name");
+  row.Copy("CUSTNAME", info, "Customer Name");
+  if (settings.appaScoring) {
+    row.Set("CEILING", dao::Variant(0));
+  } else {
+    row.Copy("CEILING", info, "QC Ceiling");
+  }
+  row.Copy("LOWSCORE", info, "QC Low Score");
+  row.Copy("ACPTSCORE", info, "QC Acceptable Score");
+  row.Copy("HIGHSCORE", info, "QC High Score");
+  row.Set("SCHEMENUM", dao::Variant(scheme.number));
+  static const char* const kDescriptions[4][2] = {{"SF1DESC", "Sort Field 1 Desc"},
+                                                  {"SF2DESC", "Sort Field 2 Desc"},
+                                                  {"SF3DESC", "Sort Field 3 Desc"},
+                                                  {"SF4DESC", "Sort Field 4 Desc"}};
+  for (const auto& description : kDescriptions) {
+    const dao::Variant value = ReadField(info, description[1]);
+    if (!value.isNull()) row.Set(description[0], dao::Variant(CutAndTrim(value.toString(), 25)));
+  }
+  row.Set("PROGTYPE1", dao::Variant(settings.auditStyle));
+  row.Set("QFONTSIZE", dao::Variant(settings.questionFontSize));
+  row.Set("AUTOKEYB", dao::Variant(settings.autoKeyboard));
+  row.Set("BLDG_ID", dao::Variant(bldgId));
+  row.Set("CFB_LOC", dao::Variant(settings.saveButtonLocation));
+  row.Set("NUM_SOS", dao::Variant(scheme.NumSos()));
+  row.Set("RANDOM", dao::Variant(settings.randomSelection ? "1" : "0"));
+  row.Store();
 }
 
 void WriteBuildingListTable(dao::Recordset* buildingInfo, const QString& databaseFile, dao::Recordset& target,
                             const QString& bldgId) {
   if (!OnBuildingRow(buildingInfo)) return;
   const dao::Variant name = ReadField(*buildingInfo, "Building Name");
-  WriteInOneTransaction([&] {
-    NewRow row(target);
-    row.Set("DATABASE", dao::Variant(databaseFile));
-    if (!name.isNull()) row.Set("BNAME", dao::Variant(CutAndTrim(name.toString(), 20)));
-    row.Set("BLDG_ID", dao::Variant(bldgId));
-    row.Store();
-  });
+  NewRow row(target);
+  row.Set("DATABASE", dao::Variant(databaseFile));
+  if (!name.isNull()) row.Set("BNAME", dao::Variant(CutAndTrim(name.toString(), 20)));
+  row.Set("BLDG_ID", dao::Variant(bldgId));
+  row.Store();
 }
 
 bool WriteBuildingFile(const QString& file, const BuildingSend& send, dao::Recordset& target) {

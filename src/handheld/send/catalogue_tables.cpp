@@ -31,84 +31,72 @@ QString ProperCase(const QString& text) {
 }
 
 void WriteCommentTable(dao::Recordset* comments, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(comments, kPrimaryKey, [&] {
-      NewRow row(target);
-      row.Copy("CMTCODE", *comments, "Comment Code");
-      row.Copy("DCDESC", *comments, "DC Description");
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  WalkRows(comments, kPrimaryKey, [&] {
+    NewRow row(target);
+    row.Copy("CMTCODE", *comments, "Comment Code");
+    row.Copy("DCDESC", *comments, "DC Description");
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 
 void WriteAuditorTable(dao::Recordset* auditors, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(auditors, QStringLiteral("Name"), [&] {
-      const QString name = ProperCase(ReadText(*auditors, "Name"));
-      NewRow row(target);
-      row.Copy("EMPCODE", *auditors, "AuditorID");
-      row.Set("NAME", dao::Variant(name));
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  WalkRows(auditors, QStringLiteral("Name"), [&] {
+    const QString name = ProperCase(ReadText(*auditors, "Name"));
+    NewRow row(target);
+    row.Copy("EMPCODE", *auditors, "AuditorID");
+    row.Set("NAME", dao::Variant(name));
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 
 void WritePromptTable(dao::Recordset* prompts, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(prompts, kPrimaryKey, [&] {
-      const QString description = ProperCase(ReadText(*prompts, "Description"));
-      NewRow row(target);
-      row.Copy("PROMPT", *prompts, "Prompt");
-      row.Set("DESC", dao::Variant(description));
-      row.Copy("TYPE", *prompts, "Type");
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      const dao::Variant help = ReadField(*prompts, "Help");
-      row.Set("HELP", help.isNull() ? dao::Variant(QString()) : help);
-      row.Store();
-    });
+  WalkRows(prompts, kPrimaryKey, [&] {
+    const QString description = ProperCase(ReadText(*prompts, "Description"));
+    NewRow row(target);
+    row.Copy("PROMPT", *prompts, "Prompt");
+    row.Set("DESC", dao::Variant(description));
+    row.Copy("TYPE", *prompts, "Type");
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    const dao::Variant help = ReadField(*prompts, "Help");
+    row.Set("HELP", help.isNull() ? dao::Variant(QString()) : help);
+    row.Store();
   });
 }
 
 void WriteQuestionTable(dao::Recordset* promptQuestions, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(promptQuestions, QStringLiteral("Prompt"), [&] {
-      NewRow row(target);
-      row.Copy("PROMPT", *promptQuestions, "Prompt");
-      row.Copy("SEQNUM", *promptQuestions, "Sequence Number");
-      row.Copy("STATUS", *promptQuestions, "Status");
-      row.Copy("QUESTION", *promptQuestions, "Question");
-      row.Copy("PREFANSWER", *promptQuestions, "Preferred Answer");
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  WalkRows(promptQuestions, QStringLiteral("Prompt"), [&] {
+    NewRow row(target);
+    row.Copy("PROMPT", *promptQuestions, "Prompt");
+    row.Copy("SEQNUM", *promptQuestions, "Sequence Number");
+    row.Copy("STATUS", *promptQuestions, "Status");
+    row.Copy("QUESTION", *promptQuestions, "Question");
+    row.Copy("PREFANSWER", *promptQuestions, "Preferred Answer");
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 
 void WriteReadingRangeTable(dao::Recordset* promptReadings, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(promptReadings, kPrimaryKey, [&] {
-      NewRow row(target);
-      row.Copy("PROMPT", *promptReadings, "Prompt");
-      row.Copy("LOWRANGE", *promptReadings, "Lowest Range");
-      row.Copy("HIGHRANGE", *promptReadings, "Highest Range");
-      row.Copy("TARGTREAD", *promptReadings, "Target Reading");
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  WalkRows(promptReadings, kPrimaryKey, [&] {
+    NewRow row(target);
+    row.Copy("PROMPT", *promptReadings, "Prompt");
+    row.Copy("LOWRANGE", *promptReadings, "Lowest Range");
+    row.Copy("HIGHRANGE", *promptReadings, "Highest Range");
+    row.Copy("TARGTREAD", *promptReadings, "Target Reading");
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 
 void WriteRoomTypeTable(dao::Recordset* roomTypes, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(roomTypes, kPrimaryKey, [&] {
-      NewRow row(target);
-      row.Copy("RMTYPE", *roomTypes, "Room Type");
-      row.Copy("DESC", *roomTypes, "Description");
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  WalkRows(roomTypes, kPrimaryKey, [&] {
+    NewRow row(target);
+    row.Copy("RMTYPE", *roomTypes, "Room Type");
+    row.Copy("DESC", *roomTypes, "Description");
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 
@@ -116,39 +104,35 @@ void WriteRoomTable(dao::Recordset* rooms, bool randomSelection, const QStringLi
                     dao::Recordset& target, const QString& bldgId) {
   // Looked up once per room: the chosen room numbers as they were chosen.
   const QSet<QString> chosen(chosenRooms.begin(), chosenRooms.end());
-  WriteInOneTransaction([&] {
-    WalkRows(rooms, kPrimaryKey, [&] {
-      const QString name = ProperCase(ReadText(*rooms, "Room Name"));
-      static const char* const kSortFields[4][2] = {
-          {"SF1", "Sort Field 1"}, {"SF2", "Sort Field 2"}, {"SF3", "Sort Field 3"}, {"SF4", "Sort Field 4"}};
-      QString sortValues[4];
-      for (int n = 0; n < 4; ++n) sortValues[n] = ReadText(*rooms, kSortFields[n][1]);
-      const bool visible = !randomSelection || chosen.contains(ReadText(*rooms, "Room Number"));
+  WalkRows(rooms, kPrimaryKey, [&] {
+    const QString name = ProperCase(ReadText(*rooms, "Room Name"));
+    static const char* const kSortFields[4][2] = {
+        {"SF1", "Sort Field 1"}, {"SF2", "Sort Field 2"}, {"SF3", "Sort Field 3"}, {"SF4", "Sort Field 4"}};
+    QString sortValues[4];
+    for (int n = 0; n < 4; ++n) sortValues[n] = ReadText(*rooms, kSortFields[n][1]);
+    const bool visible = !randomSelection || chosen.contains(ReadText(*rooms, "Room Number"));
 
-      NewRow row(target);
-      row.Copy("ROOMNUM", *rooms, "Room Number");
-      row.Set("RMNAME", dao::Variant(name));
-      row.Copy("RMTYPE", *rooms, "Room Type");
-      for (int n = 0; n < 4; ++n) row.Set(kSortFields[n][0], dao::Variant(sortValues[n]));
-      row.Set("CHANGED", dao::Variant(0));
-      row.Set("AUDITED", dao::Variant(QString()));
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Set("VISIBLE", dao::Variant(visible ? "1" : "0"));
-      row.Store();
-    });
+    NewRow row(target);
+    row.Copy("ROOMNUM", *rooms, "Room Number");
+    row.Set("RMNAME", dao::Variant(name));
+    row.Copy("RMTYPE", *rooms, "Room Type");
+    for (int n = 0; n < 4; ++n) row.Set(kSortFields[n][0], dao::Variant(sortValues[n]));
+    row.Set("CHANGED", dao::Variant(0));
+    row.Set("AUDITED", dao::Variant(QString()));
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Set("VISIBLE", dao::Variant(visible ? "1" : "0"));
+    row.Store();
   });
 }
 
 void WriteSortFieldTable(dao::Recordset* sortField, dao::Recordset& target, const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    WalkRows(sortField, kPrimaryKey, [&] {
-      const QString description = ProperCase(ReadText(*sortField, "Description"));
-      NewRow row(target);
-      row.Copy("SFIELD", *sortField, "Sort Field");
-      row.Set("DESC", dao::Variant(description));
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  WalkRows(sortField, kPrimaryKey, [&] {
+    const QString description = ProperCase(ReadText(*sortField, "Description"));
+    NewRow row(target);
+    row.Copy("SFIELD", *sortField, "Sort Field");
+    row.Set("DESC", dao::Variant(description));
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 

@@ -52,33 +52,31 @@ void WriteEntries(const std::vector<CategoryEntry>& entries, const char* secondC
 
 void WriteCommentPromptTable(dao::Recordset* commentsPrompts, dao::Recordset* comments, dao::Recordset& target,
                              const QString& bldgId) {
-  WriteInOneTransaction([&] {
-    // Tables made by the upgrade have no "PrimaryKey" and are read in stored order.
-    WalkRows(commentsPrompts, kPrimaryKey, [&] {
-      NewRow row(target);
-      row.Copy("CMTCODE", *commentsPrompts, "Comment Code");
-      row.Copy("PROMPT", *commentsPrompts, "Prompt");
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
-    WalkRows(comments, kPrimaryKey, [&] {
-      NewRow row(target);
-      row.Copy("CMTCODE", *comments, "Comment Code");
-      row.Set("PROMPT", dao::Variant("00000"));
-      row.Set("BLDG_ID", dao::Variant(bldgId));
-      row.Store();
-    });
+  // Tables made by the upgrade have no "PrimaryKey" and are read in stored order.
+  WalkRows(commentsPrompts, kPrimaryKey, [&] {
+    NewRow row(target);
+    row.Copy("CMTCODE", *commentsPrompts, "Comment Code");
+    row.Copy("PROMPT", *commentsPrompts, "Prompt");
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
+  });
+  WalkRows(comments, kPrimaryKey, [&] {
+    NewRow row(target);
+    row.Copy("CMTCODE", *comments, "Comment Code");
+    row.Set("PROMPT", dao::Variant("00000"));
+    row.Set("BLDG_ID", dao::Variant(bldgId));
+    row.Store();
   });
 }
 
 void WriteCommentCategoryTable(dao::Recordset* commentsCategory, dao::Recordset& target, const QString& bldgId) {
   const std::vector<CategoryEntry> entries = SortedEntries(commentsCategory, QStringLiteral("Category"), "Comment Code");
-  WriteInOneTransaction([&] { WriteEntries(entries, "CMTCODE", target, bldgId); });
+  WriteEntries(entries, "CMTCODE", target, bldgId);
 }
 
 void WriteCategoryTable(dao::Recordset* categories, dao::Recordset& target, const QString& bldgId) {
   const std::vector<CategoryEntry> entries = SortedEntries(categories, kPrimaryKey, "Description");
-  WriteInOneTransaction([&] { WriteEntries(entries, "DESC", target, bldgId); });
+  WriteEntries(entries, "DESC", target, bldgId);
 }
 
 }  // namespace handheld

@@ -84,30 +84,44 @@ QString g_entryScheme;
 // put in place, and takes back what the control holds of this send, so that
 // the handheld never gets a file without its rows. The files at their names
 // keep what they held: a copy not put in place is dropped.
-void StopUnwritten(handsync::Control& control, const HandheldTable& table) {
+// A building that another program holds locked (beyond the wait) is named
+// as the one in use: the handheld file itself is fine.
+void StopUnwritten(handsync::Control& control, const HandheldTable& table, const QString& lockedBuilding) {
   control.WithdrawQueue();
   ui::SetMousePointer(ui::Pointer::Default);
-  QString reason = table.Reason();
-  if (reason.isEmpty()) reason = QStringLiteral("the file could not be written");
-  ui::MsgBox(QStringLiteral("The handheld table ") + table.Path() + QStringLiteral(" could not be written: ") + reason +
-                 QStringLiteral(".  Nothing has been sent to the palm."),
-             ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOAD PALM"));
+  QString text;
+  if (!lockedBuilding.isEmpty()) {
+    text = QStringLiteral("The database ") + lockedBuilding + QStringLiteral(" cannot be read: ") +
+           database::InUseByAnotherProgram();
+  } else {
+    QString reason = table.Reason();
+    if (reason.isEmpty()) reason = QStringLiteral("the file could not be written");
+    text = QStringLiteral("The handheld table ") + table.Path() + QStringLiteral(" could not be written: ") + reason;
+  }
+  ui::MsgBox(text + QStringLiteral(".  Nothing has been sent to the palm."), ui::Buttons::OK, ui::Icon::Warning,
+             QStringLiteral("CANNOT LOAD PALM"));
   FormMessage = QStringLiteral("NOBUILDING");
 }
 
-// Writes the rows of one open file with `write`, then closes it and queues
-// it. False, with the send stopped (StopUnwritten), when the file did not
-// open, a row could not be written or the file could not be put in place.
-bool WriteAndQueue(handsync::Control& control, HandheldTable& table, const std::function<void()>& write) {
+// Writes the rows of one open file with `write`, reading the building at
+// `building` (empty for the files of no building), then closes the file and
+// queues it. False, with the send stopped (StopUnwritten), when the file did
+// not open, a row could not be written or the file could not be put in place.
+bool WriteAndQueue(handsync::Control& control, HandheldTable& table, const std::function<void()>& write,
+                   const QString& building = QString()) {
+  QString lockedBuilding;
   if (table.IsOpen()) {
     try {
       write();
     } catch (const dao::Error& e) {
+      // The copy being written is this send's own: only the building read
+      // can be held by another program.
+      if (e.number() == dao::ErrLocked) lockedBuilding = building;
       table.MarkUnwritten(e);
     }
   }
   if (!table.Close()) {
-    StopUnwritten(control, table);
+    StopUnwritten(control, table, lockedBuilding);
     return false;
   }
   QueueHandheldFile(control, table.File());
@@ -141,7 +155,7 @@ bool OpenSendBuilding(int k, const QString& entryScheme) {
   } catch (const dao::Error& e) {
     // The building cannot be sent: say why, and give the program its own
     // building database back, as a normal end of the send would.
-    const QString reason = kit::FailureText(e);
+    const QString reason = e.number() == dao::ErrLocked ? database::InUseByAnotherProgram() : kit::FailureText(e);
     ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("The database ") + path + QStringLiteral(" cannot be opened: ") + reason +
                    QStringLiteral("."),
@@ -275,7 +289,8 @@ void PreparePalmTables(LoadPalm& window) {
       if (k == 1) ClearHandheldTable(table);
       // A file that cannot be opened for a later building would lose that
       // building's rows: it stops the send like any file not written.
-      if (!WriteAndQueue(control, table, [&] { WriteBuildingFile(name, send, *table.Cursor()); })) {
+      if (!WriteAndQueue(control, table, [&] { WriteBuildingFile(name, send, *table.Cursor()); },
+                         program::DataFolder + file)) {
         CloseSendBuilding();
         SelectedSchemeNumber = g_entryScheme;
         window.Label6->hide();
@@ -289,9 +304,9 @@ void PreparePalmTables(LoadPalm& window) {
 
   SelectedSchemeNumber = g_entryScheme;
   window.Label6->hide();
-  window.ShowHotSyncPrompt();
-  // The buildings record the send only once the handheld has taken it.
-  window.SentBuildings = std::move(sent);
+  // The buildings record the send only once the handheld has taken it, and
+  // never a send whose files could not be queued.
+  if (window.ShowHotSyncPrompt()) window.SentBuildings = std::move(sent);
   ReopenBuildingKeepingWord();
 }
 

@@ -29,27 +29,25 @@ void WriteSchemeTable(dao::Recordset* schemeNames, const SchemeSent& scheme, dao
   // 12 characters and trimmed (a Null text then stays unset); a five-button
   // scheme's texts go as they are stored.
   const bool cut = scheme.TenButtons();
-  WriteInOneTransaction([&] {
-    NewRow row(target);
-    row.Copy("DESC", source, "Description");
-    for (int k = 0; k <= 9; ++k) {
-      const QByteArray column = "ST" + QByteArray::number(k);
-      const QByteArray field = "Score Text " + QByteArray::number(k);
-      if (!cut) {
-        row.Copy(column.constData(), source, field.constData());
-        continue;
-      }
-      const dao::Variant text = ReadField(source, field.constData());
-      if (!text.isNull()) row.Set(column.constData(), dao::Variant(CutAndTrim(text.toString(), 12)));
-    }
-    for (int k = 0; k <= 9; ++k) {
-      const QByteArray column = "SC" + QByteArray::number(k);
-      const QByteArray field = "Score" + QByteArray::number(k);
+  NewRow row(target);
+  row.Copy("DESC", source, "Description");
+  for (int k = 0; k <= 9; ++k) {
+    const QByteArray column = "ST" + QByteArray::number(k);
+    const QByteArray field = "Score Text " + QByteArray::number(k);
+    if (!cut) {
       row.Copy(column.constData(), source, field.constData());
+      continue;
     }
-    row.Set("BLDG_ID", dao::Variant(bldgId));
-    row.Store();
-  });
+    const dao::Variant text = ReadField(source, field.constData());
+    if (!text.isNull()) row.Set(column.constData(), dao::Variant(CutAndTrim(text.toString(), 12)));
+  }
+  for (int k = 0; k <= 9; ++k) {
+    const QByteArray column = "SC" + QByteArray::number(k);
+    const QByteArray field = "Score" + QByteArray::number(k);
+    row.Copy(column.constData(), source, field.constData());
+  }
+  row.Set("BLDG_ID", dao::Variant(bldgId));
+  row.Store();
 }
 
 void WriteSchemePromptTable(dao::Recordset* schemePrompts, const SchemeSent& scheme, dao::Recordset& target,
@@ -62,27 +60,25 @@ void WriteSchemePromptTable(dao::Recordset* schemePrompts, const SchemeSent& sch
   } catch (const dao::Error&) {
     return;
   }
-  WriteInOneTransaction([&] {
-    // The index keeps the scheme numbers that differ only in case together;
-    // of those, only the scheme's own rows are sent.
-    while (!schemePrompts->IsEOF()) {
-      const QString number = ReadText(*schemePrompts, "Scheme Number");
-      if (!runtime::EqualsText(number, scheme.number)) break;
-      if (number == scheme.number) {
-        NewRow row(target);
-        row.Copy("RMTYPE", *schemePrompts, "Room Type");
-        row.Copy("PROMPT", *schemePrompts, "Prompt");
-        row.Copy("WEIGHT", *schemePrompts, "Weight");
-        row.Set("BLDG_ID", dao::Variant(bldgId));
-        row.Store();
-      }
-      try {
-        schemePrompts->MoveNext();
-      } catch (const dao::Error&) {
-        break;
-      }
+  // The index keeps the scheme numbers that differ only in case together;
+  // of those, only the scheme's own rows are sent.
+  while (!schemePrompts->IsEOF()) {
+    const QString number = ReadText(*schemePrompts, "Scheme Number");
+    if (!runtime::EqualsText(number, scheme.number)) break;
+    if (number == scheme.number) {
+      NewRow row(target);
+      row.Copy("RMTYPE", *schemePrompts, "Room Type");
+      row.Copy("PROMPT", *schemePrompts, "Prompt");
+      row.Copy("WEIGHT", *schemePrompts, "Weight");
+      row.Set("BLDG_ID", dao::Variant(bldgId));
+      row.Store();
     }
-  });
+    try {
+      schemePrompts->MoveNext();
+    } catch (const dao::Error&) {
+      break;
+    }
+  }
 }
 
 }  // namespace handheld

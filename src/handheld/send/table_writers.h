@@ -1,7 +1,8 @@
 #pragma once
 // The writers of the handheld table files: one per file, each adding one
 // building's rows (or the send's one row) to the open "SFTable" cursor of its
-// file, in one transaction.
+// file, inside the transaction of that file alone that HandheldTable holds,
+// so that the building is read outside any transaction.
 //
 // A writer is given the building's open table cursors (null for a table the
 // building does not have, which then gives no rows), the "SFTable" cursor, the
@@ -9,7 +10,7 @@
 // shows nothing. A column the file refuses stays unset, a row the file
 // refuses is left out, and a walk through a building table stops at the first
 // move that fails. A row the file cannot take at all (a full disk) ends the
-// writer with the engine's dao::Error, its transaction rolled back.
+// writer with the engine's dao::Error; the file's copy is then dropped.
 #include <QString>
 #include <QStringList>
 

@@ -250,9 +250,10 @@ QString QuickCheckFile(const QString& path);
 // file made under a passing name and then renamed leaves it behind).
 QString LockFilePath(const QString& path);
 
-// Engine-wide transactions over every open database. They nest: an inner
-// CommitTrans becomes final with the outer one; Rollback undoes the innermost
-// level. A database opened while a transaction is open joins it.
+// Engine-wide transactions over every open database (but one in a transaction
+// of its own, Database::BeginOwnTransaction). They nest: an inner CommitTrans
+// becomes final with the outer one; Rollback undoes the innermost level. A
+// database opened while a transaction is open joins it.
 void BeginTrans();
 void CommitTrans();  // 3034 without BeginTrans
 void Rollback();     // 3034 without BeginTrans
@@ -274,6 +275,17 @@ class Database : public std::enable_shared_from_this<Database> {
   // Commits what this database holds of an open transaction, closes every cursor
   // opened on it and lets the file go. Closing twice is harmless.
   void Close();
+
+  // A transaction of this database alone, outside the engine-wide levels,
+  // for a file written whole while others are only read (a private copy): while
+  // it is open the database takes no part in BeginTrans, CommitTrans and
+  // Rollback, and no other database joins it. Begin is refused (3000) on a
+  // database in a transaction already; Commit and Rollback (3034 without
+  // Begin) end it, and Close commits it like any open transaction. A commit
+  // that fails leaves it open for a rollback.
+  void BeginOwnTransaction();
+  void CommitOwnTransaction();
+  void RollbackOwnTransaction();
 
   // Writes a consistent copy of the whole database to the new file `target`
   // (the engine's online backup: a writer on another PC is waited for, up to

@@ -258,6 +258,8 @@ class Database::Impl {
   uint64_t schemaGen = 1;   // changes when cached statements were dropped
   uint64_t txnSerial = 0;   // changes with every BEGIN on this connection
   int levels = 0;           // engine transaction levels this connection has joined
+  bool ownTxn = false;      // in a transaction of its own, outside the engine levels
+  bool inLayerTxn() const { return levels > 0 || ownTxn; }
 
   // Changes made through this connection, per table (folded name); the values
   // stay where they are, so cursors keep pointers to them.

@@ -128,7 +128,7 @@ void Database::Impl::Throw(int rc, const QString& what) const {
   const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
   // SQLite undoes the whole transaction itself after some failures (a full
   // disk, an I/O error): remember why, for the writes refused from now on.
-  if (db && levels > 0 && !inSqliteTxn() && undoneBy.isEmpty()) undoneBy = msg;
+  if (db && inLayerTxn() && !inSqliteTxn() && undoneBy.isEmpty()) undoneBy = msg;
   const QString doing = what.isEmpty() ? QString() : what + QStringLiteral(": ");
   switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -171,7 +171,7 @@ void Database::Impl::CheckWritable() const {
 void Database::Impl::CheckTransactionKept() const {
   // A write now would be committed on its own, outside the transaction that
   // the caller believes open: half of its work would stay.
-  if (levels > 0 && !inSqliteTxn())
+  if (inLayerTxn() && !inSqliteTxn())
     throw Error(ErrDiskError, QStringLiteral("The transaction on %1 was undone by the database engine (%2); nothing more "
                                              "is written until it is rolled back.")
                                   .arg(path, undoneBy.isEmpty() ? QStringLiteral("after a failure") : undoneBy));
@@ -541,7 +541,7 @@ void BeginTrans() {
   std::vector<Database::Impl*> done;
   try {
     for (Database::Impl* d : e.open)
-      if (d->levels == e.depth) {
+      if (d->levels == e.depth && !d->ownTxn) {
         d->BeginLevel(level);
         done.push_back(d);
       }
@@ -586,6 +586,31 @@ void Rollback() {
 }
 
 int TransactionDepth() { return TheEngine().depth; }
+
+void Database::BeginOwnTransaction() {
+  Impl& d = *impl_;
+  d.CheckWritable();
+  if (d.inLayerTxn())
+    throw Error(ErrEngineFailure, QStringLiteral("The database %1 is in a transaction already.").arg(d.path));
+  d.BeginLevel(1);
+  d.levels = 0;
+  d.ownTxn = true;
+}
+
+void Database::CommitOwnTransaction() {
+  Impl& d = *impl_;
+  if (!d.ownTxn) throw Error(ErrNoTransaction, QStringLiteral("CommitTrans without BeginTrans."));
+  d.CommitLevel(1);
+  d.levels = 0;
+  d.ownTxn = false;
+}
+
+void Database::RollbackOwnTransaction() {
+  Impl& d = *impl_;
+  if (!d.ownTxn) throw Error(ErrNoTransaction, QStringLiteral("Rollback without BeginTrans."));
+  d.ownTxn = false;
+  d.RollbackLevel(1);
+}
 
 std::optional<Error> RollbackTo(int depth) {
   std::optional<Error> failure;
@@ -748,7 +773,7 @@ void Database::Close() {
   for (Recordset::Impl* c : cursors) c->Detach();
   d.cursors.clear();
   std::optional<Error> failure;
-  if (d.levels > 0) {
+  if (d.inLayerTxn()) {
     try {
       if (d.inSqliteTxn()) {
         d.Exec("COMMIT", "committing on close");
@@ -759,6 +784,7 @@ void Database::Close() {
       sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     d.levels = 0;
+    d.ownTxn = false;
   }
   d.DropStatements();
   d.mainFile = nullptr;

@@ -99,9 +99,9 @@ QStringList ListMatching(const QString& pathPattern, EntryKind kind = EntryKind:
 // bytes), the target's name in it is cut short to fit, so that a file with a
 // name of any length can be written. A write cut off before its rename (the
 // process killed) leaves it behind; the next write of the same target removes
-// such files once they are older than ten minutes. Younger ones are left
-// alone: on a shared folder another program may be writing the same file at
-// that moment.
+// such files. A write holds its temporary file under a flock while it lives,
+// so one going on, in this program or another on a shared folder, keeps its
+// file.
 
 class ReplacingFile {
  public:
@@ -135,9 +135,12 @@ class ReplacingFile {
   const QString& temporaryPath() const { return temporary_; }
 
  private:
+  void ReleaseLock();
+
   QString path_;
   QString temporary_;
   int fd_ = -1;
+  int lockFd_ = -1;  // holds the temporary file's flock until its rename or removal
   bool finished_ = false;
 };
 
@@ -156,12 +159,13 @@ bool ReplaceOrRewriteFile(const QString& path, const QByteArray& bytes, QString*
 
 // The start of every temporary file's name (".~").
 QString TemporaryPrefix();
-// The age, in seconds, from which a temporary file counts as left behind.
-inline constexpr int kStaleTemporarySeconds = 10 * 60;
 // Removes the temporary files of the target `path` (".~NAME.XXXXXX" beside
-// it) that are plain files last written more than kStaleTemporarySeconds
-// ago; ReplacingFile::Open calls it. The number removed; failures are passed
-// over.
+// it) that are plain files no ReplacingFile holds (each holds its temporary
+// file under a flock from its creation to its rename or removal, so one that
+// no one holds was left by a write that was cut off), with the rollback
+// journal ("-journal") a database engine left beside such a file, whatever
+// their age; ReplacingFile::Open calls it. The number of files removed;
+// failures are passed over.
 int RemoveStaleTemporaries(const QString& path);
 
 // ---------------------------------------------------------------------------

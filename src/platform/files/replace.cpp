@@ -7,13 +7,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 namespace files {
@@ -82,27 +82,74 @@ bool IsTemporaryOf(const QString& entry, const QString& name) {
 
 QString TemporaryPrefix() { return QStringLiteral(".~"); }
 
+namespace {
+
+constexpr auto kJournalSuffix = "-journal";
+
+// Takes the lock that every ReplacingFile holds on its temporary file for as
+// long as it lives. A file this process can lock is held by no one: what a
+// write that was cut off left behind. The descriptor (-1 when the file is
+// held, gone or no plain file) keeps the lock until it is closed.
+int LockUnheld(const QString& path) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True while `path` is still the name of the file open on `fd`: a file
+// renamed or removed since it was opened has lost it.
+bool StillNamed(int fd, const QString& path) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::lstat(Native(path).constData(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 int RemoveStaleTemporaries(const QString& path) {
   const QString folder = FolderOf(path);
   const QString name = NameOf(path);
   if (name.isEmpty()) return 0;
   DIR* dir = ::opendir(Native(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
   if (!dir) return 0;
-  QStringList stale;
-  const std::time_t limit = std::time(nullptr) - kStaleTemporarySeconds;
+  QStringList temporaries;
+  QStringList journals;
   while (const dirent* entry = ::readdir(dir)) {
     const QString entryName = QFile::decodeName(entry->d_name);
-    if (!IsTemporaryOf(entryName, name)) continue;
-    // Only plain files, never what a link points at; one written to within
-    // the last minutes may belong to a write that is still going on.
-    struct stat st;
-    if (::lstat(Native(folder + entryName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (st.st_mtime < limit) stale << entryName;
+    if (IsTemporaryOf(entryName, name)) {
+      temporaries << entryName;
+    } else if (entryName.endsWith(QLatin1String(kJournalSuffix)) &&
+               IsTemporaryOf(entryName.chopped(qsizetype(std::strlen(kJournalSuffix))), name)) {
+      // The rollback journal that the database engine keeps beside a
+      // temporary copy it writes.
+      journals << entryName;
+    }
   }
   ::closedir(dir);
   int removed = 0;
-  for (const QString& entryName : stale) {
-    if (::unlink(Native(folder + entryName).constData()) == 0) ++removed;
+  for (const QString& entryName : temporaries) {
+    // Only plain files, never what a link points at, and never one that a
+    // write going on (in this process or another) still holds.
+    const QString entryPath = folder + entryName;
+    const int fd = LockUnheld(entryPath);
+    if (fd < 0) continue;
+    if (StillNamed(fd, entryPath) && ::unlink(Native(entryPath).constData()) == 0) ++removed;
+    ::close(fd);
+  }
+  for (const QString& entryName : journals) {
+    // A journal goes once its temporary is gone: nothing can play it back.
+    const QString temporary = folder + entryName.chopped(qsizetype(std::strlen(kJournalSuffix)));
+    struct stat st;
+    if (::lstat(Native(temporary).constData(), &st) == 0 || errno != ENOENT) continue;
+    const QString entryPath = folder + entryName;
+    if (::lstat(Native(entryPath).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::unlink(Native(entryPath).constData()) == 0)
+      ++removed;
   }
   return removed;
 }
@@ -123,6 +170,22 @@ bool ReplacingFile::Open(QString* error) {
     const int fd =
         ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // Held from its first moment to its rename or removal, so that another
+      // write's clean-up knows it is no leftover. A clean-up that took the
+      // name between the open and the lock has removed it: another name.
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, candidate)) {
+        ::close(fd);
+        continue;
+      }
+      // The lock lives with a second descriptor of the same open file, which
+      // stays open after Finish closes the written one.
+      lockFd_ = ::dup(fd);
+      if (lockFd_ < 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(Native(candidate).constData());
+        return Fail(error, candidate, err);
+      }
       fd_ = fd;
       temporary_ = candidate;
       finished_ = false;
@@ -188,7 +251,13 @@ bool ReplacingFile::Commit(QString* error) {
   if (::rename(Native(temporary_).constData(), Native(path_).constData()) != 0) return Fail(error, path_, errno);
   temporary_.clear();
   finished_ = false;
+  ReleaseLock();
   return true;
+}
+
+void ReplacingFile::ReleaseLock() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 void ReplacingFile::Discard() {
@@ -201,6 +270,7 @@ void ReplacingFile::Discard() {
     temporary_.clear();
   }
   finished_ = false;
+  ReleaseLock();
 }
 
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error) {

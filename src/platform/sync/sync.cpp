@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "platform/files/files.h"
@@ -28,6 +28,7 @@ constexpr auto kQueueFile = "queue.txt";
 constexpr auto kQueueLock = "queue.lock";
 constexpr auto kStartedMarker = "hotsync.started";
 constexpr auto kFinishedMarker = "hotsync.finished";
+constexpr auto kFailedMarker = "hotsync.failed";
 constexpr auto kInstallWord = "INSTALL";
 constexpr auto kCopyBackWord = "COPYBACK";
 constexpr int kPollMilliseconds = 200;
@@ -139,6 +140,19 @@ bool ReadQueueFile(const QString& syncFolder, std::vector<QueuedFile>* queue, QS
   return true;
 }
 
+// Writes the file whole: a temporary file beside it, renamed over it once
+// every byte is on disk, so that a disk that fills half-way leaves the file
+// as it was. The error names the file and the cause.
+bool WriteWhole(const QString& path, const QByteArray& text, QString* error) {
+  QString why;
+  if (files::ReplaceFile(path, text, &why)) return true;
+  // The reason names the file it met (perhaps the temporary one) before its
+  // cause.
+  const qsizetype colon = why.lastIndexOf(QLatin1String(": "));
+  SetError(error, path + ": " + (colon < 0 ? why : why.mid(colon + 2)));
+  return false;
+}
+
 // Replaces the queue file's content; an empty queue removes the file.
 bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& queue, QString* error) {
   const QString path = files::ResolvePath(syncFolder + kQueueFile);
@@ -150,22 +164,29 @@ bool WriteQueueFile(const QString& syncFolder, const std::vector<QueuedFile>& qu
     }
     return true;
   }
-  QSaveFile file(path);
-  const QByteArray text = QueueText(queue);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    SetError(error, path + ": " + file.errorString());
-    return false;
-  }
-  return true;
+  return WriteWhole(path, QueueText(queue), error);
 }
 
-bool WriteMarker(const QString& path, const QString& user, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(user.toUtf8() + "\r\n") < 0 || !file.commit()) {
-    SetError(error, path + ": " + file.errorString());
+// Changes the queue under its lock: reads it, lets `change` edit it and
+// writes it back whole when `change` says that it changed it.
+bool ChangeQueue(const QString& syncFolder, const std::function<bool(std::vector<QueuedFile>&)>& change,
+                 QString* error) {
+  QueueLock lock(syncFolder);
+  if (!lock.held()) {
+    SetError(error, lock.error());
     return false;
   }
-  return true;
+  std::vector<QueuedFile> queue;
+  if (!ReadQueueFile(syncFolder, &queue, error)) return false;
+  if (!change(queue)) return true;
+  return WriteQueueFile(syncFolder, queue, error);
+}
+
+// A marker file: the user's name, then the given lines, each ending in CR LF.
+bool WriteMarker(const QString& path, const QString& user, QString* error, const QStringList& lines = {}) {
+  QByteArray text = user.toUtf8() + "\r\n";
+  for (const QString& line : lines) text += line.toUtf8() + "\r\n";
+  return WriteWhole(path, text, error);
 }
 
 bool UserRegistered(const QString& programFolder, const QString& user) {
@@ -229,24 +250,19 @@ bool QueueFiles(const QString& programFolder, const std::vector<QueuedFile>& ent
   if (adding.empty()) return true;
   const QString folder = SyncFolder(programFolder);
   if (!files::MakeFolder(folder, true, error)) return false;
-  QueueLock lock(folder);
-  if (!lock.held()) {
-    SetError(error, lock.error());
-    return false;
-  }
-  std::vector<QueuedFile> queue;
-  if (!ReadQueueFile(folder, &queue, error)) return false;
-  QByteArray lines;
-  for (const QueuedFile& entry : adding) {
-    if (!Contains(queue, entry)) lines += QueueLine(entry);
-  }
-  if (lines.isEmpty()) return true;
-  QFile file(files::ResolvePath(folder + kQueueFile));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(lines) != lines.size() || !file.flush()) {
-    SetError(error, file.fileName() + ": " + file.errorString());
-    return false;
-  }
-  return true;
+  // Written whole under a new name and renamed into place: a disk that fills
+  // half-way leaves the queue as it was, never a part of the entries or a
+  // line cut short.
+  return ChangeQueue(
+      folder,
+      [&](std::vector<QueuedFile>& queue) {
+        const size_t before = queue.size();
+        for (const QueuedFile& entry : adding) {
+          if (!Contains(queue, entry)) queue.push_back(entry);
+        }
+        return queue.size() != before;
+      },
+      error);
 }
 
 bool QueueFile(const QString& programFolder, const QString& user, Direction direction, const QString& path,
@@ -261,19 +277,18 @@ bool WithdrawFiles(const QString& programFolder, const std::vector<QueuedFile>& 
   }
   const QString folder = SyncFolder(programFolder);
   if (taking.empty() || !files::FolderExists(folder)) return true;
-  QueueLock lock(folder);
-  if (!lock.held()) {
-    SetError(error, lock.error());
-    return false;
-  }
-  std::vector<QueuedFile> queue;
-  if (!ReadQueueFile(folder, &queue, error)) return false;
-  std::vector<QueuedFile> kept;
-  for (const QueuedFile& entry : queue) {
-    if (!Contains(taking, entry)) kept.push_back(entry);
-  }
-  if (kept.size() == queue.size()) return true;
-  return WriteQueueFile(folder, kept, error);
+  return ChangeQueue(
+      folder,
+      [&](std::vector<QueuedFile>& queue) {
+        std::vector<QueuedFile> kept;
+        for (const QueuedFile& entry : queue) {
+          if (!Contains(taking, entry)) kept.push_back(entry);
+        }
+        const bool changed = kept.size() != queue.size();
+        queue = std::move(kept);
+        return changed;
+      },
+      error);
 }
 
 std::vector<QueuedFile> QueuedFiles(const QString& programFolder, bool* ok, QString* error) {
@@ -321,6 +336,8 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
                                       files::ResolvePath(folder + kStartedMarker)};
   const QStringList finishedMarkers = {files::ResolvePath(userFolder + kFinishedMarker),
                                        files::ResolvePath(folder + kFinishedMarker)};
+  const QStringList failedMarkers = {files::ResolvePath(userFolder + kFailedMarker),
+                                     files::ResolvePath(folder + kFailedMarker)};
 
   // Take this user's entries: what is queued from now on waits for the next
   // synchronisation, and other users' entries wait for theirs.
@@ -354,6 +371,8 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     }
   }
 
+  std::vector<QueuedFile> notCarried;
+  QStringList failedLines;  // "<path>\t<reason>" for the failed marker
   for (const QueuedFile& entry : mine) {
     QString failure;
     if (entry.direction == Direction::Install) {
@@ -362,6 +381,8 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
         out.installed.append(name);
       } else {
         out.failed.append(entry.path + ": " + failure);
+        failedLines.append(entry.path + '\t' + failure);
+        notCarried.push_back(entry);
       }
       continue;
     }
@@ -372,6 +393,8 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     }
     if (!files::CopyFile(source, entry.path, true, &failure)) {
       out.failed.append(entry.path + ": " + failure);
+      failedLines.append(entry.path + '\t' + failure);
+      notCarried.push_back(entry);
       continue;
     }
     // A rollback journal left beside the old file belongs to the old file.
@@ -380,8 +403,20 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
     out.copiedBack.append(entry.path);
   }
 
-  for (const QString& marker : finishedMarkers) {
-    if (!WriteMarker(marker, user, error)) return false;
+  // What did not travel waits for the next synchronisation, ahead of what was
+  // queued meanwhile, and the transfer is reported as failed.
+  const auto putBack = [&](std::vector<QueuedFile>& queue) {
+    std::vector<QueuedFile> again = notCarried;
+    for (const QueuedFile& entry : queue) {
+      if (!Contains(again, entry)) again.push_back(entry);
+    }
+    queue = std::move(again);
+    return true;
+  };
+  if (!notCarried.empty() && !ChangeQueue(folder, putBack, error)) return false;
+  const QStringList& endMarkers = notCarried.empty() ? finishedMarkers : failedMarkers;
+  for (const QString& marker : endMarkers) {
+    if (!WriteMarker(marker, user, error, failedLines)) return false;
   }
   return true;
 }
@@ -444,9 +479,9 @@ bool Control::QueueCopyBack(const QString& path, QString& creatorId, const QStri
   return Hold(Direction::CopyBack, path);
 }
 
-bool Control::CommitQueue() {
+bool Control::CommitQueue(QString* error) {
   if (held_.empty()) return true;
-  if (!QueueFiles(programFolder_, held_)) return false;
+  if (!QueueFiles(programFolder_, held_, error)) return false;
   for (const QueuedFile& entry : held_) {
     if (!Contains(handedOver_, entry)) handedOver_.push_back(entry);
   }
@@ -476,7 +511,7 @@ void Control::SetEnabled(bool enabled) {
   // Markers of a synchronisation that nobody listened to are not this
   // control's transfer.
   const QString folder = MarkerFolder();
-  for (const char* marker : {kStartedMarker, kFinishedMarker}) {
+  for (const char* marker : {kStartedMarker, kFinishedMarker, kFailedMarker}) {
     const QString path = files::ResolvePath(folder + marker);
     if (files::FileExists(path)) files::DeleteFile(path);
   }
@@ -496,11 +531,37 @@ void Control::CheckTransfer() {
   const QString folder = MarkerFolder();
   const QString startedPath = files::ResolvePath(folder + kStartedMarker);
   const QString finishedPath = files::ResolvePath(folder + kFinishedMarker);
+  const QString failedPath = files::ResolvePath(folder + kFailedMarker);
   const bool finished = files::FileExists(finishedPath);
-  const bool started = finished || files::FileExists(startedPath);
+  const bool failed = !finished && files::FileExists(failedPath);
+  const bool started = finished || failed || files::FileExists(startedPath);
   if (started && !startedRaised_) {
     startedRaised_ = true;
     emit TransferEvent(TransferStarted, 0);
+    if (!self) return;
+  }
+  if (failed && enabled_) {
+    // The marker names the user, then one failure a line: the path, a tab,
+    // the reason.
+    QStringList paths;
+    QStringList reasons;
+    QFile marker(failedPath);
+    if (marker.open(QIODevice::ReadOnly)) {
+      const QList<QByteArray> lines = marker.readAll().split('\n');
+      for (qsizetype i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r')) line.chop(1);
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0) continue;
+        paths << QString::fromUtf8(line.left(tab));
+        reasons << QString::fromUtf8(line.mid(tab + 1));
+      }
+      marker.close();
+    }
+    files::DeleteFile(startedPath);
+    files::DeleteFile(failedPath);
+    startedRaised_ = false;
+    emit TransferFailed(paths, reasons);
     if (!self) return;
   }
   if (finished && enabled_) {

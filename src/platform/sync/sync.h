@@ -10,10 +10,12 @@
 //       Handheld/                             the files on that user's handheld
 //       hotsync.started                       a synchronisation of this user has started
 //       hotsync.finished                      that synchronisation has finished
+//       hotsync.failed                        it ended without carrying every file
 //     queue.txt                               files queued for the next synchronisation
 //     queue.lock                              flock'ed while queue.txt is read or changed
 //     hotsync.started                         a synchronisation of any user has started
 //     hotsync.finished                        that synchronisation has finished
+//     hotsync.failed                          it ended without carrying every file
 //
 // Names are resolved without regard to case (files::ResolvePath); only the
 // sub-folders of the sync folder are users, so the files beside them never
@@ -40,11 +42,17 @@
 //      path (removing a rollback journal "<path>-journal" left beside it, so
 //      that the database engine never replays an old journal into the new
 //      file); a file the handheld does not hold is reported and left alone;
-//   5. writes hotsync.finished, in U's folder and in the sync folder.
-// An enabled Control notices the two marker files (it polls while enabled),
+//   5. writes hotsync.finished, in U's folder and in the sync folder, when
+//      every file travelled. When a copy failed, the entries that did not
+//      travel go back to the queue (ahead of what was queued meanwhile), and
+//      hotsync.failed is written in place of hotsync.finished: U's name, then
+//      for each failed copy its path, a tab and the reason, one a line.
+// An enabled Control notices the marker files (it polls while enabled),
 // removes them and raises TransferEvent(TransferStarted) and then
 // TransferEvent(TransferFinished), once each, on the thread it lives in (the
-// user-interface thread). By then every copied-back file is in place. A
+// user-interface thread); by then every copied-back file is in place. For a
+// failed synchronisation it raises TransferFailed with the failures in place
+// of TransferEvent(TransferFinished). A
 // control with a target user watches that user's folder, so it hears only that
 // user's synchronisations; a control without one watches the sync folder and
 // hears every synchronisation.
@@ -139,7 +147,9 @@ struct SyncReport {
 // bound to that user (the user names compared as their folders resolve) travel;
 // the others stay queued. False (with error) when the user is not registered
 // or the queue cannot be taken; the queue is then left as it was and no marker
-// is written. Otherwise true, and the report tells what each file came to.
+// is written. Otherwise true, and the report tells what each file came to;
+// the files in its `failed` are queued again and the transfer ends with
+// hotsync.failed.
 bool Synchronise(const QString& programFolder, const QString& user, SyncReport* report = nullptr,
                  QString* error = nullptr);
 
@@ -200,8 +210,9 @@ class Control : public QObject {
 
   // Hands the files held to the sync folder's queue, all together, and
   // remembers them for WithdrawQueue. True when nothing was held too. On a
-  // failure the files stay held.
-  bool CommitQueue();
+  // failure the files stay held, nothing is queued and error (when given)
+  // names the file and the cause.
+  bool CommitQueue(QString* error = nullptr);
   // Discards the files held and takes out of the queue every file this control
   // handed over that a synchronisation has not taken yet.
   bool WithdrawQueue();
@@ -219,6 +230,11 @@ class Control : public QObject {
  signals:
   // status is TransferStarted or TransferFinished; detail is always 0.
   void TransferEvent(int status, int detail);
+  // A synchronisation of this control's user (or of any user, without one)
+  // ended without carrying every file: the path of each file that did not
+  // travel, and beside it (same place) the reason. Those files are queued
+  // again for the next one.
+  void TransferFailed(const QStringList& paths, const QStringList& reasons);
 
  private:
   // The sync folder whose markers this control watches (the target user's

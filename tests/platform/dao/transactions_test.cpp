@@ -57,6 +57,45 @@ TEST_F(TransactionsTest, SpansTwoDatabasesRolledBackAndCommitted) {
   EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 1);
 }
 
+// A database in a transaction of its own keeps out of the engine-wide
+// levels, and no other database joins its transaction: each ends on its own.
+TEST_F(TransactionsTest, AnOwnTransactionIsOfItsDatabaseAlone) {
+  a_->BeginOwnTransaction();
+  Add(*a_, "A1");
+  // The engine's level takes the other database only.
+  dao::BeginTrans();
+  Add(*a_, "A2");
+  Add(*b_, "B1");
+  dao::Rollback();
+  EXPECT_EQ(b_->OpenTable("Rooms")->RecordCount(), 0);
+  EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), 2);
+  // Outside the engine's levels, the other database commits each write at once.
+  Add(*b_, "B2");
+  EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 1);
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 0);
+  EXPECT_EQ(ErrorOf([&] { a_->BeginOwnTransaction(); }), dao::ErrEngineFailure);
+  a_->CommitOwnTransaction();
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 2);
+  EXPECT_EQ(ErrorOf([&] { a_->CommitOwnTransaction(); }), dao::ErrNoTransaction);
+  EXPECT_EQ(ErrorOf([&] { a_->RollbackOwnTransaction(); }), dao::ErrNoTransaction);
+
+  // Undone, and committed by a close like any transaction left open.
+  a_->BeginOwnTransaction();
+  Add(*a_, "A3");
+  a_->RollbackOwnTransaction();
+  EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), 2);
+  a_->BeginOwnTransaction();
+  Add(*a_, "A4");
+  a_->Close();
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 3);
+
+  // A database inside an engine level cannot begin one of its own.
+  dao::BeginTrans();
+  EXPECT_EQ(ErrorOf([&] { b_->BeginOwnTransaction(); }), dao::ErrEngineFailure);
+  dao::Rollback();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+}
+
 TEST_F(TransactionsTest, NestedLevelsBecomeFinalWithTheOuterOne) {
   struct Case {
     const char* what;

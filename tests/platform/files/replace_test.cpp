@@ -3,11 +3,15 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <vector>
 
 #include "file_tree.h"
 #include "platform/files/files.h"
@@ -88,28 +92,35 @@ TEST(ReplaceFile, TargetThatCannotBeReplacedIsReportedAndLeavesNoTrace) {
 }
 
 // What a write cut off before its rename left beside its target goes with
-// the next write of that target once it is older than ten minutes; nothing
-// else in the folder is touched.
-TEST(ReplaceFile, StaleTemporariesOfTheTargetGoWithItsNextWrite) {
+// the next write of that target, whatever its age, with the journal a
+// database engine left beside it; a temporary file that a write going on
+// holds stays, and nothing else in the folder is touched.
+TEST(ReplaceFile, LeftoverTemporariesOfTheTargetGoWithItsNextWrite) {
   struct Entry {
     const char* name;
     int minutesOld;
     bool link;  // a link to "other.cfg", else a plain file
+    bool held;  // under the flock of a write going on
     bool removed;
   };
   const Entry entries[] = {
-      {".~list.cfg.a1B2c3", 11, false, true},     // left by a killed write
-      {".~list.cfg.XXXXXX", 60, false, true},     // mkstemp's letters too
-      {".~list.cfg.Young1", 9, false, false},     // another program's write, going on
-      {".~list.cfg.Linked", 30, true, false},     // never what is not a plain file
-      {".~list.cfg.toolong7", 30, false, false},  // not a temporary name
-      {"list.cfg.a1B2c3", 30, false, false},
-      {".~other.cfg.a1B2c3", 30, false, false},   // another target's
-      {".~List.cfg.a1B2c3", 30, false, false},
+      {".~list.cfg.a1B2c3", 11, false, false, true},          // left by a killed write
+      {".~list.cfg.a1B2c3-journal", 11, false, false, true},  // its engine's journal
+      {".~list.cfg.XXXXXX", 60, false, false, true},          // mkstemp's letters too
+      {".~list.cfg.Young1", 0, false, false, true},           // killed a moment ago
+      {".~list.cfg.Gone12-journal", 0, false, false, true},   // a journal whose copy is gone
+      {".~list.cfg.Going1", 30, false, true, false},          // another write, going on
+      {".~list.cfg.Going1-journal", 30, false, false, false}, // that write's journal
+      {".~list.cfg.Linked", 30, true, false, false},          // never what is not a plain file
+      {".~list.cfg.toolong7", 30, false, false, false},       // not a temporary name
+      {"list.cfg.a1B2c3", 30, false, false, false},
+      {".~other.cfg.a1B2c3", 30, false, false, false},        // another target's
+      {".~List.cfg.a1B2c3", 30, false, false, false},
   };
   FileTree tree;
   tree.makeFile("list.cfg", "earlier\r\n");
   tree.makeFile("other.cfg", "other\r\n");
+  std::vector<int> holds;
   for (const Entry& e : entries) {
     if (e.link) {
       ASSERT_TRUE(QFile::link(tree.path("other.cfg"), tree.path(e.name)));
@@ -117,9 +128,16 @@ TEST(ReplaceFile, StaleTemporariesOfTheTargetGoWithItsNextWrite) {
       tree.makeFile(e.name, "half");
     }
     AgeBy(tree.path(e.name), e.minutesOld);
+    if (e.held) {
+      const int fd = ::open(QFile::encodeName(tree.path(e.name)).constData(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      holds.push_back(fd);
+    }
   }
-  // A stale one beside another target stays until that target is written.
+  // A leftover beside another target stays until that target is written.
   ASSERT_TRUE(files::ReplaceFile(tree.path("list.cfg"), "new\r\n"));
+  for (const int fd : holds) ::close(fd);
   EXPECT_EQ(tree.read("list.cfg"), QByteArray("new\r\n"));
   EXPECT_EQ(tree.read("other.cfg"), QByteArray("other\r\n"));
   for (const Entry& e : entries) {
@@ -130,10 +148,41 @@ TEST(ReplaceFile, StaleTemporariesOfTheTargetGoWithItsNextWrite) {
   EXPECT_FALSE(tree.exists(".~other.cfg.a1B2c3"));
 }
 
+// A write that goes on keeps its temporary file whatever another write of
+// the same target does meanwhile, and a write cut off (its process ended
+// without the rename) leaves one that the next write removes.
+TEST(ReplaceFile, AWriteGoingOnKeepsItsTemporaryFromAnotherWritesCleanUp) {
+  FileTree tree;
+  tree.makeFile("list.cfg", "earlier\r\n");
+  files::ReplacingFile going(tree.path("list.cfg"));
+  ASSERT_TRUE(going.Open());
+  ASSERT_TRUE(going.Write("going on\r\n"));
+  ASSERT_TRUE(files::ReplaceFile(tree.path("list.cfg"), "between\r\n"));
+  EXPECT_EQ(files::RemoveStaleTemporaries(tree.path("list.cfg")), 0);
+  ASSERT_TRUE(going.Finish());
+  // Finished but not yet renamed, it is still held.
+  EXPECT_EQ(files::RemoveStaleTemporaries(tree.path("list.cfg")), 0);
+  ASSERT_TRUE(going.Commit());
+  EXPECT_EQ(tree.read("list.cfg"), QByteArray("going on\r\n"));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    files::ReplacingFile cut(tree.path("list.cfg"));
+    ::_exit(cut.Open() && cut.Write("half") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(tree.entries("").size(), 2);
+  ASSERT_TRUE(files::ReplaceFile(tree.path("list.cfg"), "after\r\n"));
+  EXPECT_EQ(tree.entries(""), QStringList{"list.cfg"});
+}
+
 // A name as long as a folder entry may be (255 bytes) is written like any
 // other: the temporary name, nine characters longer than the target's,
 // is cut short to fit. A write cut off with such a name leaves a temporary
-// that the next write recognises and removes when stale.
+// that the next write recognises and removes.
 TEST(ReplaceFile, NamesUpToTheLongestAFolderTakesAreWritten) {
   struct Case {
     const char* name;
@@ -156,17 +205,23 @@ TEST(ReplaceFile, NamesUpToTheLongestAFolderTakesAreWritten) {
     EXPECT_EQ(tree.read(c.target), QByteArray("second\r\n"));
     EXPECT_EQ(tree.entries(""), QStringList{c.target});
 
-    // The temporary a killed write would leave: its stem is the one the
-    // writer uses, whatever its length.
-    files::ReplacingFile cut(tree.path(c.target));
-    ASSERT_TRUE(cut.Open(&error)) << error.toStdString();
+    // The temporary a killed write leaves: its stem is the one the writer
+    // uses, whatever its length.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      files::ReplacingFile cut(tree.path(c.target));
+      ::_exit(cut.Open() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QStringList names = tree.entries("");
     names.removeAll(c.target);
     ASSERT_EQ(names.size(), 1);
     const QString left = names.first();
     EXPECT_TRUE(left.startsWith(files::TemporaryPrefix()));
     EXPECT_LE(QFile::encodeName(left).size(), 255);
-    AgeBy(tree.path(left), 11);
     EXPECT_EQ(files::RemoveStaleTemporaries(tree.path(c.target)), 1);
     EXPECT_FALSE(QFileInfo::exists(tree.path(left)));
   }

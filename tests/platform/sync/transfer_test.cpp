@@ -2,9 +2,16 @@
 // events the program sees.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -282,6 +289,134 @@ TEST_F(TransferTest, AnEnabledControlRaisesStartedThenFinishedOnce) {
   tree.makeFile("Program/Palm Pilot/HotSync/hotsync.finished", "Alice\r\n");
   control.CheckTransfer();
   EXPECT_EQ(events.statuses, kStartedAndFinished);
+}
+
+// A synchronisation that cannot install every file says so: the files that
+// did not travel stay queued, the control raises no finish but the failures,
+// and the next synchronisation carries them.
+TEST_F(TransferTest, AFileThatCannotBeInstalledStaysQueuedAndTheTransferFails) {
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  Recorder events(control);
+  QList<QStringList> failures;  // each raised failure's paths, then its reasons
+  QObject context;
+  QObject::connect(&control, &handsync::Control::TransferFailed, &context,
+                   [&](const QStringList& paths, const QStringList& reasons) {
+                     failures.append(paths);
+                     failures.append(reasons);
+                   });
+  control.SetEnabled(true);
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(Install(control, table("KX_BLDG.MDB")));
+  ASSERT_TRUE(control.CommitQueue());
+  // Something the copy cannot replace stands at one file's name on the handheld.
+  tree.makeFolder("Program/Palm Pilot/HotSync/Alice/Handheld/KX_BLDG.MDB");
+  tree.makeFile("Program/Palm Pilot/HotSync/Alice/Handheld/KX_BLDG.MDB/inside", "x");
+
+  handsync::SyncReport report;
+  QString error;
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice", &report, &error)) << error.toStdString();
+  EXPECT_EQ(report.installed, QStringList{"KX_ROOMS.MDB"});
+  ASSERT_EQ(report.failed.size(), 1);
+  EXPECT_TRUE(report.failed[0].startsWith(table("KX_BLDG.MDB") + ": ")) << report.failed[0].toStdString();
+  EXPECT_EQ(handsync::QueuedFiles(program()), (std::vector<QueuedFile>{{"Alice", Direction::Install, table("KX_BLDG.MDB")}}));
+  for (const char* folder : {"", "Alice/"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_FALSE(tree.exists(QStringLiteral("Program/Palm Pilot/HotSync/") + folder + "hotsync.finished"));
+  }
+  control.CheckTransfer();
+  control.CheckTransfer();
+  EXPECT_EQ(events.statuses, QList<int>{handsync::TransferStarted});
+  ASSERT_EQ(failures.size(), 2);
+  EXPECT_EQ(failures[0], QStringList{table("KX_BLDG.MDB")});
+  ASSERT_EQ(failures[1].size(), 1);
+  EXPECT_EQ(table("KX_BLDG.MDB") + ": " + failures[1][0], report.failed[0]);
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/Alice/hotsync.failed"));
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/Alice/hotsync.started"));
+
+  // Once the name is free, the next synchronisation installs what was left.
+  ASSERT_TRUE(QDir(tree.path("Program/Palm Pilot/HotSync/Alice/Handheld/KX_BLDG.MDB")).removeRecursively());
+  ASSERT_TRUE(handsync::Synchronise(program(), "Alice", &report, &error)) << error.toStdString();
+  EXPECT_EQ(report.installed, QStringList{"KX_BLDG.MDB"});
+  EXPECT_TRUE(report.failed.isEmpty());
+  EXPECT_TRUE(handsync::QueuedFiles(program()).empty());
+  control.CheckTransfer();
+  EXPECT_EQ(events.statuses, (QList<int>{handsync::TransferStarted, handsync::TransferStarted,
+                                         handsync::TransferFinished}));
+  EXPECT_EQ(failures.size(), 2);
+}
+
+// A queue that cannot be written takes nothing: the control keeps what it
+// holds and names the file and the cause.
+TEST_F(TransferTest, AQueueThatCannotBeWrittenRefusesTheHandOverSayingWhy) {
+  struct Case {
+    const char* name;
+    const char* folder;     // made at this path below the sync folder, else none
+    bool readOnlyFolder;    // the sync folder cannot be written
+    const char* named;      // below the sync folder
+  };
+  for (const Case& c : {Case{"aFolderAtTheQueue", "queue.txt", false, "queue.txt"},
+                        Case{"aReadOnlySyncFolder", nullptr, true, ""}}) {
+    SCOPED_TRACE(c.name);
+    FileTree own;
+    own.makeFile("Program/Palm Pilot/KX_ROOMS.MDB", "rooms sent");
+    const QString programFolder = own.path("Program/");
+    ASSERT_TRUE(handsync::AddUser(programFolder, "Alice"));
+    const QString sync = own.path("Program/Palm Pilot/HotSync/");
+    if (c.folder) {
+      own.makeFolder(QStringLiteral("Program/Palm Pilot/HotSync/") + c.folder);
+    }
+    testsupport::PermissionsBind bind;
+    ASSERT_TRUE(bind.ok()) << bind.error().toStdString();
+    if (c.readOnlyFolder) {
+      ASSERT_EQ(::chmod(QFile::encodeName(sync).constData(), 0555), 0);
+    }
+    handsync::Control control(programFolder);
+    control.SetTargetUser("Alice");
+    ASSERT_TRUE(Install(control, own.path("Program/Palm Pilot/KX_ROOMS.MDB")));
+    QString error;
+    EXPECT_FALSE(control.CommitQueue(&error));
+    EXPECT_TRUE(error.startsWith(sync + QString::fromUtf8(c.named))) << error.toStdString();
+    EXPECT_GT(error.size(), (sync + QString::fromUtf8(c.named)).size() + 2) << error.toStdString();
+    EXPECT_EQ(control.HeldFiles().size(), 1u);
+    if (c.readOnlyFolder) {
+      ::chmod(QFile::encodeName(sync).constData(), 0755);
+    }
+    EXPECT_TRUE(handsync::QueuedFiles(programFolder).empty());
+  }
+}
+
+// A disk that fills while the queue is written leaves the queue as it was:
+// never a part of the new entries, never a line cut short.
+TEST_F(TransferTest, AQueueWriteThatMeetsAFullDiskLeavesTheQueueAsItWas) {
+  ASSERT_TRUE(handsync::QueueFile(program(), "Alice", Direction::Install, table("KX_MAIN.MDB")));
+  const QByteArray before = tree.read("Program/Palm Pilot/HotSync/queue.txt");
+  ASSERT_FALSE(before.isEmpty());
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  ASSERT_TRUE(Install(control, table("KX_BLDG.MDB")));
+  // Files may grow to a few bytes more than the queue holds now: the kernel
+  // refuses the rest (EFBIG), as a full disk would.
+  struct sigaction ignore = {}, previousAction = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+  rlimit previous = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit small = previous;
+  small.rlim_cur = static_cast<rlim_t>(before.size() + 10);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  QString error;
+  const bool committed = control.CommitQueue(&error);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  ::sigaction(SIGXFSZ, &previousAction, nullptr);
+  EXPECT_FALSE(committed);
+  EXPECT_TRUE(error.startsWith(marker("queue.txt"))) << error.toStdString();
+  EXPECT_EQ(tree.read("Program/Palm Pilot/HotSync/queue.txt"), before);
+  EXPECT_EQ(control.HeldFiles().size(), 2u);
+  QStringList left = tree.entries("Program/Palm Pilot/HotSync");
+  left.removeAll("Alice");
+  EXPECT_EQ(left, QStringList({"queue.lock", "queue.txt"}));
 }
 
 // Anna and Bob each wait for their own transfer; Bob synchronises first.
