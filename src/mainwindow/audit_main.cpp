@@ -104,6 +104,7 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   BuildPages();
 
   TabStrip1 = kit::Named(new kit::TabStrip(Form), QStringLiteral("TabStrip1"));
+  TabStrip1->setAccessibleName(QStringLiteral("Pages"));
   TabStrip1->SetTabs({QStringLiteral("Audits    "), QStringLiteral("Audit Detail     "), QStringLiteral("Palm Pilot     "),
                       QStringLiteral("Graphs     "), QStringLiteral("Setup    "), QStringLiteral("UMPC Audit    ")});
   kit::Place(TabStrip1, 375, 240, 8730, 375);
@@ -372,6 +373,7 @@ void Audit_Main::BuildPages() {
 
   // The sub-tab strips lie on the Setup page, over its sub-pages' top.
   TabStrip2 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip2"));
+  TabStrip2->setAccessibleName(QStringLiteral("Setup pages"));
   TabStrip2->SetTabs({QStringLiteral("Setup    "), QStringLiteral("Database"), QStringLiteral("Import          ")});
   TabStrip3 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip3"));
   TabStrip3->SetTabs({QStringLiteral("Setup    ")});

@@ -126,6 +126,8 @@ class EditTables_Schemes : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Gives the small buttons the accessible descriptions that say what they do.
+  void NameControls();
   // The prompts of the scheme for the room type, ticked, with their weights.
   void FillForScheme(const QString& number, const QString& roomType);
   // "<n> prompts total, <k> selected in <room type>".
