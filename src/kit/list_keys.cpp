@@ -42,8 +42,11 @@ bool ToggleBox(QAbstractItemView& list, const QModelIndex& row) {
   if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
   const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
   list.model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-  AnnounceRowTicked(&list, box);
   return true;
+}
+
+bool IsTicked(const QModelIndex& row) {
+  return row.isValid() && row.siblingAtColumn(0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 // The current row becomes the chosen one, as the press of a mouse button on
@@ -109,10 +112,7 @@ class ListClicks : public QObject {
       RunHandler(dblClick_);
       return true;
     }
-    if (IsSpace(key) && ToggleCurrentCheck()) {
-      RunHandler(click_);
-      return true;
-    }
+    if (IsSpace(key) && TickCurrent()) return true;
     return false;
   }
 
@@ -175,10 +175,15 @@ class ListClicks : public QObject {
     RunHandler(dblClick_);
   }
 
-  // Space on the current row.
+  // Space on the current row: its box changes and the click handler runs;
+  // assistive technology hears the row's new state, none when the handler
+  // refused the tick and turned the box back.
   bool TickCurrent() {
+    const QPersistentModelIndex row = list_->currentIndex().siblingAtColumn(0);
+    const bool before = IsTicked(row);
     if (!ToggleCurrentCheck()) return false;
     RunHandler(click_);
+    if (row.isValid() && IsTicked(row) != before) AnnounceRowTicked(list_, row);
     return true;
   }
 
@@ -338,7 +343,9 @@ bool TickRow(QAbstractItemView* list, const QModelIndex& row) {
     list->setCurrentIndex(row.siblingAtColumn(0));
   }
   if (ListClicks* clicks = ClicksOf(list)) return clicks->TickCurrent();
-  return ToggleBox(*list, row);
+  if (!ToggleBox(*list, row)) return false;
+  AnnounceRowTicked(list, row.siblingAtColumn(0));
+  return true;
 }
 
 bool RowsOpen(QAbstractItemView* list) {

@@ -373,13 +373,16 @@ void Audit_Main::BuildPages() {
 
   // The sub-tab strips lie on the Setup page, over its sub-pages' top.
   TabStrip2 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip2"));
-  TabStrip2->setAccessibleName(QStringLiteral("Setup pages"));
   TabStrip2->SetTabs({QStringLiteral("Setup    "), QStringLiteral("Database"), QStringLiteral("Import          ")});
   TabStrip3 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip3"));
   TabStrip3->SetTabs({QStringLiteral("Setup    ")});
   TabStrip4 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip4"));
   TabStrip4->SetTabs({QStringLiteral("Setup    "), QStringLiteral("Database")});
-  for (kit::TabStrip* strip : {TabStrip2, TabStrip3, TabStrip4}) kit::Place(strip, 330, 4200, 8040, 375);
+  for (kit::TabStrip* strip : {TabStrip2, TabStrip3, TabStrip4}) {
+    kit::Place(strip, 330, 4200, 8040, 375);
+    // Whichever of the three the mode shows, it is the Setup page's own strip.
+    strip->setAccessibleName(QStringLiteral("Setup pages"));
+  }
   TabStrip2->hide();
   TabStrip3->hide();
 }
