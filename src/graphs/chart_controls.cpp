@@ -12,6 +12,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QHorizontalBarSeries>
 #include <QImage>
@@ -525,6 +526,17 @@ void ChartControl::ShowFullScreen() {
   view->setRenderHint(QPainter::Antialiasing);
   new PointToolTips(view);
   layout->addWidget(view);
+  // A way out that needs no window manager and no Escape: the window's one
+  // button, which assistive technology presses as any other.
+  kit::PushButton* close = kit::NewButton(&window, QStringLiteral("FullScreenClose"), QStringLiteral("Close"), false,
+                                          0, 0, 1215, 375);
+  close->setFixedSize(close->size());
+  QObject::connect(close, &kit::PushButton::Click, &window, &QDialog::accept);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(6, 6, 6, 6);
+  row->addStretch();
+  row->addWidget(close);
+  layout->addLayout(row);
   // Without a window manager "maximised" means nothing, and the window would
   // open at the chart view's small preferred size: it takes the available
   // room of the main window's screen itself; a window manager maximises it.

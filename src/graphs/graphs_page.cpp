@@ -1,5 +1,6 @@
 #include "graphs/graphs_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -532,7 +533,9 @@ void GraphsPage::Command9_Click() {
     if (GraphOption1[i]->isChecked()) SwitchGraphRangeField(i);
 
   // The run's own controls wait for the graph; the lists would change what is
-  // being drawn.
+  // being drawn. Disabling the button that has the focus moves the focus on;
+  // it is given back below.
+  const bool focusHere = QApplication::focusWidget() != nullptr && isAncestorOf(QApplication::focusWidget());
   SetRunControlsEnabled(false);
   bool drew = false;
   try {
@@ -551,6 +554,13 @@ void GraphsPage::Command9_Click() {
     Frame5->show();
   }
   ShowActionButtons(drew);
+  // The focus goes to the new chart, where a screen reader reads it; without
+  // one, back to the button.
+  if (focusHere) {
+    QWidget* chart = ShownChart == 1 ? static_cast<QWidget*>(Pegoa1) : ShownChart == 2 ? Pepcoa1 : nullptr;
+    QWidget* to = chart != nullptr && chart->isVisible() ? chart : Command9;
+    kit::PassOverFailure([to] { to->setFocus(Qt::OtherFocusReason); });
+  }
   Frame5->unsetCursor();
   ui::SetMousePointer(ui::Pointer::Default);
   ui::DoEvents();

@@ -15,6 +15,7 @@
 
 #include "kit/list_keys.h"
 #include "platform/ui/accessible_actions.h"
+#include "platform/ui/accessible_events.h"
 #include "platform/ui/childless_accessible.h"
 
 namespace kit {
@@ -33,7 +34,12 @@ QModelIndex RowIndex(const QTreeView& view, int row) {
   return view.model() != nullptr && row >= 0 ? view.model()->index(row, 0) : QModelIndex();
 }
 
-// The texts of the row's shown columns in the order they stand, joined.
+// What an empty cell says in a row's name.
+const QString kBlankCell = QStringLiteral("blank");
+
+// The texts of the row's shown columns in the order they stand, joined; an
+// empty cell keeps its place as "blank", so that each value is heard in its
+// own column.
 QString RowText(const QTreeView& view, const QModelIndex& row) {
   QStringList texts;
   const QHeaderView* header = view.header();
@@ -41,7 +47,7 @@ QString RowText(const QTreeView& view, const QModelIndex& row) {
     const int column = header->logicalIndex(visual);
     if (ColumnLeftOut(view, column)) continue;
     const QString text = row.siblingAtColumn(column).data(Qt::DisplayRole).toString().trimmed();
-    if (!text.isEmpty()) texts << text;
+    texts << (text.isEmpty() ? kBlankCell : text);
   }
   return texts.join(QStringLiteral(", "));
 }
@@ -146,6 +152,7 @@ class CellAccessible : public ui::ChildlessAccessible,
     if (!isValid() || !view_->isEnabled()) return {};
     QStringList names;
     const QModelIndex cell = Cell();
+    if (cell.isValid() && RowsOpen(view_.data())) names << pressAction();
     if (RowHasCheckBox(*view_, cell)) {
       names << toggleAction();
     } else if (QAccessibleActionInterface* inner = Inner()->actionInterface()) {
@@ -159,6 +166,7 @@ class CellAccessible : public ui::ChildlessAccessible,
     if (actionName == toggleAction() && RowHasCheckBox(*view_, Cell()))
       return QStringLiteral("Ticks or clears the row's check box");
     if (actionName == showMenuAction()) return QStringLiteral("Opens the list's menu for the row");
+    if (actionName == pressAction() && RowsOpen(view_.data())) return QStringLiteral("Opens the row, as Enter does");
     return QAccessibleActionInterface::localizedActionDescription(actionName);
   }
 
@@ -166,7 +174,11 @@ class CellAccessible : public ui::ChildlessAccessible,
     if (!isValid()) return;
     QTreeView* view = view_.data();
     const QPersistentModelIndex row = Cell().siblingAtColumn(0);
-    if (actionName == toggleAction() && RowHasCheckBox(*view, row)) {
+    if (actionName == pressAction() && RowsOpen(view)) {
+      ui::RunAccessibleAction(view, [view, row] {
+        if (row.isValid()) OpenRow(view, row);
+      });
+    } else if (actionName == toggleAction() && RowHasCheckBox(*view, row)) {
       ui::RunAccessibleAction(view, [view, row] {
         if (row.isValid()) TickRow(view, row);
       });
@@ -201,6 +213,7 @@ class CellAccessible : public ui::ChildlessAccessible,
   QStringList keyBindingsForAction(const QString& actionName) const override {
     if (actionName == toggleAction() && RowHasCheckBox(*view_, Cell())) return {QStringLiteral("Space")};
     if (actionName == showMenuAction()) return {QStringLiteral("Menu"), QStringLiteral("Shift+F10")};
+    if (actionName == pressAction() && RowsOpen(view_.data())) return {QStringLiteral("Return")};
     return {};
   }
 
@@ -388,6 +401,21 @@ QAccessibleInterface* ListFactory(const QString& className, QObject* object) {
 }
 
 }  // namespace
+
+void AnnounceRowTicked(QAbstractItemView* list, const QModelIndex& row) {
+  if (list == nullptr || !row.isValid()) return;
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+  QAccessibleTableInterface* table = face != nullptr ? face->tableInterface() : nullptr;
+  if (table == nullptr) return;
+  const auto* tree = qobject_cast<const QTreeView*>(list);
+  const int column = tree != nullptr ? FirstShownColumn(*tree) : 0;
+  QAccessibleInterface* cell = column >= 0 ? table->cellAt(row.row(), column) : nullptr;
+  if (cell == nullptr) return;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent event(cell, changed);
+  ui::Announce(event);
+}
 
 void InstallListAccessibility() {
   static const bool installed = [] {

@@ -7,18 +7,30 @@
 //   menu opens from the keyboard (ui::SetMenuOpener, kit::OnMenuKey); on a
 //   cell it first makes the cell's row the chosen one, as the right button's
 //   press does;
+// - where a row opens (its double click and Enter run a handler), each of
+//   its cells offers Press, which opens it as Enter does (kit::OpenRow);
 // - every cell of a row with a check box says it can be ticked (checkable,
 //   checked), and its Toggle ticks or clears the box as Space does
 //   (kit::TickRow); elsewhere Toggle selects, as the toolkit's does;
 // - the cell of a row's first shown column is named by the row: the texts of
-//   its shown columns joined, so that a row is announced with its columns;
+//   its shown columns joined, an empty one as "blank", so that a row is
+//   announced with its columns, each value in its own place;
 // - a column hidden or of no width is invisible, with its heading.
 // Every action runs after the call has returned and only where the mouse
 // could act (ui::RunAccessibleAction).
+
+#include <QModelIndex>
+
+class QAbstractItemView;
 
 namespace kit {
 
 // Registers the interface for every QTreeWidget; once, however often it is called.
 void InstallListAccessibility();
+
+// Tells assistive technology that the check box of `row` of `list` was ticked
+// or cleared: a change of the checked state of the cell that speaks for the
+// row, which a screen reader speaks on the row in focus.
+void AnnounceRowTicked(QAbstractItemView* list, const QModelIndex& row);
 
 }  // namespace kit

@@ -15,6 +15,7 @@
 
 #include <utility>
 
+#include "kit/accessible_lists.h"
 #include "platform/ui/accessible_actions.h"
 
 namespace kit {
@@ -42,6 +43,10 @@ bool ToggleBox(QAbstractItemView& list, const QModelIndex& row) {
   const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
   list.model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
   return true;
+}
+
+bool IsTicked(const QModelIndex& row) {
+  return row.isValid() && row.siblingAtColumn(0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 // The current row becomes the chosen one, as the press of a mouse button on
@@ -107,10 +112,7 @@ class ListClicks : public QObject {
       RunHandler(dblClick_);
       return true;
     }
-    if (IsSpace(key) && ToggleCurrentCheck()) {
-      RunHandler(click_);
-      return true;
-    }
+    if (IsSpace(key) && TickCurrent()) return true;
     return false;
   }
 
@@ -164,10 +166,24 @@ class ListClicks : public QObject {
   bool ToggleCurrentCheck() { return list_->isEnabled() && ToggleBox(*list_, list_->currentIndex()); }
 
  public:
-  // Space on the current row.
+  // Whether a double click (and Enter) runs a handler.
+  bool Opens() const { return static_cast<bool>(dblClick_); }
+  // Enter on the current row.
+  void OpenCurrent() {
+    if (!dblClick_ || !list_->currentIndex().isValid()) return;
+    ChooseCurrentRow(*list_);
+    RunHandler(dblClick_);
+  }
+
+  // Space on the current row: its box changes and the click handler runs;
+  // assistive technology hears the row's new state, none when the handler
+  // refused the tick and turned the box back.
   bool TickCurrent() {
+    const QPersistentModelIndex row = list_->currentIndex().siblingAtColumn(0);
+    const bool before = IsTicked(row);
     if (!ToggleCurrentCheck()) return false;
     RunHandler(click_);
+    if (row.isValid() && IsTicked(row) != before) AnnounceRowTicked(list_, row);
     return true;
   }
 
@@ -199,14 +215,13 @@ ListClicks* ClicksOf(QAbstractItemView* list) {
       list->findChild<QObject*>(QString::fromLatin1(kClicksName), Qt::FindDirectChildrenOnly));
 }
 
-// Puts the focus on an item of the pop-up menu that has just opened, if it
-// has none: its checked item, else its first that can be chosen, as a menu
-// bar's menu opened from the keyboard has its first. The item's focus is how
-// a screen reader meets the menu and announces it; Enter then chooses it.
+// Puts the focus on an item of `menu`, a pop-up menu that has just opened,
+// if it has none: its checked item, else its first that can be chosen, as a
+// menu bar's menu opened from the keyboard has its first. The item's focus is
+// how a screen reader meets the menu and announces it; Enter then chooses it.
 // An item that opens a submenu is left unfocused, not to open the submenu.
-void FocusOpenMenusItem() {
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  if (menu == nullptr || menu->activeAction() != nullptr) return;
+void FocusMenusItem(QMenu* menu) {
+  if (menu == nullptr || !menu->isVisible() || menu->activeAction() != nullptr) return;
   QAction* item = nullptr;
   for (QAction* action : menu->actions()) {
     if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
@@ -218,6 +233,28 @@ void FocusOpenMenusItem() {
   }
   if (item != nullptr && item->menu() == nullptr) menu->setActiveAction(item);
 }
+
+// While it lives, the first pop-up menu shown gets the focus on an item once
+// it stands (FocusMenusItem). It watches the menu's showing itself, not a
+// moment after the opener began: an opener may run the event queue before
+// its menu opens.
+class FirstMenuShown : public QObject {
+ public:
+  FirstMenuShown() { QCoreApplication::instance()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu == nullptr || !menu->isWindow()) return false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The menu becomes the active pop-up once it is shown; it is focused
+    // then, also within the run of a menu that waits for its choice.
+    QPointer<QMenu> shown = menu;
+    QTimer::singleShot(0, menu, [shown] { FocusMenusItem(shown.data()); });
+    return false;
+  }
+};
 
 // The Menu key, Shift+F10 and the keyboard's context-menu request on one control.
 class MenuKeys : public QObject {
@@ -258,9 +295,8 @@ class MenuKeys : public QObject {
  private:
   void Open() {
     if (auto* list = qobject_cast<QAbstractItemView*>(widget_)) ChooseCurrentRow(*list);
-    // Once the menu stands (also within the run of a menu that waits for
-    // its choice), one of its items has the focus.
-    QTimer::singleShot(0, this, [] { FocusOpenMenusItem(); });
+    // The menu the opener shows has one of its items in focus.
+    FirstMenuShown watch;
     open_(MenuKeyPlace(widget_));
   }
 
@@ -307,7 +343,24 @@ bool TickRow(QAbstractItemView* list, const QModelIndex& row) {
     list->setCurrentIndex(row.siblingAtColumn(0));
   }
   if (ListClicks* clicks = ClicksOf(list)) return clicks->TickCurrent();
-  return ToggleBox(*list, row);
+  if (!ToggleBox(*list, row)) return false;
+  AnnounceRowTicked(list, row.siblingAtColumn(0));
+  return true;
+}
+
+bool RowsOpen(QAbstractItemView* list) {
+  const ListClicks* clicks = list != nullptr ? ClicksOf(list) : nullptr;
+  return clicks != nullptr && clicks->Opens();
+}
+
+bool OpenRow(QAbstractItemView* list, const QModelIndex& row) {
+  if (!list->isEnabled() || !row.isValid() || !RowsOpen(list)) return false;
+  // The row is reached as the keyboard reaches it (which runs the click
+  // handler when it moves), then opened as Enter opens it.
+  const QModelIndex first = row.siblingAtColumn(0);
+  if (list->currentIndex().row() != first.row()) list->setCurrentIndex(first);
+  ClicksOf(list)->OpenCurrent();
+  return true;
 }
 
 QPoint MenuKeyPlace(QWidget* widget) {

@@ -64,6 +64,16 @@ bool RowHasCheckBox(const QAbstractItemView& list, const QModelIndex& row);
 // False (nothing done) when the row has no box or the list is disabled.
 bool TickRow(QAbstractItemView* list, const QModelIndex& row);
 
+// Whether the rows of `list` open: a double click on a row, and Enter on it,
+// run a handler (WireListClicks).
+bool RowsOpen(QAbstractItemView* list);
+
+// Opens `row` of `list` as Enter on it does: the row becomes the current and
+// chosen one (the click handler runs when that moves it), then the double
+// click handler runs. False (nothing done) when the rows do not open or the
+// list is disabled.
+bool OpenRow(QAbstractItemView* list, const QModelIndex& row);
+
 // The place on the screen where a menu opened from the keyboard stands for
 // `widget` (see OnMenuKey).
 QPoint MenuKeyPlace(QWidget* widget);

@@ -105,6 +105,7 @@ Audit_Main::Audit_Main(QWidget* parent) : QMainWindow(parent) {
   BuildPages();
 
   TabStrip1 = kit::Named(new kit::TabStrip(Form), QStringLiteral("TabStrip1"));
+  TabStrip1->setAccessibleName(QStringLiteral("Pages"));
   TabStrip1->SetTabs({QStringLiteral("Audits    "), QStringLiteral("Audit Detail     "), QStringLiteral("Palm Pilot     "),
                       QStringLiteral("Graphs     "), QStringLiteral("Setup    "), QStringLiteral("UMPC Audit    ")});
   kit::Place(TabStrip1, 375, 240, 8730, 375);
@@ -378,7 +379,11 @@ void Audit_Main::BuildPages() {
   TabStrip3->SetTabs({QStringLiteral("Setup    ")});
   TabStrip4 = kit::Named(new kit::TabStrip(Setup), QStringLiteral("TabStrip4"));
   TabStrip4->SetTabs({QStringLiteral("Setup    "), QStringLiteral("Database")});
-  for (kit::TabStrip* strip : {TabStrip2, TabStrip3, TabStrip4}) kit::Place(strip, 330, 4200, 8040, 375);
+  for (kit::TabStrip* strip : {TabStrip2, TabStrip3, TabStrip4}) {
+    kit::Place(strip, 330, 4200, 8040, 375);
+    // Whichever of the three the mode shows, it is the Setup page's own strip.
+    strip->setAccessibleName(QStringLiteral("Setup pages"));
+  }
   TabStrip2->hide();
   TabStrip3->hide();
 }

@@ -186,6 +186,7 @@ EditPrompts::EditPrompts(QWidget* parent) : QDialog(parent) {
   Command5 = new QToolButton(Frame1);
   Command5->setObjectName(QStringLiteral("Command5"));
   Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Command5->setAccessibleDescription(QStringLiteral("look up a prompt type"));
   Place(Command5, 555, 390, 375, 375);
   Label2 = new QLabel(Frame1);
   Label2->setObjectName(QStringLiteral("Label2"));

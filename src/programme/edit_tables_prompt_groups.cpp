@@ -101,6 +101,7 @@ EditTables_PromptGroups::EditTables_PromptGroups(QWidget* parent) : QDialog(pare
   Command4 = new QToolButton(Frame4);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Command4->setAccessibleDescription(QStringLiteral("look up a group"));
   Place(Command4, 1440, 270, 375, 375);
   Frame1 = frame("Frame1", "Description", 2640, 120, 3240, 735);
   Text1[1] = box(Frame1, "Text1", 25, true, 120, 300, 3000);

@@ -304,6 +304,18 @@ void EditTables_Schemes::WireControls() {
   for (QLineEdit* b : Text2) b->installEventFilter(this);
   for (QLineEdit* b : Text3) b->installEventFilter(this);
   ListView1->viewport()->installEventFilter(this);
+  NameControls();
+}
+
+void EditTables_Schemes::NameControls() {
+  // The small buttons say what they do: their captions are arrows and a
+  // picture, and their frames' titles name the boxes beside them.
+  Command13[1]->setAccessibleDescription(QStringLiteral("previous scheme"));
+  Command13[0]->setAccessibleDescription(QStringLiteral("next scheme"));
+  Command4->setAccessibleDescription(QStringLiteral("look up a scheme"));
+  Command2[0]->setAccessibleDescription(QStringLiteral("previous room type"));
+  Command2[1]->setAccessibleDescription(QStringLiteral("next room type"));
+  Command1->setAccessibleDescription(QStringLiteral("look up a room type"));
 }
 
 void EditTables_Schemes::Form_Load() {

@@ -135,6 +135,8 @@ class EditTables_Schemes : public QDialog {
   void BuildButtons(QWidget* client);
   void WireControls();
 
+  // Gives the small buttons the accessible descriptions that say what they do.
+  void NameControls();
   // The prompts of the scheme for the room type, ticked, with their weights.
   void FillForScheme(const QString& number, const QString& roomType);
   // "<n> prompts total, <k> selected in <room type>".

@@ -117,8 +117,9 @@ void RoomRange::BuildHowManyPage() {
   Place(Text1[1], 2760, 330, 1200, 315);
   Place(Text1[0], 2760, 810, 1200, 315);
   // Each box is named by the option button beside it, not by the frame.
-  Text1[1]->setAccessibleName(QStringLiteral("Percentage of rooms"));
-  Text1[0]->setAccessibleName(QStringLiteral("Number of rooms"));
+  // The options choose how the count is given; the boxes hold it.
+  Text1[1]->setAccessibleName(QStringLiteral("Percentage to select"));
+  Text1[0]->setAccessibleName(QStringLiteral("Rooms to select"));
   Text1[1]->setText(QStringLiteral("100"));
   Text1[0]->setEnabled(false);
   for (int index = 0; index <= 1; ++index) {

@@ -159,6 +159,8 @@ void RoomRange::BuildAreaPage() {
   Check1 = Named(new QCheckBox(QStringLiteral("Only audit areas not audited since"), Frame5), QStringLiteral("Check1"));
   Place(Check1, 120, 240, 3435, 300);
   Text2 = kit::NewTextBox(Frame5, QStringLiteral("Text2"), 120, 660, 2415, 315);
+  // The check box turns the rule on; the box holds its date.
+  Text2->setAccessibleName(QStringLiteral("Date not audited since"));
   Command5 = Named(new QPushButton(QStringLiteral("..."), Frame5), QStringLiteral("Command5"));
   Command5->setAccessibleDescription(QStringLiteral("choose a date"));
   Place(Command5, 2640, 660, 375, 315);

@@ -165,8 +165,10 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   Place(Frame3, 120, 6000, 7905, 855);
   Combo1 = kit::Named(new DropDownComboBox(Frame3), QStringLiteral("Combo1"));
   Combo1->setEditable(true);
-  // The box is labelled by its frame's title; the text typed into it, which
-  // stands for the box, is named by that title too.
+  // The box is named by its frame's title (an empty box would otherwise have
+  // no name at all); the text typed into it, which stands for the box, is
+  // named by that title too.
+  Combo1->setAccessibleName(QStringLiteral("Selection Template"));
   Combo1->lineEdit()->setAccessibleName(QStringLiteral("Selection Template"));
   Combo1->setInsertPolicy(QComboBox::NoInsert);
   Place(Combo1, 120, 330, 6240, 315);

@@ -114,6 +114,7 @@ ReportDataSetup::ReportDataSetup(QWidget* parent) : QDialog(parent) {
     auto* heading = new QLineEdit(SetupFrame);
     kit::Place(heading, 2700, 300 + k * 360, WidthTwips - 3060, 315);
     heading->setEnabled(false);
+    heading->setAccessibleName(QStringLiteral("Heading of user defined column %1").arg(k + 1));
     heading->installEventFilter(this);
     CustomText.Add(QStringLiteral("CustomText"), k, heading);
     connect(check, &QCheckBox::clicked, this, [this, k] { Check3_Click(k); });
@@ -157,6 +158,7 @@ void ReportDataSetup::Form_Load() {
   const int shown = std::min(ReportParameterCount, kParameterBoxes);
   for (int i = 1; i <= shown; ++i) {
     PAD_Frame4[i - 1]->setTitle(ReportParameterGrid[i][1]);
+    Command4[i - 1]->setAccessibleDescription(QStringLiteral("choose the value of ") + ReportParameterGrid[i][1].trimmed());
     PAD_Frame4[i - 1]->show();
   }
 

@@ -85,6 +85,8 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   Frame3 = Named(new QGroupBox(QStringLiteral(" Narrow report by "), body), "Frame3");
   Frame3->setGeometry(Twips(120, 420, 4800, 660));
   Combo1 = Named(new QComboBox(Frame3), "Combo1");
+  // Named by its frame's title, also while it shows no choice.
+  Combo1->setAccessibleName(QStringLiteral("Narrow report by"));
   Combo1->setGeometry(Twips(120, 260, 4560, 315));
 
   SkinButton1 = Named(new QPushButton(QStringLiteral("Reset"), body), "SkinButton1");

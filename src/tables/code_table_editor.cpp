@@ -66,6 +66,7 @@ CodeTableEditor::CodeTableEditor(const CodeTableTexts& texts, QWidget* parent) :
   Command4 = new QToolButton(CodeFrame);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Command4->setAccessibleDescription(QStringLiteral("look up an entry"));
   kit::Place(Command4, 2730, 285, 375, 345);
   for (QPushButton* b : Command13) b->setAutoDefault(false);
 

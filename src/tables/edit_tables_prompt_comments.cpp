@@ -140,6 +140,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   Command4 = new QToolButton(Frame1);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  Command4->setAccessibleDescription(QStringLiteral("look up a comment"));
   kit::Place(Command4, 2475, 285, 375, 345);
 
   Label1 = label("Label1", "Data Collector Description", 120, 900, 3000);
@@ -158,6 +159,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   Command1 = new QPushButton(QStringLiteral("All"), client);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setAutoDefault(false);
+  Command1->setAccessibleDescription(QStringLiteral("tick every row available while auditing"));
   kit::Place(Command1, 4560, 2610, 720, 300);
   ListView1 = MakeList(client, "ListView1", {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Type")});
   ListView1->header()->setSectionsClickable(true);
@@ -170,6 +172,7 @@ EditTables_PromptComments::EditTables_PromptComments(QWidget* parent) : QDialog(
   Command2 = new QPushButton(QStringLiteral("All"), client);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setAutoDefault(false);
+  Command2->setAccessibleDescription(QStringLiteral("tick every category"));
   kit::Place(Command2, 4560, 5190, 720, 300);
   ListView2 = MakeList(client, "ListView2", {QStringLiteral("Number"), QStringLiteral("Name")});
   kit::SetCheckColumnWidth(ListView2, 0, kit::Px(1000));  // the code beside its tick box

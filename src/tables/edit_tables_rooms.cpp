@@ -118,6 +118,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   kit::Place(Command13[0], 2040, 300, 375, 315);
   for (QPushButton* b : Command13) b->setAutoDefault(false);
   Command2 = LookupButton(Frame2, QStringLiteral("Command2"), style());
+  Command2->setAccessibleDescription(QStringLiteral("look up a room"));
   kit::Place(Command2, 2475, 285, 375, 345);
 
   Label3 = new QLabel(QStringLiteral("Room Name"), client);
@@ -129,6 +130,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
   Frame3 = frame("Frame3", QStringLiteral("Room Type"), 3000, 840, 2040, 735);
   Text1[kRoomType] = box(Frame3, kRoomType, 120, 300, 1455);
   Command3 = LookupButton(Frame3, QStringLiteral("Command3"), style());
+  Command3->setAccessibleDescription(QStringLiteral("look up a room type"));
   // The room type's frame is narrower than the others: its button moves in
   // so that it lies inside the frame.
   kit::Place(Command3, 1605, 285, 375, 345);
@@ -140,6 +142,7 @@ EditTables_Rooms::EditTables_Rooms(QWidget* parent) : QDialog(parent) {
                           QStringLiteral("Sort Field %1").arg(n + 1), left, top, 2400, 735);
     Text1[4 + n] = box(SortFrames[n], 4 + n, 120, 300, 1455);
     SortLookups[n] = LookupButton(SortFrames[n], QStringLiteral("Command%1").arg(n + 4), style());
+    SortLookups[n]->setAccessibleDescription(QStringLiteral("look up a value"));
   }
 
   Frame1 = frame("Frame1", QStringLiteral("Notes"), 120, 3360, 4920, 2760);

@@ -5,6 +5,7 @@
 // every control.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -18,6 +19,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include <functional>
@@ -58,6 +60,15 @@ bool IsInput(const QWidget& w) {
          qobject_cast<const QGraphicsView*>(&w) != nullptr;
 }
 
+// The controls a user meets one by one besides the boxes: buttons, check
+// boxes, option buttons and tab strips (a tab strip's own scroll arrows are
+// part of it).
+bool IsOtherControl(const QWidget& w) {
+  if (qobject_cast<const QTabBar*>(w.parentWidget()) != nullptr) return false;
+  return qobject_cast<const QAbstractButton*>(&w) != nullptr || qobject_cast<const controls::XPButton*>(&w) != nullptr ||
+         qobject_cast<const QTabBar*>(&w) != nullptr;
+}
+
 // What a screen reader announces a control by. On this platform a combo box's
 // name is its value and its caption comes as its label relation.
 QString Announced(QWidget& w) {
@@ -70,26 +81,40 @@ QString Announced(QWidget& w) {
   return face->text(QAccessible::Name);
 }
 
+// What tells a control from the others of its window: what it is announced
+// by, and its description.
+QString Told(QWidget& w) {
+  const QString description = Face(&w)->text(QAccessible::Description).simplified();
+  const QString name = Announced(w).simplified();
+  return description.isEmpty() ? name : name + QStringLiteral(" (") + description + QStringLiteral(")");
+}
+
 QString Title(const QGroupBox& frame) { return frame.title().remove(QLatin1Char('&')).simplified(); }
 
-// The naming faults of a shown window: a box, list, tree, chart or combo box
-// that is announced by nothing, by the title of a frame that it shares with
-// other such controls (the title is not its own caption then), or by the
-// name of another such control of the window.
+// The naming faults of a shown window: a control (box, list, tree, chart,
+// combo box, button, check box, option button, tab strip) that is announced
+// by nothing or has no name of its own (a combo box known only by its label
+// relation), that is told as another control of the window is (by the same
+// name and description), or a box, list, tree, chart or combo box announced
+// by the title of a frame that it shares with other such controls (the title
+// is not its own caption then).
 QStringList NamingFaults(QWidget& window) {
   QStringList faults;
-  std::map<QString, QString> named;  // name -> the first control announced by it
+  std::map<QString, QString> named;  // what a control is told by -> the first control told so
   for (QWidget* w : window.findChildren<QWidget*>()) {
-    if (!IsInput(*w) || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+    if (!(IsInput(*w) || IsOtherControl(*w)) || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
     const QString name = Announced(*w).simplified();
-    if (name.isEmpty()) {
-      faults << testsupport::ControlPath(*w) + QStringLiteral(": announced by nothing");
+    if (name.isEmpty() || Face(w)->text(QAccessible::Name).trimmed().isEmpty()) {
+      faults << testsupport::ControlPath(*w) +
+                    (name.isEmpty() ? QStringLiteral(": announced by nothing") : QStringLiteral(": has no name of its own"));
       continue;
     }
-    if (const auto [first, isNew] = named.emplace(name, testsupport::ControlPath(*w)); !isNew) {
-      faults << testsupport::ControlPath(*w) + QStringLiteral(": announced as \"") + name +
-                    QStringLiteral("\", as ") + first->second + QStringLiteral(" is");
+    const QString told = Told(*w);
+    if (const auto [first, isNew] = named.emplace(told, testsupport::ControlPath(*w)); !isNew) {
+      faults << testsupport::ControlPath(*w) + QStringLiteral(": told as \"") + told + QStringLiteral("\", as ") +
+                    first->second + QStringLiteral(" is");
     }
+    if (!IsInput(*w)) continue;
     if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget())) {
       int inputs = 0;
       for (QWidget* sibling : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -304,7 +329,7 @@ TEST_F(ReaderAndKeyboardTest, EveryBoxListAndComboBoxIsAnnouncedByItsOwnCaption)
       {"EditTables_PromptGroups/ClientArea/Frame2/List1", "Questions in group"},
       {"New_SelectionBox_Database/Text1", "Find"},
       {"New_SelectionBox_Database/ListView1", "Records"},
-      {"RoomRange/Frame3/Frame5/Text2", "Only audit areas not audited since"},
+      {"RoomRange/Frame3/Frame5/Text2", "Date not audited since"},
       {"ReportSetup/QWidget/Panel3D2/MainText2", "End:"},
       {"Formulate/List1", "Fields"},
       {"Formulate/Frame3/Combo1", "Selection Template"},

@@ -169,6 +169,32 @@ TEST_F(ChartActionsTest, FullScreenReadsAsThePagesChart) {
   EXPECT_TRUE(reached);
 }
 
+// A screen reader's user finds a way out of the full-screen window in its
+// accessibility tree: a button that closes it when pressed.
+TEST_F(ChartActionsTest, TheFullScreenWindowClosesThroughItsAccessibleButton) {
+  bool closed = false;
+  Ui().OnModal(QStringLiteral("ChartFullScreen"), [&](QWidget& window) {
+    window.show();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&window);
+    QAccessibleInterface* button = nullptr;
+    for (int i = 0; face != nullptr && i < face->childCount(); ++i) {
+      QAccessibleInterface* child = face->child(i);
+      if (child != nullptr && child->role() == QAccessible::PushButton &&
+          child->text(QAccessible::Name) == QStringLiteral("Close"))
+        button = child;
+    }
+    EXPECT_NE(button, nullptr) << "no Close button in the window's tree";
+    if (button == nullptr || button->actionInterface() == nullptr) return 0;
+    EXPECT_FALSE(button->state().invisible);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    closed = !window.isVisible();
+    return 0;
+  });
+  Page().XPButton1_Click(0);
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(ChartActionsTest, AGrabShowsTheChartLaidOut) {
   Form().resize(Form().width(), Form().height());
   Form().show();

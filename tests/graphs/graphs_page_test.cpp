@@ -87,6 +87,24 @@ TEST_F(GraphsPageTest, PieChartSwapsControlsWithTheSamePointsAndSetupTogglesBack
   EXPECT_EQ(Page().ShownChart, 1);
 }
 
+// "Graph" waits disabled while the chart is drawn, which moves the focus
+// off it: the focus then goes to the chart drawn (where a screen reader reads
+// it).
+TEST_F(GraphsPageTest, AfterGraphTheFocusIsOnTheNewChart) {
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(4);
+  for (const int style : {0, 4}) {
+    SCOPED_TRACE(style);
+    Page().Combo2->setCurrentIndex(style);
+    Page().Command9->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Page().Command9);
+    ASSERT_TRUE(Draw(0));
+    QWidget* chart = style == 4 ? static_cast<QWidget*>(&Pie()) : &Graph();
+    EXPECT_EQ(QApplication::focusWidget(), chart);
+  }
+}
+
 TEST_F(GraphsPageTest, ActionsGoToThePieExactlyUnderPieChart) {
   struct Case {
     int style;

@@ -108,6 +108,30 @@ TEST_F(SavedAuditsTest, TheTreeReadsARowWithItsCountsAndLeavesOutTheBoxNumber) {
   Window().hide();
 }
 
+// Assistive technology opens a row's log by the row's Press, as Enter does.
+TEST_F(SavedAuditsTest, PressOnARowShowsItsLogAsEnterDoes) {
+  Fill();
+  Window().show();
+  QCoreApplication::processEvents();
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(Window().ListView1)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  int west = -1;
+  for (int i = 0; i < Window().ListView1->topLevelItemCount(); ++i)
+    if (Window().ListView1->topLevelItem(i)->text(0) == "WEST") west = i;
+  ASSERT_GE(west, 0);
+  QAccessibleActionInterface* row = table->cellAt(west, PalmSavedAudits::ColSaved)->actionInterface();
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  row->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  const int box = Window().ListView1->topLevelItem(west)->text(PalmSavedAudits::ColTextBox).toInt();
+  ASSERT_EQ(InFront(), Window().Text1[static_cast<size_t>(box)]);
+  EXPECT_EQ(Window().Text1[static_cast<size_t>(box)]->toPlainText().trimmed(), "log of WEST");
+  EXPECT_EQ(Window().SkinButton1->Caption(), "Back");
+  Window().SkinButton1_Click();
+  Window().hide();
+}
+
 TEST_F(SavedAuditsTest, ColumnClicksAlternateTheDirectionAndSortAsText) {
   Fill();
   Select("WEST");

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -26,6 +27,7 @@
 #include "kit/form_controls.h"
 #include "kit/list_keys.h"
 #include "platform/ui/accessible_actions.h"
+#include "support/announcements.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -191,10 +193,10 @@ TEST_F(AccessibleControlsTest, AListWithoutAMenuOffersNone) {
 TEST_F(AccessibleControlsTest, ARowIsNamedByItsShownColumnsAndAHiddenColumnIsInvisible) {
   Window w;
   QCoreApplication::processEvents();
-  // The cells of the row's first column speak for the row; the empty score
-  // and the hidden column add nothing.
+  // The cells of the row's first column speak for the row; the hidden
+  // column adds nothing, an empty cell keeps its place.
   EXPECT_EQ(ListCell(w, 0, 0)->text(QAccessible::Name), QStringLiteral("101, 4.5"));
-  EXPECT_EQ(ListCell(w, 1, 0)->text(QAccessible::Name), QStringLiteral("102"));
+  EXPECT_EQ(ListCell(w, 1, 0)->text(QAccessible::Name), QStringLiteral("102, blank"));
   EXPECT_EQ(ListCell(w, 0, 2)->text(QAccessible::Name), QStringLiteral("4.5"));
   EXPECT_TRUE(ListCell(w, 0, 1)->state().invisible);
   EXPECT_FALSE(ListCell(w, 0, 2)->state().invisible);
@@ -213,6 +215,20 @@ TEST_F(AccessibleControlsTest, ARowIsNamedByItsShownColumnsAndAHiddenColumnIsInv
   // A child is found again where it stands.
   EXPECT_EQ(face->indexOfChild(face->child(4)), 4);
   EXPECT_EQ(face->child(4), face->child(4)) << "one interface per cell";
+}
+
+// An empty cell inside a row keeps its column's place in the row's name: a
+// value after it is not heard as the empty column's.
+TEST_F(AccessibleControlsTest, AnEmptyCellKeepsItsPlaceInTheRowsName) {
+  QTreeWidget list;
+  list.setHeaderLabels({QStringLiteral("Room"), QStringLiteral("SF 4"), QStringLiteral("Score")});
+  new QTreeWidgetItem(&list, {QStringLiteral("102"), QString(), QStringLiteral("76.70")});
+  new QTreeWidgetItem(&list, {QStringLiteral("OFFICE"), QStringLiteral("  "), QString()});
+  list.show();
+  QAccessibleTableInterface* table = Face(&list)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("102, blank, 76.70"));
+  EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("OFFICE, blank, blank"));
 }
 
 TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSpaceDoes) {
@@ -246,6 +262,23 @@ TEST_F(AccessibleControlsTest, ACheckBoxRowSaysItCanBeTickedAndToggleTicksItAsSp
   ListCell(w, 0, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   QCoreApplication::processEvents();
   EXPECT_TRUE(w.list->topLevelItem(0)->isSelected());
+}
+
+// A tick by Toggle or by Space is announced as the row's checked state
+// changing, on the cell that speaks for the row, so a screen reader says so.
+TEST_F(AccessibleControlsTest, TickingARowAnnouncesItsCheckedState) {
+  Window w;
+  testsupport::Announcements seen;
+  ListCell(w, 1, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.list->topLevelItem(1)->checkState(0), Qt::Checked);
+  EXPECT_EQ(seen.CheckedChanges(), QStringList{QStringLiteral("102, blank")});
+  w.list->setFocus();
+  w.list->setCurrentItem(w.list->topLevelItem(2));
+  seen.Clear();
+  QTest::keyClick(w.list, Qt::Key_Space);
+  ASSERT_EQ(w.list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(seen.CheckedChanges(), QStringList{QStringLiteral("103, 3")});
 }
 
 // A list as a lookup window has it, with no handlers of its own: Toggle on

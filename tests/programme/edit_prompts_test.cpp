@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -18,8 +19,10 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "common/lookup_box.h"
 #include "programme/edit_prompts.h"
@@ -748,6 +751,35 @@ TEST_F(EditPromptsTest, TheMenuKeyAndShiftF10OpenThePopupForTheCurrentRow) {
     EXPECT_TRUE(w->OPT2->isVisible());
     w->OPT2->hide();
     EXPECT_EQ(Boxes(*w), QStringList({"00010", "RESTROOM SUPPLIES", "Q", "QUESTION/ANSWER"}));
+  }
+}
+
+// The popup's opener runs the event queue before the menu opens (as the
+// program's event pump does): the menu still opens with an item in focus, by
+// which a screen reader announces it, whichever way it was opened.
+TEST_F(EditPromptsTest, ThePopupOpensWithAnItemInFocusFromTheKeyboardAndAssistiveTechnology) {
+  Ui().SetProcessQtEvents(true);
+  const std::pair<const char*, std::function<void(EditPrompts&)>> ways[] = {
+      {"Menu key", [](EditPrompts& w) { QTest::keyClick(w.ListView1, Qt::Key_Menu); }},
+      {"Shift+F10", [](EditPrompts& w) { QTest::keyClick(w.ListView1, Qt::Key_F10, Qt::ShiftModifier); }},
+      {"ShowMenu",
+       [](EditPrompts& w) {
+         QAccessible::queryAccessibleInterface(w.ListView1)->actionInterface()->doAction(
+             QAccessibleActionInterface::showMenuAction());
+       }},
+  };
+  for (const auto& [name, open] : ways) {
+    SCOPED_TRACE(name);
+    auto w = Open();
+    w->show();
+    w->ListView1->setFocus();
+    open(*w);
+    // The action runs once its call has returned, and the menu it opens
+    // takes its focus after that.
+    for (int round = 0; round < 2; ++round) QCoreApplication::processEvents();
+    ASSERT_TRUE(w->OPT2->isVisible());
+    EXPECT_EQ(w->OPT2->activeAction(), w->OPT2->actions().value(0));
+    w->OPT2->hide();
   }
 }
 

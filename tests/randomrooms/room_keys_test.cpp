@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "room_range_fixture.h"
+#include "support/announcements.h"
 
 namespace {
 
@@ -128,13 +129,18 @@ TEST_F(RoomKeysTest, ToggleThroughTheTreeTicksALineAsSpaceDoes) {
     line->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QCoreApplication::processEvents();
   };
+  testsupport::Announcements heard;
   toggle(0);
   EXPECT_EQ(CheckedLines(list), (Strings{list->topLevelItem(0)->text(0).toStdString()}));
   EXPECT_TRUE(table->cellAt(0, 0)->state().checked);
+  // The tick is told on the line that speaks for the row.
+  EXPECT_EQ(heard.CheckedChanges(), QStringList{table->cellAt(0, 0)->text(QAccessible::Name)});
+  heard.Clear();
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("TOO MANY ROOMS SELECTED"));
   toggle(1);
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text, "Please select up to a total of 1 rooms only.");
   EXPECT_EQ(CheckedLines(list), (Strings{list->topLevelItem(0)->text(0).toStdString()}));
+  EXPECT_TRUE(heard.CheckedChanges().isEmpty()) << "a refused tick, turned back, was told";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -64,6 +66,30 @@ class DataSetupTest : public ReportsTest {
     f.write(bytes);
   }
 };
+
+// In the export's window with four parameters a screen reader tells every
+// control from the others by its name and description: each "..." by the
+// value it chooses, each column's heading box apart from its check box.
+TEST_F(DataSetupTest, EveryControlOfTheExportWindowIsToldApart) {
+  Parameters(4);
+  QStringList told;
+  Open(true, [&](ReportDataSetup& w) {
+    w.show();
+    for (QWidget* control : w.findChildren<QWidget*>()) {
+      if (!control->isVisible() || control->focusPolicy() == Qt::NoFocus) continue;
+      if (qobject_cast<QAbstractButton*>(control) == nullptr && qobject_cast<QLineEdit*>(control) == nullptr) continue;
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+      told << face->text(QAccessible::Name) + QStringLiteral(" | ") + face->text(QAccessible::Description);
+    }
+    w.hide();
+  });
+  ASSERT_GE(told.size(), 4 * 2 + 3 * 2);
+  QStringList repeated;
+  for (const QString& t : told)
+    if (told.count(t) > 1 && !repeated.contains(t)) repeated << t;
+  EXPECT_TRUE(repeated.isEmpty()) << repeated.join('\n').toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("... | choose the value of Caption 2"))) << told.join('\n').toStdString();
+}
 
 struct FrameCase {
   const char* name;

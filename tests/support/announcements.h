@@ -22,12 +22,17 @@ class Announcements {
     QPointer<QObject> object;
     QString news;                    // a shown notification's text
     QPointer<QObject> newsWindow;    // and the window it stands in
+    QString part;                    // the name of a part of a widget (a cell) it is about
+    QAccessible::State changed;      // what a change of state changed
   };
 
   Announcements() {
     ui::WatchAnnouncements([this](const QAccessibleEvent& event) {
-      Seen seen{event.type(), event.object(), {}, {}};
+      Seen seen{event.type(), event.object(), {}, {}, {}, {}};
       QAccessibleInterface* face = event.object() == nullptr ? event.accessibleInterface() : nullptr;
+      if (face != nullptr) seen.part = face->text(QAccessible::Name);
+      if (event.type() == QAccessible::StateChanged)
+        seen.changed = static_cast<const QAccessibleStateChangeEvent&>(event).changedStates();
       if (event.type() == QAccessible::ObjectShow && face != nullptr && face->role() == QAccessible::Notification) {
         seen.news = face->text(QAccessible::Name);
         if (QAccessibleInterface* window = face->parent()) seen.newsWindow = window->object();
@@ -59,6 +64,13 @@ class Announcements {
     for (const Seen& s : seen_)
       if (!s.news.isEmpty()) news << s.news;
     return news;
+  }
+  // The names of the parts (cells) whose checked state was announced as changed, in order.
+  QStringList CheckedChanges() const {
+    QStringList parts;
+    for (const Seen& s : seen_)
+      if (s.type == QAccessible::StateChanged && s.changed.checked) parts << s.part;
+    return parts;
   }
   void Clear() { seen_.clear(); }
 
