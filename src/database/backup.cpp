@@ -49,7 +49,7 @@ QString WorkNameOf(const QString& fileName) { return fileName.section(QLatin1Cha
 
 bool Stale(const QString& path) {
   const QFileInfo info(path);
-  return info.lastModified().secsTo(QDateTime::currentDateTime()) > files::kStaleTemporarySeconds;
+  return info.lastModified().secsTo(QDateTime::currentDateTime()) > kSharedBackupLeftoverSeconds;
 }
 
 // Removes what killed backups left in "winzip": the files of every work name

@@ -8,6 +8,11 @@
 
 namespace database {
 
+// How long a file under a name that an earlier build's backups all shared
+// (its snapshot, the zip library's temporary files) must have lain untouched
+// before a backup removes it: no lock tells whether such a file is in use.
+inline constexpr int kSharedBackupLeftoverSeconds = 10 * 60;
+
 // The archive's file name: "KX_AUDIT_" + customer + "_" + building + "_" +
 // date + "_" + time (+ "_BEFORE_RECALCULATE") + ".zip", where the part after
 // the prefix keeps only ASCII letters, digits and underscores (blanks, colons,

@@ -343,7 +343,7 @@ TEST_F(BackupTest, OnlyTheBackupsOwnFilesAreDeletedFromTheFolder) {
     if (QString(name) == "KX_AUDIT_NEW.zip.Ef34Gh") continue;
     QFile f(ZipFolder() + QString::fromLatin1(name));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-2 * files::kStaleTemporarySeconds),
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-2 * database::kSharedBackupLeftoverSeconds),
                               QFileDevice::FileModificationTime));
   }
   program::FormMessage = "DONTASK";
