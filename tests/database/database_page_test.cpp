@@ -102,6 +102,24 @@ class DatabasePageTest : public fixtures::StartedProgramTest {
     ASSERT_EQ(found.size(), 1);
     Form().Setup->Database->List3->setCurrentItem(found.first());
   }
+  // The chooser, when it opens, takes its first entry (ZNT_OTHER.MDB beside
+  // the sample).
+  void ChooseFirstInTheChooser() {
+    Ui().OnModal("Load_Database", [](QWidget& w) {
+      auto& chooser = static_cast<database::Load_Database&>(w);
+      chooser.List1->setCurrentRow(0);
+      chooser.SkinButton1_Click();
+      return 0;
+    });
+  }
+  // "Delete current database" of `entry`, every question answered to go on.
+  void DeleteListed(const QString& entry) {
+    Select(entry);
+    Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+    Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+    Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+    Form().DELETEDATABASE_Click();
+  }
   QStringList Titles() const {
     QStringList titles;
     for (const auto& box : const_cast<DatabasePageTest*>(this)->Ui().MessageBoxes()) titles << box.title;
@@ -616,12 +634,7 @@ TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
   Main().AuditDetail->ScoresEdited = program::FlagOn;
   switch (GetParam().handler) {
     case Handler::ChangeCurrent:
-      Ui().OnModal("Load_Database", [](QWidget& w) {
-        auto& chooser = static_cast<database::Load_Database&>(w);
-        chooser.List1->setCurrentRow(0);  // OTHER
-        chooser.SkinButton1_Click();
-        return 0;
-      });
+      ChooseFirstInTheChooser();
       Main().CHANGECURRENTDB_Click();
       break;
     case Handler::RecentItem:
@@ -690,11 +703,7 @@ TEST_P(SwitchFollowTest, ThePagesShowTheOpenBuildingsAuditsAndSortFields) {
       Form().Setup->Database->Command4_Click();
       break;
     case Switch::Delete:
-      Select("ZNT_SAMPLE.MDB");
-      Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
-      Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
-      Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
-      Form().DELETEDATABASE_Click();
+      DeleteListed("ZNT_SAMPLE.MDB");
       break;
   }
   ASSERT_NE(database::OpenDatabasePath, SamplePath());
@@ -743,12 +752,7 @@ TEST_P(OneSwitchTest, LeavesNothingOfTheOldBuildingToShowOrToWriteInto) {
 
   switch (GetParam().way) {
     case Way::Chooser:
-      Ui().OnModal("Load_Database", [](QWidget& w) {
-        auto& chooser = static_cast<database::Load_Database&>(w);
-        chooser.List1->setCurrentRow(0);  // OTHER
-        chooser.SkinButton1_Click();
-        return 0;
-      });
+      ChooseFirstInTheChooser();
       Form().CHANGECURRENTDB_Click();
       break;
     case Way::RecentItem:
@@ -769,11 +773,7 @@ TEST_P(OneSwitchTest, LeavesNothingOfTheOldBuildingToShowOrToWriteInto) {
       Form().Setup->Database->Command4_Click();
       break;
     case Way::Delete:
-      Select("ZNT_SAMPLE.MDB");
-      Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
-      Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
-      Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
-      Form().DELETEDATABASE_Click();
+      DeleteListed("ZNT_SAMPLE.MDB");
       break;
     case Way::Update:
       // Only an administrator of structure updates may update every file.
@@ -807,12 +807,7 @@ TEST_F(DatabasePageTest, ChangeCurrentDatabaseLeavesTheFocusInTheRoomBox) {
   Form().TabStrip1->SelectTab(1);
   Form().Audits->Text1->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), Form().Audits->Text1);
-  Ui().OnModal("Load_Database", [](QWidget& w) {
-    auto& chooser = static_cast<database::Load_Database&>(w);
-    chooser.List1->setCurrentRow(0);  // OTHER
-    chooser.SkinButton1_Click();
-    return 0;
-  });
+  ChooseFirstInTheChooser();
   Form().CHANGECURRENTDB_Click();
   ASSERT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
   EXPECT_EQ(QApplication::focusWidget(), Form().Audits->Text1);
