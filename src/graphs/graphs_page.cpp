@@ -282,6 +282,8 @@ void GraphsPage::Clear() {
     chart->SetChartSubtitle(QString());
     chart->RunChartAction(kRedraw);
   }
+  // The graph's setup stands where the chart stood, as after choosing a trend.
+  Frame5->show();
 }
 
 void GraphsPage::Resize(int formHeight) {

@@ -55,7 +55,7 @@ class GraphsPage : public kit::PageFrame {
   // entry and the style list to the stored graph style (to none when the
   // stored one is not in the list); both lists run their handlers. The chart
   // is forgotten: both controls hidden and emptied, no chart counts as shown
-  // and Full Screen, Print and Export are hidden.
+  // and Full Screen, Print and Export are hidden; the graph's setup is shown.
   void Clear();
 
   // ---- The page's handlers.
