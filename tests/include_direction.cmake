@@ -20,7 +20,8 @@
 #               -DPLATFORM_LINKS=<folder=linked,linked|...> -P include_direction.cmake
 # PLATFORM_LINKS is made at configure time from the platform libraries' link
 # lines, so that the check follows CMakeLists.txt.
-# Prints one line per include that runs upward and fails when there is any.
+# Prints one line per include that runs upward, steps out of its folder by
+# "..", or per row out of date, and fails when there is any.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SRC)
   message(FATAL_ERROR "include_direction: SRC is not set")
@@ -45,7 +46,7 @@ set(_may_use_audits       common graphs mainwindow scoring)
 set(_may_use_common)
 set(_may_use_graphs       audits common mainwindow reports)
 set(_may_use_handheld     audits common mainwindow randomrooms)
-set(_may_use_import       common mainwindow)
+set(_may_use_import       common)
 set(_may_use_mainwindow   audits common graphs handheld import reports scoring tables)
 set(_may_use_programme    common)
 set(_may_use_randomrooms  common handheld)
@@ -84,13 +85,19 @@ foreach(_row IN LISTS _link_rows)
   set(_platform_links_${CMAKE_MATCH_1} ${CMAKE_MATCH_1} ${_linked})
 endforeach()
 
+# The faults found, by kind: folders without a row, includes that run upward
+# or outside their folder's row, includes that step out by "..", and rows that
+# name a folder no longer included.
+set(_rowless)
 set(_faults)
+set(_dotted)
+set(_stale)
 set(_checked 0)
 # Every top folder of the tree checked must have a row.
 set(_layers platform program controls kit database ${_subsystem_folders})
 foreach(_entry IN LISTS _entries)
   if(IS_DIRECTORY ${SRC}/${_entry} AND NOT _entry IN_LIST _layers)
-    list(APPEND _faults "${_entry}/: a folder with no row in the \"may use\" table")
+    list(APPEND _rowless "${_entry}/: a folder with no row in the \"may use\" table")
   endif()
 endforeach()
 foreach(_layer IN LISTS _layers)
@@ -115,6 +122,21 @@ foreach(_layer IN LISTS _layers)
         set(_shown "<${_included}>")
       else()
         continue()
+      endif()
+      # A quoted include that steps through "." or ".." is resolved from the
+      # including file's folder first, so that it is checked as the header it
+      # names; one that leaves src/ is not the project's. Stepping out by ".."
+      # is refused where the folder's name would do.
+      if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"" AND _included MATCHES "(^|/)\\.\\.?/")
+        get_filename_component(_dir "${_file}" DIRECTORY)
+        cmake_path(SET _resolved NORMALIZE "${_dir}/${_included}")
+        if(_resolved MATCHES "^\\.\\./")
+          continue()
+        endif()
+        if(_included MATCHES "(^|/)\\.\\./")
+          list(APPEND _dotted "${_file}: includes ${_shown}, which leaves its folder by \"..\": name it \"${_resolved}\"")
+        endif()
+        set(_included "${_resolved}")
       endif()
       # An include without a folder is one beside the file (a moc file) or a
       # library's header.
@@ -156,7 +178,7 @@ foreach(_folder IN LISTS _subsystem_folders)
   endif()
   foreach(_used IN LISTS _may_use_${_folder})
     if(NOT _used IN_LIST _used_${_folder})
-      list(APPEND _faults
+      list(APPEND _stale
         "${_folder}/'s row of the \"may use\" table names ${_used}/, which ${_folder}/ no longer includes")
     endif()
   endforeach()
@@ -165,11 +187,36 @@ endforeach()
 if(_checked EQUAL 0)
   message(FATAL_ERROR "include_direction: no source found under ${SRC}")
 endif()
-if(_faults)
-  # Printed as they are, one a line: a fatal error's text would be wrapped.
-  list(LENGTH _faults _count)
-  list(JOIN _faults "\n" _text)
-  message(NOTICE "Includes that run upward:\n${_text}")
-  message(FATAL_ERROR "include_direction: ${_count} includes run upward")
+# Each kind counted in its own words, the lines printed as they are, one a
+# line (a fatal error's text would be wrapped).
+set(_all)
+set(_counts)
+foreach(_kind rowless faults dotted stale)
+  list(LENGTH _${_kind} _n)
+  if(_n EQUAL 0)
+    continue()
+  endif()
+  list(APPEND _all ${_${_kind}})
+  if(_kind STREQUAL "rowless")
+    set(_what "folder without a row" "folders without a row")
+  elseif(_kind STREQUAL "faults")
+    set(_what "include that runs upward or outside its row" "includes that run upward or outside their row")
+  elseif(_kind STREQUAL "dotted")
+    set(_what "include that steps out of its folder by \"..\"" "includes that step out of their folder by \"..\"")
+  else()
+    set(_what "row that names a folder no longer included" "rows that name a folder no longer included")
+  endif()
+  if(_n EQUAL 1)
+    list(GET _what 0 _what)
+  else()
+    list(GET _what 1 _what)
+  endif()
+  list(APPEND _counts "${_n} ${_what}")
+endforeach()
+if(_all)
+  list(JOIN _all "\n" _text)
+  list(JOIN _counts ", " _summary)
+  message(NOTICE "Includes and rows out of line:\n${_text}\ninclude_direction: ${_summary}")
+  message(FATAL_ERROR "include_direction: ${_summary}")
 endif()
 message(STATUS "include_direction: ${_checked} files include only downward or as their row allows")

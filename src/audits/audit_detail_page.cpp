@@ -601,6 +601,11 @@ void AuditDetailPage::Clear() {
   // An emptied paragraph box is no paragraph to save.
   ParagraphEdited = program::FlagOff;
   Text8->clear();
+  // No audit and no prompt of the old building is left for a score
+  // correction, a comment or a paragraph to reach the next one.
+  CurrentAuditID->clear();
+  SelectedPromptCode.clear();
+  HidePromptPanels();
   ListView3->clear();
   Label5[4]->clear();
   ListView4->clear();

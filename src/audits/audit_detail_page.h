@@ -162,8 +162,9 @@ class AuditDetailPage : public kit::PageFrame {
  public:
   // ---- Before another building is shown.
   // Empties the reading line, the overall comment, the paragraph, the three
-  // lists and the detail heading, and sets the lists' sort columns back; runs
-  // no handler of another page; an emptied paragraph is no edit to save.
+  // lists and the detail heading, forgets the audit and prompt shown, hides
+  // the prompt's panels and sets the lists' sort columns back; runs no handler of another page; an
+  // emptied paragraph is no edit to save.
   void Clear();
   // Clicks "Inspected prompts only" as the user does, so that its handler
   // runs (Option3_Click loads the page again from the audit list's selected

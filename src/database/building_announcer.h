@@ -1,9 +1,9 @@
 #pragma once
 // "Building opened": the announcements with which the building database's open
-// and the Database page tell the pages that show the building to reset
-// themselves. The database folder emits them and includes none of the pages'
-// headers; the main window is their one listener and passes each on to its
-// pages, in a fixed order where there are several.
+// tells the pages that show the building to reset themselves. The database
+// folder emits them and includes none of the pages' headers; the main window
+// is their one listener and passes each on to its pages, in a fixed order
+// where there are several.
 //
 // "Building data changed": a send, a retrieve or an import says what it
 // changed in the open building, and each page that shows that part listens
@@ -42,10 +42,6 @@ class BuildingAnnouncer : public QObject {
   // differs from the one opened last. The Graphs page forgets its chart and,
   // for another path, hides both chart controls.
   void BuildingOpened(bool anotherPath);
-  // The Database page's New or Delete has opened another building. The old
-  // building's selections are forgotten, then the Palm page's lists follow
-  // the new building.
-  void BuildingSwitched();
   // A run changed `changes` of the open building. The Palm page lists its
   // handheld user's activity again and reloads its schemes; the Audits page
   // lists the audits of the room in its room box again.

@@ -79,6 +79,18 @@ namespace {
   throw dao::Error(dao::ErrObjectClosed, wording);
 }
 
+// How many opens are running: the update of every database that an open
+// offers after upgrading reopens inside it, and the switch that the open
+// belongs to clears and refills the pages once it is done.
+int opensRunning = 0;
+
+struct OpenRunning {
+  OpenRunning() { ++opensRunning; }
+  ~OpenRunning() { --opensRunning; }
+  OpenRunning(const OpenRunning&) = delete;
+  OpenRunning& operator=(const OpenRunning&) = delete;
+};
+
 }  // namespace
 
 dao::Recordset& Cursor(const std::unique_ptr<dao::Recordset>& cursor, ClosedText text) { return Cursor(cursor.get(), text); }
@@ -147,6 +159,16 @@ void CloseBuildingDatabase() {
   } catch (...) {
   }
   BuildingDb.reset();
+}
+
+void SwitchBuildingDatabase() {
+  program::Frame* frame = opensRunning == 0 ? program::CurrentFrame() : nullptr;
+  if (frame) {
+    frame->OpenNewDatabaseFile();
+    return;
+  }
+  CloseBuildingDatabase();
+  OpenBuildingDatabase();
 }
 
 bool BuildingDatabaseIsOpen() { return BuildingDb && BuildingDb->isOpen(); }
@@ -315,6 +337,7 @@ void OpenBuildingDatabase() {
   using program::CurrentDatabaseFile;
   using program::DataFolder;
   using program::FormMessage;
+  const OpenRunning running;
 
   // A folder taken from a volume's root ends in two separators once a page
   // adds its own.

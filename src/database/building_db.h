@@ -80,6 +80,12 @@ void OpenBuildingDatabase();
 // Commits a pending transaction and closes every cursor and the database.
 // Never fails.
 void CloseBuildingDatabase();
+// Makes DataFolder + CurrentDatabaseFile the open building the one way every
+// change of the open building goes: through the frame's switch, which closes
+// the current one, clears every page, opens and lets every page follow.
+// Without a frame, and inside an open (the update of every database that an
+// upgrade offers, which the open's own switch follows), it closes and opens.
+void SwitchBuildingDatabase();
 // Whether the building database is open.
 bool BuildingDatabaseIsOpen();
 

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "database/building_announcer.h"
 #include "database/building_db.h"
 #include "database/schema.h"
 #include "kit/captions.h"
@@ -52,14 +51,6 @@ QString VolumeOf(const program::DriveListBox& drives, const QString& path) {
 // and recalculated before the database they belong to is closed.
 void ApplyPendingEdits() {
   if (program::Frame* frame = program::CurrentFrame()) frame->ApplyPendingEdits();
-}
-
-void OpenNewDatabaseFile() {
-  if (program::Frame* frame = program::CurrentFrame()) frame->OpenNewDatabaseFile();
-}
-
-void ClearEntireScreen() {
-  if (program::Frame* frame = program::CurrentFrame()) frame->ClearEntireScreen();
 }
 
 QString SelectedEntry(const QListWidget& list) {
@@ -154,7 +145,7 @@ void DatabasePage::Command3_Click() {
   ApplyPendingEdits();
   DataFolder = PageFolder();
   CurrentDatabaseFile = entry;
-  OpenNewDatabaseFile();
+  SwitchBuildingDatabase();
 }
 
 void DatabasePage::List3_DblClick() { Command3_Click(); }
@@ -190,7 +181,7 @@ void DatabasePage::XPButton2_Click() {
   DataFolder = path.left(slash + 1);
   CurrentDatabaseFile = path.mid(slash + 1);
   kit::PassOverFailure([&] { Text3->setText(DataFolder); });
-  OpenNewDatabaseFile();
+  SwitchBuildingDatabase();
   ui::DoEvents();
 }
 
@@ -235,8 +226,9 @@ void DatabasePage::Command4_Click() {
   DataFolder = folder;
   ui::DoEvents();
   CurrentDatabaseFile = fileName.toUpper();
-  kit::PassOverFailure([] { OpenBuildingDatabase(); });
-  emit Announcer().BuildingSwitched();
+  // Nothing of the building that was open stays on the pages: an audit
+  // still shown would take score corrections into the new file.
+  kit::PassOverFailure([] { SwitchBuildingDatabase(); });
   kit::PassOverFailure([this] { RefreshDatabaseList(); });
   // The file stands under its upper-cased name, and this file system tells
   // the two spellings apart: the message names the file that was made.
@@ -289,7 +281,6 @@ void DatabasePage::DeleteCurrentDatabase() {
     return;
   }
   ui::DoEvents();
-  ClearEntireScreen();
   kit::PassOverFailure([this] { RefreshDatabaseList(); });
   ui::DoEvents();
 
@@ -297,10 +288,11 @@ void DatabasePage::DeleteCurrentDatabase() {
     CurrentDatabaseFile = List3->item(0)->text();
     List3->setCurrentRow(0);
   }
+  // The switch clears the pages and opens the first database left (the
+  // chooser takes the only one left on this word).
   FormMessage = QStringLiteral("JUSTDELETED");
-  OpenBuildingDatabase();
+  SwitchBuildingDatabase();
   FormMessage.clear();
-  emit Announcer().BuildingSwitched();
 }
 
 // ---------------------------------------------------------------------------

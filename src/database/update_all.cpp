@@ -99,7 +99,9 @@ void UpdateAllDatabases(bool force) {
   UpgradeEach(names, force, *status, left);
 
   ui::DoEvents();
-  OpenBuildingDatabase();
+  // The open building may have changed under the pages: they are cleared and
+  // follow it again, as at every switch.
+  SwitchBuildingDatabase();
   status->hide();
   status.reset();
   ui::SetMousePointer(ui::Pointer::Default);

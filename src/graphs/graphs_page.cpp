@@ -272,6 +272,19 @@ void GraphsPage::Clear() {
   Combo2->setCurrentIndex(program::GraphStyleIndex >= 0 && program::GraphStyleIndex < Combo2->count()
                               ? program::GraphStyleIndex
                               : -1);
+  // Nothing of the old building's chart stays: neither shown nor offered to
+  // Full Screen, Print or Export, and no point or title of it is left to draw.
+  ShownChart = 0;
+  ShowActionButtons(false);
+  for (ChartControl* chart : {static_cast<ChartControl*>(Pegoa1), static_cast<ChartControl*>(Pepcoa1)}) {
+    chart->SetChartVisible(false);
+    chart->SetPointCount(0);
+    chart->SetChartTitle(QString());
+    chart->SetChartSubtitle(QString());
+    chart->RunChartAction(kRedraw);
+  }
+  // The graph's setup stands where the chart stood, as after choosing a trend.
+  Frame5->show();
 }
 
 void GraphsPage::Resize(int formHeight) {
@@ -331,7 +344,8 @@ void GraphsPage::Command15_Click() {
 
 void GraphsPage::XPButton1_Click(int index) {
   static constexpr int kActions[] = {kFullScreen, kPrint, kExport};
-  if (index < 0 || index > 2) return;
+  // The actions act on the chart drawn for the open building, none without it.
+  if (index < 0 || index > 2 || ShownChart == 0) return;
   ChartControl* chart = Combo2->currentIndex() == 4 ? static_cast<ChartControl*>(Pepcoa1)
                                                     : static_cast<ChartControl*>(Pegoa1);
   chart->ExportFolder = program::DataFolder;

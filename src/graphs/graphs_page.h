@@ -53,7 +53,9 @@ class GraphsPage : public kit::PageFrame {
 
   // Before another building is shown: the trend list goes back to its first
   // entry and the style list to the stored graph style (to none when the
-  // stored one is not in the list). Both lists run their handlers.
+  // stored one is not in the list); both lists run their handlers. The chart
+  // is forgotten: both controls hidden and emptied, no chart counts as shown
+  // and Full Screen, Print and Export are hidden; the graph's setup is shown.
   void Clear();
 
   // ---- The page's handlers.

@@ -18,15 +18,13 @@
 #include "import/step_helpers.h"
 #include "kit/editor_parts.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/building_settings.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
+#include "program/frame.h"
 
 namespace importer {
 
@@ -89,11 +87,6 @@ QString LockedMessage(const QString& path, const dao::Error& error) {
 namespace {
 
 const QString kCannotImport = QStringLiteral("CANNOT IMPORT");
-
-mainwindow::SetupPage* SetupPageOf() {
-  mainwindow::Audit_Main* form = mainwindow::MainForm();
-  return form ? form->Setup : nullptr;
-}
 
 void Repaint(ImportPage& page) { page.window()->repaint(); }
 
@@ -338,34 +331,35 @@ namespace {
 // Setup page and back into "Building Info", the sources closed, the building
 // database opened again. Each file filled in its auditors before its commit.
 void FinishImportedFiles(ImportRun& run) {
-  if (mainwindow::SetupPage* setup = SetupPageOf()) {
-    PassOverFailure([&] { setup->Text10[0]->setText(run.ImportBuildingName); });
-    PassOverFailure([&] { setup->Text10[1]->setText(run.ImportCustomerName); });
+  if (std::optional<program::BuildingSettings> settings = program::CurrentBuildingSettings()) {
+    settings->buildingName = run.ImportBuildingName;
+    settings->customerName = run.ImportCustomerName;
     if (run.BuildingNumberSortField == 3) {
-      PassOverFailure([&] { setup->Text2[2]->setText(QStringLiteral("Building Number")); });
+      settings->sortFieldNames[2] = QStringLiteral("Building Number");
     } else if (run.BuildingNumberSortField == 4) {
-      PassOverFailure([&] { setup->Text2[3]->setText(QStringLiteral("Building Number")); });
+      settings->sortFieldNames[3] = QStringLiteral("Building Number");
     }
     const char* fields[] = {"QC Low Score", "QC Acceptable Score", "QC High Score", "QC Ceiling"};
     for (int i = 0; i < 4 && database::TblBuildingInfo; ++i) {
       PassOverFailure([&] {
         const dao::Variant v = database::TblBuildingInfo->Get(QString::fromLatin1(fields[i]));
         if (v.isNull()) return;
-        setup->Text9[i]->setText(runtime::NumberText(v.toDouble()));
+        settings->scoreLimits[i] = runtime::NumberText(v.toDouble());
       });
     }
+    PassOverFailure([&] { program::SaveBuildingSettings(*settings); });
   }
-  PassOverFailure([] { mainwindow::SaveBuildingSettings(); });
   run.SourceInspectionComments.reset();
   run.SourceRoomInfo.reset();
   run.SourceTable.reset();
   run.SourceDatabase.reset();
-  database::CloseBuildingDatabase();
-  database::OpenBuildingDatabase();
+  // The imported building replaces what the pages showed: they are cleared
+  // and follow it, as at every switch.
+  database::SwitchBuildingDatabase();
 }
 
 // The imported schemes reach the Palm page's list.
-void LoadSchemeCombo() { database::AnnounceDataChanged(database::DataChange::Schemes); }
+void AnnounceSchemesChanged() { database::AnnounceDataChanged(database::DataChange::Schemes); }
 
 QString CompletionText(const ImportRun& run) {
   QString text = QStringLiteral("Import from ") + run.ImportFilePath + QStringLiteral(" complete.");
@@ -384,7 +378,7 @@ void Abort(ImportPage& page, ImportRun& run, const QString& message) {
   MakePageIdle(page);
   if (run.FilesImported > 0) {
     FinishImportedFiles(run);
-    LoadSchemeCombo();
+    AnnounceSchemesChanged();
     ui::SetMousePointer(ui::Pointer::Default);
   }
   ui::Beep();
@@ -477,7 +471,7 @@ void ImportBuildingDatabases(ImportPage& page) {
 
   FinishImportedFiles(run);
   MakePageIdle(page);
-  LoadSchemeCombo();
+  AnnounceSchemesChanged();
   ui::SetMousePointer(ui::Pointer::Default);
   ui::MsgBox(CompletionText(run), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("COMPLETE"));
 }

@@ -1,16 +1,14 @@
 #include "import/import_steps.h"
 
-#include <QPlainTextEdit>
 
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "import/step_helpers.h"
 #include "kit/pass_over.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
+#include "program/frame.h"
 
 namespace importer {
 
@@ -144,10 +142,8 @@ StepResult ImportBuildingInformation(ImportRun& run) {
   for (const Threshold& t : thresholds) {
     if (t.read) PassOverFailure([&] { info->Set(QString::fromLatin1(t.field), t.value); });
   }
-  if (mainwindow::Audit_Main* form = mainwindow::MainForm()) {
-    PassOverFailure([&] {
-      info->Set(QStringLiteral("Address"), dao::Variant(runtime::TrimBlanks(form->Setup->Text4->toPlainText())));
-    });
+  if (const std::optional<program::BuildingSettings> settings = program::CurrentBuildingSettings()) {
+    PassOverFailure([&] { info->Set(QStringLiteral("Address"), dao::Variant(runtime::TrimBlanks(settings->address))); });
   }
   StoreNewRow(run, *info);
   return StepResult::GoOn();

@@ -181,6 +181,14 @@ void Audit_Main::ShowRecentFiles(const QStringList& names) {
 
 void Audit_Main::LoadBuildingSettings() { mainwindow::LoadBuildingSettings(); }
 
+program::BuildingSettings Audit_Main::CurrentBuildingSettings() const {
+  return mainwindow::ShownBuildingSettings(*Setup);
+}
+
+void Audit_Main::SaveBuildingSettings(const program::BuildingSettings& settings) {
+  mainwindow::SaveBuildingSettings(settings);
+}
+
 QString Audit_Main::ScoreLimitText(int box) const {
   return Setup != nullptr && Setup->Text9.Has(box) ? Setup->Text9[box]->text() : QString();
 }

@@ -205,29 +205,26 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void ZIPDATABASE_Click();
   // "Delete current database": the Database sub-page's deletion.
   void DELETEDATABASE_Click();
-  // Switches to DataFolder + CurrentDatabaseFile: closes the current database,
-  // clears the pages, resets the Setup sub-tabs, opens and refills the Palm
-  // page's lists.
+  // Switches to DataFolder + CurrentDatabaseFile, the one way every change of
+  // the open building goes: closes the current database, clears the pages,
+  // resets the Setup sub-tabs, unloads the extended-selection window, opens,
+  // forgets the old building's selection and report ranges, lets the pages
+  // follow the new building and gives the room box the focus.
   void OpenNewDatabaseFile() override;
-  // Its part from the close of the current database to the open of the new
-  // one, run while the window takes no input.
+  // Its part from the close of the current database to the open of the new one,
+  // run while the window takes no input.
   void SwitchDatabaseFile();
+  // The room box takes the focus when the Audits page is in front, as at
+  // every activation.
+  void FocusRoomBox();
   // Empties the pages before another database is shown.
   void ClearEntireScreen() override;
-  // Forgets what belongs to the building that was open: the extended-selection
-  // window (unloaded for good, its lists and saved selections being that
-  // building's), the selection in use and the remembered report ranges. For the
-  // Database page's New and Delete, which open another building themselves
-  // (BuildingSwitched).
-  void ForgetBuildingSelections();
   // The "building opened" announcements (database::Announcer()), which only
   // the program's main window (MainForm()) passes on to its pages: the file
   // about to be opened is chosen in the Database sub-page's list; the open
-  // resets the Graphs page; the Database page's New and Delete forget the old
-  // building's selections, then refill the Palm page's lists.
+  // resets the Graphs page.
   void BuildingOpening(const QString& file);
   void BuildingOpened(bool anotherPath);
-  void BuildingSwitched();
   // After a switch, once the other building is open and its settings loaded:
   // the Audits page drops the old building's list and count line, the Graphs
   // page's trend list names the new building's sort fields, and the Palm
@@ -315,6 +312,8 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void Unload() override;
   void ShowRecentFiles(const QStringList& names) override;
   void LoadBuildingSettings() override;
+  program::BuildingSettings CurrentBuildingSettings() const override;
+  void SaveBuildingSettings(const program::BuildingSettings& settings) override;
   QString ExecutableDir() const override { return ExecutableFolder; }
   QString ScoreLimitText(int box) const override;
   QString SortFieldName(int n) const override;

@@ -40,7 +40,6 @@ void Audit_Main::ConnectDatabaseCommands() {
   database::BuildingAnnouncer& announcer = database::Announcer();
   connect(&announcer, &database::BuildingAnnouncer::BuildingOpening, this, &Audit_Main::BuildingOpening);
   connect(&announcer, &database::BuildingAnnouncer::BuildingOpened, this, &Audit_Main::BuildingOpened);
-  connect(&announcer, &database::BuildingAnnouncer::BuildingSwitched, this, &Audit_Main::BuildingSwitched);
 }
 
 // ---------------------------------------------------------------------------
@@ -54,12 +53,6 @@ void Audit_Main::BuildingOpening(const QString& file) {
 void Audit_Main::BuildingOpened(bool anotherPath) {
   if (MainForm() != this) return;
   Graphs->BuildingOpened(anotherPath);
-}
-
-void Audit_Main::BuildingSwitched() {
-  if (MainForm() != this) return;
-  ForgetBuildingSelections();
-  FollowOpenBuilding();
 }
 
 void Audit_Main::FollowOpenBuilding() {
@@ -83,7 +76,6 @@ void Audit_Main::CHANGECURRENTDB_Click() {
   program::FormMessage.clear();
   ApplyPendingEdits();
   program::CurrentDatabaseFile = chosen;
-  ClearEntireScreen();
   OpenNewDatabaseFile();
 }
 
@@ -109,24 +101,16 @@ void Audit_Main::DELETEDATABASE_Click() { Setup->Database->DeleteCurrentDatabase
 
 void Audit_Main::OpenNewDatabaseFile() {
   {
-    // No click reaches the pages from the close to the reopen.
+    // No click reaches the pages from the clearing to the reopen.
     program::MainWindowDisabled closed;
     SwitchDatabaseFile();
   }
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
   kit::PassOverFailure([] { reports::ClearReportRanges(); });
   FollowOpenBuilding();
-}
-
-void Audit_Main::ForgetBuildingSelections() {
-  const QString word = program::FormMessage;
-  // The extended-selection window unloads itself on this word instead of
-  // hiding.
-  program::FormMessage = QStringLiteral("UNLOADING");
-  kit::PassOverFailure([] { reports::UnloadFormulate(); });
-  program::FormMessage = word;
-  kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
-  kit::PassOverFailure([] { reports::ClearReportRanges(); });
+  // The input guard took the focus from whatever control held it: the room
+  // box takes it again, as at start-up, when the Audits page is in front.
+  FocusRoomBox();
 }
 
 void Audit_Main::SwitchDatabaseFile() {
@@ -138,11 +122,16 @@ void Audit_Main::SwitchDatabaseFile() {
   });
   kit::PassOverFailure([this] { repaint(); });
   // The extended-selection window unloads itself on this word instead of
-  // hiding.
+  // hiding; a caller's own word (the deletion's) is kept for the open.
+  const QString word = program::FormMessage;
   program::FormMessage = QStringLiteral("UNLOADING");
   kit::PassOverFailure([] { reports::UnloadFormulate(); });
-  program::FormMessage.clear();
+  program::FormMessage = word;
   kit::PassOverFailure([] { database::OpenBuildingDatabase(); });
+}
+
+void Audit_Main::FocusRoomBox() {
+  if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) Audits->Text1->setFocus();
 }
 
 void Audit_Main::EnableInput(bool enabled) {

@@ -339,7 +339,7 @@ void Audit_Main::Form_Activate() {
   kit::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
   repaint();
-  if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) Audits->Text1->setFocus();
+  FocusRoomBox();
 }
 
 void Audit_Main::Form_Unload(int& /*cancel*/) {

@@ -176,9 +176,34 @@ void LoadBuildingSettings() {
   kit::PassOverFailure([] { reports::BuildReportMenus(); });
 }
 
+program::BuildingSettings ShownBuildingSettings(const SetupPage& setup) {
+  program::BuildingSettings shown;
+  shown.buildingName = setup.Text10[0]->text();
+  shown.customerName = setup.Text10[1]->text();
+  for (int i = 0; i < 4; ++i) shown.sortFieldNames[i] = setup.Text2[i]->text();
+  for (int i = 0; i < 5; ++i) shown.scoreLimits[i] = setup.Text9[i]->text();
+  shown.address = setup.Text4->toPlainText();
+  for (int i = 0; i < 2; ++i) shown.versionHeader[i] = setup.Text13[i]->text();
+  return shown;
+}
+
+void ShowBuildingSettings(SetupPage& setup, const program::BuildingSettings& settings) {
+  // Only a box whose text changes is touched.
+  const auto show = [](QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+  };
+  show(setup.Text10[0], settings.buildingName);
+  show(setup.Text10[1], settings.customerName);
+  for (int i = 0; i < 4; ++i) show(setup.Text2[i], settings.sortFieldNames[i]);
+  for (int i = 0; i < 5; ++i) show(setup.Text9[i], settings.scoreLimits[i]);
+  if (setup.Text4->toPlainText() != settings.address) setup.Text4->setPlainText(settings.address);
+  for (int i = 0; i < 2; ++i) show(setup.Text13[i], settings.versionHeader[i]);
+}
+
 void SaveBuildingSettings() {
   Audit_Main* form = MainForm();
   if (form == nullptr) return;
+  const program::BuildingSettings settings = ShownBuildingSettings(*form->Setup);
 
   // The row is edited in place.
   kit::PassOverFailure([] { Info().MoveFirst(); });
@@ -197,27 +222,27 @@ void SaveBuildingSettings() {
   };
 
   // Names and sort-field names, trimmed.
-  setText("Building Name", form->Setup->Text10[0]->text());
-  setText("Customer Name", form->Setup->Text10[1]->text());
-  setText("Sort Field 1 Desc", form->Setup->Text2[0]->text());
-  setText("Sort Field 2 Desc", form->Setup->Text2[1]->text());
-  setText("Sort Field 3 Desc", form->Setup->Text2[2]->text());
-  setText("Sort Field 4 Desc", form->Setup->Text2[3]->text());
+  setText("Building Name", settings.buildingName);
+  setText("Customer Name", settings.customerName);
+  setText("Sort Field 1 Desc", settings.sortFieldNames[0]);
+  setText("Sort Field 2 Desc", settings.sortFieldNames[1]);
+  setText("Sort Field 3 Desc", settings.sortFieldNames[2]);
+  setText("Sort Field 4 Desc", settings.sortFieldNames[3]);
 
   // The score limits and the room score as numbers.
-  setNumber("QC Ceiling", form->Setup->Text9[3]->text());
-  setNumber("QC Low Score", form->Setup->Text9[0]->text());
-  setNumber("QC Acceptable Score", form->Setup->Text9[1]->text());
-  setNumber("QC High Score", form->Setup->Text9[2]->text());
-  setNumber("QC Low Room Score", form->Setup->Text9[4]->text());
+  setNumber("QC Ceiling", settings.scoreLimits[3]);
+  setNumber("QC Low Score", settings.scoreLimits[0]);
+  setNumber("QC Acceptable Score", settings.scoreLimits[1]);
+  setNumber("QC High Score", settings.scoreLimits[2]);
+  setNumber("QC Low Room Score", settings.scoreLimits[4]);
 
   // The custom version header; an empty field is stored as Null.
-  setOptional("Usage_CompanyName", form->Setup->Text13[0]->text());
-  setOptional("Usage_DatabaseVersion", form->Setup->Text13[1]->text());
+  setOptional("Usage_CompanyName", settings.versionHeader[0]);
+  setOptional("Usage_DatabaseVersion", settings.versionHeader[1]);
 
   // An empty address is kept as one blank.
   kit::PassOverFailure([&] {
-    const QString address = runtime::TrimBlanks(form->Setup->Text4->toPlainText());
+    const QString address = runtime::TrimBlanks(settings.address);
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 
@@ -226,6 +251,13 @@ void SaveBuildingSettings() {
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Default);
   LoadBuildingSettings();
+}
+
+void SaveBuildingSettings(const program::BuildingSettings& settings) {
+  Audit_Main* form = MainForm();
+  if (form == nullptr) return;
+  ShowBuildingSettings(*form->Setup, settings);
+  SaveBuildingSettings();
 }
 
 }  // namespace mainwindow

@@ -5,9 +5,12 @@
 // reads as the live settings.
 #include <QString>
 
+#include "program/frame.h"
+
 namespace mainwindow {
 
 class Audit_Main;
+class SetupPage;
 
 // Fills the Setup page's boxes, the caption and the building's names from the
 // open building database (the main window's boxes; without a main window only
@@ -18,6 +21,13 @@ void LoadBuildingSettings();
 // Setup page's "Update" button), then loads them again. Every step runs with
 // failures ignored; a database without its row is left unchanged.
 void SaveBuildingSettings();
+// Shows `settings` in the Setup page's boxes, then saves them as above.
+void SaveBuildingSettings(const program::BuildingSettings& settings);
+
+// The building's settings as the Setup page's boxes hold them now, and the
+// boxes showing `settings`.
+program::BuildingSettings ShownBuildingSettings(const SetupPage& setup);
+void ShowBuildingSettings(SetupPage& setup, const program::BuildingSettings& settings);
 
 // The main window's caption for a building title: "DA Vedir  ~  " and the
 // title ("Quill Audit  ~  " in the alternative edition), or the program's

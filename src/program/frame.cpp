@@ -29,4 +29,13 @@ QString ScoreLimitText(int box) { return current ? current->ScoreLimitText(box) 
 
 QString SortFieldName(int n) { return current ? current->SortFieldName(n) : QString(); }
 
+std::optional<BuildingSettings> CurrentBuildingSettings() {
+  if (!current) return std::nullopt;
+  return current->CurrentBuildingSettings();
+}
+
+void SaveBuildingSettings(const BuildingSettings& settings) {
+  if (current) current->SaveBuildingSettings(settings);
+}
+
 }  // namespace program

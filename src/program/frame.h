@@ -7,9 +7,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
+
 class QWidget;
 
 namespace program {
+
+// The building's settings, the one row of its "Building Info" as the Setup
+// page shows and edits it: every field as the text of its box.
+struct BuildingSettings {
+  QString buildingName;
+  QString customerName;
+  std::array<QString, 4> sortFieldNames;  // sort fields 1 to 4
+  // Low, acceptable and high score, ceiling, and the lowest passing room
+  // score (%).
+  std::array<QString, 5> scoreLimits;
+  QString address;
+  // The custom database version header: company name and version.
+  std::array<QString, 2> versionHeader;
+
+  bool operator==(const BuildingSettings&) const = default;
+};
 
 class Frame {
  public:
@@ -43,6 +62,13 @@ class Frame {
   // Fills the Setup page's boxes, the caption and the building's names from
   // the open building database.
   virtual void LoadBuildingSettings() = 0;
+  // The building's settings as the pages hold them at this moment, typed and
+  // not yet saved included.
+  virtual BuildingSettings CurrentBuildingSettings() const = 0;
+  // Shows `settings` on the pages and saves them into the open building
+  // database, which the pages then show again (as the Setup page's "Update"
+  // does).
+  virtual void SaveBuildingSettings(const BuildingSettings& settings) = 0;
   // The folder of the program's executable.
   virtual QString ExecutableDir() const = 0;
   // The building's settings as the Setup page's boxes hold them at this
@@ -68,5 +94,9 @@ void BringFrameToFront();
 // The frame's score box and sort-field name; "" without a frame.
 QString ScoreLimitText(int box);
 QString SortFieldName(int n);
+// The frame's building settings; nothing without a frame.
+std::optional<BuildingSettings> CurrentBuildingSettings();
+// Saves `settings` through the frame; nothing happens without one.
+void SaveBuildingSettings(const BuildingSettings& settings);
 
 }  // namespace program

@@ -20,8 +20,6 @@
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
 #include "kit/form_controls.h"
-#include "mainwindow/audit_main.h"
-#include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
 #include "platform/report/printing.h"
 #include "platform/ui/ui.h"
@@ -219,9 +217,8 @@ void ReportSetup::Form_Load() {
 
   IGNORE_ROOMS_NOSCORE->setChecked(program::IgnoreRoomsWithNoScore != 0);
   if (program::QuillEdition) {
-    auto* form = mainwindow::MainForm();
-    if (form != nullptr && form->Setup != nullptr && form->Setup->Text10.Has(0)) {
-      Text1->setText(form->Setup->Text10[0]->text());
+    if (const std::optional<program::BuildingSettings> settings = program::CurrentBuildingSettings()) {
+      Text1->setText(settings->buildingName);
     }
   }
   LoadRangeBoxes();

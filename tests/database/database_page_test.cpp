@@ -3,6 +3,7 @@
 // pages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include "database/building_db.h"
 #include "database/database_page.h"
 #include "database/load_database.h"
+#include "database/update_commands.h"
+#include "fixtures/building_switch.h"
 #include "fixtures/started_program.h"
 #include "graphs/chart_controls.h"
 #include "graphs/graphs_page.h"
@@ -98,6 +101,24 @@ class DatabasePageTest : public fixtures::StartedProgramTest {
     const auto found = Form().Setup->Database->List3->findItems(entry, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     Form().Setup->Database->List3->setCurrentItem(found.first());
+  }
+  // The chooser, when it opens, takes its first entry (ZNT_OTHER.MDB beside
+  // the sample).
+  void ChooseFirstInTheChooser() {
+    Ui().OnModal("Load_Database", [](QWidget& w) {
+      auto& chooser = static_cast<database::Load_Database&>(w);
+      chooser.List1->setCurrentRow(0);
+      chooser.SkinButton1_Click();
+      return 0;
+    });
+  }
+  // "Delete current database" of `entry`, every question answered to go on.
+  void DeleteListed(const QString& entry) {
+    Select(entry);
+    Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
+    Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
+    Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
+    Form().DELETEDATABASE_Click();
   }
   QStringList Titles() const {
     QStringList titles;
@@ -283,11 +304,11 @@ TEST_F(DatabasePageTest, NewAndDeleteForgetTheOldBuildingsSelection) {
   EXPECT_EQ(program::FormMessage, "");
 }
 
-// New and Delete open another building. The open announces the file it is
-// about to open, then the open itself; the page announces the switch once the
-// open is done. Each page resets itself at its own announcement, never
-// earlier: the Database page's list chooses the file, the Graphs page forgets
-// its chart, the old building's selection is forgotten and only then the Palm
+// New and Delete open another building through the main window's switch. The
+// pages are cleared before the open (the Graphs page forgets its chart); the
+// open announces the file it is about to open, then the open itself. Each
+// page resets itself at its own moment: the Database page's list chooses the
+// file, the old building's selection is forgotten and only then the Palm
 // page's lists follow the new building. The notes are taken just after the
 // main window has passed each announcement on.
 struct AnnouncementCase {
@@ -346,8 +367,6 @@ TEST_P(BuildingAnnouncementTest, ReachesTheListTheGraphsAndThenThePalmPageEachAt
     emptied = true;
     notes << QStringLiteral("palm list emptied: %1").arg(selection());
   });
-  QObject::connect(&announcer, &database::BuildingAnnouncer::BuildingSwitched, &listener,
-                   [&] { notes << QStringLiteral("switched: %1, %2").arg(selection(), palmLists()); });
 
   if (c.create) {
     Ui().ExpectInputBox("Next", "PLEASE ENTER A DATABASE IDENTIFIER");
@@ -362,11 +381,11 @@ TEST_P(BuildingAnnouncementTest, ReachesTheListTheGraphsAndThenThePalmPageEachAt
 
   ASSERT_EQ(database::OpenDatabasePath, DataFolder() + c.file);
   const QString file = QString::fromLatin1(c.file);
-  const QStringList expected = {"opening " + file + ": list " + file + ", chart 2, charts shown, palm stale",
+  const QStringList expected = {"opening " + file + ": list " + file + ", chart 0, charts hidden, palm stale",
                                  "opened another: chart 0, charts hidden, palm stale",
-                                 "palm list emptied: selection forgotten",
-                                 "switched: selection forgotten, palm follows"};
+                                 "palm list emptied: selection forgotten"};
   EXPECT_EQ(notes.join('\n').toStdString(), expected.join('\n').toStdString());
+  EXPECT_STREQ(palmLists(), "palm follows");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildingAnnouncementTest,
@@ -615,12 +634,7 @@ TEST_P(PendingEditsTest, AreAppliedOnceWhileTheOldDatabaseIsOpen) {
   Main().AuditDetail->ScoresEdited = program::FlagOn;
   switch (GetParam().handler) {
     case Handler::ChangeCurrent:
-      Ui().OnModal("Load_Database", [](QWidget& w) {
-        auto& chooser = static_cast<database::Load_Database&>(w);
-        chooser.List1->setCurrentRow(0);  // OTHER
-        chooser.SkinButton1_Click();
-        return 0;
-      });
+      ChooseFirstInTheChooser();
       Main().CHANGECURRENTDB_Click();
       break;
     case Handler::RecentItem:
@@ -689,11 +703,7 @@ TEST_P(SwitchFollowTest, ThePagesShowTheOpenBuildingsAuditsAndSortFields) {
       Form().Setup->Database->Command4_Click();
       break;
     case Switch::Delete:
-      Select("ZNT_SAMPLE.MDB");
-      Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE DATABASE?");
-      Ui().ExpectMsgBox(ui::Answer::Yes, "PERMANENTLY DELETE DATABASE?");
-      Ui().ExpectMsgBox(ui::Answer::No, "LAST CHANCE");
-      Form().DELETEDATABASE_Click();
+      DeleteListed("ZNT_SAMPLE.MDB");
       break;
   }
   ASSERT_NE(database::OpenDatabasePath, SamplePath());
@@ -715,5 +725,92 @@ INSTANTIATE_TEST_SUITE_P(Ways, SwitchFollowTest,
                          ::testing::Values(FollowCase{"Open", Switch::Open}, FollowCase{"New", Switch::New},
                                            FollowCase{"Delete", Switch::Delete}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Every way of changing the open building clears the pages through the one
+// switch: afterwards no audit, prompt or chart of the old building is shown,
+// and a score correction, an overall-comment update and Full Screen reach
+// nothing of it, nor anything in the building then open.
+enum class Way { Chooser, RecentItem, Open, Browse, New, Delete, Update };
+
+struct WayCase {
+  const char* name;
+  Way way;
+};
+
+std::ostream& operator<<(std::ostream& os, const WayCase& c) { return os << c.name; }
+
+class OneSwitchTest : public DatabasePageTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(OneSwitchTest, LeavesNothingOfTheOldBuildingToShowOrToWriteInto) {
+  const QString other = MakeOther("ZNT_OTHER.MDB", "Other building");
+  const QString prompt = fixtures::ShowAuditAndChart(Form());
+  ASSERT_FALSE(prompt.isEmpty());
+
+  switch (GetParam().way) {
+    case Way::Chooser:
+      ChooseFirstInTheChooser();
+      Form().CHANGECURRENTDB_Click();
+      break;
+    case Way::RecentItem:
+      Form().OPT_SWITCHTO[1]->setText("ZNT_OTHER.MDB");
+      Form().OPT_SWITCHTO_Click(1);
+      break;
+    case Way::Open:
+      Select("ZNT_OTHER.MDB");
+      Form().Setup->Database->Command3_Click();
+      break;
+    case Way::Browse:
+      Ui().ExpectOpenFile(other);
+      Form().Setup->Database->XPButton2_Click();
+      break;
+    case Way::New:
+      Ui().ExpectInputBox("ZEROB", "PLEASE ENTER A DATABASE IDENTIFIER");
+      Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+      Form().Setup->Database->Command4_Click();
+      break;
+    case Way::Delete:
+      DeleteListed("ZNT_SAMPLE.MDB");
+      break;
+    case Way::Update:
+      // Only an administrator of structure updates may update every file.
+      program::UpdateAdministrator = program::FlagOn;
+      Ui().ExpectMsgBox(ui::Answer::Yes, "PERFORM UPDATE?");
+      Ui().ExpectMsgBox(ui::Answer::OK, "UP TO DATE");
+      database::OPTUPDATEDB_Click();
+      break;
+  }
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  if (GetParam().way != Way::Update) {
+    ASSERT_NE(database::OpenDatabasePath, SamplePath());
+  }
+
+  EXPECT_EQ(fixtures::OldBuildingLeftovers(Form(), Ui(), prompt).join("; ").toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OneSwitchTest,
+                         ::testing::Values(WayCase{"Chooser", Way::Chooser}, WayCase{"RecentItem", Way::RecentItem},
+                                           WayCase{"Open", Way::Open}, WayCase{"Browse", Way::Browse},
+                                           WayCase{"New", Way::New}, WayCase{"Delete", Way::Delete},
+                                           WayCase{"Update", Way::Update}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Change current database" gives the room box the focus, as the start-up
+// does, so that a room number typed next is searched at once.
+TEST_F(DatabasePageTest, ChangeCurrentDatabaseLeavesTheFocusInTheRoomBox) {
+  MakeOther("ZNT_OTHER.MDB", "Other building");
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(1);
+  Form().Audits->Text1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), Form().Audits->Text1);
+  ChooseFirstInTheChooser();
+  Form().CHANGECURRENTDB_Click();
+  ASSERT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
+  EXPECT_EQ(QApplication::focusWidget(), Form().Audits->Text1);
+}
 
 }  // namespace

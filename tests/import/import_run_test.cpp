@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include "fixtures/building_switch.h"
 #include "fixtures/program_folder.h"
 #include "handheld/palm_page.h"
 #include "import/import_fixture.h"
@@ -84,6 +85,19 @@ TEST_F(ImportTest, BuildingInformationTakesTheSourcesNamesAndThresholds) {
   EXPECT_EQ(Form().Setup->Text10[0]->text(), "Main Hall");
   EXPECT_EQ(Form().Setup->Text9[3]->text(), "4.5");
   EXPECT_EQ(Form().Setup->Text9[1]->text(), "3");
+}
+
+// The import puts another building's rooms, names and audits into the open
+// file: the pages are cleared and follow it as at every switch, so that no
+// audit shown before can take a score correction or a comment.
+TEST_F(ImportTest, LeavesNothingOfTheBuildingShownBeforeToShowOrToWriteInto) {
+  const QString prompt = fixtures::ShowAuditAndChart(Form());
+  ASSERT_FALSE(prompt.isEmpty());
+  Write("RQV_12.mdb", Source());
+  Select({"RQV_12.mdb"});
+  Import();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(fixtures::OldBuildingLeftovers(Form(), Ui(), prompt).join("; ").toStdString(), "");
 }
 
 TEST_F(ImportTest, MissingBuildingInformationKeepsTheBuildingsNames) {
