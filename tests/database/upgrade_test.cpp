@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <optional>
+#include <stdexcept>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "fixtures/marked_child.h"
 #include "lib/template_builder.h"
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
 #include "support/small_file_system.h"
@@ -548,6 +550,63 @@ INSTANTIATE_TEST_SUITE_P(
                     "SELECT [Audit_ID], [Time_End] FROM [Audit Main] ORDER BY 1",
                     {{1, "09:00 am"}, {2, "10:30 am"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// An upgrade that stops half-way, inside a transaction of its caller: what it
+// began is undone, the caller's level and its rows stay, and a step stopped in
+// its fill leaves nothing of itself in the file.
+
+void ThrowAtShow510Fill(const QString& mark) {
+  if (mark == QLatin1String("fill Show510Prompts")) throw std::runtime_error("no memory left");
+}
+
+TEST_F(UpgradeTest, AnUpgradeThatStopsEndsAtTheDepthItBeganAt) {
+  enum class Stop { OutsideTheSteps, InsideAStepsFill };
+  const struct Case {
+    const char* what;
+    Stop stop;
+  } cases[] = {
+      {"a database failure outside the steps", Stop::OutsideTheSteps},
+      {"another failure inside a step's fill", Stop::InsideAStepsFill},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Older();
+    With(path, [](dao::Database& db) {
+      db.AppendField("Scheme Names", TextDef("Remarks", 20));  // not rebuilt: its new field is filled
+      AddRow(db, "Scheme Names", {{"Scheme Number", "S1"}, {"Description", "Offices"}});
+    });
+    const QString callerPath = Older(QStringLiteral("ZNT_CALLER.MDB"));
+    auto caller = dao::OpenDatabase(callerPath);
+    dao::BeginTrans();
+    AddRow(*caller, "Scheme Names", {{"Scheme Number", "C1"}, {"Description", "Caller's"}});
+    int events = 0;
+    if (c.stop == Stop::OutsideTheSteps) {
+      // From the third step's start on, the file reads as damaged.
+      Ui().SetDoEventsHook([&events] {
+        if (++events >= 3) throw dao::Error(dao::ErrNotADatabase, QStringLiteral("the file is damaged."));
+      });
+      EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::NotABuildingDatabase);
+    } else {
+      files::SetMarkHandler(&ThrowAtShow510Fill);
+      EXPECT_THROW(UpgradeDatabase(path, true), std::runtime_error);
+      files::SetMarkHandler(nullptr);
+    }
+    Ui().SetDoEventsHook({});
+    EXPECT_EQ(dao::TransactionDepth(), 1);
+    EXPECT_EQ(Rows(*caller, "SELECT [Scheme Number] FROM [Scheme Names]"), std::vector<dao::Variants>{{"C1"}});
+    dao::CommitTrans();
+    caller->Close();
+    With(path, [&](dao::Database& db) {
+      EXPECT_EQ(Version(db), QStringLiteral("1.5"));
+      if (c.stop == Stop::InsideAStepsFill) {
+        EXPECT_FALSE(FieldNames(db, "Scheme Names").contains("Show510Prompts"));
+      }
+    });
+    dao::DeleteDatabaseFile(path);
+    dao::DeleteDatabaseFile(callerPath);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // "adbInfo" without its row, or missing: the file gets one so it can be opened.

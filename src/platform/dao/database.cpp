@@ -626,6 +626,33 @@ std::optional<Error> RollbackTo(int depth) {
   return failure;
 }
 
+Transaction::Transaction() : depth_(TransactionDepth()) {
+  BeginTrans();
+  active_ = true;
+}
+
+Transaction::~Transaction() {
+  if (active_) RollbackTo(depth_);
+}
+
+void Transaction::Commit() {
+  if (!active_) throw Error(ErrNoTransaction, QStringLiteral("The transaction has ended already."));
+  if (TransactionDepth() <= depth_) {
+    // The work ended this level itself: committing now would commit a level
+    // of the caller's.
+    active_ = false;
+    throw Error(ErrNoTransaction, QStringLiteral("The transaction was ended before its commit."));
+  }
+  while (TransactionDepth() > depth_) CommitTrans();
+  active_ = false;
+}
+
+std::optional<Error> Transaction::Rollback() {
+  if (!active_) return std::nullopt;
+  active_ = false;
+  return RollbackTo(depth_);
+}
+
 // ---- Database ---------------------------------------------------------------
 
 Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
