@@ -316,7 +316,7 @@ TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
   for (const qint64 kilobytes : {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 256, 1024}) {
     SCOPED_TRACE(std::to_string(kilobytes) + " KB free");
     testsupport::SmallFileSystem volume(2048);
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    ASSERT_TRUE(volume.ready()) << volume.why();
     program::ProgramFolder = volume.Folder();
     ASSERT_TRUE(QDir().mkpath(volume.Folder() + "Palm Pilot"));
     for (const QString& file : handheld::AllHandheldFiles()) {
