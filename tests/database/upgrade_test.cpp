@@ -1,6 +1,7 @@
 // The structure upgrade of one file, on files in the older layout.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/schema.h"
 #include "database/upgrade.h"
@@ -649,6 +651,20 @@ TEST_F(UpgradeTest, StampAfterTheDataUpdateWasAppliedToAnotherFile) {
 // ---------------------------------------------------------------------------
 // Files the upgrade must not change.
 
+// A building open through a link to its file is in use for an update by the
+// file's own name.
+TEST_F(UpgradeTest, ABuildingOpenThroughALinkIsInUse) {
+  const QString real = Older();
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "a"));
+  const QString link = DataFolder() + "a/ZNT_OLD.MDB";
+  ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
+  auto building = dao::OpenDatabase(link);
+  EXPECT_EQ(UpgradeDatabase(real, true), UpgradeResult::InUse);
+  building->Close();
+  With(real, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.5")); });
+  EXPECT_FALSE(QFile::exists(link + ".lck"));
+}
+
 TEST_F(UpgradeTest, FileHeldByAnotherProcessIsInUse) {
   const QString path = Older();
   const QByteArray before = Bytes(path);
@@ -707,7 +723,7 @@ TEST_F(UpgradeTest, AStepThatADiskTooFullStoppedKeepsTheOldVersion) {
   for (const int freeKb : {16, 24, 32, 40, 48, 64, 96}) {
     SCOPED_TRACE(freeKb);
     testsupport::SmallFileSystem volume(QFileInfo(older).size() / 1024 + 256);
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    ASSERT_TRUE(volume.ready()) << volume.why();
     const QString path = volume.Path("ZNT_OLD.MDB");
     ASSERT_TRUE(QFile::copy(older, path));
     dao::OpenDatabase(path)->Close();  // the lock file holds its bytes

@@ -247,7 +247,10 @@ void DeleteDatabaseFile(const QString& path);
 QString QuickCheckFile(const QString& path);
 
 // The lock file that an open makes beside the database file at `path` (a
-// file made under a passing name and then renamed leaves it behind).
+// file made under a passing name and then renamed leaves it behind). A path
+// through a symbolic link (to the file or to a folder on its way) names the
+// lock file beside the file it leads to, so that every open of one file takes
+// the one lock.
 QString LockFilePath(const QString& path);
 
 // Engine-wide transactions over every open database (but one in a transaction

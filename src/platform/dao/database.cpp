@@ -355,7 +355,7 @@ std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path) {
   if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
   auto hold = std::make_unique<SharedFileHold>();
   struct stat journal;
-  if (::lstat(QFile::encodeName(resolved + QStringLiteral("-journal")).constData(), &journal) == 0) {
+  if (::lstat(QFile::encodeName(detail::RealFilePath(resolved) + QStringLiteral("-journal")).constData(), &journal) == 0) {
     // A journal of another writer, or one a stopped writer left: the open
     // refuses what it must and undoes a change left half-done.
     hold->db = OpenDatabase(resolved, false, true);
@@ -380,7 +380,8 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, bool exclusive, boo
   impl->exclusive = exclusive;
   impl->readOnly = readOnly;
   if (lockFile) impl->lock.Acquire(resolved, exclusive, readOnly);
-  RefuseStrayJournal(resolved);
+  // SQLite keeps the journal beside the file that the links lead to.
+  RefuseStrayJournal(detail::RealFilePath(resolved));
   impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
 
   // The file may have gone while we waited for nothing; an empty file is no database.
