@@ -740,7 +740,7 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao
     db = dao::OpenDatabase(path, /*exclusive=*/true);
   } catch (const dao::Error& e) {
     if (dao::HeldByAnother(e.number())) return UpgradeResult::InUse;
-    if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
+    if (writeFailure && (e.number() == dao::ErrDiskError || e.number() == dao::ErrCannotOpenFile)) *writeFailure = e;
     return e.number() == dao::ErrCannotOpenFile ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
 
