@@ -680,7 +680,8 @@ TEST_F(BackupTest, ABackupOnANearlyFullDiskFinishesOrSaysWhyAndLeavesNothingBehi
       EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
       const auto message = Ui().Last(testsupport::UiCallKind::MsgBox);
       EXPECT_EQ(message.title, "CANNOT CREATE ZIP");
-      EXPECT_TRUE(message.text.contains("full")) << message.text.toStdString();
+      EXPECT_TRUE(message.text.contains("full") || message.text.contains(volume.EngineFullText()))
+          << message.text.toStdString();
     }
   }
   EXPECT_TRUE(stopped);

@@ -267,7 +267,7 @@ TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   EXPECT_TRUE(text.startsWith("The database " + path + " cannot be opened: its update to version 1.6.2 could not be "
                               "written ("))
       << text.toStdString();
-  EXPECT_TRUE(text.contains("database or disk is full")) << text.toStdString();
+  EXPECT_TRUE(text.contains(volume.EngineFullText())) << text.toStdString();
   EXPECT_TRUE(text.endsWith(").")) << text.toStdString();
   // Nothing of the update is in the file.
   auto db = dao::OpenDatabase(path, false, true);
@@ -322,7 +322,7 @@ TEST_F(OpenTest, AnUpdateOnANearlyFullDiskFinishesOrSaysWhyAndKeepsTheVersion) {
       stopped = true;
       const QString text = LastText();
       EXPECT_TRUE(text.contains("could not be written (")) << text.toStdString();
-      EXPECT_TRUE(text.contains("disk is full")) << text.toStdString();
+      EXPECT_TRUE(text.contains(volume.EngineFullText())) << text.toStdString();
       EXPECT_EQ(info->Get("Version").toString(), "1.6.1");
     } else {
       EXPECT_EQ(info->Get("Version").toString(), "1.6.2");

@@ -230,7 +230,7 @@ TEST_F(UpdateAllTest, AFileWhoseUpdateTheDiskCouldNotTakeIsNamedWithTheCause) {
                               QStringLiteral(" was updated.  Not updated because they cannot be written: "
                                              "ZNT_OLD.MDB (")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("disk is full"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(volume.EngineFullText())) << text.toStdString();
   database::CloseBuildingDatabase();
   volume.Empty();
   EXPECT_EQ(VersionOf(volume.Path("ZNT_OLD.MDB")), QStringLiteral("1.6.1"));

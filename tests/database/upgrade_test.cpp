@@ -737,7 +737,7 @@ TEST_F(UpgradeTest, AStepThatADiskTooFullStoppedKeepsTheOldVersion) {
         stopped = true;
         EXPECT_EQ(Version(db), QStringLiteral("1.6.1"));
         ASSERT_TRUE(failure.has_value());
-        EXPECT_TRUE(failure->text().contains("disk is full")) << failure->text().toStdString();
+        EXPECT_TRUE(failure->text().contains(volume.EngineFullText())) << failure->text().toStdString();
       } else {
         EXPECT_EQ(result, UpgradeResult::Changed);
         EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));

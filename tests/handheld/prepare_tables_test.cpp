@@ -361,7 +361,7 @@ TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
       const testsupport::UiCall& box = boxes.front();
       EXPECT_EQ(boxes.size(), 1u);
       EXPECT_TRUE(box.text.contains(volume.Folder() + "Palm Pilot/")) << box.text.toStdString();
-      EXPECT_TRUE(box.text.contains("disk is full") || box.text.contains("No space left on device"))
+      EXPECT_TRUE(box.text.contains(volume.EngineFullText()) || box.text.contains(volume.SystemFullText()))
           << box.text.toStdString();
       EXPECT_FALSE(box.text.contains("not open")) << box.text.toStdString();
       EXPECT_TRUE(ended || program::FormMessage == QLatin1String("NOBUILDING")) << box.text.toStdString();

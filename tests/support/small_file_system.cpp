@@ -4,9 +4,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,15 +42,12 @@ SmallFileSystem::~SmallFileSystem() {
 
 bool SmallFileSystem::Fill(qint64 leaveKilobytes) {
   if (limited_) {
-    qint64 largest = 0;
-    for (const QFileInfo& f : QDir(dir_.path()).entryInfoList(QDir::Files | QDir::Hidden))
-      largest = std::max(largest, f.size());
     if (!limitSet_) {
       if (::getrlimit(RLIMIT_FSIZE, &before_) != 0) return false;
       signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
     }
     struct rlimit limit = before_;
-    limit.rlim_cur = static_cast<rlim_t>(largest + std::max<qint64>(leaveKilobytes, 0) * 1024);
+    limit.rlim_cur = static_cast<rlim_t>(std::max<qint64>(leaveKilobytes, 0) * 1024);
     if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) limit.rlim_cur = limit.rlim_max;
     limitSet_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     return limitSet_;

@@ -6,11 +6,13 @@
 // is refused (no root, or ZNT_TEST_NO_MOUNT set in the environment, to check
 // the tests as they run on such a machine), the folder is a plain one and Fill
 // plays the full disk with a file-size limit on the process
-// (setrlimit(RLIMIT_FSIZE), SIGXFSZ ignored): a write at or past the limit
-// fails with EFBIG, which the database engine reports as a disk that could not
-// take the write. The limit holds for every file the process writes, so a test
-// writes nothing it needs elsewhere while the disk is full; a child process
-// started meanwhile inherits it.
+// (setrlimit(RLIMIT_FSIZE), SIGXFSZ ignored): no file takes a byte at or past
+// the room left (EFBIG), which the database engine reports as a disk that
+// could not take the write (EngineFullText). The limit holds for every file
+// the process writes, so a test writes nothing it needs elsewhere while the
+// disk is full; a child process started meanwhile inherits it. It cannot play
+// a disk whose files keep the blocks they hold: a case that needs that
+// (mounted()) says so when it skips.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -39,12 +41,22 @@ class SmallFileSystem {
 
   // Mounted: writes a filler file until the file system refuses another
   // byte, then gives `leaveKilobytes` of it back; true when it refused for
-  // want of room. Under the limit: from now on no file grows past the
-  // largest file in the folder by more than `leaveKilobytes`; true when the
-  // limit was set.
+  // want of room. Under the limit: from now on no file takes a byte past its
+  // first `leaveKilobytes`; true when the limit was set.
   bool Fill(qint64 leaveKilobytes = 0);
   // The room is free again: the filler goes, or the limit is lifted.
   void Empty();
+
+  // How the database engine words a write that the full disk refused: "disk
+  // is full" on the mounted file system (ENOSPC), "disk I/O error" under the
+  // file-size limit (EFBIG); either is the layer's disk error (3043).
+  QString EngineFullText() const {
+    return mounted_ ? QStringLiteral("disk is full") : QStringLiteral("disk I/O error");
+  }
+  // How the system words it for a file written without the engine.
+  QString SystemFullText() const {
+    return mounted_ ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+  }
 
  private:
   QTemporaryDir dir_;
