@@ -327,7 +327,13 @@ TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
     database::OpenBuildingDatabase();
     window_ = std::make_unique<handheld::LoadPalm>();
     window_->Form_Load();
-    LeaveFree(volume.Folder(), kilobytes);
+    // Without a mount of its own the folder lies on the machine's disk: the
+    // file-size limit plays the room left.
+    if (volume.mounted()) {
+      LeaveFree(volume.Folder(), kilobytes);
+    } else {
+      ASSERT_TRUE(volume.Fill(kilobytes));
+    }
 
     Ui().ClearCalls();
     Ui().ExpectMsgBox(ui::Answer::OK);
