@@ -441,8 +441,8 @@ void OpenBuildingDatabase() {
                                  "try again."));
     }
     // An update that could not be written (a full disk) is the cause, not
-    // what it left undone.
-    if (upgradeWriteFailure) {
+    // what it left undone; a file this user may not write says so itself.
+    if (upgradeWriteFailure && upgradeWriteFailure->number() != dao::ErrCannotOpenFile) {
       failure.kind = OpenFailure::UpdateNotWritten;
       failure.text = kit::EngineText(*upgradeWriteFailure);
     }

@@ -386,18 +386,18 @@ bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& star
   if (!wanted || IsTemplate(db.path()) || !Flagged(DataUpdateRequested)) return false;
 
   DataUpdate update(db, db.path() + QStringLiteral(".6c.log"));
-  const int depth = dao::TransactionDepth();
   QString failure;
-  dao::BeginTrans();
-  try {
-    update.Run();
-    files::PassMark(QStringLiteral("data update commit"));
-    Doing(QStringLiteral("saving the changes"), [] { dao::CommitTrans(); });
-  } catch (const Failure& f) {
-    failure = f.reason();
-  }
-  if (!failure.isEmpty()) {
-    dao::RollbackTo(depth);
+  {
+    // Undone before the template closes, whatever stops the update.
+    dao::Transaction transaction;
+    try {
+      update.Run();
+      files::PassMark(QStringLiteral("data update commit"));
+      Doing(QStringLiteral("saving the changes"), [&] { transaction.Commit(); });
+    } catch (const Failure& f) {
+      failure = f.reason();
+      transaction.Rollback();
+    }
   }
   update.CloseTemplate();
 

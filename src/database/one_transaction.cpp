@@ -5,20 +5,10 @@
 namespace database {
 
 void RunTransaction(const std::function<TransactionEnd()>& change) {
-  const int depth = dao::TransactionDepth();
-  dao::BeginTrans();
-  try {
-    const TransactionEnd end = change();
-    if (end == TransactionEnd::Commit) {
-      dao::CommitTrans();
-    } else {
-      dao::Rollback();
-    }
-  } catch (...) {
-    // The failure that stopped the change is the one to pass on.
-    dao::RollbackTo(depth);
-    throw;
-  }
+  dao::Transaction transaction;
+  if (change() == TransactionEnd::Commit) transaction.Commit();
+  // Otherwise the transaction is rolled back as it goes, and so it is when
+  // the change throws: the failure that stopped it is the one passed on.
 }
 
 }  // namespace database

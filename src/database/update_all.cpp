@@ -70,7 +70,7 @@ void UpgradeEach(const QStringList& names, bool force, UpdateStatus& status, Lef
         left.inUse << name;
         break;
       case UpgradeResult::CannotWrite:
-        // An update that a full disk stopped says so.
+        // Each says why: a full disk, a file or lock file it may not write.
         left.cannotWrite << (notWritten ? name + QStringLiteral(" (") + kit::EngineText(*notWritten) + QLatin1Char(')')
                                         : name);
         break;
@@ -122,6 +122,10 @@ void UpdateAllDatabases(bool force) {
     ui::MsgBox(QString::number(UpdatedDatabaseCount) + QStringLiteral(" database(s) in ") + DataFolder +
                    QStringLiteral("have been updated.") + leftOut,
                ui::Buttons::OK, ui::Icon::Information, QStringLiteral("UPDATE COMPLETE"));
+  } else if (!left.inUse.isEmpty() || !left.cannotWrite.isEmpty()) {
+    // Not every database is up to date: those left out are named with why.
+    ui::MsgBox(QStringLiteral("No database in ") + DataFolder + QStringLiteral(" was updated.") + leftOut,
+               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("UPDATE INCOMPLETE"));
   } else {
     ui::MsgBox(QStringLiteral("All databases in ") + DataFolder + QStringLiteral(" are up to date.") + leftOut,
                ui::Buttons::OK, ui::Icon::Information,

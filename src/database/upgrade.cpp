@@ -191,17 +191,16 @@ class Upgrader {
 
   // ---- Transactions.
   // Runs a step's definition change and its fill as one transaction. A commit
-  // that fails undoes the whole step, which the next upgrade then runs again.
+  // that fails undoes the whole step, which the next upgrade then runs again;
+  // a failure that stops the step undoes it too on its way out.
   template <class F>
   void AsOneChange(F&& step) {
-    const int depth = dao::TransactionDepth();
-    dao::BeginTrans();
+    dao::Transaction change;
     step();
     try {
-      while (dao::TransactionDepth() > depth) dao::CommitTrans();
+      change.Commit();
     } catch (const dao::Error& e) {
       Failed(e);
-      dao::RollbackTo(depth);
     }
   }
 
@@ -220,7 +219,7 @@ class Upgrader {
       Failed(e);
       return;
     }
-    dao::BeginTrans();
+    dao::Transaction walk;
     bool marked = mark.isEmpty();
     try {
       MoveToFirst(*rs);
@@ -245,7 +244,7 @@ class Upgrader {
       Failed(e);
     }
     rs->Close();
-    dao::CommitTrans();
+    walk.Commit();
   }
   void FillAll(const QString& table, const std::function<void(dao::Recordset&)>& fill, const QString& mark) {
     FillRows(table, QString(), [](dao::Recordset&) { return true; }, fill, mark);
@@ -366,13 +365,12 @@ void Upgrader::RebuildSchemeNames() {
   // The old table is replaced inside one transaction: when the new table cannot
   // be made, the old one stays as it was, rows included.
   const dao::TableDef def = SchemeNamesDef();
-  dao::BeginTrans();
+  dao::Transaction rebuild;
   try {
     if (old) db_.DeleteTable(kSchemeNames);
     db_.CreateTable(def);
   } catch (const dao::Error& e) {
     Failed(e);
-    dao::Rollback();
     return;
   }
 
@@ -421,7 +419,7 @@ void Upgrader::RebuildSchemeNames() {
   } catch (const dao::Error& e) {
     Failed(e);
   }
-  dao::CommitTrans();
+  rebuild.Commit();
   result_ = UpgradeResult::Changed;
 }
 
@@ -566,7 +564,7 @@ void Upgrader::CommentCategories() {
   bool empty = false;
   Try([&] { empty = categories->RecordCount() == 0; });
   if (empty) {
-    dao::BeginTrans();
+    dao::Transaction fill;
     try {
       comments->SetIndex(QStringLiteral("PrimaryKey"));
       MoveToFirst(*comments);
@@ -587,7 +585,7 @@ void Upgrader::CommentCategories() {
     } catch (const dao::Error& e) {
       Failed(e);
     }
-    dao::CommitTrans();
+    fill.Commit();
   }
   comments->Close();
   categories->Close();
@@ -734,12 +732,15 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao
   // (a WAL-mode file is turned to the rollback journal). The check opens the
   // file read-only, which also plays back a commit a crashed writer left.
   if (!schema::IsBuildingDatabaseFile(path)) return UpgradeResult::NotABuildingDatabase;
+  // The levels a caller holds open stay its own: a run that stops is undone
+  // back to here, never further.
+  const int depth = dao::TransactionDepth();
   std::shared_ptr<dao::Database> db;
   try {
     db = dao::OpenDatabase(path, /*exclusive=*/true);
   } catch (const dao::Error& e) {
     if (dao::HeldByAnother(e.number())) return UpgradeResult::InUse;
-    if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
+    if (writeFailure && (e.number() == dao::ErrDiskError || e.number() == dao::ErrCannotOpenFile)) *writeFailure = e;
     return e.number() == dao::ErrCannotOpenFile ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
 
@@ -755,7 +756,7 @@ UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao
     if (writeFailure && e.number() == dao::ErrDiskError) *writeFailure = e;
     // A failure outside the steps' own handling (a damaged file): whatever a
     // step left open is undone.
-    dao::RollbackTo(0);
+    dao::RollbackTo(depth);
     result = e.number() == dao::ErrDiskError ? UpgradeResult::CannotWrite : UpgradeResult::NotABuildingDatabase;
   }
   // A step's own failure to write comes before one that stopped the run; the

@@ -26,9 +26,10 @@ enum class UpgradeResult {
 // are not allowed (UpdateAdministrator not set). A step that fails is passed
 // over; one that could not be written (a full disk, an I/O error, a lock)
 // keeps the old version stamp and makes the result CannotWrite.
-// `writeFailure`, when given, receives the first such failure, so that a
-// caller can name it rather than what the upgrade left undone; it is left
-// empty when there was none. A file stamped current that lacks a table of the
+// `writeFailure`, when given, receives the first such failure, or the
+// refusal of the open for changes (3051: no permission to write the file or
+// its lock file), so that a caller can name it rather than what the upgrade
+// left undone; it is left empty when there was none. A file stamped current that lacks a table of the
 // plain upgrade is upgraded like an older one.
 UpgradeResult UpgradeDatabase(const QString& path, bool force, std::optional<dao::Error>* writeFailure = nullptr);
 

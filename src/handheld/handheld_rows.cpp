@@ -4,38 +4,10 @@
 
 namespace handheld {
 
-namespace {
-
-void RollbackQuietly() {
-  try {
-    dao::Rollback();
-  } catch (const dao::Error&) {
-  }
-}
-
-}  // namespace
-
 void WriteInOneTransaction(const std::function<void()>& work) {
-  bool begun = false;
-  try {
-    dao::BeginTrans();
-    begun = true;
-  } catch (const dao::Error&) {
-  }
-  try {
-    work();
-  } catch (const dao::Error&) {
-    if (begun) RollbackQuietly();
-    throw;
-  }
-  if (!begun) return;
-  try {
-    dao::CommitTrans();
-  } catch (const dao::Error&) {
-    // A commit that failed leaves its level open.
-    RollbackQuietly();
-    throw;
-  }
+  dao::Transaction transaction;
+  work();
+  transaction.Commit();
 }
 
 void WalkRows(dao::Recordset* table, const QString& index, const std::function<void()>& row) {

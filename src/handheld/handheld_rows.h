@@ -15,9 +15,10 @@
 
 namespace handheld {
 
-// Runs `work` inside one transaction of the database layer and commits it;
-// a failing begin is skipped. A failed commit, or a dao::Error out of `work`,
-// rolls the transaction back and goes out to the caller.
+// Runs `work` inside one transaction of the database layer (dao::Transaction)
+// and commits it. A failing begin, a failed commit or any failure out of
+// `work` leaves the transactions as they were before the call and goes out
+// to the caller.
 void WriteInOneTransaction(const std::function<void()>& work);
 
 // Walks the rows of a building table: sets `index` as its current index (a

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "common/shared_helpers.h"
 #include "database/building_announcer.h"
@@ -227,54 +228,51 @@ StepResult ImportFile(ImportRun& run) {
   // imported whole or not at all, so an abort, the end of the program or a
   // crash half-way leaves the building as it was before the file, and the
   // file can be imported again; a committed file has every auditor of its
-  // audits.
-  const int depth = dao::TransactionDepth();
-  dao::BeginTrans();
-  try {
-    for (int step = 1; step <= 10; ++step) {
-      ui::DoEvents();
-      run.ImportStep = step;
-      run.SourceTable.reset();
-      PassOverFailure([&] { run.SourceTable = run.SourceDatabase->OpenTable(StepSourceTable(step)); });
-      StepResult result;
-      try {
-        result = RunImportStep(run, step);
-      } catch (const dao::Error& e) {
-        run.NoteLock(e);
-      } catch (const ui::ProgramEnded&) {
-        throw;
-      } catch (...) {
-      }
-      run.SourceTable.reset();
-      if (result.abort) {
-        dao::RollbackTo(depth);
-        return result;
-      }
-      // Another user holds the building: the rows passed over are not rows
-      // the building refused, so nothing of the file may stay.
-      if (run.Locked()) {
-        dao::RollbackTo(depth);
-        return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
-      }
-      files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
+  // audits. Every way out but the commit rolls the file back, the end of the
+  // program (here or while the events ran) included.
+  dao::Transaction file;
+  for (int step = 1; step <= 10; ++step) {
+    ui::DoEvents();
+    run.ImportStep = step;
+    run.SourceTable.reset();
+    StepResult result;
+    // A database operation that fails is passed over, as the engine's
+    // refusals of rows are; any other failure (no memory, a fault of the
+    // program) leaves the step's work unknown, so the file stops there.
+    std::optional<QString> stopped;
+    try {
+      kit::PassOverDatabaseFailure([&] { run.SourceTable = run.SourceDatabase->OpenTable(StepSourceTable(step)); });
+      result = RunImportStep(run, step);
+    } catch (const dao::Error& e) {
+      run.NoteLock(e);
+    } catch (const ui::ProgramEnded&) {
+      throw;
+    } catch (const std::exception& e) {
+      stopped = kit::FailureText(e);
+    } catch (...) {
+      stopped = QStringLiteral("an unknown failure");
     }
-    FillAuditors(run);
-    if (run.Locked()) {
-      dao::RollbackTo(depth);
-      return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
+    run.SourceTable.reset();
+    if (stopped) {
+      file.Rollback();
+      return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
+                               QStringLiteral(" cannot be imported: step %1 failed (").arg(step) + *stopped +
+                               QStringLiteral(")."));
     }
-    SaveSortFieldName(run);
-  } catch (...) {
-    // The program ends (here or while the events ran) without committing
-    // the file.
-    dao::RollbackTo(depth);
-    throw;
+    if (result.abort) return result;
+    // Another user holds the building: the rows passed over are not rows
+    // the building refused, so nothing of the file may stay.
+    if (run.Locked()) return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
+    files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
   }
+  FillAuditors(run);
+  if (run.Locked()) return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
+  SaveSortFieldName(run);
   try {
-    dao::CommitTrans();
+    file.Commit();
   } catch (const dao::Error& e) {
     // Nothing of the file was stored: the run must not call it imported.
-    dao::RollbackTo(depth);
+    file.Rollback();
     if (IsLockFailure(e)) return StepResult::Abort(LockedMessage(run.ImportFilePath, e));
     return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
                              QStringLiteral(" cannot be imported: ") + e.text());

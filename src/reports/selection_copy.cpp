@@ -512,7 +512,6 @@ bool BuildExtendedSelectionDatabase() {
   ui::DoEvents();
 
   std::shared_ptr<dao::Database> copy;
-  const int depth = dao::TransactionDepth();
   try {
     {
       // A consistent snapshot of the building, even while another PC writes.
@@ -523,12 +522,15 @@ bool BuildExtendedSelectionDatabase() {
     }
     ui::DoEvents();
     copy = dao::OpenDatabase(path, true);
-    dao::BeginTrans();
-    ApplySelectionCriteria(
-        *copy, criteria, [&] { progress.Step(); },
-        [&](long long done, long long total) { progress.Within(done, total); });
-    progress.Step();
-    dao::CommitTrans();
+    {
+      // Undone on every way out before the copy is closed and deleted.
+      dao::Transaction selection;
+      ApplySelectionCriteria(
+          *copy, criteria, [&] { progress.Step(); },
+          [&](long long done, long long total) { progress.Within(done, total); });
+      progress.Step();
+      selection.Commit();
+    }
     if (QCheckBox* useFormula = GraphsUseFormula()) useFormula->setEnabled(true);
     copy->Close();
     copy.reset();
@@ -537,7 +539,6 @@ bool BuildExtendedSelectionDatabase() {
     throw;
   } catch (const std::exception& e) {
     const QString text = kit::FailureText(e);
-    dao::RollbackTo(depth);
     if (copy) {
       try {
         copy->Close();

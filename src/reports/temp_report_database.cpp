@@ -450,13 +450,13 @@ bool BuildTempReportDatabase(ReportSetup* window) {
   // write a row or to commit it leaves the report without its data, so the
   // run ends here as it does when the file cannot be made.
   if (failure.isEmpty()) {
-    bool began = false;
+    // Held until the cursors are closed: a transaction that was not committed
+    // (the engine may have undone it itself, on a full disk) goes after them.
+    std::optional<dao::Transaction> fill;
     try {
-      dao::BeginTrans();
-      began = true;
+      fill.emplace();
       if (database::BuildingDb) FillTables(database::BuildingDatabase(), *main, *detail, progress);
-      dao::CommitTrans();
-      began = false;
+      fill->Commit();
     } catch (const FillFailed& f) {
       failure = f.error.text();
     } catch (const dao::Error& e) {
@@ -465,14 +465,6 @@ bool BuildTempReportDatabase(ReportSetup* window) {
     for (dao::Recordset* rs : {main.get(), detail.get()}) {
       try {
         rs->Close();
-      } catch (const dao::Error&) {
-      }
-    }
-    if (began) {
-      // The engine may have undone the transaction itself (a full disk); what
-      // is left of it goes.
-      try {
-        dao::Rollback();
       } catch (const dao::Error&) {
       }
     }

@@ -654,7 +654,7 @@ TEST_F(BackupTest, ABackupOnANearlyFullDiskFinishesOrSaysWhyAndLeavesNothingBehi
   for (const qint64 freeKb : {qint64{16}, qint64{32}, qint64{48}, qint64{64}, qint64{96}, 3 * sampleKb}) {
     SCOPED_TRACE(freeKb);
     testsupport::SmallFileSystem volume(sampleKb + 4 * sampleKb + 256);
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    ASSERT_TRUE(volume.ready()) << volume.why();
     const QString path = volume.Path("ZNT_SAMPLE.MDB");
     ASSERT_TRUE(QFile::copy(SamplePath(), path));
     dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
@@ -680,7 +680,8 @@ TEST_F(BackupTest, ABackupOnANearlyFullDiskFinishesOrSaysWhyAndLeavesNothingBehi
       EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
       const auto message = Ui().Last(testsupport::UiCallKind::MsgBox);
       EXPECT_EQ(message.title, "CANNOT CREATE ZIP");
-      EXPECT_TRUE(message.text.contains("full")) << message.text.toStdString();
+      EXPECT_TRUE(message.text.contains("full") || message.text.contains(volume.EngineFullText()))
+          << message.text.toStdString();
     }
   }
   EXPECT_TRUE(stopped);

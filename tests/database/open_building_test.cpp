@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, OpenByUserTest, ::testing::ValuesIn(kUserCases)
 TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   fixtures::SetDatabaseVersion(SamplePath(), "1.5.0");
   testsupport::SmallFileSystem volume(QFileInfo(SamplePath()).size() / 1024 + 256);
-  if (!volume.mounted()) GTEST_SKIP() << volume.why();
+  ASSERT_TRUE(volume.ready()) << volume.why();
   const QString folder = volume.Folder();
   const QString path = folder + "ZNT_SAMPLE.MDB";
   ASSERT_TRUE(QFile::copy(SamplePath(), path));
@@ -267,7 +267,7 @@ TEST_F(OpenTest, AnUpdateStoppedByAFullDiskSaysSo) {
   EXPECT_TRUE(text.startsWith("The database " + path + " cannot be opened: its update to version 1.6.2 could not be "
                               "written ("))
       << text.toStdString();
-  EXPECT_TRUE(text.contains("database or disk is full")) << text.toStdString();
+  EXPECT_TRUE(text.contains(volume.EngineFullText())) << text.toStdString();
   EXPECT_TRUE(text.endsWith(").")) << text.toStdString();
   // Nothing of the update is in the file.
   auto db = dao::OpenDatabase(path, false, true);
@@ -303,7 +303,7 @@ TEST_F(OpenTest, AnUpdateOnANearlyFullDiskFinishesOrSaysWhyAndKeepsTheVersion) {
   for (const int freeKb : {16, 32, 48, 64, 96}) {
     SCOPED_TRACE(freeKb);
     testsupport::SmallFileSystem volume(QFileInfo(SamplePath()).size() / 1024 + 256);
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    ASSERT_TRUE(volume.ready()) << volume.why();
     const QString path = volume.Path("ZNT_SAMPLE.MDB");
     ASSERT_TRUE(QFile::copy(SamplePath(), path));
     dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
@@ -322,7 +322,7 @@ TEST_F(OpenTest, AnUpdateOnANearlyFullDiskFinishesOrSaysWhyAndKeepsTheVersion) {
       stopped = true;
       const QString text = LastText();
       EXPECT_TRUE(text.contains("could not be written (")) << text.toStdString();
-      EXPECT_TRUE(text.contains("disk is full")) << text.toStdString();
+      EXPECT_TRUE(text.contains(volume.EngineFullText())) << text.toStdString();
       EXPECT_EQ(info->Get("Version").toString(), "1.6.1");
     } else {
       EXPECT_EQ(info->Get("Version").toString(), "1.6.2");

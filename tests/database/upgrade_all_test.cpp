@@ -151,7 +151,7 @@ TEST_F(UpdateAllTest, FilesLeftOutAreNamed) {
   };
   const Case cases[] = {
       {"SomeUpdated", true, 1, "UPDATE COMPLETE", "1 database(s) in %1have been updated."},
-      {"NoneUpdated", false, 0, "UPDATE INCOMPLETE", "All databases in %1 are up to date."},
+      {"NoneUpdated", false, 0, "UPDATE INCOMPLETE", "No database in %1 was updated."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,8 +183,9 @@ TEST_F(UpdateAllTest, FilesLeftOutAreNamed) {
   }
 }
 
-// A building this user may not write is named for that; a file that is no
-// building is looked at without a lock file being left beside it.
+// A building this user may not write is named for that, with the engine's
+// cause, and the run is not called up to date; a file that is no building is
+// looked at without a lock file being left beside it.
 TEST_F(UpdateAllTest, FilesThatCannotBeWrittenAreNamedAndOtherFilesGetNoLockFile) {
   const QString readOnly = Older(QStringLiteral("ZNT_RO.MDB"));
   ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
@@ -200,9 +201,11 @@ TEST_F(UpdateAllTest, FilesThatCannotBeWrittenAreNamedAndOtherFilesGetNoLockFile
     database::UpdateAllDatabases(false);
   }
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
-            QStringLiteral("All databases in ") + DataFolder() +
-                QStringLiteral(" are up to date.  Not updated because they cannot be written: ZNT_RO.MDB.  Not DA "
-                               "Vedir databases: ZNT_NOTES.MDB."));
+            QStringLiteral("No database in ") + DataFolder() +
+                QStringLiteral(" was updated.  Not updated because they cannot be written: ZNT_RO.MDB (The file ") +
+                readOnly +
+                QStringLiteral(" cannot be opened for changes (no permission to write it)).  Not DA Vedir databases: "
+                               "ZNT_NOTES.MDB."));
   EXPECT_EQ(VersionOf(readOnly), QStringLiteral("1.6.1"));
   EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("ZNT_NOTES.MDB.lck")));
 }
@@ -213,7 +216,7 @@ TEST_F(UpdateAllTest, AFileWhoseUpdateTheDiskCouldNotTakeIsNamedWithTheCause) {
   MakeCurrent();
   const QString older = Older(QStringLiteral("ZNT_OLD.MDB"));
   testsupport::SmallFileSystem volume((QFileInfo(older).size() * 2 + QFileInfo(DataFolder() + "ZNT_CUR.MDB").size()) / 1024 + 256);
-  if (!volume.mounted()) GTEST_SKIP() << volume.why();
+  ASSERT_TRUE(volume.ready()) << volume.why();
   for (const char* name : {"ZNT_OLD.MDB", "ZNT_CUR.MDB"}) {
     ASSERT_TRUE(QFile::copy(DataFolder() + name, volume.Path(name)));
     dao::OpenDatabase(volume.Path(name))->Close();  // the lock file holds its bytes
@@ -223,11 +226,11 @@ TEST_F(UpdateAllTest, AFileWhoseUpdateTheDiskCouldNotTakeIsNamedWithTheCause) {
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("UPDATE INCOMPLETE"));
   database::UpdateAllDatabases(false);
   const QString text = Ui().Last(testsupport::UiCallKind::MsgBox).text;
-  EXPECT_TRUE(text.startsWith(QStringLiteral("All databases in ") + volume.Folder() +
-                              QStringLiteral(" are up to date.  Not updated because they cannot be written: "
+  EXPECT_TRUE(text.startsWith(QStringLiteral("No database in ") + volume.Folder() +
+                              QStringLiteral(" was updated.  Not updated because they cannot be written: "
                                              "ZNT_OLD.MDB (")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("disk is full"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(volume.EngineFullText())) << text.toStdString();
   database::CloseBuildingDatabase();
   volume.Empty();
   EXPECT_EQ(VersionOf(volume.Path("ZNT_OLD.MDB")), QStringLiteral("1.6.1"));

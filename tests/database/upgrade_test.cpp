@@ -1,23 +1,27 @@
 // The structure upgrade of one file, on files in the older layout.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <optional>
+#include <stdexcept>
 #include <ostream>
 #include <utility>
 #include <vector>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "fixtures/marked_child.h"
 #include "lib/template_builder.h"
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
 #include "program/main_state.h"
 #include "support/file_permissions.h"
 #include "support/small_file_system.h"
@@ -550,6 +554,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// An upgrade that stops half-way, inside a transaction of its caller: what it
+// began is undone, the caller's level and its rows stay, and a step stopped in
+// its fill leaves nothing of itself in the file.
+
+void ThrowAtShow510Fill(const QString& mark) {
+  if (mark == QLatin1String("fill Show510Prompts")) throw std::runtime_error("no memory left");
+}
+
+TEST_F(UpgradeTest, AnUpgradeThatStopsEndsAtTheDepthItBeganAt) {
+  enum class Stop { OutsideTheSteps, InsideAStepsFill };
+  const struct Case {
+    const char* what;
+    Stop stop;
+  } cases[] = {
+      {"a database failure outside the steps", Stop::OutsideTheSteps},
+      {"another failure inside a step's fill", Stop::InsideAStepsFill},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Older();
+    With(path, [](dao::Database& db) {
+      db.AppendField("Scheme Names", TextDef("Remarks", 20));  // not rebuilt: its new field is filled
+      AddRow(db, "Scheme Names", {{"Scheme Number", "S1"}, {"Description", "Offices"}});
+    });
+    const QString callerPath = Older(QStringLiteral("ZNT_CALLER.MDB"));
+    auto caller = dao::OpenDatabase(callerPath);
+    dao::BeginTrans();
+    AddRow(*caller, "Scheme Names", {{"Scheme Number", "C1"}, {"Description", "Caller's"}});
+    int events = 0;
+    if (c.stop == Stop::OutsideTheSteps) {
+      // From the third step's start on, the file reads as damaged.
+      Ui().SetDoEventsHook([&events] {
+        if (++events >= 3) throw dao::Error(dao::ErrNotADatabase, QStringLiteral("the file is damaged."));
+      });
+      EXPECT_EQ(UpgradeDatabase(path, true), UpgradeResult::NotABuildingDatabase);
+    } else {
+      files::SetMarkHandler(&ThrowAtShow510Fill);
+      EXPECT_THROW(UpgradeDatabase(path, true), std::runtime_error);
+      files::SetMarkHandler(nullptr);
+    }
+    Ui().SetDoEventsHook({});
+    EXPECT_EQ(dao::TransactionDepth(), 1);
+    EXPECT_EQ(Rows(*caller, "SELECT [Scheme Number] FROM [Scheme Names]"), std::vector<dao::Variants>{{"C1"}});
+    dao::CommitTrans();
+    caller->Close();
+    With(path, [&](dao::Database& db) {
+      EXPECT_EQ(Version(db), QStringLiteral("1.5"));
+      if (c.stop == Stop::InsideAStepsFill) {
+        EXPECT_FALSE(FieldNames(db, "Scheme Names").contains("Show510Prompts"));
+      }
+    });
+    dao::DeleteDatabaseFile(path);
+    dao::DeleteDatabaseFile(callerPath);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // "adbInfo" without its row, or missing: the file gets one so it can be opened.
 
 TEST_F(UpgradeTest, VersionRowIsAddedWhereItIsMissing) {
@@ -589,6 +650,20 @@ TEST_F(UpgradeTest, StampAfterTheDataUpdateWasAppliedToAnotherFile) {
 
 // ---------------------------------------------------------------------------
 // Files the upgrade must not change.
+
+// A building open through a link to its file is in use for an update by the
+// file's own name.
+TEST_F(UpgradeTest, ABuildingOpenThroughALinkIsInUse) {
+  const QString real = Older();
+  ASSERT_TRUE(QDir().mkpath(DataFolder() + "a"));
+  const QString link = DataFolder() + "a/ZNT_OLD.MDB";
+  ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
+  auto building = dao::OpenDatabase(link);
+  EXPECT_EQ(UpgradeDatabase(real, true), UpgradeResult::InUse);
+  building->Close();
+  With(real, [](dao::Database& db) { EXPECT_EQ(Version(db), QStringLiteral("1.5")); });
+  EXPECT_FALSE(QFile::exists(link + ".lck"));
+}
 
 TEST_F(UpgradeTest, FileHeldByAnotherProcessIsInUse) {
   const QString path = Older();
@@ -648,7 +723,7 @@ TEST_F(UpgradeTest, AStepThatADiskTooFullStoppedKeepsTheOldVersion) {
   for (const int freeKb : {16, 24, 32, 40, 48, 64, 96}) {
     SCOPED_TRACE(freeKb);
     testsupport::SmallFileSystem volume(QFileInfo(older).size() / 1024 + 256);
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    ASSERT_TRUE(volume.ready()) << volume.why();
     const QString path = volume.Path("ZNT_OLD.MDB");
     ASSERT_TRUE(QFile::copy(older, path));
     dao::OpenDatabase(path)->Close();  // the lock file holds its bytes
@@ -662,7 +737,7 @@ TEST_F(UpgradeTest, AStepThatADiskTooFullStoppedKeepsTheOldVersion) {
         stopped = true;
         EXPECT_EQ(Version(db), QStringLiteral("1.6.1"));
         ASSERT_TRUE(failure.has_value());
-        EXPECT_TRUE(failure->text().contains("disk is full")) << failure->text().toStdString();
+        EXPECT_TRUE(failure->text().contains(volume.EngineFullText())) << failure->text().toStdString();
       } else {
         EXPECT_EQ(result, UpgradeResult::Changed);
         EXPECT_EQ(Version(db), QStringLiteral("1.6.2"));

@@ -316,7 +316,7 @@ TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
   for (const qint64 kilobytes : {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 256, 1024}) {
     SCOPED_TRACE(std::to_string(kilobytes) + " KB free");
     testsupport::SmallFileSystem volume(2048);
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    ASSERT_TRUE(volume.ready()) << volume.why();
     program::ProgramFolder = volume.Folder();
     ASSERT_TRUE(QDir().mkpath(volume.Folder() + "Palm Pilot"));
     for (const QString& file : handheld::AllHandheldFiles()) {
@@ -327,7 +327,13 @@ TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
     database::OpenBuildingDatabase();
     window_ = std::make_unique<handheld::LoadPalm>();
     window_->Form_Load();
-    LeaveFree(volume.Folder(), kilobytes);
+    // Without a mount of its own the folder lies on the machine's disk: the
+    // file-size limit plays the room left.
+    if (volume.mounted()) {
+      LeaveFree(volume.Folder(), kilobytes);
+    } else {
+      ASSERT_TRUE(volume.Fill(kilobytes));
+    }
 
     Ui().ClearCalls();
     Ui().ExpectMsgBox(ui::Answer::OK);
@@ -361,7 +367,7 @@ TEST_F(PrepareTest, ANearlyFullDiskNeverSendsAFileMissingItsRows) {
       const testsupport::UiCall& box = boxes.front();
       EXPECT_EQ(boxes.size(), 1u);
       EXPECT_TRUE(box.text.contains(volume.Folder() + "Palm Pilot/")) << box.text.toStdString();
-      EXPECT_TRUE(box.text.contains("disk is full") || box.text.contains("No space left on device"))
+      EXPECT_TRUE(box.text.contains(volume.EngineFullText()) || box.text.contains(volume.SystemFullText()))
           << box.text.toStdString();
       EXPECT_FALSE(box.text.contains("not open")) << box.text.toStdString();
       EXPECT_TRUE(ended || program::FormMessage == QLatin1String("NOBUILDING")) << box.text.toStdString();

@@ -8,6 +8,10 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "fixtures/building_switch.h"
 #include "fixtures/program_folder.h"
 #include "handheld/palm_page.h"
@@ -430,3 +434,49 @@ TEST_F(ImportTest, TheSchemeListIsFilledAgain) {
 }
 
 }  // namespace
+
+namespace importtest {
+namespace {
+
+// A step that fails for another reason than the building refusing a row
+// (here no memory, then a fault of the program) stops the file: nothing of it
+// is committed, and the message says why.
+TEST_F(ImportTest, AStepThatFailsForAnotherReasonStopsTheFileAndSaysWhy) {
+  const struct Case {
+    const char* what;
+    const char* file;
+    std::function<void()> failure;
+    const char* cause;
+  } cases[] = {
+      {"no memory", "RQV_77.mdb", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
+      {"a logic error", "RQV_78.mdb", [] { throw std::logic_error("the room map is out of step"); },
+       "the room map is out of step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportSourceData data = Source("Failing Hall");
+    data.rows["Room Info"] = {{{"Room Number", "701"}, {"Schedule", "OFFICE"}},
+                              {{"Room Number", "702"}, {"Schedule", "OFFICE"}}};
+    const QString file = QString::fromLatin1(c.file);
+    Write(file, data);
+    const Dump before = DumpBuilding();
+    bool failed = false;  // the first row's walk fails, once
+    Ui().SetKeepPaintingHook([&](bool) {
+      if (failed) return;
+      failed = true;
+      c.failure();
+    });
+    Select({file});
+    Import("CANNOT IMPORT");
+    Ui().SetKeepPaintingHook({});
+    const QString text = LastMessage();
+    EXPECT_TRUE(text.startsWith("The file " + Sources() + file + " cannot be imported: step ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.cause))) << text.toStdString();
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    EXPECT_EQ(DumpBuilding(), before);
+    EXPECT_TRUE(Page().Command10->isEnabled());
+  }
+}
+
+}  // namespace
+}  // namespace importtest

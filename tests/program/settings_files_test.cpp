@@ -388,7 +388,9 @@ TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceWhereTheFolderTakesNoNewFile) {
 // its own here (a tmpfs, mounted as root).
 TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceOnAFullDisk) {
   testsupport::SmallFileSystem disk(64);
-  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  if (!disk.mounted())
+    GTEST_SKIP() << "needs a file system whose files keep the blocks they hold when it is full, which only a "
+                    "mount gives (" << disk.why() << ")";
   const QString folder = disk.Folder();
   WriteBytes(folder + "ZNT.INI", "/srv/old/\r\nZNT_OLD.MDB\r\n");
   // Every block taken.

@@ -4,6 +4,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "database/building_db.h"
@@ -156,17 +157,12 @@ bool SchemeExists(const QString& scheme) {
   return !schemes.NoMatch();
 }
 
-// Undoes a building's pass that failed: its transaction, what the run and its
-// results row counted, and says why in its log.
-void RollBackBuilding(RetrieveRun& run, bool inTransaction, std::int32_t totalBefore, int box,
+// Undoes a building's pass that failed: its transaction (when it holds one),
+// what the run and its results row counted, and says why in its log.
+void RollBackBuilding(RetrieveRun& run, std::optional<dao::Transaction>& merge, std::int32_t totalBefore, int box,
                       const ResultsSnapshot& before, const QString& reason) {
   PalmSavedAudits& window = SavedAuditsWindow();
-  if (inTransaction) {
-    try {
-      dao::Rollback();
-    } catch (const dao::Error&) {
-    }
-  }
+  if (merge) merge->Rollback();
   CloseMergeBuilding();
   run.total = totalBefore;
   PutBack(window, box, before);
@@ -184,7 +180,8 @@ void MergeOpenedBuilding(RetrieveRun& run) {
   const int box = window.ResultsRow(ResultsName(run.building.databaseFile));
   const ResultsSnapshot before = TakeSnapshot(window, box);
   const std::int32_t totalBefore = run.total;
-  bool inTransaction = false;
+  // Rolled back on every way out but its commit.
+  std::optional<dao::Transaction> merge;
   try {
     OpenMergeBuilding(run);
     if (!SchemeExists(run.building.schemeNumber)) {
@@ -193,20 +190,18 @@ void MergeOpenedBuilding(RetrieveRun& run) {
                                 QStringLiteral(" is not in this database."));
       return;
     }
-    dao::BeginTrans();
-    inTransaction = true;
+    merge.emplace();
     run.building.roomChangeCount = 0;
     MergeRoomChanges(run);
     const int audits = run.Table(RetrieveAudits).Count();
     for (int i = 0; i < audits; ++i) MergePalmAudit(run, i);
     WriteRetrieveActivityRow(run.building);
-    dao::CommitTrans();
-    inTransaction = false;
+    merge->Commit();
     CloseMergeBuilding();
   } catch (const dao::Error& e) {
-    RollBackBuilding(run, inTransaction, totalBefore, box, before, e.text());
+    RollBackBuilding(run, merge, totalBefore, box, before, e.text());
   } catch (const MergeFailure& e) {
-    RollBackBuilding(run, inTransaction, totalBefore, box, before, e.reason());
+    RollBackBuilding(run, merge, totalBefore, box, before, e.reason());
   }
 }
 

@@ -247,7 +247,10 @@ void DeleteDatabaseFile(const QString& path);
 QString QuickCheckFile(const QString& path);
 
 // The lock file that an open makes beside the database file at `path` (a
-// file made under a passing name and then renamed leaves it behind).
+// file made under a passing name and then renamed leaves it behind). A path
+// through a symbolic link (to the file or to a folder on its way) names the
+// lock file beside the file it leads to, so that every open of one file takes
+// the one lock.
 QString LockFilePath(const QString& path);
 
 // Engine-wide transactions over every open database (but one in a transaction
@@ -264,6 +267,35 @@ int TransactionDepth();  // 0 when no transaction is open
 // back; the first failure is returned (none when every level rolled back).
 std::optional<Error> RollbackTo(int depth);
 inline bool InTransaction() { return TransactionDepth() > 0; }
+
+// One transaction level held by a scope. The constructor begins it (a begin
+// that fails throws and leaves nothing open) and records the depth it began
+// at; Commit() commits it, together with any level above it that the work
+// left open. Every other way out of the scope (a database error, any other
+// exception, an early return, a failed Commit) rolls back to exactly that
+// depth, past a level whose rollback fails, as RollbackTo does; outer levels
+// are never touched.
+class Transaction {
+ public:
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // 3034 when the work closed this level itself; on any failure the levels
+  // stay open until the scope ends or Rollback() undoes them.
+  void Commit();
+  // Undoes the level now; the first failure of a level's rollback is
+  // returned. Harmless once committed or rolled back.
+  std::optional<Error> Rollback();
+  // The depth at which the transaction began (that of the levels outside it).
+  int depth() const { return depth_; }
+  bool active() const { return active_; }
+
+ private:
+  int depth_;
+  bool active_ = false;
+};
 
 class Database : public std::enable_shared_from_this<Database> {
  public:

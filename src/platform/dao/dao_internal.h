@@ -62,6 +62,8 @@ class SidecarLock {
   // Adds one and returns the value before.
   uint64_t BumpCounter();
 
+  // The lock file of a database: beside the file that its path resolves to,
+  // symbolic links followed.
   static QString SidecarPath(const QString& databasePath);
 
  private:
@@ -70,6 +72,10 @@ class SidecarLock {
   uint64_t* counter_ = nullptr;
   bool counterWritable_ = false;
 };
+
+// The path with every symbolic link resolved; the path itself when it cannot
+// be resolved (a file that is not there).
+QString RealFilePath(const QString& path);
 
 // True when the file lies on a file system shared over the network, where a
 // memory-mapped counter is not seen by other machines.

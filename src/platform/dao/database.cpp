@@ -355,7 +355,7 @@ std::unique_ptr<FileHold> HoldDatabaseFile(const QString& path) {
   if (!detail::StatFile(resolved, &st) || !S_ISREG(st.st_mode)) detail::NotFound(resolved);
   auto hold = std::make_unique<SharedFileHold>();
   struct stat journal;
-  if (::lstat(QFile::encodeName(resolved + QStringLiteral("-journal")).constData(), &journal) == 0) {
+  if (::lstat(QFile::encodeName(detail::RealFilePath(resolved) + QStringLiteral("-journal")).constData(), &journal) == 0) {
     // A journal of another writer, or one a stopped writer left: the open
     // refuses what it must and undoes a change left half-done.
     hold->db = OpenDatabase(resolved, false, true);
@@ -380,7 +380,8 @@ std::unique_ptr<Database::Impl> Connect(const QString& path, bool exclusive, boo
   impl->exclusive = exclusive;
   impl->readOnly = readOnly;
   if (lockFile) impl->lock.Acquire(resolved, exclusive, readOnly);
-  RefuseStrayJournal(resolved);
+  // SQLite keeps the journal beside the file that the links lead to.
+  RefuseStrayJournal(detail::RealFilePath(resolved));
   impl->useCounter = TheEngine().sharedCounter && impl->lock.counterUsable();
 
   // The file may have gone while we waited for nothing; an empty file is no database.
@@ -624,6 +625,33 @@ std::optional<Error> RollbackTo(int depth) {
     }
   }
   return failure;
+}
+
+Transaction::Transaction() : depth_(TransactionDepth()) {
+  BeginTrans();
+  active_ = true;
+}
+
+Transaction::~Transaction() {
+  if (active_) RollbackTo(depth_);
+}
+
+void Transaction::Commit() {
+  if (!active_) throw Error(ErrNoTransaction, QStringLiteral("The transaction has ended already."));
+  if (TransactionDepth() <= depth_) {
+    // The work ended this level itself: committing now would commit a level
+    // of the caller's.
+    active_ = false;
+    throw Error(ErrNoTransaction, QStringLiteral("The transaction was ended before its commit."));
+  }
+  while (TransactionDepth() > depth_) CommitTrans();
+  active_ = false;
+}
+
+std::optional<Error> Transaction::Rollback() {
+  if (!active_) return std::nullopt;
+  active_ = false;
+  return RollbackTo(depth_);
 }
 
 // ---- Database ---------------------------------------------------------------

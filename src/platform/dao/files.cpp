@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,7 +37,20 @@ bool IsRemoteFileSystem(const QString& path) {
 
 // ---- SidecarLock ------------------------------------------------------------
 
-QString SidecarLock::SidecarPath(const QString& databasePath) { return databasePath + QStringLiteral(".lck"); }
+QString RealFilePath(const QString& path) {
+  char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+  if (!real) return path;
+  const QString resolved = QFile::decodeName(real);
+  std::free(real);
+  return resolved;
+}
+
+// One file has one lock file, whatever name it is opened by: through a link
+// to it, or a folder reached through a link, the lock lies beside the file
+// itself, where an open by its own name takes it too.
+QString SidecarLock::SidecarPath(const QString& databasePath) {
+  return RealFilePath(databasePath) + QStringLiteral(".lck");
+}
 
 SidecarLock::~SidecarLock() { Release(); }
 

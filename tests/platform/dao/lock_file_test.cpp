@@ -1,6 +1,8 @@
-// The lock file beside a database on a disk that is full.
+// The lock file beside a database: on a disk that is full, and for a file
+// reached through a symbolic link.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -36,7 +38,7 @@ TEST(LockFileOnAFullDisk, TheOpenAndAWriteEndInAnAnswerNeverInADeath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SmallFileSystem disk(256);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    ASSERT_TRUE(disk.ready()) << disk.why();
     const QString db = disk.Path(QStringLiteral("ZNT_FULL.MDB"));
     {
       auto made = dao::CreateDatabase(db);
@@ -76,7 +78,7 @@ TEST(LockFileOnAFullDisk, TheOpenAndAWriteEndInAnAnswerNeverInADeath) {
 // mapped: a lock file made by the open, or one left as a hole, is backed.
 TEST(LockFileOnAFullDisk, TheCounterOfAWritableOpenHasItsPlaceOnDisk) {
   SmallFileSystem disk(256);
-  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  ASSERT_TRUE(disk.ready()) << disk.why();
   const QString db = disk.Path(QStringLiteral("ZNT_ROOM.MDB"));
   dao::CreateDatabase(db)->Close();
   const QString lock = db + QStringLiteral(".lck");
@@ -95,6 +97,49 @@ TEST(LockFileOnAFullDisk, TheCounterOfAWritableOpenHasItsPlaceOnDisk) {
     EXPECT_EQ(st.st_size, 8);
     EXPECT_GT(st.st_blocks, 0);
     opened->Close();
+  }
+}
+
+// A building opened through a link takes the lock of the file the link leads
+// to: an exclusive open by the file's own name (a forced update) is refused
+// while it is held, and no lock file is left beside the link.
+class LockThroughALinkTest : public DaoTest {};
+
+TEST_F(LockThroughALinkTest, EveryNameOfOneFileTakesItsOneLock) {
+  struct Case {
+    const char* name;
+    bool folderLink;  // the link is a folder on the way, not the file
+  };
+  const Case cases[] = {{"a link to the file", false}, {"a link to its folder", true}};
+  ASSERT_TRUE(QDir().mkpath(Path("real")));
+  MakeRooms("real/ZNT_X.MDB")->Close();
+  const QString real = Path("real/ZNT_X.MDB");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(c.folderLink ? "linked" : "a");
+    if (c.folderLink) {
+      ASSERT_EQ(::symlink(QFile::encodeName(Path("real")).constData(), QFile::encodeName(folder).constData()), 0);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(folder));
+      ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(folder + "/ZNT_X.MDB").constData()), 0);
+    }
+    const QString link = folder + "/ZNT_X.MDB";
+    EXPECT_EQ(dao::LockFilePath(link), dao::LockFilePath(real));
+    {
+      auto building = dao::OpenDatabase(link);
+      EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(real, true); }), dao::ErrFileInUse);
+      building->Close();
+    }
+    {
+      auto byName = dao::OpenDatabase(real);
+      EXPECT_EQ(ErrorOf([&] { dao::OpenDatabase(link, true); }), dao::ErrFileInUse);
+      byName->Close();
+    }
+    if (!c.folderLink) {
+      EXPECT_FALSE(QFile::exists(link + ".lck"));
+    }
+    EXPECT_TRUE(QFile::exists(real + ".lck"));
+    dao::OpenDatabase(real, true)->Close();  // let go: the exclusive open is granted again
   }
 }
 

@@ -223,6 +223,101 @@ TEST_F(TransactionsTest, RollingBackToALevelClosesEveryLevelAboveItEvenPastAFail
   EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 0);
 }
 
+// A transaction held by a scope leaves the engine at the depth it began at,
+// with the rows it found, on every way out but its commit; the caller's own
+// level and its rows are never touched.
+TEST_F(TransactionsTest, AScopedTransactionEndsAtTheDepthItBeganAtOnEveryWayOut) {
+  enum class Exit { Commit, DatabaseError, OtherException, EarlyReturn, NestedLeftOpen, FailedRollback,
+                    LevelEndedByTheWork, FailedBegin };
+  struct Case {
+    const char* what;
+    Exit exit;
+    bool kept;  // the work's rows stay (inside the caller's level)
+  } cases[] = {
+      {"committed", Exit::Commit, true},
+      {"a database error", Exit::DatabaseError, false},
+      {"another exception", Exit::OtherException, false},
+      {"an early return", Exit::EarlyReturn, false},
+      {"nested levels left open by the work, then an error", Exit::NestedLeftOpen, false},
+      {"a rollback that fails", Exit::FailedRollback, false},
+      {"the work ends the level itself", Exit::LevelEndedByTheWork, false},
+      {"a begin that fails", Exit::FailedBegin, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    dao::BeginTrans();  // the caller's own level, with a row of its own
+    Add(*b_, QStringLiteral("OUTER%1").arg(n));
+    if (c.exit == Exit::FailedBegin) {
+      // The engine undid the caller's transaction on one file: no level can
+      // be begun on it until the caller rolls back.
+      ASSERT_EQ(sqlite3_exec(a_->impl()->db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const long long rowsA = a_->OpenTable("Rooms")->RecordCount();
+    const long long rowsB = b_->OpenTable("Rooms")->RecordCount();
+    const auto work = [&]() {
+      dao::Transaction t;
+      EXPECT_EQ(t.depth(), 1);
+      EXPECT_EQ(dao::TransactionDepth(), 2);
+      Add(*a_, QStringLiteral("A%1").arg(n));
+      Add(*b_, QStringLiteral("B%1").arg(n));
+      switch (c.exit) {
+        case Exit::Commit: t.Commit(); return;
+        case Exit::DatabaseError: Add(*a_, QStringLiteral("A%1").arg(n)); return;  // a repeated key
+        case Exit::OtherException: throw std::logic_error("not a database failure");
+        case Exit::EarlyReturn: return;
+        case Exit::NestedLeftOpen:
+          dao::BeginTrans();
+          Add(*a_, QStringLiteral("N%1").arg(n));
+          {
+            dao::Transaction inner;
+            dao::BeginTrans();
+            throw dao::Error(dao::ErrEngineFailure, "stopped");
+          }
+        case Exit::FailedRollback:
+          dao::BeginTrans();
+          Add(*a_, QStringLiteral("N%1").arg(n));
+          ASSERT_EQ(sqlite3_exec(a_->impl()->db, "RELEASE dao_level_3", nullptr, nullptr, nullptr), SQLITE_OK);
+          return;
+        case Exit::LevelEndedByTheWork:
+          dao::CommitTrans();
+          EXPECT_EQ(ErrorOf([&] { t.Commit(); }), dao::ErrNoTransaction);
+          return;
+        case Exit::FailedBegin: return;
+      }
+    };
+    if (c.exit == Exit::FailedBegin) {
+      EXPECT_NE(ErrorOf(work), 0);
+    } else {
+      try {
+        work();
+      } catch (const std::exception&) {
+      }
+    }
+    EXPECT_EQ(dao::TransactionDepth(), 1);
+    const int added = c.kept ? 1 : 0;
+    if (c.exit == Exit::LevelEndedByTheWork) {
+      // Committed into the caller's level: the work's own choice.
+      EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), rowsA + 1);
+    } else {
+      EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), rowsA + added);
+      EXPECT_EQ(b_->OpenTable("Rooms")->RecordCount(), rowsB + added);
+    }
+    // The caller's level is still its own to end: rolled back, nothing of the
+    // case stays; the files take new transactions as usual.
+    EXPECT_FALSE(dao::RollbackTo(0).has_value());
+    EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 0);
+    EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 0);
+  }
+  {
+    dao::Transaction last;
+    Add(*a_, "LAST");
+    last.Commit();
+  }
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 1);
+}
+
 TEST_F(TransactionsTest, DefinitionsChangedInATransactionAreUndoneWithIt) {
   Add(*a_, "A1");
   dao::BeginTrans();
