@@ -32,7 +32,7 @@ T* Named(T* w, const QString& name) {
 }
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
-// A one-line box; with a `maxLength`, a common::EntryBox that limits what the
+// A one-line box; with a `maxLength`, a kit::EntryBox that limits what the
 // user types or pastes to that many characters.
 QLineEdit* NewTextBox(QWidget* parent, const QString& name, int l, int t, int w, int h, int maxLength = 0);
 // One of the window's own push buttons, all in the same look: rounded (look 3),

@@ -190,20 +190,10 @@ class KeyedRows {
     return out;
   }
 
-  // Marks the row with this row id gone (a row removed by another walk).
-  void MarkGone(long long rowid) {
-    if (byRowid_.empty()) {
-      for (int i = 0; i < static_cast<int>(rows_.size()); ++i) byRowid_.insert(rows_[i].rowid, i);
-    }
-    const auto it = byRowid_.constFind(rowid);
-    if (it != byRowid_.constEnd()) rows_[it.value()].gone = true;
-  }
-
  private:
   std::vector<Row> rows_;
   std::vector<int> nulls_;
   QHash<QString, int> starts_;
-  QHash<long long, int> byRowid_;
 };
 
 // Collects the audits and rooms a pass removes and removes them together at
