@@ -1,5 +1,6 @@
 #include "kit/screen_room.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
@@ -83,7 +84,14 @@ class KeepOnScreenFilter : public QObject {
       pending_.insert(window);
       connect(window, &QObject::destroyed, this, [this, window] { pending_.remove(window); });
     }
-    if (pending_.contains(window)) Place(*window);
+    if (!pending_.contains(window)) return false;
+    // A dialog centres itself over its parent in its own show step, which
+    // comes after this one, and only when nothing has placed it yet: the fit
+    // made here leaves it free to, and the fit follows its move.
+    const bool placeOwnWay = type == QEvent::Show && qobject_cast<QDialog*>(window) != nullptr &&
+                             !window->testAttribute(Qt::WA_Moved);
+    Place(*window);
+    if (placeOwnWay) window->setAttribute(Qt::WA_Moved, false);
     return false;
   }
 

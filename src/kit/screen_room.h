@@ -6,6 +6,8 @@
 // does not fit and moved as little as it takes; where it cannot be made
 // smaller (a window's own minimum), its title bar stays on the screen and
 // the rest runs past the bottom or right edge.
+// A dialog still opens where it puts itself (centred over its parent) and
+// is fitted there.
 //
 // The window manager tells the frame only once the window is on the screen,
 // so a window is placed again as soon as its frame is known; until then the

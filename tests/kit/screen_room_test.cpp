@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -113,6 +115,33 @@ TEST_F(KeepOnScreenTest, AWindowPastAnEdgeMovesInEachTimeItIsShown) {
   window->show();
   QCoreApplication::processEvents();
   EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(free.left(), free.top() + 10));
+}
+
+// A dialog centres itself over its parent as it is shown; the fit keeps
+// that place (it only moves a window that would run off the screen), so the
+// box opens over the window it belongs to, not in the screen's corner.
+TEST_F(KeepOnScreenTest, ADialogStillOpensCentredOverItsParent) {
+  const QRect free = Free();
+  auto parent = Window(QSize(400, 300));
+  parent->move(free.center() - QPoint(200, 150));
+  parent->show();
+  QCoreApplication::processEvents();
+  for (const bool messageBox : {true, false}) {
+    SCOPED_TRACE(messageBox ? "message box" : "input box");
+    std::unique_ptr<QDialog> box;
+    if (messageBox) {
+      box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("PLANTED"),
+                                          QStringLiteral("A short text."), QMessageBox::Ok, parent.get());
+    } else {
+      box = std::make_unique<QInputDialog>(parent.get());
+    }
+    box->show();
+    QCoreApplication::processEvents();
+    const QPoint offset = box->frameGeometry().center() - parent->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << "box at " << box->frameGeometry().x() << "," << box->frameGeometry().y();
+    EXPECT_TRUE(free.contains(box->frameGeometry()));
+    box->hide();
+  }
 }
 
 TEST_F(KeepOnScreenTest, MenusAndFramelessWindowsHaveNoFrame) {
