@@ -191,11 +191,8 @@ int Recordset::Impl::FieldPos(const char* name) const {
   return pos;
 }
 
-int Recordset::Impl::FieldPos(int position) const {
-  if (position < 0 || position >= static_cast<int>(t_->def.fields.size()))
-    throw Error(ErrItemNotFound,
-                QStringLiteral("The table '%1' has no field at position %2.").arg(t_->def.name).arg(position));
-  return position;
+void Recordset::Impl::NoFieldAt(int position) const {
+  throw Error(ErrItemNotFound, QStringLiteral("The table '%1' has no field at position %2.").arg(t_->def.name).arg(position));
 }
 
 // ---- statements -------------------------------------------------------------

@@ -186,7 +186,12 @@ class Recordset::Impl {
   const FieldDef& Field(int pos) const { return t_->def.fields[pos]; }
   int FieldPos(const QString& name) const;
   int FieldPos(const char* name) const;
-  int FieldPos(int position) const;
+  // Inline, as reading by position is the quick way through a row.
+  int FieldPos(int position) const {
+    if (static_cast<size_t>(position) >= t_->def.fields.size()) NoFieldAt(position);
+    return position;
+  }
+  [[noreturn]] void NoFieldAt(int position) const;
   template <typename Build>
   sqlite3_stmt* Stmt(uint64_t key, Build build);
   std::string OrderBy(bool forward) const;

@@ -324,7 +324,7 @@ TEST_F(CursorTest, FieldsByNameAndPositionAndNullApartFromEmptyText) {
   EXPECT_FALSE(rs->Get("Name").isNull());
   EXPECT_EQ(rs->Get("Name"), Variant(""));
   EXPECT_EQ(ErrorOf([&] { rs->Get("Nope"); }), dao::ErrItemNotFound);
-  EXPECT_EQ(ErrorOf([&] { rs->Get(4); }), dao::ErrItemNotFound);
+  for (int position : {4, -1}) EXPECT_EQ(ErrorOf([&] { rs->Get(position); }), dao::ErrItemNotFound) << position;
 }
 
 // Code that builds field names in one buffer passes the same address with a
