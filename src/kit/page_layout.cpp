@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "kit/entry_box.h"
+#include "kit/list_view.h"
 #include "platform/runtime/units.h"
 #include "program/main_state.h"
 
@@ -55,7 +56,7 @@ PushButton* NewButton(QWidget* parent, const QString& name, const QString& capti
 }
 
 QTreeWidget* NewListView(QWidget* parent, const QString& name, const QStringList& columns) {
-  auto* list = Named(new QTreeWidget(parent), name);
+  auto* list = Named(new ListView(parent), name);
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setAllColumnsShowFocus(true);

@@ -39,6 +39,8 @@ QLineEdit* NewTextBox(QWidget* parent, const QString& name, int l, int t, int w,
 // the system's colours (scheme 1), Verdana 8.25.
 PushButton* NewButton(QWidget* parent, const QString& name, const QString& caption, bool bold, int l, int t, int w,
                       int h);
+// A list of whole rows, a kit::ListView (it announces its rows only where a
+// user can be at them).
 QTreeWidget* NewListView(QWidget* parent, const QString& name, const QStringList& columns);
 // Fills the widget's background with CommonBackColor.
 void SetWhite(QWidget* w);

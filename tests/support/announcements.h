@@ -24,11 +24,12 @@ class Announcements {
     QPointer<QObject> newsWindow;    // and the window it stands in
     QString part;                    // the name of a part of a widget (a cell) it is about
     QAccessible::State changed;      // what a change of state changed
+    int child = -1;                  // the child of the object it is about, if one
   };
 
   Announcements() {
     ui::WatchAnnouncements([this](const QAccessibleEvent& event) {
-      Seen seen{event.type(), event.object(), {}, {}, {}, {}};
+      Seen seen{event.type(), event.object(), {}, {}, {}, {}, event.child()};
       QAccessibleInterface* face = event.object() == nullptr ? event.accessibleInterface() : nullptr;
       if (face != nullptr) seen.part = face->text(QAccessible::Name);
       if (event.type() == QAccessible::StateChanged)
@@ -71,6 +72,18 @@ class Announcements {
     for (const Seen& s : seen_)
       if (s.type == QAccessible::StateChanged && s.changed.checked) parts << s.part;
     return parts;
+  }
+  // The names of the children of `object` that announcements of `type` were
+  // about, in order.
+  QStringList ChildNames(QAccessible::Event type, QObject* object) const {
+    QStringList names;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    for (const Seen& s : seen_) {
+      if (s.type != type || s.object != object || s.child < 0 || face == nullptr) continue;
+      QAccessibleInterface* child = face->child(s.child);
+      names << (child != nullptr ? child->text(QAccessible::Name) : QStringLiteral("<gone>"));
+    }
+    return names;
   }
   void Clear() { seen_.clear(); }
 

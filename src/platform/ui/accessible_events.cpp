@@ -73,6 +73,8 @@ void Announce(QAccessibleEvent& event) {
   QAccessible::updateAccessibility(&event);
 }
 
+bool Announcing() { return QAccessible::isActive() || static_cast<bool>(Watcher()); }
+
 void AnnounceNews(QWidget* about, const QString& text) {
   if (about == nullptr) return;
   QWidget* window = about->window();

@@ -14,6 +14,10 @@ namespace ui {
 // Tells assistive technology of `event`, and the watcher, if one is set.
 void Announce(QAccessibleEvent& event);
 
+// Whether an announcement reaches anyone: an active accessibility bridge or
+// the watcher. Lets a caller skip building what it would announce.
+bool Announcing();
+
 // Tells assistive technology of `text` as news of the window of `about`
 // (the end of a run, the page now shown), to be spoken wherever the focus
 // is. A screen reader speaks a change of name or value only on the control
