@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/files/files.h"
+#include "platform/files/still_named.h"
 
 namespace files {
 namespace {
@@ -85,11 +86,7 @@ WorkLock::~WorkLock() { Remove(); }
 bool WorkLock::Hold(int fd, const QString& path) {
   // Another process may take or remove the file between its open and the
   // lock: only a lock on the file that the path still names counts.
-  struct stat held {};
-  struct stat named {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-      ::lstat(QFile::encodeName(path).constData(), &named) != 0 || held.st_dev != named.st_dev ||
-      held.st_ino != named.st_ino) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !detail::StillNamed(fd, path)) {
     ::close(fd);
     return false;
   }

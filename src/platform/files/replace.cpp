@@ -1,5 +1,6 @@
 // Files written whole: a temporary file beside the target, renamed over it.
 #include "platform/files/files.h"
+#include "platform/files/still_named.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,14 +102,6 @@ int LockUnheld(const QString& path) {
   return fd;
 }
 
-// True while `path` is still the name of the file open on `fd`: a file
-// renamed or removed since it was opened has lost it.
-bool StillNamed(int fd, const QString& path) {
-  struct stat held, named;
-  return ::fstat(fd, &held) == 0 && ::lstat(Native(path).constData(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
-
 }  // namespace
 
 int RemoveStaleTemporaries(const QString& path) {
@@ -138,7 +131,7 @@ int RemoveStaleTemporaries(const QString& path) {
     const QString entryPath = folder + entryName;
     const int fd = LockUnheld(entryPath);
     if (fd < 0) continue;
-    if (StillNamed(fd, entryPath) && ::unlink(Native(entryPath).constData()) == 0) ++removed;
+    if (detail::StillNamed(fd, entryPath) && ::unlink(Native(entryPath).constData()) == 0) ++removed;
     ::close(fd);
   }
   for (const QString& entryName : journals) {
@@ -173,7 +166,7 @@ bool ReplacingFile::Open(QString* error) {
       // Held from its first moment to its rename or removal, so that another
       // write's clean-up knows it is no leftover. A clean-up that took the
       // name between the open and the lock has removed it: another name.
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, candidate)) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !detail::StillNamed(fd, candidate)) {
         ::close(fd);
         continue;
       }
