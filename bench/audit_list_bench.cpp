@@ -174,10 +174,10 @@ void RoomStep_Plain(benchmark::State& state) {
   state.SetItemsProcessed(steps);
 }
 
-BENCHMARK(SortFieldWalk_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(SortFieldWalk_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RoomStep_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RoomStep_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SortFieldWalk_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(SortFieldWalk_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(RoomStep_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(RoomStep_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
 
 }  // namespace
 

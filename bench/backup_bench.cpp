@@ -81,9 +81,9 @@ void Archive_Plain(benchmark::State& state) {
   g_plain = QFileInfo(QString::fromStdString(archive)).size();
 }
 
-BENCHMARK(Backup_Program)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Archive_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Archive_Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Backup_Program)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(Archive_Ours)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(Archive_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
 
 }  // namespace
 

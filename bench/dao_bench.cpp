@@ -216,11 +216,11 @@ void Insert_Plain(benchmark::State& state) {
 
 BENCHMARK(Seek_Layer);
 BENCHMARK(Seek_Plain);
-BENCHMARK(Walk_Layer)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(WalkByPosition_Layer)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(Walk_Plain)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(Insert_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Insert_Plain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Walk_Layer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(4));
+BENCHMARK(WalkByPosition_Layer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(4));
+BENCHMARK(Walk_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(4));
+BENCHMARK(Insert_Layer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(5));
+BENCHMARK(Insert_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(5));
 
 }  // namespace
 

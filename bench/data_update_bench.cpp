@@ -178,8 +178,8 @@ void BM_ApplyAsPlainSql(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ApplyThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ApplyAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ApplyThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(2));
+BENCHMARK(BM_ApplyAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(2));
 
 }  // namespace
 

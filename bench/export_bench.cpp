@@ -560,9 +560,9 @@ void Export_Plain(benchmark::State& state) { PlainRun(state, false); }
 // The rows of each listed audit by a statement of their own.
 void Export_PlainPerAudit(benchmark::State& state) { PlainRun(state, true); }
 
-BENCHMARK(Export_Program)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Export_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Export_Program)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::LeastTime(2.0));
+BENCHMARK(Export_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::LeastTime(2.0));
+BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench::LeastTime(2.0));
 
 }  // namespace
 

@@ -304,12 +304,12 @@ void Prompts_Plain(benchmark::State& state) {
   benchmark::DoNotOptimize(rows);
 }
 
-BENCHMARK(Trend_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Trend_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ByType_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ByType_GroupBy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Prompts_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Trend_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(Trend_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(ByType_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(ByType_GroupBy)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(Prompts_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
 
 }  // namespace
 

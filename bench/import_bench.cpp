@@ -511,8 +511,8 @@ void Import_Plain(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Import_Steps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(Import_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(Import_Steps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(2));
+BENCHMARK(Import_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(2));
 
 }  // namespace
 

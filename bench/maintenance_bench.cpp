@@ -217,10 +217,10 @@ void RoomChange_Plain(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Erase_Console)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Erase_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(RoomChange_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(RoomChange_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Erase_Console)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(Erase_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(RoomChange_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
+BENCHMARK(RoomChange_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
 
 }  // namespace
 

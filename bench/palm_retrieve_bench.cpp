@@ -392,8 +392,8 @@ void Retrieve_Plain(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Retrieve_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Retrieve_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Retrieve_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(Retrieve_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
 
 }  // namespace
 

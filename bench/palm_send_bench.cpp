@@ -431,10 +431,10 @@ void Send_Plain(benchmark::State& state, bool random) {
   }
 }
 
-BENCHMARK_CAPTURE(Send_Preparation, normal, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(Send_Plain, normal, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(Send_Preparation, random, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(Send_Plain, random, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(Send_Preparation, normal, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
+BENCHMARK_CAPTURE(Send_Plain, normal, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
+BENCHMARK_CAPTURE(Send_Preparation, random, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
+BENCHMARK_CAPTURE(Send_Plain, random, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
 
 }  // namespace
 

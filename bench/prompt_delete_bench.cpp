@@ -110,8 +110,8 @@ void Delete_Plain(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Delete_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Delete_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Delete_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(Delete_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
 
 }  // namespace
 

@@ -189,8 +189,8 @@ void Continue_Plain(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Continue_Window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Continue_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Continue_Window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
+BENCHMARK(Continue_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(5));
 
 }  // namespace
 

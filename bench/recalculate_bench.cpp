@@ -442,10 +442,10 @@ void BM_OneAuditSampleBuilding(benchmark::State& state) {
   OneAuditRuns(state, 2);  // a score row for each of its three prompts, and three answers
 }
 
-BENCHMARK(BM_AllThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AllAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OneAuditLargeBuilding)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_OneAuditSampleBuilding)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_AllThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
+BENCHMARK(BM_AllAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
+BENCHMARK(BM_OneAuditLargeBuilding)->Unit(benchmark::kMicrosecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(BM_OneAuditSampleBuilding)->Unit(benchmark::kMicrosecond)->MinTime(bench::LeastTime(2.0));
 
 }  // namespace
 

@@ -183,9 +183,9 @@ void LayoutPdf(benchmark::State& state) {
   state.counters["pages"] = g_pages;
 }
 
-BENCHMARK(Data_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Data_Plain)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(LayoutPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Data_Engine)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(5));
+BENCHMARK(Data_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(5));
+BENCHMARK(LayoutPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
 
 }  // namespace
 

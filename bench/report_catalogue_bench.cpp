@@ -194,12 +194,12 @@ void DataPlain009(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK_CAPTURE(RunReport, 001, 1)->Name("RunReport_001")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(RunReport, 009, 9)->Name("RunReport_009")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(DataEngine, 001, 1)->Name("Data_Engine_001")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DataPlain001)->Name("Data_Plain_001")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(DataEngine, 009, 9)->Name("Data_Engine_009")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DataPlain009)->Name("Data_Plain_009")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(RunReport, 001, 1)->Name("RunReport_001")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
+BENCHMARK_CAPTURE(RunReport, 009, 9)->Name("RunReport_009")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
+BENCHMARK_CAPTURE(DataEngine, 001, 1)->Name("Data_Engine_001")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(DataPlain001)->Name("Data_Plain_001")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK_CAPTURE(DataEngine, 009, 9)->Name("Data_Engine_009")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(DataPlain009)->Name("Data_Plain_009")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
 
 }  // namespace
 

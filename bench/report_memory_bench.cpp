@@ -178,8 +178,8 @@ void ReportWindow_Cancel(benchmark::State& state) {
     state.SkipWithError("the resident size after the cancelled run is more than twice that before it");
 }
 
-BENCHMARK(ReportWindow_Large)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ReportWindow_Cancel)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReportWindow_Large)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
+BENCHMARK(ReportWindow_Cancel)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
 
 }  // namespace
 

@@ -262,10 +262,10 @@ void DateList_Plain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(Copy_Layer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Copy_Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DateList_Layer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DateList_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Copy_Layer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(Copy_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(DateList_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
+BENCHMARK(DateList_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
 
 }  // namespace
 

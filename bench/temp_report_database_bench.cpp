@@ -170,8 +170,8 @@ std::string Summary(const QString& path) {
   return out;
 }
 
-BENCHMARK(BuildLayer)->Name("Build_Layer")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BuildPlain)->Name("Build_Plain")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BuildLayer)->Name("Build_Layer")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(2));
+BENCHMARK(BuildPlain)->Name("Build_Plain")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(2));
 
 }  // namespace
 

@@ -425,10 +425,10 @@ void Plain_Plain(benchmark::State& state) { Upgrade_Plain(state, false); }
 void Forced_Layer(benchmark::State& state) { Upgrade_Layer(state, true); }
 void Forced_Plain(benchmark::State& state) { Upgrade_Plain(state, true); }
 
-BENCHMARK(Plain_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Plain_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Forced_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Forced_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Plain_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(Plain_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(Forced_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
+BENCHMARK(Forced_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
 
 }  // namespace
 

@@ -84,16 +84,10 @@ int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Rati
 
 // The test suite's runs (ZNT_BENCH_ONCE set in the environment): every
 // benchmark once, for one iteration, untimed; otherwise the counts and least
-// times the programs give.
+// times the programs give. The programs register their benchmarks with
+// ->MinTime(bench::LeastTime(2.0)) and ->Iterations(bench::IterationCount(3)).
 bool RunOnce();
 inline double LeastTime(double seconds) { return RunOnce() ? 1e-9 : seconds; }
 inline benchmark::IterationCount IterationCount(benchmark::IterationCount n) { return RunOnce() ? 1 : n; }
 
 }  // namespace bench
-
-// The programs register their benchmarks as Google Benchmark's examples do,
-// BENCHMARK(Name)->MinTime(2.0)->Iterations(3); these two names, which come
-// after benchmark.h, pass each given time or count through the test suite's
-// one-iteration rule above.
-#define MinTime(seconds) MinTime(::bench::LeastTime(seconds))
-#define Iterations(count) Iterations(::bench::IterationCount(count))
