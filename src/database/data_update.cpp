@@ -387,19 +387,35 @@ bool ApplyDataUpdate(dao::Database& db, const QString& path, const QString& star
 
   DataUpdate update(db, db.path() + QStringLiteral(".6c.log"));
   QString failure;
+  // The commit failed after the building's changes were committed (another
+  // file written in the same transaction failed): the update is kept.
+  QString keptDespite;
   {
-    // Undone before the template closes, whatever stops the update.
+    // Undone before the template closes, whatever stops the update. The
+    // template, only read, is committed before the building, so a template
+    // that fails its commit leaves nothing of the update stored.
     dao::Transaction transaction;
     try {
       update.Run();
       files::PassMark(QStringLiteral("data update commit"));
-      Doing(QStringLiteral("saving the changes"), [&] { transaction.Commit(); });
+      try {
+        transaction.Commit();
+      } catch (const dao::Error& e) {
+        if (e.number() != dao::ErrPartlyCommitted || db.inTransaction())
+          throw Failure(QStringLiteral("saving the changes: ") + kit::EngineText(e));
+        keptDespite = e.text();
+      }
     } catch (const Failure& f) {
       failure = f.reason();
       transaction.Rollback();
     }
   }
   update.CloseTemplate();
+  if (!keptDespite.isEmpty()) {
+    ui::SetMousePointer(ui::Pointer::Default);
+    ui::MsgBox(QStringLiteral("The data update of ") + path + QStringLiteral(" was stored.  ") + keptDespite,
+               ui::Buttons::OK, ui::Icon::Exclamation, kCannotUpdate);
+  }
 
   if (!failure.isEmpty()) {
     update.log().Discard();

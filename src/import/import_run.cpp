@@ -198,6 +198,22 @@ QString MissingTableMessage(const QString& path, const QString& table) {
          QStringLiteral("\".");
 }
 
+QString UnreadableSourceMessage(const QString& path, const SourceReadFailure& failure) {
+  return QStringLiteral("The file ") + path + QStringLiteral(" cannot be imported: its table \"") + failure.table +
+         QStringLiteral("\" cannot be read (") + kit::EngineText(failure.error) +
+         QStringLiteral(").  Nothing of the file was stored.");
+}
+
+namespace {
+
+const QString kNothingStored = QStringLiteral("  Nothing of the file was stored.");
+
+StepResult UnreadableSource(const ImportRun& run) {
+  return StepResult::Abort(UnreadableSourceMessage(run.ImportFilePath, *run.SourceDatabase->ReadFailure()));
+}
+
+}  // namespace
+
 StepResult ImportFile(ImportRun& run) {
   run.ClearRoomNumberMap();
   run.LockFailure.reset();
@@ -214,15 +230,19 @@ StepResult ImportFile(ImportRun& run) {
   }
   // A database without the building's information or its rooms is no
   // cleaning-system building: nothing of it is imported.
+  // A file that cannot be read in full is not imported either: rows that
+  // could not be read are not rows that the building refused.
   for (const QString& table : kRequiredTables) {
     bool present = false;
     PassOverFailure([&] { present = run.SourceDatabase->HasTable(table); });
+    if (run.SourceUnreadable()) return UnreadableSource(run);
     if (!present) return StepResult::Abort(MissingTableMessage(run.ImportFilePath, table));
   }
   PassOverFailure([&] {
     run.SourceInspectionComments = run.SourceDatabase->OpenTable(QStringLiteral("Quality Inspections- Comments"));
   });
   PassOverFailure([&] { run.SourceRoomInfo = run.SourceDatabase->OpenTable(QStringLiteral("Room Info")); });
+  if (run.SourceUnreadable()) return UnreadableSource(run);
 
   // The ten steps and the auditor fill are one transaction: a file is
   // imported whole or not at all, so an abort, the end of the program or a
@@ -260,9 +280,11 @@ StepResult ImportFile(ImportRun& run) {
                                QStringLiteral(")."));
     }
     if (result.abort) return result;
-    // Another user holds the building: the rows passed over are not rows
-    // the building refused, so nothing of the file may stay.
+    // Another user holds the building, or the source could not be read: the
+    // rows passed over are not rows the building refused, so nothing of the
+    // file may stay.
     if (run.Locked()) return StepResult::Abort(LockedMessage(run.ImportFilePath, *run.LockFailure));
+    if (run.SourceUnreadable()) return UnreadableSource(run);
     files::PassMark(QStringLiteral("import %1 step %2").arg(run.ImportFileName).arg(step));
   }
   FillAuditors(run);
@@ -271,11 +293,22 @@ StepResult ImportFile(ImportRun& run) {
   try {
     file.Commit();
   } catch (const dao::Error& e) {
-    // Nothing of the file was stored: the run must not call it imported.
+    // The files that the import only reads are committed before the
+    // building, so a failure leaves the building's part uncommitted, unless
+    // another written file failed after it: then all of the file is stored.
+    const bool stored = e.number() == dao::ErrPartlyCommitted && database::BuildingDb &&
+                        !database::BuildingDb->inTransaction();
     file.Rollback();
+    if (stored) {
+      StepResult result = StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
+                                            QStringLiteral(" was imported: all of it is stored in the building.  ") +
+                                            e.text());
+      result.stored = true;
+      return result;
+    }
     if (IsLockFailure(e)) return StepResult::Abort(LockedMessage(run.ImportFilePath, e));
     return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
-                             QStringLiteral(" cannot be imported: ") + e.text());
+                             QStringLiteral(" cannot be imported: ") + e.text() + kNothingStored);
   }
   files::PassMark(QStringLiteral("import %1 committed").arg(run.ImportFileName));
   return StepResult::GoOn();
@@ -456,6 +489,11 @@ void ImportBuildingDatabases(ImportPage& page) {
 
     const StepResult result = ImportFile(run);
     if (result.abort) {
+      if (result.stored) {
+        ++run.FilesImported;
+        page.ProgressBar1->setValue(page.ProgressBar1->value() + 1);
+        Deselect(page, run, run.ImportFileName);
+      }
       Abort(page, run, result.message);
       return;
     }

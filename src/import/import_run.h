@@ -18,10 +18,13 @@ namespace importer {
 
 class ImportPage;
 
-// What a step tells the run: go on, or abort with a message.
+// What a step tells the run: go on, or abort with a message. An abort after
+// the file was stored (its commit kept the building's part, another file's
+// failed) says so with `stored`.
 struct StepResult {
   bool abort = false;
   QString message;
+  bool stored = false;
   static StepResult GoOn() { return {}; }
   static StepResult Abort(const QString& text) { return {true, text}; }
 };
@@ -80,6 +83,10 @@ struct ImportRun {
   // when it is one.
   bool NoteLock(const dao::Error& error);
   bool Locked() const { return LockFailure.has_value(); }
+  // The current file could not be read (ImportSource::ReadFailure): its
+  // steps stop, and the file ends through the abort with nothing of it
+  // stored.
+  bool SourceUnreadable() const { return SourceDatabase && SourceDatabase->ReadFailure().has_value(); }
 
  private:
   QHash<QString, QString> roomNumberLookup_;
@@ -104,14 +111,17 @@ QString LockedMessage(const QString& path, const dao::Error& error);
 // The message shown when a selected file lacks a table that makes it a
 // cleaning-system building ("Building Information", "Room Info").
 QString MissingTableMessage(const QString& path, const QString& table);
+// The message shown when a table of the file at `path` could not be read.
+QString UnreadableSourceMessage(const QString& path, const SourceReadFailure& failure);
 
 // Imports the file run.ImportFilePath (named run.ImportFileName): opens it,
 // checks that it holds "Building Information" and "Room Info", and runs its
 // ten steps and the auditor fill (FillAuditors) in one transaction of the
 // database layer, committed after them. Returns abort with the message to
-// show when the file cannot be opened, lacks one of those tables, when step 1
-// aborts, when another user holds the building or the commit fails; the
-// building is then as it was before the file. Each step passes the mark
+// show when the file cannot be opened, lacks one of those tables, cannot be
+// read in full, when step 1 aborts, when another user holds the building or
+// the commit fails; the building is then as it was before the file (but for
+// a result marked `stored`: the building's commit kept all of the file). Each step passes the mark
 // "import <file name> step <n>" (files::PassMark) once it has run, and the
 // commit the mark "import <file name> committed".
 StepResult ImportFile(ImportRun& run);

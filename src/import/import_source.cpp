@@ -15,6 +15,22 @@ namespace importer {
 SourceTable::~SourceTable() = default;
 ImportSource::~ImportSource() = default;
 
+bool IsSourceReadFailure(const dao::Error& error) {
+  switch (error.number()) {
+    case dao::ErrTableNotFound:
+    case dao::ErrItemNotFound:
+    case dao::ErrNoCurrentRecord:
+    case dao::ErrNoCurrentIndex:
+    case dao::ErrInvalidArgument:
+    case dao::ErrTypeConversion: return false;
+    default: return true;
+  }
+}
+
+void SourceReadNote::Note(const QString& table, const dao::Error& error) {
+  if (!first_ && IsSourceReadFailure(error)) first_ = SourceReadFailure{table, error};
+}
+
 QString SourceDateText(double days) {
   // Counted without a time zone: whole days from the origin, then the
   // fraction, which the engine counts away from the origin on both sides of
@@ -34,6 +50,18 @@ QString SourceDateText(double days) {
 }
 
 namespace {
+
+// Runs `read` on the table `table`; a failure is noted before it goes on to
+// the caller.
+template <class F>
+auto Noted(SourceReadNote& note, const QString& table, F&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const dao::Error& e) {
+    note.Note(table, e);
+    throw;
+  }
+}
 
 // The text a SQLite source gives for a value of a Date/Time field. The engine
 // keeps a day number there; a file written by another tool may hold a text
@@ -71,34 +99,48 @@ dao::Variant DateFieldText(const dao::Variant& v) {
 
 // ---- SQLite sources, through the database layer.
 
+// Every read of the file goes through Noted, so that its failures are kept
+// in the source's note.
 class LayerTable : public SourceTable {
  public:
-  explicit LayerTable(std::unique_ptr<dao::Recordset> rs) : rs_(std::move(rs)) {}
-  QString Name() const override { return rs_->TableName(); }
-  void SetIndex(const QString& index) override { rs_->SetIndex(index); }
-  void Seek(const QString& comparison, const dao::Variants& keys) override { rs_->Seek(comparison, keys); }
-  bool NoMatch() const override { return rs_->NoMatch(); }
-  void MoveFirst() override { rs_->MoveFirst(); }
-  void MoveNext() override { rs_->MoveNext(); }
-  bool IsEOF() const override { return rs_->IsEOF(); }
-  dao::Variant Get(const QString& field) const override {
-    const dao::Variant v = rs_->Get(field);
-    if (v.isNull()) return v;
-    const dao::TableDef& def = rs_->Definition();
-    const int pos = def.fieldIndex(field);
-    if (pos >= 0 && def.fields[static_cast<size_t>(pos)].type == dao::FieldType::Date) return DateFieldText(v);
-    return v;
+  LayerTable(std::unique_ptr<dao::Recordset> rs, std::shared_ptr<SourceReadNote> note)
+      : rs_(std::move(rs)), note_(std::move(note)), name_(rs_->TableName()) {}
+  QString Name() const override { return name_; }
+  void SetIndex(const QString& index) override { Noted(*note_, name_, [&] { rs_->SetIndex(index); }); }
+  void Seek(const QString& comparison, const dao::Variants& keys) override {
+    Noted(*note_, name_, [&] { rs_->Seek(comparison, keys); });
   }
-  int FieldPosition(const QString& field) const override { return rs_->Definition().fieldIndex(field); }
+  bool NoMatch() const override { return Noted(*note_, name_, [&] { return rs_->NoMatch(); }); }
+  void MoveFirst() override { Noted(*note_, name_, [&] { rs_->MoveFirst(); }); }
+  void MoveNext() override { Noted(*note_, name_, [&] { rs_->MoveNext(); }); }
+  bool IsEOF() const override { return Noted(*note_, name_, [&] { return rs_->IsEOF(); }); }
+  dao::Variant Get(const QString& field) const override {
+    return Noted(*note_, name_, [&] {
+      const dao::Variant v = rs_->Get(field);
+      if (v.isNull()) return v;
+      const dao::TableDef& def = rs_->Definition();
+      const int pos = def.fieldIndex(field);
+      if (pos >= 0 && def.fields[static_cast<size_t>(pos)].type == dao::FieldType::Date) return DateFieldText(v);
+      return v;
+    });
+  }
+  int FieldPosition(const QString& field) const override {
+    return Noted(*note_, name_, [&] { return rs_->Definition().fieldIndex(field); });
+  }
   dao::Variant Get(int position) const override {
-    const dao::Variant v = rs_->Get(position);
-    if (v.isNull()) return v;
-    if (rs_->Definition().fields[static_cast<size_t>(position)].type == dao::FieldType::Date) return DateFieldText(v);
-    return v;
+    return Noted(*note_, name_, [&] {
+      const dao::Variant v = rs_->Get(position);
+      if (v.isNull()) return v;
+      if (rs_->Definition().fields[static_cast<size_t>(position)].type == dao::FieldType::Date)
+        return DateFieldText(v);
+      return v;
+    });
   }
 
  private:
   std::unique_ptr<dao::Recordset> rs_;
+  std::shared_ptr<SourceReadNote> note_;
+  QString name_;
 };
 
 class LayerSource : public ImportSource {
@@ -112,15 +154,18 @@ class LayerSource : public ImportSource {
   }
   QString Path() const override { return db_->path(); }
   std::unique_ptr<SourceTable> OpenTable(const QString& name) override {
-    return std::make_unique<LayerTable>(db_->OpenTable(name));
+    return Noted(*note_, name, [&] { return std::make_unique<LayerTable>(db_->OpenTable(name), note_); });
   }
-  bool HasTable(const QString& name) const override { return db_->HasTable(name); }
+  bool HasTable(const QString& name) const override {
+    return Noted(*note_, name, [&] { return db_->HasTable(name); });
+  }
 
  private:
   std::shared_ptr<dao::Database> db_;
 };
 
-// ---- .mdb sources, through libmdb: each table loaded whole.
+// ---- .mdb sources, through libmdb: each table loaded whole, so that only
+// the load reads the file.
 
 class MemorySourceTable : public SourceTable {
  public:
@@ -145,9 +190,11 @@ class MdbSource : public ImportSource {
   explicit MdbSource(std::unique_ptr<mdbsource::MdbFile> file) : file_(std::move(file)) {}
   QString Path() const override { return file_->Path(); }
   std::unique_ptr<SourceTable> OpenTable(const QString& name) override {
-    return std::make_unique<MemorySourceTable>(file_->LoadTable(name));
+    return Noted(*note_, name, [&] { return std::make_unique<MemorySourceTable>(file_->LoadTable(name)); });
   }
-  bool HasTable(const QString& name) const override { return file_->HasTable(name); }
+  bool HasTable(const QString& name) const override {
+    return Noted(*note_, name, [&] { return file_->HasTable(name); });
+  }
 
  private:
   std::unique_ptr<mdbsource::MdbFile> file_;

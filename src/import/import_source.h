@@ -14,10 +14,33 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "platform/dao/dao.h"
 
 namespace importer {
+
+// A failure to read the source file itself: damaged, unreadable, held by
+// another program. A table, field, index or row that the file lacks is none:
+// a sound file gives that too (3011, 3265, 3021, 3019, 3001, 3421).
+bool IsSourceReadFailure(const dao::Error& error);
+
+// The first such failure met on a source, with the table it was met on.
+struct SourceReadFailure {
+  QString table;
+  dao::Error error;
+};
+
+// Where a source and its tables keep that failure.
+class SourceReadNote {
+ public:
+  // Keeps `error` when it is a read failure and none is kept yet.
+  void Note(const QString& table, const dao::Error& error);
+  const std::optional<SourceReadFailure>& first() const { return first_; }
+
+ private:
+  std::optional<SourceReadFailure> first_;
+};
 
 class SourceTable {
  public:
@@ -47,6 +70,13 @@ class ImportSource {
   virtual std::unique_ptr<SourceTable> OpenTable(const QString& name) = 0;
   // True when the source holds the table `name` (case ignored).
   virtual bool HasTable(const QString& name) const = 0;
+  // The first read failure (IsSourceReadFailure) that the source or any of
+  // its tables met, kept from the moment it was thrown whatever its caller
+  // did with it: rows that could not be read are not rows that were refused.
+  const std::optional<SourceReadFailure>& ReadFailure() const { return note_->first(); }
+
+ protected:
+  std::shared_ptr<SourceReadNote> note_ = std::make_shared<SourceReadNote>();
 };
 
 // Opens the file at `path` read-only, deciding by its content: a file that

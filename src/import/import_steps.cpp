@@ -4,6 +4,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "import/step_helpers.h"
+#include "kit/editor_parts.h"
 #include "kit/pass_over.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/text.h"
@@ -128,13 +129,21 @@ StepResult ImportBuildingInformation(ImportRun& run) {
     takeName(customer, QStringLiteral("Customer Name"), run.ImportCustomerName);
     return StepResult::GoOn();
   }
+  // The row that cannot be stored stops the file: without it the building
+  // would keep another building's number and score limits under the names
+  // of this one.
+  const auto notStored = [&](const dao::Error& e) {
+    return StepResult::Abort(QStringLiteral("The file ") + run.ImportFilePath +
+                             QStringLiteral(" cannot be imported: its building information cannot be stored in "
+                                            "\"Building Info\" (") +
+                             kit::EngineText(e) + QStringLiteral(").  Nothing of the file was stored."));
+  };
   try {
     info->Edit();
   } catch (const dao::Error& e) {
-    run.NoteLock(e);
-    takeName(name, QStringLiteral("Building Name"), run.ImportBuildingName);
-    takeName(customer, QStringLiteral("Customer Name"), run.ImportCustomerName);
-    return StepResult::GoOn();
+    // Another user's lock ends the file through the run's own message.
+    if (run.NoteLock(e)) return StepResult::GoOn();
+    return notStored(e);
   }
   PassOverFailure([&] { info->Set(QStringLiteral("Building Number"), dao::Variant(run.ImportBuildingNumber)); });
   takeName(name, QStringLiteral("Building Name"), run.ImportBuildingName);
@@ -142,10 +151,19 @@ StepResult ImportBuildingInformation(ImportRun& run) {
   for (const Threshold& t : thresholds) {
     if (t.read) PassOverFailure([&] { info->Set(QString::fromLatin1(t.field), t.value); });
   }
+  // The Setup page's address; an empty one (every new building's) leaves
+  // the field as it is, since "Address" takes no zero-length text.
   if (const std::optional<program::BuildingSettings> settings = program::CurrentBuildingSettings()) {
-    PassOverFailure([&] { info->Set(QStringLiteral("Address"), dao::Variant(runtime::TrimBlanks(settings->address))); });
+    const QString address = runtime::TrimBlanks(settings->address);
+    if (!address.isEmpty()) PassOverFailure([&] { info->Set(QStringLiteral("Address"), dao::Variant(address)); });
   }
-  StoreNewRow(run, *info);
+  try {
+    info->Update();
+  } catch (const dao::Error& e) {
+    PassOverFailure([&] { info->CancelUpdate(); });
+    if (run.NoteLock(e)) return StepResult::GoOn();
+    return notStored(e);
+  }
   return StepResult::GoOn();
 }
 

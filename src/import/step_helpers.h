@@ -17,13 +17,15 @@ namespace importer {
 
 // Walks `table` from its first row to its last in its current order, handing
 // each row to `row`; a failing row is passed over, a failing move ends the
-// walk, and so does a building held by another user (run.Locked()).
+// walk, and so do a building held by another user (run.Locked()) and a
+// source that could not be read (run.SourceUnreadable(), which ends the
+// file).
 template <class Row>
 void WalkSource(const ImportRun& run, SourceTable* table, Row&& row) {
   if (!table) return;
   try {
     table->MoveFirst();
-    while (!table->IsEOF() && !run.Locked()) {
+    while (!table->IsEOF() && !run.Locked() && !run.SourceUnreadable()) {
       kit::PassOverFailure([&] { row(*table); });
       table->MoveNext();
       ui::KeepPainting();

@@ -1,6 +1,7 @@
 // The customer data update: the offer, the apply phase and the administrator's
 // run over the data folder.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,11 @@
 #include "fixtures/program_folder.h"
 #include "lib/template_builder.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/dao_internal.h"
+#include "platform/files/files.h"
 #include "program/main_state.h"
 #include "program/switches.h"
+#include "support/damaged_file.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -602,6 +606,54 @@ INSTANTIATE_TEST_SUITE_P(
                       db->Close();
                     }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The template, which the update only reads, fails its commit after every
+// change of the building was made: a table of it that the update does not
+// copy is found damaged just before the commit. Nothing of the update stays.
+
+void ReadADamagedTemplateTable(const QString& mark) {
+  if (mark != QLatin1String("data update commit")) return;
+  const QString templatePath = program::ProgramFolder + QStringLiteral("6c.mdb");
+  testsupport::ZeroTableRootPage(templatePath, QStringLiteral("Not Copied"));
+  for (dao::Database::Impl* d : dao::detail::TheEngine().open)
+    if (d->path == templatePath) sqlite3_exec(d->db, "SELECT count(*) FROM \"Not Copied\"", nullptr, nullptr, nullptr);
+}
+
+TEST_F(DataUpdateTest, ATemplateThatFailsItsCommitLeavesNothingOfTheUpdate) {
+  QFile::remove(ProgramFolder() + QStringLiteral("6c.upd"));
+  fixtures::WriteDataUpdateTemplate(ProgramFolder() + QStringLiteral("6c.upd"));
+  {
+    auto db = dao::OpenDatabase(ProgramFolder() + QStringLiteral("6c.upd"));
+    dao::TableDef table;
+    table.name = QStringLiteral("Not Copied");
+    dao::FieldDef note;
+    note.name = QStringLiteral("Note");
+    note.size = 10;
+    table.fields.push_back(note);
+    db->CreateTable(table);
+    AddRows(*db, table.name, {"Note"}, {{"kept"}});
+    db->Close();
+  }
+  const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));
+  fixtures::WriteLines(path + QStringLiteral(".6c.log"), {"an older log"});
+  const auto before = Snapshot(path);
+  database::DataUpdateRequested = program::FlagOn;
+  database::DataUpdateAccepted = program::FlagOn;
+  Ui().ExpectMsgBox(ui::Answer::OK, kCannotUpdate);
+  files::SetMarkHandler(&ReadADamagedTemplateTable);
+  UpgradeDatabase(path, true);
+  files::SetMarkHandler(nullptr);
+
+  EXPECT_EQ(Snapshot(path), before);
+  EXPECT_EQ(VersionOf(path), QStringLiteral("1.6.2"));
+  EXPECT_EQ(database::DataUpdateApplied, program::FlagOff);
+  EXPECT_EQ(LogLines(path), QStringList{"an older log"});
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_TRUE(box.text.startsWith(QStringLiteral("The data update of ") + path +
+                                  QStringLiteral(" failed and was undone: saving the changes: ")))
+      << box.text.toStdString();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+}
 
 // ---------------------------------------------------------------------------
 // The administrator's run over the data folder.

@@ -58,6 +58,9 @@ enum ErrorCode : int {
   ErrExclusivelyLocked = 3356,
   ErrObjectClosed = 3420,       // a closed database or cursor was used
   ErrTypeConversion = 3421,
+  // The layer's own: a commit over several written files that stopped after
+  // some of them were committed (the text names which were and which not).
+  ErrPartlyCommitted = 3999,
 };
 
 class Error : public std::runtime_error {
@@ -257,6 +260,14 @@ QString LockFilePath(const QString& path);
 // of its own, Database::BeginOwnTransaction). They nest: an inner CommitTrans
 // becomes final with the outer one; Rollback undoes the innermost level. A
 // database opened while a transaction is open joins it.
+// CommitTrans commits the files one after another: first every file that the
+// transaction did not change (a file only read stores nothing, but its commit
+// may still fail, a damaged file's does), then the changed ones in the order
+// they were opened. A failure leaves the files not yet committed in the
+// transaction, for another try or a Rollback; with one changed file a failed
+// commit so stores nothing. A failure after a changed file was committed is
+// 3999 (ErrPartlyCommitted), whose text names the files committed and the one
+// that failed, with its reason.
 void BeginTrans();
 void CommitTrans();  // 3034 without BeginTrans
 void Rollback();     // 3034 without BeginTrans
@@ -304,6 +315,10 @@ class Database : public std::enable_shared_from_this<Database> {
   QString path() const;  // the case-resolved path that was opened
   bool isOpen() const;
   bool isReadOnly() const;
+  // True while this database holds a transaction not yet committed or rolled
+  // back: an engine level it joined, or its own. After a CommitTrans that
+  // failed with 3999 it tells whether this file's changes were committed.
+  bool inTransaction() const;
   // Commits what this database holds of an open transaction, closes every cursor
   // opened on it and lets the file go. Closing twice is harmless.
   void Close();

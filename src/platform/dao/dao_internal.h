@@ -287,6 +287,9 @@ class Database::Impl {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Throw(rc, what);
   }
   bool inSqliteTxn() const { return sqlite3_get_autocommit(db) == 0; }
+  // The open transaction has changed the file (or one attached to it): its
+  // commit stores something.
+  bool holdsWrites() const { return db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE; }
 
   // Cache validity
   detail::Stamp MakeStamp(const uint64_t* tableGen);

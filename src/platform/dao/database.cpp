@@ -561,9 +561,33 @@ void BeginTrans() {
 void CommitTrans() {
   auto& e = TheEngine();
   if (e.depth == 0) throw Error(ErrNoTransaction, QStringLiteral("CommitTrans without BeginTrans."));
-  // One file after another; a failure leaves the rest open for another try or a Rollback.
+  // One file after another: first those that changed nothing (files only
+  // read, whose commit stores nothing and may still fail, a damaged file's
+  // does), then those written, in the order they were opened. So a file that
+  // is only read never fails the transaction once a written file's changes
+  // are on disk. A failure leaves the rest open for another try or a
+  // Rollback; one after a written file was committed says so.
+  std::vector<Database::Impl*> order;
   for (Database::Impl* d : e.open)
-    if (d->levels == e.depth) d->CommitLevel(e.depth);
+    if (d->levels == e.depth && !d->holdsWrites()) order.push_back(d);
+  for (Database::Impl* d : e.open)
+    if (d->levels == e.depth && d->holdsWrites()) order.push_back(d);
+  QStringList committed;
+  for (Database::Impl* d : order) {
+    const bool written = d->holdsWrites();
+    try {
+      d->CommitLevel(e.depth);
+    } catch (const Error& failure) {
+      if (committed.isEmpty()) throw;
+      QString reason = failure.text();
+      while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+      throw Error(ErrPartlyCommitted,
+                  QStringLiteral("The transaction was committed only in part: the changes to %1 were committed, "
+                                 "those to %2 were not (%3).")
+                      .arg(committed.join(QStringLiteral(", ")), d->path, reason));
+    }
+    if (written && e.depth == 1) committed << d->path;
+  }
   --e.depth;
 }
 
@@ -668,6 +692,7 @@ Database::~Database() {
 QString Database::path() const { return impl_->path; }
 bool Database::isOpen() const { return impl_->open; }
 bool Database::isReadOnly() const { return impl_->readOnly; }
+bool Database::inTransaction() const { return impl_->open && impl_->inLayerTxn(); }
 
 void Database::SetPageCacheKiB(int kib) {
   const QByteArray pragma = "PRAGMA cache_size=" + QByteArray::number(-kib);

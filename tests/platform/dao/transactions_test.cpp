@@ -3,6 +3,7 @@
 
 #include "dao_fixture.h"
 #include "platform/dao/dao_internal.h"
+#include "support/damaged_file.h"
 
 namespace dao_test {
 namespace {
@@ -347,6 +348,97 @@ TEST_F(TransactionsTest, ARolledBackChangeLeavesNoTraceInAWalk) {
   dao::Rollback();
   rs->MovePrevious();
   EXPECT_EQ(rs->Get("Room").toString(), "A2");
+}
+
+// ---- A commit over a file written and files only read.
+
+// A file only read takes part in the transaction, and a damaged one fails its
+// read and then its commit. The file written is committed only after every
+// such file: the transaction stores all of its writes or none of them.
+struct ReadFileCase {
+  const char* name;
+  bool readOnly;      // opened read-only, as an import source is
+  bool openedInside;  // opened inside the transaction (joining it), as the data update's template is
+};
+
+void PrintTo(const ReadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadFileCommitTest : public TransactionsTest, public ::testing::WithParamInterface<ReadFileCase> {};
+
+TEST_P(ReadFileCommitTest, ADamagedFileOnlyReadStoresNothingOfTheWrittenOne) {
+  const ReadFileCase& c = GetParam();
+  {
+    auto source = MakeRooms("ZNT_SOURCE.MDB");
+    auto rs = source->OpenTable("Rooms");
+    source->BeginOwnTransaction();
+    for (int i = 0; i < 50; ++i) AddRoom(*rs, QString::number(i), "x", 1);
+    source->CommitOwnTransaction();
+    source->Close();
+  }
+  testsupport::ZeroTableRootPage(Path("ZNT_SOURCE.MDB"), "Rooms");
+  std::shared_ptr<dao::Database> source;
+  if (!c.openedInside) source = dao::OpenDatabase(Path("ZNT_SOURCE.MDB"), false, c.readOnly);
+  dao::BeginTrans();
+  if (c.openedInside) source = dao::OpenDatabase(Path("ZNT_SOURCE.MDB"), false, c.readOnly);
+  Add(*a_, "A1");
+  auto rooms = source->OpenTable("Rooms");
+  EXPECT_EQ(ErrorOf([&] { rooms->MoveFirst(); }), dao::ErrNotADatabase);
+  rooms->Close();
+
+  EXPECT_EQ(ErrorOf([] { dao::CommitTrans(); }), dao::ErrNotADatabase);
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 0) << "nothing of the written file is on disk";
+  EXPECT_TRUE(a_->inTransaction());
+  EXPECT_EQ(dao::TransactionDepth(), 1);
+  EXPECT_FALSE(dao::RollbackTo(0).has_value());
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 0);
+  EXPECT_EQ(a_->OpenTable("Rooms")->RecordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, ReadFileCommitTest,
+                         ::testing::Values(ReadFileCase{"ReadOnlyBeforeTheBegin", true, false},
+                                           ReadFileCase{"ReadOnlyInside", true, true},
+                                           ReadFileCase{"WritableBeforeTheBegin", false, false},
+                                           ReadFileCase{"WritableInside", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two files written: when the second's commit fails after the first's, the
+// failure says that the first was committed, and the second stays in the
+// transaction for a rollback.
+TEST_F(TransactionsTest, ACommitThatFailsAfterAWrittenFileSaysWhichWereCommitted) {
+  dao::BeginTrans();
+  Add(*a_, "A1");
+  Add(*b_, "B1");
+  // Another program reads B, so that its commit cannot take the file.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Path("ZNT_B.MDB")).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM \"Rooms\";", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int busy = dao::BusyTimeout();
+  dao::SetBusyTimeout(0);
+  std::optional<dao::Error> failure;
+  try {
+    dao::CommitTrans();
+  } catch (const dao::Error& e) {
+    failure = e;
+  }
+  dao::SetBusyTimeout(busy);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->number(), dao::ErrPartlyCommitted);
+  EXPECT_EQ(failure->text(), "The transaction was committed only in part: the changes to " + a_->path() +
+                                 " were committed, those to " + b_->path() +
+                                 " were not (committing the transaction: the database " + b_->path() +
+                                 " is locked by another user).")
+      << failure->text().toStdString();
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 1);
+  EXPECT_FALSE(a_->inTransaction());
+  EXPECT_TRUE(b_->inTransaction());
+  EXPECT_EQ(dao::TransactionDepth(), 1);
+  dao::Rollback();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(CommittedRows("ZNT_B.MDB"), 0);
+  EXPECT_EQ(CommittedRows("ZNT_A.MDB"), 1);
 }
 
 }  // namespace

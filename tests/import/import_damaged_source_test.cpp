@@ -1,0 +1,208 @@
+// A source that cannot be read in full is not imported: its rows already
+// written stay out of the building, and the message names the table and the
+// cause. A commit that fails after the building's part was committed says
+// that the file is stored. An import into a building made by Setup > Database
+// > New stores the file's building information.
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include "database/database_page.h"
+#include "import/import_fixture.h"
+#include "mainwindow/setup_page.h"
+#include "platform/dao/dao_internal.h"
+#include "platform/files/files.h"
+#include "support/damaged_file.h"
+#include "support/page_limit.h"
+
+namespace {
+
+using importtest::Dump;
+using importtest::ImportTest;
+using testsupport::UiCallKind;
+
+struct DamagedCase {
+  const char* name;
+  const char* table;  // the source table whose root page is zeroed
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedSourceTest : public ImportTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedSourceTest, StoresNothingOfTheFileAndNamesTheTable) {
+  const DamagedCase& c = GetParam();
+  Write("RQV_1.mdb", tools::SampleImportSource(0, 6));
+  testsupport::ZeroTableRootPage(Sources() + "RQV_1.mdb", QString::fromLatin1(c.table));
+  const Dump before = DumpBuilding();
+  Select({"RQV_1.mdb"});
+  Import("CANNOT IMPORT");
+
+  const testsupport::UiCall box = Ui().Last(UiCallKind::MsgBox);
+  const QString start = "The file " + Sources() + "RQV_1.mdb cannot be imported: its table \"" +
+                        QString::fromLatin1(c.table) + "\" cannot be read (";
+  EXPECT_TRUE(box.text.startsWith(start)) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains("is not a database or is damaged")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(").  Nothing of the file was stored.")) << box.text.toStdString();
+  EXPECT_EQ(box.icon, ui::Icon::Warning);
+  EXPECT_EQ(Ui().MessageBoxes().size(), 2u) << "no \"complete\"";
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(SelectedNames(), QStringList{"RQV_1.mdb"});
+  const Dump after = DumpBuilding();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [table, rows] : before)
+    EXPECT_EQ(after.at(table), rows) << "table " << table.toStdString();
+}
+
+// From the first step's table to the last's: the later the table, the more
+// the steps before it have written.
+INSTANTIATE_TEST_SUITE_P(Tables, DamagedSourceTest,
+                         ::testing::Values(DamagedCase{"BuildingInformation", "Building Information"},
+                                           DamagedCase{"RoomInfo", "Room Info"},
+                                           DamagedCase{"QualityInspections", "Quality Inspections"},
+                                           DamagedCase{"QualitySchemes", "Quality Schemes"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The source fails its commit after the building's writes, every row of it
+// read: a table that the import does not read is found damaged just before
+// the commit. Nothing of the file stays.
+
+QString sourceToSpoil;
+
+void SpoilTheSourceBeforeItsCommit(const QString& mark) {
+  if (!mark.endsWith(QLatin1String(" step 10"))) return;
+  testsupport::ZeroTableRootPage(sourceToSpoil, QStringLiteral("Not Imported"));
+  for (dao::Database::Impl* d : dao::detail::TheEngine().open)
+    if (d->path == sourceToSpoil) sqlite3_exec(d->db, "SELECT count(*) FROM \"Not Imported\"", nullptr, nullptr, nullptr);
+}
+
+TEST_F(ImportTest, ASourceWhoseCommitFailsStoresNothingOfTheFile) {
+  Write("RQV_1.mdb", tools::SampleImportSource(0, 6));
+  sourceToSpoil = Sources() + "RQV_1.mdb";
+  {
+    auto db = dao::OpenDatabase(sourceToSpoil);
+    dao::TableDef table;
+    table.name = QStringLiteral("Not Imported");
+    dao::FieldDef note;
+    note.name = QStringLiteral("Note");
+    note.size = 10;
+    table.fields.push_back(note);
+    db->CreateTable(table);
+    db->Close();
+  }
+  const Dump before = DumpBuilding();
+  Select({"RQV_1.mdb"});
+  files::SetMarkHandler(&SpoilTheSourceBeforeItsCommit);
+  Import("CANNOT IMPORT");
+  files::SetMarkHandler(nullptr);
+  const QString text = LastMessage();
+  EXPECT_TRUE(text.startsWith("The file " + Sources() + "RQV_1.mdb cannot be imported: ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("  Nothing of the file was stored.")) << text.toStdString();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(SelectedNames(), QStringList{"RQV_1.mdb"});
+  const Dump after = DumpBuilding();
+  for (const auto& [table, rows] : before)
+    EXPECT_EQ(after.at(table), rows) << "table " << table.toStdString();
+}
+
+// Another file written in the same transaction fails its commit after the
+// building's: the file is stored whole, and the message says so.
+TEST_F(ImportTest, ACommitThatFailsAfterTheBuildingsSaysTheFileIsStored) {
+  Write("RQV_1.mdb", tools::SampleImportSource(0, 6));
+  const long long rooms = Count("Room Info");
+  const QString otherPath = TempRoot() + "ZNT_OTHER.MDB";
+  ASSERT_TRUE(QFile::copy(DataFolder() + "ZNTORIG.MDB", otherPath));
+  std::shared_ptr<dao::Database> other = dao::OpenDatabase(otherPath);
+  // Once the file's transaction is open, a row goes into the other file,
+  // which another program reads, so that its commit cannot take it.
+  sqlite3* reader = nullptr;
+  bool written = false;
+  Ui().SetDoEventsHook([&] {
+    if (written || dao::TransactionDepth() == 0) return;
+    written = true;
+    auto auditors = other->OpenTable("Auditors");
+    auditors->AddNew();
+    auditors->Set("AuditorID", dao::Variant("OTHER"));
+    auditors->Update();
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(otherPath).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM \"Auditors\";", nullptr, nullptr, nullptr), SQLITE_OK);
+  });
+  const int busy = dao::BusyTimeout();
+  dao::SetBusyTimeout(0);
+  Select({"RQV_1.mdb"});
+  Import("CANNOT IMPORT");
+  dao::SetBusyTimeout(busy);
+  Ui().SetDoEventsHook({});
+  ASSERT_TRUE(written);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  const QString text = LastMessage();
+  EXPECT_TRUE(text.startsWith("The file " + Sources() +
+                              "RQV_1.mdb was imported: all of it is stored in the building.  The transaction was "
+                              "committed only in part: "))
+      << text.toStdString();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(Count("Room Info"), rooms + 6);
+  EXPECT_EQ(BuildingInfo("Building Number"), dao::Variant("1"));
+  EXPECT_EQ(SelectedNames(), QStringList{}) << "the stored file is deselected";
+  EXPECT_EQ(other->OpenQuery("SELECT COUNT(*) FROM [Auditors] WHERE [AuditorID] = 'OTHER'").rows.at(0).at(0).toLong(),
+            0);
+  other->Close();
+}
+
+// ---- A building made by Setup > Database > New.
+
+class NewBuildingImportTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    if (HasFatalFailure()) return;
+    Ui().ExpectInputBox("Fresh", "PLEASE ENTER A DATABASE IDENTIFIER");
+    Ui().ExpectMsgBox(ui::Answer::OK, "NEW DATABASE CREATED");
+    Form().Setup->Database->Command4_Click();
+    ASSERT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_FRESH.MDB");
+    Ui().ClearCalls();
+  }
+};
+
+TEST_F(NewBuildingImportTest, StoresTheBuildingNumberAndTheScoreLimits) {
+  ASSERT_TRUE(Form().Setup->Text4->toPlainText().trimmed().isEmpty()) << "a new building has no address";
+  Write("RQV_0042.mdb", Source("Main Hall"));
+  Select({"RQV_0042.mdb"});
+  Import();
+  EXPECT_EQ(LastMessage(), "Import from " + Sources() + "RQV_0042.mdb complete.");
+  EXPECT_EQ(BuildingInfo("Building Number"), dao::Variant("0042"));
+  EXPECT_EQ(BuildingInfo("Building Name"), dao::Variant("Main Hall"));
+  EXPECT_EQ(BuildingInfo("Customer Name"), dao::Variant("Harbour City"));
+  EXPECT_EQ(BuildingInfo("QC Low Score").toDouble(), 2.0);
+  EXPECT_EQ(BuildingInfo("QC Acceptable Score").toDouble(), 6.0);
+  EXPECT_EQ(BuildingInfo("QC High Score").toDouble(), 10.0);
+  EXPECT_EQ(BuildingInfo("QC Ceiling").toDouble(), 100.0);
+  EXPECT_EQ(Form().Setup->Text2[3]->text(), "Building Number");
+}
+
+// A "Building Info" row that the building still refuses stops the file.
+TEST_F(NewBuildingImportTest, ABuildingInfoRowThatCannotBeStoredStopsTheFile) {
+  Write("RQV_0042.mdb", tools::SampleImportSource(0, 6));
+  const Dump before = DumpBuilding();
+  // An address too long for the pages left to the file.
+  Form().Setup->Text4->setPlainText(QString(20000, QLatin1Char('x')));
+  testsupport::LimitPageGrowth(*database::BuildingDb, 0);
+  Select({"RQV_0042.mdb"});
+  Import("CANNOT IMPORT");
+  testsupport::LimitPageGrowth(*database::BuildingDb, 1 << 20);
+  const QString text = LastMessage();
+  EXPECT_TRUE(text.startsWith("The file " + Sources() +
+                              "RQV_0042.mdb cannot be imported: its building information cannot be stored in \"Building "
+                              "Info\" ("))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(").  Nothing of the file was stored.")) << text.toStdString();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  const Dump after = DumpBuilding();
+  for (const auto& [table, rows] : before)
+    EXPECT_EQ(after.at(table), rows) << "table " << table.toStdString();
+}
+
+}  // namespace
