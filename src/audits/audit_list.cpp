@@ -3,10 +3,10 @@
 #include <QHash>
 #include <QLocale>
 
-#include "audits/walk_snapshot.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/read_hold.h"
 #include "platform/dao/shared_texts.h"
 #include "platform/runtime/numbers.h"
 
@@ -238,7 +238,7 @@ AuditListFill FindAudits(const AuditListQuery& query) {
     // Every walk needs the building open: both cursors, or the closed failure.
     database::Cursor(database::TblAuditMain);
     database::Cursor(database::TblRoomInfo);
-    const WalkSnapshot snapshot;
+    const dao::ReadHold hold;
     RowBuilder builder(runtime::LeadingNumber(query.thresholdText), query.appaScale, fill.rows);
     switch (query.kind) {
       case SearchKind::Room: WalkAuditMain(key, QStringLiteral("Room"), true, builder); break;

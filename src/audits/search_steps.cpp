@@ -4,11 +4,11 @@
 #include <QLocale>
 
 #include "audits/audits_page.h"
-#include "audits/walk_snapshot.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/read_hold.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
@@ -140,7 +140,7 @@ int CountRoomAudits(const QString& room, int enough) {
 std::optional<QString> StepRoom(const QString& boxText, StepDirection direction, int auditMinimum) {
   dao::Recordset* rooms = database::TblRoomInfo.get();
   if (!rooms) return std::nullopt;
-  const WalkSnapshot snapshot;
+  const dao::ReadHold hold;
   // The audits of each room, counted for every room at once when the first
   // count is needed: one read instead of a seek and a walk per room passed.
   std::optional<QHash<QString, int>> counts;
@@ -203,7 +203,7 @@ QString StepDate(const QString& boxText, StepDirection direction) {
   dao::Recordset* audits = database::TblAuditMain.get();
   if (!audits) return result;
   const QString current = runtime::TrimBlanks(boxText);
-  const WalkSnapshot snapshot;
+  const dao::ReadHold hold;
   Try([&] {
     audits->SetIndex(QStringLiteral("Date"));
     audits->Seek(Equals(), {dao::Variant(current)});

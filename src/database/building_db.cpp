@@ -147,6 +147,11 @@ void CloseBuildingDatabase() {
     while (dao::InTransaction()) dao::CommitTrans();
   } catch (...) {
   }
+  // A commit that failed left its level open (CommitTrans throws before it
+  // lowers the depth): what cannot be committed is rolled back, so that the
+  // building opened next starts outside any transaction and its writes are
+  // stored.
+  dao::RollbackTo(0);
   for (auto* cursor : kTableCursors) {
     try {
       if (*cursor) (*cursor)->Close();

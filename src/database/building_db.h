@@ -77,8 +77,9 @@ extern QString LastOpenedDatabasePath;
 // with all 32 cursors valid and its settings loaded; ends the program when it
 // cannot.
 void OpenBuildingDatabase();
-// Commits a pending transaction and closes every cursor and the database.
-// Never fails.
+// Commits a pending transaction (rolling back what cannot be committed, so
+// that the engine is left outside any transaction) and closes every cursor
+// and the database. Never fails.
 void CloseBuildingDatabase();
 // Makes DataFolder + CurrentDatabaseFile the open building the one way every
 // change of the open building goes: through the frame's switch, which closes

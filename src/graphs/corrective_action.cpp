@@ -18,8 +18,8 @@
 
 #include "common/stat_form.h"
 #include "database/building_db.h"
-#include "graphs/walk_lock.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/read_hold.h"
 #include "platform/dao/shared_texts.h"
 #include "platform/files/files.h"
 #include "platform/runtime/datetime.h"
@@ -413,10 +413,10 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
   c_.comments->SetIndex(QStringLiteral("PrimaryKey"));
 
   long long n = 0;
-  WalkLock lock;
+  dao::ReadHold hold;
   while (audits.HasCurrent()) {
     if (visited) visited(++n);
-    lock.Renew();
+    hold.Renew();
     ui::KeepPainting();
     headerWritten_ = false;
     room_ = audits.Get("Room Number").toString();

@@ -8,8 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "graphs/walk_lock.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/read_hold.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 
@@ -202,7 +202,7 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
   } catch (const dao::Error&) {
     return out;
   }
-  WalkLock lock;
+  dao::ReadHold hold;
   long long cycleStart = 0;
   long long count = 0;
   double sum = 0;
@@ -214,7 +214,7 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
   for (;;) {
     ++read;
     if (progress) progress(read);
-    lock.Renew();
+    hold.Renew();
     if (AtEnd(audits)) {
       closeCycle();
       break;
@@ -466,12 +466,12 @@ CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Databa
     return out;
   }
 
-  WalkLock lock;
+  dao::ReadHold hold;
   long long read = 0;
   while (!AtEnd(codes)) {
     ++read;
     if (progress) progress(read);
-    lock.Renew();
+    hold.Renew();
     long long count = 0;
     double sum = 0;
     QString code;
@@ -525,7 +525,7 @@ PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, 
   // The prompts' rows in the order they were first counted.
   std::vector<FailingPrompt> rows;
   std::unordered_map<QString, std::size_t> rowOf;
-  WalkLock lock;
+  dao::ReadHold hold;
   long long read = 0;
   while (any && !AtEnd(prompts)) {
     ++read;
@@ -555,7 +555,7 @@ PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, 
               // A score row that cannot be read is not counted.
             }
             scores.MoveNext();
-            lock.Renew();
+            hold.Renew();
           }
         }
       }

@@ -209,7 +209,8 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // the open building goes: closes the current database, clears the pages,
   // resets the Setup sub-tabs, unloads the extended-selection window, opens,
   // forgets the old building's selection and report ranges, lets the pages
-  // follow the new building and gives the room box the focus.
+  // follow the new building and puts the focus where typing stores nothing
+  // (FocusAfterSwitch).
   void OpenNewDatabaseFile() override;
   // Its part from the close of the current database to the open of the new one,
   // run while the window takes no input.
@@ -217,6 +218,12 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // The room box takes the focus when the Audits page is in front, as at
   // every activation.
   void FocusRoomBox();
+  // After a change of building: the room box when the Audits page is in
+  // front; with any other page in front the main tab strip, where typed keys
+  // change nothing stored (a box of the Setup page would take them, its text
+  // selected, as a new setting of the building just opened). With the strip
+  // hidden, no control keeps the focus.
+  void FocusAfterSwitch();
   // Empties the pages before another database is shown.
   void ClearEntireScreen() override;
   // The "building opened" announcements (database::Announcer()), which only

@@ -108,9 +108,9 @@ void Audit_Main::OpenNewDatabaseFile() {
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
   kit::PassOverFailure([] { reports::ClearReportRanges(); });
   FollowOpenBuilding();
-  // The input guard took the focus from whatever control held it: the room
-  // box takes it again, as at start-up, when the Audits page is in front.
-  FocusRoomBox();
+  // The input guard took the focus from whatever control held it; given back
+  // by the window, it would land in the first box of the page in front.
+  FocusAfterSwitch();
 }
 
 void Audit_Main::SwitchDatabaseFile() {
@@ -132,6 +132,16 @@ void Audit_Main::SwitchDatabaseFile() {
 
 void Audit_Main::FocusRoomBox() {
   if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) Audits->Text1->setFocus();
+}
+
+void Audit_Main::FocusAfterSwitch() {
+  if (TabStrip1->SelectedCaption().contains(QLatin1String("Audits"))) {
+    Audits->Text1->setFocus();
+  } else if (TabStrip1->isVisible()) {
+    TabStrip1->setFocus();
+  } else if (QWidget* focused = focusWidget()) {
+    focused->clearFocus();
+  }
 }
 
 void Audit_Main::EnableInput(bool enabled) {

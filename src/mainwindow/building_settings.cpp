@@ -9,12 +9,15 @@
 #include <QRadioButton>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "audits/audits_page.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "database/building_names.h"
 #include "graphs/graphs_page.h"
+#include "kit/editor_parts.h"
 #include "kit/pass_over.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
@@ -200,57 +203,115 @@ void ShowBuildingSettings(SetupPage& setup, const program::BuildingSettings& set
   for (int i = 0; i < 2; ++i) show(setup.Text13[i], settings.versionHeader[i]);
 }
 
-void SaveBuildingSettings() {
+namespace {
+
+// Runs one step of the save: the engine's reason when it fails, none when it
+// does not. The end of the program goes through.
+template <class F>
+std::optional<QString> SaveStep(F&& step) {
+  try {
+    std::forward<F>(step)();
+  } catch (const ui::ProgramEnded&) {
+    throw;
+  } catch (const std::exception& failure) {
+    return kit::FailureText(failure);
+  } catch (...) {
+    return QStringLiteral("unknown failure");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+UnstoredSettings SaveBuildingSettings() {
+  UnstoredSettings unstored;
   Audit_Main* form = MainForm();
-  if (form == nullptr) return;
+  if (form == nullptr) return unstored;
   const program::BuildingSettings settings = ShownBuildingSettings(*form->Setup);
+  // With no building open (between the close and the open of a switch) there
+  // is nothing to store into, and nothing to tell.
+  const bool open = database::BuildingDatabaseIsOpen();
+
+  // The first failure of the row's own steps: then nothing of it is stored.
+  const auto rowStep = [&](auto&& step) {
+    const std::optional<QString> failure = SaveStep(step);
+    if (failure && open && !unstored.row) unstored.row = failure;
+  };
+  // A value the row refused keeps the stored one.
+  const auto fieldStep = [&](const char* caption, auto&& step) {
+    const std::optional<QString> failure = SaveStep(step);
+    if (failure && open) unstored.values.push_back({QString::fromLatin1(caption), *failure});
+  };
 
   // The row is edited in place.
-  kit::PassOverFailure([] { Info().MoveFirst(); });
-  kit::PassOverFailure([] { Info().Edit(); });
+  rowStep([] { Info().MoveFirst(); });
+  rowStep([] { Info().Edit(); });
   ui::SetMousePointer(ui::Pointer::Hourglass);
 
-  auto setText = [&](const char* field, const QString& text) {
-    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::TrimBlanks(text)); });
+  auto setText = [&](const char* caption, const char* field, const QString& text) {
+    fieldStep(caption, [&] { Info().Set(QString::fromLatin1(field), runtime::TrimBlanks(text)); });
   };
-  auto setNumber = [&](const char* field, const QString& text) {
-    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
+  auto setNumber = [&](const char* caption, const char* field, const QString& text) {
+    fieldStep(caption, [&] { Info().Set(QString::fromLatin1(field), runtime::LeadingNumber(text)); });
   };
-  auto setOptional = [&](const char* field, const QString& text) {
+  auto setOptional = [&](const char* caption, const char* field, const QString& text) {
     const QString trimmed = runtime::TrimBlanks(text);
-    kit::PassOverFailure([&] { Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed)); });
+    fieldStep(caption, [&] {
+      Info().Set(QString::fromLatin1(field), trimmed.isEmpty() ? dao::Variant() : dao::Variant(trimmed));
+    });
   };
 
   // Names and sort-field names, trimmed.
-  setText("Building Name", settings.buildingName);
-  setText("Customer Name", settings.customerName);
-  setText("Sort Field 1 Desc", settings.sortFieldNames[0]);
-  setText("Sort Field 2 Desc", settings.sortFieldNames[1]);
-  setText("Sort Field 3 Desc", settings.sortFieldNames[2]);
-  setText("Sort Field 4 Desc", settings.sortFieldNames[3]);
+  setText("Building Name", "Building Name", settings.buildingName);
+  setText("Customer Name", "Customer Name", settings.customerName);
+  setText("Sort Field Definitions (1)", "Sort Field 1 Desc", settings.sortFieldNames[0]);
+  setText("Sort Field Definitions (2)", "Sort Field 2 Desc", settings.sortFieldNames[1]);
+  setText("Sort Field Definitions (3)", "Sort Field 3 Desc", settings.sortFieldNames[2]);
+  setText("Sort Field Definitions (4)", "Sort Field 4 Desc", settings.sortFieldNames[3]);
 
   // The score limits and the room score as numbers.
-  setNumber("QC Ceiling", settings.scoreLimits[3]);
-  setNumber("QC Low Score", settings.scoreLimits[0]);
-  setNumber("QC Acceptable Score", settings.scoreLimits[1]);
-  setNumber("QC High Score", settings.scoreLimits[2]);
-  setNumber("QC Low Room Score", settings.scoreLimits[4]);
+  setNumber("Ceiling", "QC Ceiling", settings.scoreLimits[3]);
+  setNumber("Low Score", "QC Low Score", settings.scoreLimits[0]);
+  setNumber("Acceptable Score", "QC Acceptable Score", settings.scoreLimits[1]);
+  setNumber("High Score", "QC High Score", settings.scoreLimits[2]);
+  setNumber("Low Room Score", "QC Low Room Score", settings.scoreLimits[4]);
 
   // The custom version header; an empty field is stored as Null.
-  setOptional("Usage_CompanyName", settings.versionHeader[0]);
-  setOptional("Usage_DatabaseVersion", settings.versionHeader[1]);
+  setOptional("Custom database version header", "Usage_CompanyName", settings.versionHeader[0]);
+  setOptional("Version", "Usage_DatabaseVersion", settings.versionHeader[1]);
 
   // An empty address is kept as one blank.
-  kit::PassOverFailure([&] {
+  fieldStep("Address", [&] {
     const QString address = runtime::TrimBlanks(settings.address);
     Info().Set(QStringLiteral("Address"), address.isEmpty() ? QStringLiteral(" ") : address);
   });
 
   // The row is stored, and the page reads it back.
-  kit::PassOverFailure([] { Info().Update(); });
+  rowStep([] { Info().Update(); });
+  // A row that was not stored leaves nothing pending on the cursor.
+  if (unstored.row) kit::PassOverFailure([] {
+      if (Info().EditMode()) Info().CancelUpdate();
+    });
   ui::DoEvents();
   ui::SetMousePointer(ui::Pointer::Default);
   LoadBuildingSettings();
+  return unstored;
+}
+
+void ReportUnstoredSettings(const UnstoredSettings& unstored) {
+  if (unstored.row) {
+    ui::MsgBox(QStringLiteral("The building settings could not be saved: ") + *unstored.row +
+                   QStringLiteral(".  None of the changes were stored; the page shows the settings as they were."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+    return;
+  }
+  if (unstored.values.empty()) return;
+  QStringList refused;
+  for (const UnstoredSettings::Value& value : unstored.values)
+    refused << value.caption + QStringLiteral(" (") + value.reason + QLatin1Char(')');
+  ui::MsgBox(QStringLiteral("The building settings were saved, but not ") + refused.join(QStringLiteral(", ")) +
+                 QStringLiteral(".  The page shows what is stored."),
+             ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
 }
 
 void SaveBuildingSettings(const program::BuildingSettings& settings) {

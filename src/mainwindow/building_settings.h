@@ -5,6 +5,9 @@
 // reads as the live settings.
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 #include "program/frame.h"
 
 namespace mainwindow {
@@ -17,10 +20,29 @@ class SetupPage;
 // the names are set). Every step runs with failures ignored.
 void LoadBuildingSettings();
 
+// What a save of the building settings did not store. `row`: why the row
+// itself was not stored (nothing of it is on disk then). `values`: the boxes
+// whose value the row refused while the rest was stored (each keeps its
+// stored value), by the caption the Setup page shows, with the engine's
+// reason. Both empty when everything was stored, and when no building was
+// open to store into.
+struct UnstoredSettings {
+  struct Value {
+    QString caption;
+    QString reason;
+  };
+  std::optional<QString> row;
+  std::vector<Value> values;
+};
+
 // Writes the Setup page's boxes back into the open building database (the
 // Setup page's "Update" button), then loads them again. Every step runs with
-// failures ignored; a database without its row is left unchanged.
-void SaveBuildingSettings();
+// failures passed over; a database without its row is left unchanged. Returns
+// what was not stored.
+UnstoredSettings SaveBuildingSettings();
+// Tells the user what a save did not store ("CANNOT SAVE"); nothing when
+// everything was stored.
+void ReportUnstoredSettings(const UnstoredSettings& unstored);
 // Shows `settings` in the Setup page's boxes, then saves them as above.
 void SaveBuildingSettings(const program::BuildingSettings& settings);
 

@@ -83,7 +83,7 @@ SetupPage::SetupPage(QWidget* parent)
   connect(Command2, &kit::PushButton::Click, this, [this] { Command2_Click(); });
 }
 
-void SetupPage::Command2_Click() { SaveBuildingSettings(); }
+void SetupPage::Command2_Click() { ReportUnstoredSettings(SaveBuildingSettings()); }
 
 void SetupPage::Clear() {
   for (int i = 0; i < 4; ++i) Text2[i]->clear();

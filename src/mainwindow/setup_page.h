@@ -35,7 +35,8 @@ class SetupPage : public kit::PageFrame {
 
   void Resize(int formHeight) { ResizeFrame(formHeight); }
 
-  // The "Update" button: saves the building settings.
+  // The "Update" button, and the main window when the page is left: saves
+  // the building settings and tells the user what could not be stored.
   void Command2_Click();
   // A key pressed in the address box: F1 (112) with Shift alone (shift state
   // 1; Ctrl 2, Alt 4) starts the one-time comment move. The key goes on to

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTreeWidget>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -796,6 +797,61 @@ INSTANTIATE_TEST_SUITE_P(Ways, OneSwitchTest,
                                            WayCase{"Open", Way::Open}, WayCase{"Browse", Way::Browse},
                                            WayCase{"New", Way::New}, WayCase{"Delete", Way::Delete},
                                            WayCase{"Update", Way::Update}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a change of building with the Setup page in front, the focus is on
+// the main tab strip, never in a box of the Setup page with its text
+// selected: a room number typed next and Enter, then another page chosen,
+// change nothing stored in the building just opened.
+class SwitchFocusTest : public DatabasePageTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(SwitchFocusTest, WithTheSetupPageInFrontTypingAfterwardsStoresNothing) {
+  const QString other = MakeOther("ZNT_OTHER.MDB", "Other building");
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(5);
+  ASSERT_EQ(Form().FrontPage(), Form().Setup);
+  switch (GetParam().way) {
+    case Way::Chooser:
+      ChooseFirstInTheChooser();
+      Form().CHANGECURRENTDB_Click();
+      break;
+    case Way::RecentItem:
+      Form().OPT_SWITCHTO[1]->setText("ZNT_OTHER.MDB");
+      Form().OPT_SWITCHTO_Click(1);
+      break;
+    case Way::Open:
+      Form().TabStrip4->SelectTab(2);
+      Select("ZNT_OTHER.MDB");
+      Form().Setup->Database->Command3_Click();
+      break;
+    case Way::Browse:
+      Form().TabStrip4->SelectTab(2);
+      Ui().ExpectOpenFile(other);
+      Form().Setup->Database->XPButton2_Click();
+      break;
+    default: FAIL() << "not a way of this test";
+  }
+  ASSERT_EQ(database::OpenDatabasePath, other);
+  ASSERT_EQ(Form().FrontPage(), Form().Setup);
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_EQ(focused, Form().TabStrip1) << (focused ? focused->objectName().toStdString() : "no focus");
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, "101");
+  QTest::keyClick(focused, Qt::Key_Return);
+  Form().TabStrip1->SelectTab(1);
+  auto db = dao::OpenDatabase(other);
+  auto info = db->OpenTable("Building Info");
+  info->MoveFirst();
+  EXPECT_EQ(info->Get("Building Name").toString(), "Other building");
+  EXPECT_EQ(Form().Setup->Text10[0]->text(), "Other building");
+  info->Close();
+  db->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwitchFocusTest,
+                         ::testing::Values(WayCase{"Chooser", Way::Chooser}, WayCase{"RecentItem", Way::RecentItem},
+                                           WayCase{"Open", Way::Open}, WayCase{"Browse", Way::Browse}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "Change current database" gives the room box the focus, as the start-up

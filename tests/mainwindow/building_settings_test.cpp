@@ -23,6 +23,7 @@
 #include "mainwindow/setup_page.h"
 #include "mainwindow_fixture.h"
 #include "platform/dao/dao.h"
+#include "support/locking_pc.h"
 
 namespace {
 
@@ -391,6 +392,74 @@ TEST_F(BuildingSettingsTest, TheAccessorsReadTheBoxesAsTheyStandNow) {
   form_.reset();
   EXPECT_EQ(program::ScoreLimitText(1), QString());
   EXPECT_EQ(program::SortFieldName(1), QString());
+}
+
+// The Update button tells what it could not store, and says nothing when it
+// stored everything: the row that another PC's lock refuses leaves every
+// value as it was stored; a value longer than its field is told by the
+// caption of its box while the others are stored.
+TEST_F(BuildingSettingsTest, TheUpdateSaysWhatItCouldNotStore) {
+  const QString tooLong(60, QLatin1Char('L'));
+  enum class Refusal { None, Row, Value };
+  const struct {
+    const char* what;
+    Refusal refusal;
+    const char* typedSortField;  // sort field (1); none: a text longer than its field
+    const char* typedBuilding;
+    const char* storedSortField;
+    const char* storedBuilding;
+  } cases[] = {
+      {"everything stored", Refusal::None, "Storey", "TYPED NAME", "Storey", "TYPED NAME"},
+      {"the row refused by another PC's lock", Refusal::Row, "Level", "REFUSED NAME", "Storey", "TYPED NAME"},
+      {"a value longer than its field", Refusal::Value, nullptr, "LONGER NAME", "Storey", "LONGER NAME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ui().ClearCalls();
+    LoadBuildingSettings();
+    Audit_Main& f = Form();
+    f.Setup->Text2[0]->setText(c.typedSortField ? QString::fromLatin1(c.typedSortField) : tooLong);
+    f.Setup->Text10[0]->setText(QString::fromLatin1(c.typedBuilding));
+    if (c.refusal == Refusal::Row) {
+      testsupport::LockingPc other(path_);
+      ASSERT_TRUE(other.ok());
+      Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT SAVE"));
+      f.Setup->Command2_Click();
+    } else if (c.refusal == Refusal::Value) {
+      Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT SAVE"));
+      f.Setup->Command2_Click();
+    } else {
+      f.Setup->Command2_Click();
+    }
+    Ui().ExpectQueueUsedUp();
+    const auto boxes = Ui().MessageBoxes();
+    switch (c.refusal) {
+      case Refusal::None: EXPECT_TRUE(boxes.empty()); break;
+      case Refusal::Row:
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The building settings could not be saved: ")))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("locked by another user"))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.endsWith(
+            QStringLiteral("None of the changes were stored; the page shows the settings as they were.")))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+        break;
+      case Refusal::Value:
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(
+            QStringLiteral("The building settings were saved, but not Sort Field Definitions (1) (")))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral(").  The page shows what is stored.")))
+            << boxes[0].text.toStdString();
+        break;
+    }
+    EXPECT_EQ(Field("Sort Field 1 Desc").toString(), QString::fromLatin1(c.storedSortField));
+    EXPECT_EQ(Field("Building Name").toString(), QString::fromLatin1(c.storedBuilding));
+    // The page shows what is stored.
+    EXPECT_EQ(f.Setup->Text2[0]->text(), QString::fromLatin1(c.storedSortField));
+    EXPECT_EQ(f.Setup->Text10[0]->text(), QString::fromLatin1(c.storedBuilding));
+  }
 }
 
 }  // namespace

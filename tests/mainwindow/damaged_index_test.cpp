@@ -1,0 +1,88 @@
+// A building whose "Audit Main" index "Room" is damaged: a walk over it
+// fails, and the read hold over the walk fails to commit. The engine is left
+// as the walk found it, so the Setup page's Update that follows is stored.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "audits/audits_page.h"
+#include "database/building_db.h"
+#include "fixtures/started_program.h"
+#include "graphs/graphs_page.h"
+#include "mainwindow/audit_main.h"
+#include "mainwindow/setup_page.h"
+#include "platform/dao/dao.h"
+#include "support/damaged_page.h"
+
+namespace {
+
+// "Sort Field 1 Desc" as the file holds it, read by a connection of its own:
+// only what was committed.
+QString CommittedSortFieldName(const QString& path) {
+  sqlite3* db = nullptr;
+  QString name = QStringLiteral("<unreadable>");
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT [Sort Field 1 Desc] FROM [Building Info]", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return name;
+}
+
+struct WalkCase {
+  const char* name;
+  // The walk over the damaged index, as the user starts it.
+  std::function<void(mainwindow::Audit_Main&, testsupport::ScriptedInteraction&)> walk;
+};
+
+std::ostream& operator<<(std::ostream& os, const WalkCase& c) { return os << c.name; }
+
+class DamagedIndexTest : public fixtures::StartedProgramTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(DamagedIndexTest, TheSetupUpdateAfterAFailedWalkIsStored) {
+  testsupport::ZeroIndexRootPage(SamplePath(), "Audit Main.Room");
+  ASSERT_FALSE(Start().has_value());
+  Ui().ClearCalls();
+  mainwindow::Audit_Main& form = Form();
+
+  GetParam().walk(form, Ui());
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  Ui().ExpectQueueUsedUp();
+  Ui().ClearCalls();
+
+  form.TabStrip1->SelectTab(5);
+  form.Setup->Text2[0]->setText(QStringLiteral("Level"));
+  form.Setup->Command2_Click();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 0u);
+  EXPECT_EQ(form.Setup->Text2[0]->text(), QStringLiteral("Level"));
+  EXPECT_EQ(CommittedSortFieldName(SamplePath()), QStringLiteral("Level"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, DamagedIndexTest,
+    ::testing::Values(WalkCase{"RoomSearch",
+                               [](mainwindow::Audit_Main& form, testsupport::ScriptedInteraction&) {
+                                 form.Audits->Text1->setText(QStringLiteral("101"));
+                                 int enter = 13;
+                                 form.Audits->Text1_KeyPress(enter);
+                               }},
+                      WalkCase{"GraphByRoomType",
+                               [](mainwindow::Audit_Main& form, testsupport::ScriptedInteraction& ui) {
+                                 form.TabStrip1->SelectTab(4);
+                                 // The walk finds nothing it can count.
+                                 ui.ExpectAnyMsgBox();
+                                 form.Graphs->Combo1->setCurrentIndex(1);
+                                 form.Graphs->Command9_Click();
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
