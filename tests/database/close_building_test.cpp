@@ -10,7 +10,7 @@
 #include "database/building_db.h"
 #include "fixtures/started_program.h"
 #include "platform/dao/dao.h"
-#include "support/damaged_page.h"
+#include "support/damaged_file.h"
 
 namespace {
 

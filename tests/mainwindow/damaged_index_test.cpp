@@ -18,7 +18,7 @@
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
-#include "support/damaged_page.h"
+#include "support/damaged_file.h"
 
 namespace {
 

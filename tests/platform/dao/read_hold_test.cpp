@@ -4,7 +4,7 @@
 // later write refused.
 #include "dao_fixture.h"
 #include "platform/dao/read_hold.h"
-#include "support/damaged_page.h"
+#include "support/damaged_file.h"
 
 namespace dao_test {
 namespace {
