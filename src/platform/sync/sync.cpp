@@ -45,14 +45,17 @@ QString WithSlash(const QString& folder) {
 QString FileName(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // Holds queue.lock (flock) for its lifetime, so that the program's appends and
-// the tool's taking of the queue never interleave.
+// the tool's taking of the queue never interleave. The lock file lies in a
+// folder that other users share: a link planted at its name is refused, never
+// followed (O_NOFOLLOW), so no file is made or opened at the link's target.
 class QueueLock {
  public:
   explicit QueueLock(const QString& syncFolder) {
     const QString path = files::ResolvePath(syncFolder + kQueueLock);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-      error_ = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
+      error_ = errno == ELOOP ? path + QStringLiteral(" is a link, not a file")
+                              : path + ": " + QString::fromLocal8Bit(std::strerror(errno));
       return;
     }
     while (::flock(fd_, LOCK_EX) != 0) {
