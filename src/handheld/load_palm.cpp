@@ -135,6 +135,8 @@ LoadPalm::LoadPalm(QWidget* parent) : QDialog(parent) {
           [this](const QStringList& paths, const QStringList& reasons) {
             SatFormsControl_TransferFailed(paths, reasons);
           });
+  connect(SatFormsControl, &handsync::Control::TransferEmpty, this,
+          [this](const QString& queueError) { SatFormsControl_TransferEmpty(queueError); });
 
   Frame2->hide();
   Frame3->hide();
@@ -227,6 +229,7 @@ bool LoadPalm::ShowHotSyncPrompt() {
     if (!retrieve) FormMessage = QStringLiteral("NOBUILDING");
     return false;
   }
+  waiting_ = true;
   ShowFrame(Frame2);
   return true;
 }
@@ -254,6 +257,29 @@ void LoadPalm::SatFormsControl_TransferFailed(const QStringList& paths, const QS
   }
   if (!causes.isEmpty()) text += QStringLiteral("\n\nThe cause: ") + causes.join(QStringLiteral("; ")) + '.';
   text += QStringLiteral("\n\nThey stay queued: please hotsync the palm again.");
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Warning,
+             retrieve ? QStringLiteral("CANNOT RETRIEVE") : QStringLiteral("CANNOT LOAD PALM"));
+}
+
+void LoadPalm::SatFormsControl_TransferEmpty(const QString& queueError) {
+  // Not this transfer's HotSync: no load is recorded and no merge runs.
+  if (!waiting_) {
+    ShowFrame(Frame1);
+    return;
+  }
+  SkinButton1->show();
+  ShowFrame(Frame2);
+  ui::SetMousePointer(ui::Pointer::Default);
+  const bool retrieve = FormMessage == QLatin1String("RETRIEVE");
+  QString text = retrieve ? QStringLiteral("The HotSync copied no file of this transfer back from the palm: no audits "
+                                           "have been retrieved.")
+                          : QStringLiteral("The HotSync installed no file of this transfer on the palm: nothing has "
+                                           "been loaded.");
+  if (queueError.isEmpty()) {
+    text += QStringLiteral("\n\nThe files stay queued: please hotsync the palm again.");
+  } else {
+    text += QStringLiteral("\n\nThe files could not be queued again: ") + queueError + '.';
+  }
   ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Warning,
              retrieve ? QStringLiteral("CANNOT RETRIEVE") : QStringLiteral("CANNOT LOAD PALM"));
 }

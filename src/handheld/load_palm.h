@@ -54,6 +54,12 @@ class LoadPalm : public QDialog {
   // not travel (they stay queued) and why, and waits for the next HotSync;
   // nothing is recorded as loaded.
   void SatFormsControl_TransferFailed(const QStringList& paths, const QStringList& reasons);
+  // The synchronisation control's news that a HotSync of the user ended
+  // without carrying any file of this transfer: nothing is recorded or
+  // merged. While the window waits for the HotSync it says so (and, when the
+  // files could not be queued again, why) and goes on waiting; while it still
+  // prepares, it goes back to its progress.
+  void SatFormsControl_TransferEmpty(const QString& queueError);
   // The synchronisation control's transfer event: 1 started, 2 finished.
   // A finished send gives each building sent its activity row; a finished
   // retrieve merges the handheld's audits.
@@ -105,6 +111,7 @@ class LoadPalm : public QDialog {
   bool closed_ = false;
   bool unloaded_ = false;
   bool queueRefused_ = false;  // ShowHotSyncPrompt could not write the queue
+  bool waiting_ = false;       // the files are queued: the window waits for the HotSync
 };
 
 // Makes the transfer window, loads it and shows it modally; returns when it

@@ -324,6 +324,8 @@ void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& det
                       });
   } catch (const dao::Error&) {
   }
+  // Between two walks of the building: no read of it is open here.
+  files::PassMark(QStringLiteral("temp report audits filled"));
 
   enum { DAuditId, DPrompt, DScore, DWeight, DComment, DParagraph, DType };
   RowWriter detailRow(detail, {"Audit_ID", "Prompt", "Score", "Weight", "Prompt Comment", "Paragraph", "Type"});
@@ -448,15 +450,18 @@ bool BuildTempReportDatabase(ReportSetup* window) {
   }
   // Every row goes in inside one transaction; a failure to begin it, to
   // write a row or to commit it leaves the report without its data, so the
-  // run ends here as it does when the file cannot be made.
+  // run ends here as it does when the file cannot be made. The transaction
+  // is the temporary file's alone: the building its rows are read from stays
+  // outside it, so that another PC's commit to the building never waits for
+  // the fill.
   if (failure.isEmpty()) {
-    // Held until the cursors are closed: a transaction that was not committed
-    // (the engine may have undone it itself, on a full disk) goes after them.
-    std::optional<dao::Transaction> fill;
+    bool filling = false;
     try {
-      fill.emplace();
+      temp->BeginOwnTransaction();
+      filling = true;
       if (database::BuildingDb) FillTables(database::BuildingDatabase(), *main, *detail, progress);
-      fill->Commit();
+      temp->CommitOwnTransaction();
+      filling = false;
     } catch (const FillFailed& f) {
       failure = f.error.text();
     } catch (const dao::Error& e) {
@@ -465,6 +470,15 @@ bool BuildTempReportDatabase(ReportSetup* window) {
     for (dao::Recordset* rs : {main.get(), detail.get()}) {
       try {
         rs->Close();
+      } catch (const dao::Error&) {
+      }
+    }
+    // A transaction that was not committed (the engine may have undone it
+    // itself, on a full disk) is undone after the cursors, before the close,
+    // which would commit it.
+    if (filling) {
+      try {
+        temp->RollbackOwnTransaction();
       } catch (const dao::Error&) {
       }
     }

@@ -139,6 +139,29 @@ TEST_F(LoadPalmTest, TheTransferEventsTurnTheFrames) {
   EXPECT_EQ(program::FormMessage2, kUser);
 }
 
+// A HotSync of the user heard before the transfer has queued its files (the
+// window still prepares) is not its end: the window goes on and says
+// nothing; the HotSync after the files are queued ends the transfer.
+TEST_F(LoadPalmTest, AHotSyncBeforeTheFilesAreQueuedDoesNotEndTheTransfer) {
+  // The clock moves on while "- complete -" stands.
+  Ui().SetDoEventsStep(0.05);
+  ASSERT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+  window_->SatFormsControl->CheckTransfer();
+  EXPECT_FALSE(window_->Closed());
+  EXPECT_EQ(ShownFrame(), window_->Frame1);
+  EXPECT_EQ(program::FormMessage2, kUser);
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+
+  handheld::PalmDatabaseList[1] = {QStringLiteral("ZNT_SAMPLE.MDB"), QStringLiteral("QUICK")};
+  Activate(QStringLiteral("LOAD"));
+  EXPECT_EQ(ShownFrame(), window_->Frame2);
+  ASSERT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+  window_->SatFormsControl->CheckTransfer();
+  EXPECT_TRUE(window_->Closed());
+  EXPECT_EQ(program::FormMessage2, QStringLiteral("***success***"));
+  EXPECT_EQ(handsync::HandheldFiles(ProgramFolder(), kUser).size(), 26);
+}
+
 struct FinishCase {
   const char* name;
   const char* mode;

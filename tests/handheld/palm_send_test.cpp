@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +119,7 @@ TEST_F(PalmSendTest, TheMenuCommandsSendAndRetrieveFromThePalmPage) {
   // Answering No keeps the send list.
   EXPECT_EQ(PalmDatabaseList[1][0], QStringLiteral("ZNT_SAMPLE.MDB"));
 
+  PutSentFilesOnHandheld(ProgramFolder());
   OnTransfer(true);
   Form().PALM_RETRIEVE_DATA_Click();
   EXPECT_EQ(modeSeen_, QStringLiteral("RETRIEVE"));
@@ -345,6 +348,108 @@ INSTANTIATE_TEST_SUITE_P(
                                        "Palm Pilot/KX_ROOMS.MDB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A link planted at the queue's lock file stops the send with a message that
+// names it; nothing is made at the link's target and no load is recorded.
+TEST_F(PalmSendTest, ALinkAtTheQueueLockStopsTheSendSayingSo) {
+  const QString lock = ProgramFolder() + "Palm Pilot/HotSync/queue.lock";
+  const QString target = DataFolder() + "made through the link";
+  QFile::remove(lock);
+  ASSERT_TRUE(QFile::link(target, lock));
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  bool closed = false;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    closed = w.Closed();
+    return 0;
+  });
+  Send(1);
+  EXPECT_TRUE(closed);
+  const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_EQ(stop.text, QStringLiteral("The HotSync queue could not be written: ") + lock +
+                           QStringLiteral(" is a link, not a file.  Nothing has been sent to the palm."));
+  EXPECT_EQ(stop.icon, ui::Icon::Warning);
+  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).size(), before);
+  EXPECT_EQ(activityAnnounced_, 0);
+}
+
+// A HotSync that carried none of the transfer's files (the queue was emptied
+// behind the window's back, as an earlier build's cut-off HotSync left it)
+// records no load and merges nothing: the window says so and waits, with the
+// files queued again, and the next HotSync ends the transfer.
+struct EmptySyncCase {
+  const char* name;
+  bool retrieve;
+};
+
+class EmptySyncTest : public PalmSendTest, public ::testing::WithParamInterface<EmptySyncCase> {};
+
+TEST_P(EmptySyncTest, AHotSyncThatCarriedNoneOfItsFilesIsNotTheTransfer) {
+  const EmptySyncCase& c = GetParam();
+  const QString title = c.retrieve ? QStringLiteral("CANNOT RETRIEVE") : QStringLiteral("CANNOT LOAD PALM");
+  if (c.retrieve) PutSentFilesOnHandheld(ProgramFolder());
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
+  if (!c.retrieve) Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, title);
+  bool waiting = false;
+  bool merged = true;
+  QString word;
+  QStringList recorded;
+  QStringList queuedAgain;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    const QStringList queued = QueuedNames(ProgramFolder());
+    EXPECT_FALSE(queued.isEmpty());
+    EXPECT_TRUE(QFile::remove(ProgramFolder() + "Palm Pilot/HotSync/queue.txt"));
+    EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+    w.SatFormsControl->CheckTransfer();
+    waiting = !w.Closed() && !w.Frame2->isHidden() && !w.SkinButton1->isHidden();
+    merged = handheld::SavedAuditsWindowLoaded();
+    word = program::FormMessage2;
+    recorded = SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before);
+    queuedAgain = QueuedNames(ProgramFolder());
+    EXPECT_EQ(queuedAgain, queued);
+    // The next HotSync carries the files and ends the transfer.
+    EXPECT_TRUE(handsync::Synchronise(ProgramFolder(), kUser));
+    w.SatFormsControl->CheckTransfer();
+    EXPECT_TRUE(w.Closed());
+    return 0;
+  });
+  if (c.retrieve) {
+    Page().Command8_Click();
+  } else {
+    Send(1);
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_FALSE(merged);
+  EXPECT_EQ(word, kUser);
+  EXPECT_TRUE(recorded.isEmpty());
+  EXPECT_FALSE(queuedAgain.isEmpty());
+  ASSERT_EQ(Ui().MessageBoxes().size(), c.retrieve ? 1u : 2u);
+  const testsupport::UiCall told = Ui().MessageBoxes().back();
+  EXPECT_EQ(told.title, title);
+  EXPECT_EQ(told.icon, ui::Icon::Warning);
+  EXPECT_EQ(told.text, c.retrieve ? QStringLiteral("The HotSync copied no file of this transfer back from the palm: no "
+                                                   "audits have been retrieved.\n\nThe files stay queued: please "
+                                                   "hotsync the palm again.")
+                                  : QStringLiteral("The HotSync installed no file of this transfer on the palm: nothing "
+                                                   "has been loaded.\n\nThe files stay queued: please hotsync the "
+                                                   "palm again."));
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  if (!c.retrieve) {
+    EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).mid(before),
+              QStringList{kUser + QStringLiteral("|Loaded with QUICK (Automated)")});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptySyncTest,
+                         ::testing::Values(EmptySyncCase{"send", false}, EmptySyncCase{"retrieve", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PalmSendTest, ABuildingThatCannotBeOpenedOpensNoEditor) {
   Ui().OnModal("Palm_Load_Database", [](QWidget&) {
     PalmDatabaseList[1] = {QStringLiteral("ZNT_GONE.MDB"), QStringLiteral("QUICK")};
@@ -460,6 +565,7 @@ TEST_F(PalmSendTest, ARetrieveWhoseQueueCannotBeWrittenStopsSayingWhy) {
 }
 
 TEST_F(PalmSendTest, ARetrieveRefillsTheAuditListAndShowsResultsOnlyWithARow) {
+  PutSentFilesOnHandheld(ProgramFolder());
   Form().Audits->Text1->setText("101");
   Form().Audits->ListView1->clear();
   OnTransfer(true);

@@ -96,6 +96,14 @@ inline void PrepareSendFolders(const QString& programFolder, const QString& data
   ASSERT_TRUE(handsync::AddUser(programFolder, kUser));
 }
 
+// The handheld as a send left it: every table file the program holds is on
+// it, so that a retrieve has something to copy back.
+inline void PutSentFilesOnHandheld(const QString& programFolder) {
+  for (const QString& file : handheld::AllHandheldFiles()) {
+    ASSERT_TRUE(handsync::PutOnHandheld(programFolder, kUser, programFolder + QStringLiteral("Palm Pilot/") + file));
+  }
+}
+
 // The files queued for the next synchronisation, by file name.
 inline QStringList QueuedNames(const QString& programFolder) {
   QStringList names;

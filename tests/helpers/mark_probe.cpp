@@ -17,6 +17,9 @@
 //       the zip backup of the building, as before a recalculation, at the
 //       given moment (else now); prints each message as "message TITLE: TEXT"
 //       and then "written" or "not written"
+//   mark_probe MARK sync PROGRAM_FOLDER USER
+//       one synchronisation of USER's handheld, as the handheld's tool runs
+//       it; prints "synchronised" or "not synchronised: <error>"
 #include <QApplication>
 #include <QDateTime>
 #include <QString>
@@ -34,6 +37,7 @@
 #include "helpers/import_job.h"
 #include "helpers/text_writers.h"
 #include "platform/files/files.h"
+#include "platform/sync/sync.h"
 #include "program/main_state.h"
 
 namespace {
@@ -77,7 +81,8 @@ int Usage() {
   std::cerr << "usage: mark_probe MARK upgrade DATABASE plain|forced [PROGRAM_FOLDER]\n"
                "       mark_probe MARK write FILE PROGRAM_FOLDER DATA_FOLDER\n"
                "       mark_probe MARK import DATA_FOLDER BUILDING SORT_FIELD SOURCE_FOLDER FILE...\n"
-               "       mark_probe MARK backup DATA_FOLDER BUILDING [YYYY-MM-DDTHH:MM:SS]\n";
+               "       mark_probe MARK backup DATA_FOLDER BUILDING [YYYY-MM-DDTHH:MM:SS]\n"
+               "       mark_probe MARK sync PROGRAM_FOLDER USER\n";
   return 2;
 }
 
@@ -119,6 +124,13 @@ int main(int argc, char** argv) {
     ui::SetInteraction(std::make_unique<PrintingInteraction>(now));
     program::FormMessage = QStringLiteral("DONTASK");
     std::cout << (database::BackupCurrentDatabase() ? "written" : "not written") << std::endl;
+  } else if (std::strcmp(job, "sync") == 0 && argc == 5) {
+    QString error;
+    if (handsync::Synchronise(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), nullptr, &error)) {
+      std::cout << "synchronised" << std::endl;
+    } else {
+      std::cout << "not synchronised: " << error.toStdString() << std::endl;
+    }
   } else {
     return Usage();
   }

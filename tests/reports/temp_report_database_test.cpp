@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "database/building_db.h"
+#include "fixtures/at_mark.h"
 #include "mainwindow/audit_main.h"
 #include "mainwindow/setup_page.h"
 #include "platform/dao/dao.h"
@@ -166,6 +168,60 @@ TEST_F(TempReportDatabaseTest, ABuildingWithoutAuditsLeavesBothTablesEmpty) {
   EXPECT_TRUE(DetailRows().empty());
   EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](int v) { return v == 0; }));  // the bar stays at 0
   EXPECT_TRUE(window.TempTableFrame->isHidden());
+}
+
+// ---- Another PC writes to the building meanwhile ------------------------------
+
+// Another program's connection to the building that waits for no lock (a
+// busy timeout of 0): a commit that meets the fill's hold is refused at once.
+class ImpatientClient {
+ public:
+  explicit ImpatientClient(const QString& path) {
+    process_.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + QStringLiteral("/sqlite_client"), {path});
+    open_ = process_.waitForStarted(30000) && ReadLine() == QLatin1String("open") &&
+            Run("PRAGMA busy_timeout = 0") == QLatin1String("ok");
+  }
+  ~ImpatientClient() {
+    process_.write("quit\n");
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(30000)) process_.kill();
+  }
+  bool open() const { return open_; }
+  QString Run(const QString& statement) {
+    process_.write(statement.toUtf8() + "\n");
+    return ReadLine();
+  }
+
+ private:
+  QString ReadLine() {
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(30000)) return QStringLiteral("no answer");
+    }
+    return QString::fromUtf8(process_.readLine()).trimmed();
+  }
+  QProcess process_;
+  bool open_ = false;
+};
+
+TEST_F(TempReportDatabaseTest, AnotherProgramCommitsToTheBuildingWhileTheFillRuns) {
+  ImpatientClient other(SamplePath());
+  ASSERT_TRUE(other.open());
+  QString answer = QStringLiteral("not run");
+  {
+    const fixtures::AtMark during(QStringLiteral("temp report audits filled"), [&] {
+      answer = other.Run("UPDATE [Audit Main] SET [Comment] = 'FROM ANOTHER PC' WHERE [Audit_ID] = 4");
+    });
+    ASSERT_TRUE(reports::BuildTempReportDatabase());
+  }
+  EXPECT_EQ(answer.toStdString(), "ok");
+  // The fill itself is whole, and the other program's change is in the building.
+  EXPECT_EQ(MainRows().size(), 4u);
+  EXPECT_EQ(DetailRows().size(), 11u);
+  const dao::QueryResult comment =
+      Building().OpenQuery(QStringLiteral("SELECT [Comment] FROM [Audit Main] WHERE [Audit_ID] = 4"));
+  ASSERT_EQ(comment.rows.size(), 1u);
+  EXPECT_EQ(comment.rows[0][0], Variant("FROM ANOTHER PC"));
+  EXPECT_FALSE(dao::InTransaction());
 }
 
 // ---- The windows keep painting while the tables fill ---------------------------

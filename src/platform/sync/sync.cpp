@@ -45,14 +45,17 @@ QString WithSlash(const QString& folder) {
 QString FileName(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // Holds queue.lock (flock) for its lifetime, so that the program's appends and
-// the tool's taking of the queue never interleave.
+// the tool's taking of the queue never interleave. The lock file lies in a
+// folder that other users share: a link planted at its name is refused, never
+// followed (O_NOFOLLOW), so no file is made or opened at the link's target.
 class QueueLock {
  public:
   explicit QueueLock(const QString& syncFolder) {
     const QString path = files::ResolvePath(syncFolder + kQueueLock);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-      error_ = path + ": " + QString::fromLocal8Bit(std::strerror(errno));
+      error_ = errno == ELOOP ? path + QStringLiteral(" is a link, not a file")
+                              : path + ": " + QString::fromLocal8Bit(std::strerror(errno));
       return;
     }
     while (::flock(fd_, LOCK_EX) != 0) {
@@ -103,6 +106,28 @@ std::vector<QueuedFile> ParseQueue(const QByteArray& text) {
     }
   }
   return queue;
+}
+
+// The entries of a finished marker: after the user's name, one line per file
+// carried ("INSTALL" or "COPYBACK", a tab, the path), bound to `user`.
+std::vector<QueuedFile> ParseMarkerEntries(const QByteArray& text, const QString& user) {
+  std::vector<QueuedFile> entries;
+  const QList<QByteArray> lines = text.split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    QByteArray line = lines[i];
+    if (line.endsWith('\r')) line.chop(1);
+    const qsizetype tab = line.indexOf('\t');
+    if (tab <= 0) continue;
+    const QByteArray word = line.left(tab);
+    const QString path = QString::fromUtf8(line.mid(tab + 1));
+    if (path.isEmpty()) continue;
+    if (word == kInstallWord) {
+      entries.push_back({user, Direction::Install, path});
+    } else if (word == kCopyBackWord) {
+      entries.push_back({user, Direction::CopyBack, path});
+    }
+  }
+  return entries;
 }
 
 bool CanCarryPath(const QString& path) {
@@ -332,91 +357,143 @@ bool Synchronise(const QString& programFolder, const QString& user, SyncReport* 
   const QString userFolder = UserFolder(programFolder, user);
   const QString handheld = HandheldFolder(programFolder, user);
   if (!files::MakeFolder(handheld, true, error)) return false;
-  const QStringList startedMarkers = {files::ResolvePath(userFolder + kStartedMarker),
-                                      files::ResolvePath(folder + kStartedMarker)};
-  const QStringList finishedMarkers = {files::ResolvePath(userFolder + kFinishedMarker),
-                                       files::ResolvePath(folder + kFinishedMarker)};
-  const QStringList failedMarkers = {files::ResolvePath(userFolder + kFailedMarker),
-                                     files::ResolvePath(folder + kFailedMarker)};
+  // Each marker is written in the sync folder first and in the user's folder
+  // last, so that a control waiting for this user finds both there.
+  const QStringList startedMarkers = {files::ResolvePath(folder + kStartedMarker),
+                                      files::ResolvePath(userFolder + kStartedMarker)};
+  const QStringList finishedMarkers = {files::ResolvePath(folder + kFinishedMarker),
+                                       files::ResolvePath(userFolder + kFinishedMarker)};
+  const QStringList failedMarkers = {files::ResolvePath(folder + kFailedMarker),
+                                     files::ResolvePath(userFolder + kFailedMarker)};
 
-  // Take this user's entries: what is queued from now on waits for the next
-  // synchronisation, and other users' entries wait for theirs.
+  // The queue stays locked for the whole synchronisation: what is queued
+  // meanwhile waits for the next one. This user's entries stay in the queue
+  // file until the program has been told what became of them; only then does
+  // the shortened queue, written beside it, take its place.
+  QueueLock lock(folder);
+  if (!lock.held()) {
+    SetError(error, lock.error());
+    return false;
+  }
+  std::vector<QueuedFile> queue;
+  if (!ReadQueueFile(folder, &queue, error)) return false;
   std::vector<QueuedFile> mine;
-  {
-    QueueLock lock(folder);
-    if (!lock.held()) {
-      SetError(error, lock.error());
-      return false;
+  QHash<QString, bool> isMine;  // user name as queued -> bound to this user
+  for (const QueuedFile& entry : queue) {
+    auto known = isMine.constFind(entry.user);
+    if (known == isMine.constEnd()) {
+      known = isMine.insert(entry.user,
+                            IsValidUserName(entry.user) && UserFolder(programFolder, entry.user) == userFolder);
     }
-    std::vector<QueuedFile> queue;
-    if (!ReadQueueFile(folder, &queue, error)) return false;
-    std::vector<QueuedFile> others;
-    QHash<QString, bool> isMine;  // user name as queued -> bound to this user
-    for (const QueuedFile& entry : queue) {
-      auto known = isMine.constFind(entry.user);
-      if (known == isMine.constEnd()) {
-        known = isMine.insert(entry.user,
-                              IsValidUserName(entry.user) && UserFolder(programFolder, entry.user) == userFolder);
-      }
-      (known.value() ? mine : others).push_back(entry);
-    }
-    if (!mine.empty() && !WriteQueueFile(folder, others, error)) return false;
-
-    for (const QString& marker : startedMarkers) {
-      if (!WriteMarker(marker, user, error)) {
-        // Nothing has travelled: put the queue back as it was.
-        if (!mine.empty()) WriteQueueFile(folder, queue, nullptr);
-        return false;
-      }
-    }
+    if (known.value()) mine.push_back(entry);
   }
 
-  std::vector<QueuedFile> notCarried;
-  QStringList failedLines;  // "<path>\t<reason>" for the failed marker
+  // A synchronisation that cannot tell the program how it ended takes back
+  // what it told so far and leaves the queue as it was.
+  QStringList told;
+  const auto untell = [&told] {
+    for (const QString& marker : told) files::DeleteFile(marker);
+    told.clear();
+  };
+  for (const QString& marker : startedMarkers) {
+    if (!WriteMarker(marker, user, error)) {
+      untell();
+      return false;
+    }
+    told << marker;
+  }
+  files::PassMark(QStringLiteral("sync started"));
+
+  std::vector<QueuedFile> done;        // entries that leave the queue
+  std::vector<QueuedFile> notCarried;  // entries that stay for the next synchronisation
+  QStringList carriedLines;            // "INSTALL|COPYBACK\t<path>" for the finished marker
+  QStringList failedLines;             // "<path>\t<reason>" for the failed marker
+  const auto failed = [&](const QueuedFile& entry, const QString& failure) {
+    out.failed.append(entry.path + ": " + failure);
+    failedLines.append(entry.path + '\t' + failure);
+    notCarried.push_back(entry);
+  };
   for (const QueuedFile& entry : mine) {
     QString failure;
     if (entry.direction == Direction::Install) {
       const QString name = FileName(entry.path);
       if (files::CopyFile(entry.path, handheld + name, true, &failure)) {
         out.installed.append(name);
+        carriedLines.append(QString::fromLatin1(kInstallWord) + '\t' + entry.path);
+        done.push_back(entry);
       } else {
-        out.failed.append(entry.path + ": " + failure);
-        failedLines.append(entry.path + '\t' + failure);
-        notCarried.push_back(entry);
+        failed(entry, failure);
       }
       continue;
     }
     const QString source = files::ResolvePath(handheld + FileName(entry.path));
     if (!files::FileExists(source)) {
+      // The handheld has answered for it: it holds no such table.
       out.missing.append(entry.path);
+      done.push_back(entry);
       continue;
     }
     if (!files::CopyFile(source, entry.path, true, &failure)) {
-      out.failed.append(entry.path + ": " + failure);
-      failedLines.append(entry.path + '\t' + failure);
-      notCarried.push_back(entry);
+      failed(entry, failure);
       continue;
     }
     // A rollback journal left beside the old file belongs to the old file.
     const QString journal = files::ResolvePath(entry.path + "-journal");
     if (files::FileExists(journal)) files::DeleteFile(journal);
     out.copiedBack.append(entry.path);
+    carriedLines.append(QString::fromLatin1(kCopyBackWord) + '\t' + entry.path);
+    done.push_back(entry);
+  }
+  files::PassMark(QStringLiteral("sync carried"));
+
+  // The queue without what this synchronisation dealt with, written whole
+  // beside the queue file. When it cannot be written, nothing leaves the
+  // queue: every entry of this user waits for the next synchronisation, which
+  // carries again what travelled now, and this one ends as failed.
+  const QString queuePath = files::ResolvePath(folder + kQueueFile);
+  std::vector<QueuedFile> left;
+  for (const QueuedFile& entry : queue) {
+    if (!Contains(done, entry)) left.push_back(entry);
+  }
+  files::ReplacingFile shortened(queuePath);
+  if (!done.empty() && !left.empty()) {
+    QString why;
+    if (!shortened.Open(&why) || !shortened.Write(QueueText(left), &why) || !shortened.Finish(&why)) {
+      const qsizetype colon = why.lastIndexOf(QLatin1String(": "));
+      const QString failure = queuePath + ": " + (colon < 0 ? why : why.mid(colon + 2));
+      for (const QueuedFile& entry : done) {
+        if (!Contains(notCarried, entry)) failed(entry, failure);
+      }
+      done.clear();
+      carriedLines.clear();
+    }
   }
 
-  // What did not travel waits for the next synchronisation, ahead of what was
-  // queued meanwhile, and the transfer is reported as failed.
-  const auto putBack = [&](std::vector<QueuedFile>& queue) {
-    std::vector<QueuedFile> again = notCarried;
-    for (const QueuedFile& entry : queue) {
-      if (!Contains(again, entry)) again.push_back(entry);
+  const bool finished = notCarried.empty();
+  for (const QString& marker : finished ? finishedMarkers : failedMarkers) {
+    if (!WriteMarker(marker, user, error, finished ? carriedLines : failedLines)) {
+      untell();
+      return false;
     }
-    queue = std::move(again);
+    told << marker;
+  }
+  files::PassMark(QStringLiteral("sync told"));
+
+  // Last, the entries dealt with leave the queue.
+  if (done.empty()) return true;
+  if (left.empty()) {
+    QFile file(queuePath);
+    if (file.exists() && !file.remove()) {
+      SetError(error, queuePath + ": " + file.errorString());
+      return false;
+    }
     return true;
-  };
-  if (!notCarried.empty() && !ChangeQueue(folder, putBack, error)) return false;
-  const QStringList& endMarkers = notCarried.empty() ? finishedMarkers : failedMarkers;
-  for (const QString& marker : endMarkers) {
-    if (!WriteMarker(marker, user, error, failedLines)) return false;
+  }
+  QString why;
+  if (!shortened.Commit(&why)) {
+    const qsizetype colon = why.lastIndexOf(QLatin1String(": "));
+    SetError(error, queuePath + ": " + (colon < 0 ? why : why.mid(colon + 2)));
+    return false;
   }
   return true;
 }
@@ -565,11 +642,38 @@ void Control::CheckTransfer() {
     if (!self) return;
   }
   if (finished && enabled_) {
+    // The marker names the user, then each file carried: its direction, a
+    // tab and its path, one a line.
+    std::vector<QueuedFile> carried;
+    QFile marker(finishedPath);
+    if (marker.open(QIODevice::ReadOnly)) {
+      const std::vector<QueuedFile> lines = ParseMarkerEntries(marker.readAll(), targetUser_);
+      for (const QueuedFile& entry : lines) {
+        if (Contains(handedOver_, entry)) carried.push_back(entry);
+      }
+      marker.close();
+    }
     files::DeleteFile(startedPath);
     files::DeleteFile(finishedPath);
     startedRaised_ = false;
-    emit TransferEvent(TransferFinished, 0);
-    if (!self) return;
+    if (!targetUser_.isEmpty() && carried.empty()) {
+      // A synchronisation of this user that carried none of this control's
+      // files (one that ran before they were handed over, or a handheld that
+      // holds none of the files asked for) is not this transfer: the files
+      // are queued again for the next one.
+      QString queueError;
+      if (!handedOver_.empty()) QueueFiles(programFolder_, handedOver_, &queueError);
+      emit TransferEmpty(queueError);
+      if (!self) return;
+    } else {
+      // Should the synchronisation have been cut off after it told its end,
+      // what it carried is still queued: it has travelled, so it goes. The
+      // transfer is over: nothing handed over is left to take back.
+      if (!carried.empty()) WithdrawFiles(programFolder_, carried);
+      handedOver_.clear();
+      emit TransferEvent(TransferFinished, 0);
+      if (!self) return;
+    }
   }
   checking_ = false;
 }

@@ -32,27 +32,42 @@
 // it can also take back what it handed over (WithdrawQueue) while the
 // handheld has not taken it yet.
 //
-// A synchronisation of user U (Synchronise, run by the tool):
-//   1. takes U's entries out of queue.txt (under queue.lock); the entries of
-//      other users stay queued for their own synchronisation;
-//   2. writes hotsync.started, in U's folder and in the sync folder;
+// A synchronisation of user U (Synchronise, run by the tool) holds queue.lock
+// from its start to its end, so that what is queued meanwhile waits for the
+// next one:
+//   1. reads U's entries from queue.txt; the entries of other users stay
+//      queued for their own synchronisation;
+//   2. writes hotsync.started, in the sync folder and then in U's folder;
 //   3. copies each INSTALL file into U/Handheld/ under its own name,
 //      replacing the handheld's copy;
 //   4. copies each COPYBACK file's namesake in U/Handheld/ over the queued
 //      path (removing a rollback journal "<path>-journal" left beside it, so
 //      that the database engine never replays an old journal into the new
 //      file); a file the handheld does not hold is reported and left alone;
-//   5. writes hotsync.finished, in U's folder and in the sync folder, when
-//      every file travelled. When a copy failed, the entries that did not
-//      travel go back to the queue (ahead of what was queued meanwhile), and
-//      hotsync.failed is written in place of hotsync.finished: U's name, then
-//      for each failed copy its path, a tab and the reason, one a line.
+//   5. writes the queue without the entries it dealt with (those copied, and
+//      those the handheld does not hold) beside queue.txt; the entries whose
+//      copy failed stay;
+//   6. writes hotsync.finished, in the sync folder and then in U's folder,
+//      when every file travelled: U's name, then for each file carried its
+//      word ("INSTALL" or "COPYBACK"), a tab and its path, one a line. When a
+//      copy failed, hotsync.failed is written in its place: U's name, then
+//      for each failed copy its path, a tab and the reason, one a line;
+//   7. last, puts the shortened queue in the place of queue.txt.
+// Entries thus leave the queue only once they have travelled and the program
+// can know it. A synchronisation cut off before step 6, or one that cannot
+// write its markers (a full disk), leaves the queue as it was; one that cannot
+// write the shortened queue keeps every entry of U queued and ends as failed.
+// Should one be cut off between steps 6 and 7, the control that hears its end
+// takes its carried files out of the queue itself.
 // An enabled Control notices the marker files (it polls while enabled),
 // removes them and raises TransferEvent(TransferStarted) and then
 // TransferEvent(TransferFinished), once each, on the thread it lives in (the
 // user-interface thread); by then every copied-back file is in place. For a
 // failed synchronisation it raises TransferFailed with the failures in place
-// of TransferEvent(TransferFinished). A
+// of TransferEvent(TransferFinished). A control with a target user counts a
+// finished synchronisation as its transfer only when it carried one of the
+// files the control handed over; for one that carried none of them it raises
+// TransferEmpty in place of the finish. A
 // control with a target user watches that user's folder, so it hears only that
 // user's synchronisations; a control without one watches the sync folder and
 // hears every synchronisation.
@@ -145,11 +160,12 @@ struct SyncReport {
 
 // Performs one synchronisation of user, as described above: only the entries
 // bound to that user (the user names compared as their folders resolve) travel;
-// the others stay queued. False (with error) when the user is not registered
-// or the queue cannot be taken; the queue is then left as it was and no marker
-// is written. Otherwise true, and the report tells what each file came to;
-// the files in its `failed` are queued again and the transfer ends with
-// hotsync.failed.
+// the others stay queued. False (with error) when the user is not registered,
+// the queue cannot be taken or a marker cannot be written; the queue is then
+// left as it was and no marker is left behind. False too when the shortened
+// queue cannot take the old one's place after the end was told. Otherwise
+// true, and the report tells what each file came to; the files in its
+// `failed` stay queued and the transfer ends with hotsync.failed.
 bool Synchronise(const QString& programFolder, const QString& user, SyncReport* report = nullptr,
                  QString* error = nullptr);
 
@@ -235,6 +251,12 @@ class Control : public QObject {
   // travel, and beside it (same place) the reason. Those files are queued
   // again for the next one.
   void TransferFailed(const QStringList& paths, const QStringList& reasons);
+  // A synchronisation of this control's user finished without carrying any
+  // of the files this control handed over (or before it handed any over):
+  // it is not this control's transfer. The files handed over are queued
+  // again for the next synchronisation; queueError is empty when they are,
+  // else it names the file and the cause.
+  void TransferEmpty(const QString& queueError);
 
  private:
   // The sync folder whose markers this control watches (the target user's

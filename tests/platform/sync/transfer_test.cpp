@@ -108,6 +108,38 @@ TEST_F(TransferTest, TheQueueLockGetsTheUsualModeLessTheUmask) {
   EXPECT_EQ(testsupport::ModeOf(marker("queue.lock")), 0660);
 }
 
+// A link planted at the queue's lock file is refused with a message that
+// names it: no file is made or opened at its target, nothing is queued and no
+// synchronisation takes the queue.
+TEST_F(TransferTest, ALinkAtTheQueueLockIsRefusedSayingSo) {
+  tree.makeFile("elsewhere/theirs.txt", "their file");
+  for (const char* target : {"elsewhere/made through the link", "elsewhere/theirs.txt"}) {
+    SCOPED_TRACE(target);
+    QFile::remove(marker("queue.lock"));
+    ASSERT_TRUE(QFile::link(tree.path(target), marker("queue.lock")));
+    const QString refused = marker("queue.lock") + " is a link, not a file";
+    handsync::Control control(program());
+    control.SetTargetUser("Alice");
+    ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+    QString error;
+    EXPECT_FALSE(control.CommitQueue(&error));
+    EXPECT_EQ(error, refused);
+    EXPECT_EQ(control.HeldFiles().size(), 1u);
+    error.clear();
+    EXPECT_FALSE(handsync::Synchronise(program(), "Alice", nullptr, &error));
+    EXPECT_EQ(error, refused);
+    error.clear();
+    bool ok = true;
+    EXPECT_TRUE(handsync::QueuedFiles(program(), &ok, &error).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, refused);
+    EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
+  }
+  EXPECT_EQ(tree.entries("elsewhere"), QStringList{"theirs.txt"});
+  EXPECT_EQ(tree.read("elsewhere/theirs.txt"), "their file");
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/queue.txt"));
+}
+
 TEST_F(TransferTest, ATransferThatStopsBeforeItsCommitHandsOverNothing) {
   {
     handsync::Control control(program());
