@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include <zip.h>
@@ -242,6 +244,67 @@ long long SnapshotParts(const QString& path) {
   return std::max(1LL, (pages + 63) / 64);
 }
 
+// A zip source that reads a file and tells the share of it read so far.
+struct CountedRead {
+  QByteArray path;
+  qint64 size = 0;
+  qint64 read = 0;
+  qint64 modified = 0;
+  const std::function<void(double)>* done = nullptr;
+  std::FILE* file = nullptr;
+  zip_error_t error;
+
+  static zip_int64_t Call(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<CountedRead*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        self->file = std::fopen(self->path.constData(), "rb");
+        if (self->file == nullptr) {
+          zip_error_set(&self->error, ZIP_ER_OPEN, errno);
+          return -1;
+        }
+        self->read = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const size_t got = std::fread(data, 1, static_cast<size_t>(length), self->file);
+        if (got == 0 && std::ferror(self->file)) {
+          zip_error_set(&self->error, ZIP_ER_READ, errno);
+          return -1;
+        }
+        self->read += static_cast<qint64>(got);
+        if (self->done && *self->done && self->size > 0)
+          (*self->done)(static_cast<double>(self->read) / static_cast<double>(self->size));
+        return static_cast<zip_int64_t>(got);
+      }
+      case ZIP_SOURCE_CLOSE:
+        if (self->file) std::fclose(self->file);
+        self->file = nullptr;
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(self->size);
+        st->mtime = static_cast<time_t>(self->modified);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&self->error, data, length);
+      case ZIP_SOURCE_FREE:
+        if (self->file) std::fclose(self->file);
+        zip_error_fini(&self->error);
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
+
 }  // namespace
 
 void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content,
@@ -255,7 +318,17 @@ void WriteBackupArchive(const QString& archive, const QString& entryName, const 
     zip_error_fini(&ze);
     throw BackupFailure{reason};
   }
-  zip_source_t* source = zip_source_file(zip, content.toUtf8().constData(), 0, -1);
+  // The file is read through a source of our own, which counts the bytes
+  // deflated: the library's own progress of a close does not follow them.
+  auto reading = std::make_unique<CountedRead>();
+  reading->path = QFile::encodeName(content);
+  reading->size = QFileInfo(content).size();
+  reading->modified = QFileInfo(content).lastModified().toSecsSinceEpoch();
+  reading->done = &done;
+  zip_error_init(&reading->error);
+  zip_source_t* source = zip_source_function(zip, &CountedRead::Call, reading.get());
+  // The library owns the reader from here on and frees it with the source.
+  if (source) reading.release();
   const zip_int64_t index =
       source ? zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
   // Deflate's fastest level: a database compresses almost as well at it as at
@@ -266,16 +339,9 @@ void WriteBackupArchive(const QString& archive, const QString& entryName, const 
     zip_discard(zip);
     throw BackupFailure{reason};
   }
-  // The archive is written at the close; the windows keep painting meanwhile
-  // and the caller hears how far it has come.
+  // The archive is written at the close; the windows keep painting meanwhile.
   zip_register_progress_callback_with_state(
-      zip, 0.001,
-      [](zip_t*, double share, void* state) {
-        const auto* told = static_cast<const std::function<void(double)>*>(state);
-        if (*told) (*told)(share);
-        ui::KeepPainting();
-      },
-      nullptr, const_cast<std::function<void(double)>*>(&done));
+      zip, 0.001, [](zip_t*, double, void*) { ui::KeepPainting(); }, nullptr, nullptr);
   if (zip_close(zip) != 0) {
     const QString reason = QString::fromUtf8(zip_strerror(zip));
     zip_discard(zip);

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -502,8 +503,11 @@ TEST_P(BackupProgressTest, TellsItsStagesAndItsShareDoneAndEndsBeforeAnyMessage)
   EXPECT_EQ(progress.percents.front(), 0);
   EXPECT_EQ(progress.percents.back(), 100);
   for (size_t i = 1; i < progress.percents.size(); ++i) EXPECT_GT(progress.percents[i], progress.percents[i - 1]);
-  // Moved within the snapshot and the archive, not only from stage to stage.
-  EXPECT_GT(progress.percents.size(), 6u);
+  // Moved within the archive's share (35 to 97) as the file is deflated, not
+  // only from stage to stage.
+  const auto inArchive = std::count_if(progress.percents.begin(), progress.percents.end(),
+                                       [](int p) { return p > 35 && p < 97; });
+  EXPECT_GE(inArchive, 10) << ::testing::PrintToString(progress.percents);
   EXPECT_EQ(progress.ends, 1);
   EXPECT_EQ(progress.boxesAtEnd, progress.boxesAtStart);
 }
