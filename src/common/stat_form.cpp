@@ -7,7 +7,11 @@
 #include <QScreen>
 
 #include "common/stat_form_accessible.h"
+#include "kit/progress_bars.h"
 #include "platform/runtime/units.h"
+#include "platform/ui/accessible_events.h"
+#include "platform/ui/ui.h"
+#include "program/frame.h"
 
 namespace common {
 
@@ -40,6 +44,7 @@ StatForm::StatForm(QWidget* parent)
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
   PlaceTwips(ProgressBar1, 240, 570, 4320, 375);
+  kit::TellProgressOf(ProgressBar1);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -67,5 +72,27 @@ void StatForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   AnnounceStatFormBusy(this);
 }
+
+BackupProgressWindow::BackupProgressWindow() = default;
+
+BackupProgressWindow::~BackupProgressWindow() = default;
+
+void BackupProgressWindow::Stage(const QString& what) {
+  if (!form_) {
+    form_ = std::make_unique<StatForm>(program::ModalParent());
+    form_->Label1->setText(what);
+    form_->ShowInFront();
+  } else {
+    form_->Label1->setText(what);
+  }
+  form_->Label1->repaint();
+  ui::AnnounceNews(form_.get(), what);
+}
+
+void BackupProgressWindow::Advance(int percent) {
+  if (form_) form_->SetProgress(percent);
+}
+
+void BackupProgressWindow::End() { form_.reset(); }
 
 }  // namespace common

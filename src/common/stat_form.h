@@ -8,6 +8,10 @@
 // (stat_form_accessible.h).
 #include <QWidget>
 
+#include <memory>
+
+#include "database/backup.h"
+
 class QCloseEvent;
 class QHideEvent;
 class QLabel;
@@ -34,6 +38,29 @@ class StatForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+};
+
+// A backup's progress in a StatForm (over the main window, which takes no
+// input meanwhile): shown at the backup's first stage, its message line the
+// stage, its bar how far the backup has come. Each new stage is told as news
+// of the window, and the bar's tenths as it moves; the window goes at the
+// backup's end.
+class BackupProgressWindow : public database::BackupProgress {
+ public:
+  BackupProgressWindow();
+  ~BackupProgressWindow() override;
+  BackupProgressWindow(const BackupProgressWindow&) = delete;
+  BackupProgressWindow& operator=(const BackupProgressWindow&) = delete;
+
+  void Stage(const QString& what) override;
+  void Advance(int percent) override;
+  void End() override;
+
+  // The window while it is shown, else null.
+  StatForm* Form() const { return form_.get(); }
+
+ private:
+  std::unique_ptr<StatForm> form_;
 };
 
 }  // namespace common

@@ -3,10 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
-#include <QProgressBar>
 
 #include "common/stat_form.h"
-#include "platform/ui/accessible_events.h"
 #include "platform/ui/accessible_factory.h"
 
 namespace common {
@@ -46,15 +44,6 @@ void AnnounceStatFormBusy(StatForm* form) {
   changed.busy = true;
   QAccessibleStateChangeEvent event(form, changed);
   QAccessible::updateAccessibility(&event);
-}
-
-void AnnounceStatFormProgress(StatForm* form, int previous) {
-  const int value = form->ProgressBar1->value();
-  if (value == previous) return;
-  QAccessibleValueChangeEvent moved(form->ProgressBar1, value);
-  ui::Announce(moved);
-  if (value / 10 == previous / 10) return;
-  ui::AnnounceNews(form, form->Label1->text() + QStringLiteral(": ") + QString::number(value) + QLatin1Char('%'));
 }
 
 }  // namespace common

@@ -5,9 +5,9 @@
 // announces the window reads what is being done. While the window is shown
 // its state is busy; showing and hiding it tell assistive technology that the
 // busy state changed, so the start and the end of the work reach it. The
-// message line and the bar are the toolkit's own label and progress bar and
-// speak for themselves; a run that moves the bar tells of its progress as news
-// of the window, as a report window tells of a page turned.
+// message line is the toolkit's own label; the bar is named by it and tells
+// of its progress as news of the window ("Recalculating all audit scores:
+// 40%", kit/progress_bars.h), as a report window tells of a page turned.
 namespace common {
 
 class StatForm;
@@ -18,11 +18,5 @@ void InstallStatFormAccessibility();
 // Tells assistive technology that the busy state of `form` changed (it is
 // busy while shown).
 void AnnounceStatFormBusy(StatForm* form);
-
-// Tells assistive technology that the bar of `form` moved from `previous` to
-// its value: the bar's new value, and, each time the bar passes a tenth of
-// the way, news of the window ("Recalculating all audit scores: 40%"), spoken
-// wherever the focus is without flooding the listener.
-void AnnounceStatFormProgress(StatForm* form, int previous);
 
 }  // namespace common

@@ -7,9 +7,13 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 #include <zip.h>
@@ -169,9 +173,142 @@ void ReadNames(dao::Database& db, QString& customer, QString& building) {
   }
 }
 
+// The stages a backup tells, in order, and the percent of the whole each
+// begins at: shares measured on a large building (the snapshot about a fifth
+// of the time, the quick check a seventh, deflating the archive most of the
+// rest, the copy of the smaller archive little).
+enum class Stage { Snapshot, Check, Archive, Copy };
+struct StageShare {
+  const char* text;
+  int from;
+};
+constexpr StageShare kStages[] = {
+    {"Backing up: copying the database", 0},
+    {"Backing up: checking the copy", 20},
+    {"Backing up: writing the archive", 35},
+    {"Backing up: copying the archive", 97},
+};
+
+// Tells the caller's progress the stages and the share done, in whole
+// percent that never go back.
+class Progress {
+ public:
+  explicit Progress(BackupProgress* to) : to_(to) {}
+  ~Progress() { End(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void Begin(Stage stage) {
+    if (to_ == nullptr) return;
+    stage_ = static_cast<int>(stage);
+    to_->Stage(QString::fromLatin1(kStages[stage_].text));
+    Within(0);
+  }
+  // The share done of the current stage, 0 to 1.
+  void Within(double share) {
+    if (to_ == nullptr || stage_ < 0) return;
+    const int from = kStages[stage_].from;
+    const int to = stage_ + 1 < static_cast<int>(std::size(kStages)) ? kStages[stage_ + 1].from : 100;
+    const int percent = from + static_cast<int>(std::clamp(share, 0.0, 1.0) * (to - from));
+    if (percent <= percent_) return;
+    percent_ = percent;
+    to_->Advance(percent);
+  }
+  void End() {
+    if (to_ == nullptr) return;
+    BackupProgress* to = to_;
+    to_ = nullptr;
+    to->End();
+  }
+
+ private:
+  BackupProgress* to_;
+  int stage_ = -1;
+  int percent_ = -1;
+};
+
+// The parts a snapshot of the file at `path` goes over in: the engine copies
+// 64 pages a part, and the page size is in the file's header (bytes 16 and 17,
+// big-endian; 1 means 65536).
+long long SnapshotParts(const QString& path) {
+  QFile file(path);
+  long long pageSize = 4096;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray header = file.read(100);
+    if (header.size() >= 18) {
+      const int size = (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
+      pageSize = size == 1 ? 65536 : (size >= 512 ? size : 4096);
+    }
+  }
+  const long long pages = (QFileInfo(path).size() + pageSize - 1) / pageSize;
+  return std::max(1LL, (pages + 63) / 64);
+}
+
+// A zip source that reads a file and tells the share of it read so far.
+struct CountedRead {
+  QByteArray path;
+  qint64 size = 0;
+  qint64 read = 0;
+  qint64 modified = 0;
+  const std::function<void(double)>* done = nullptr;
+  std::FILE* file = nullptr;
+  zip_error_t error;
+
+  static zip_int64_t Call(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<CountedRead*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        self->file = std::fopen(self->path.constData(), "rb");
+        if (self->file == nullptr) {
+          zip_error_set(&self->error, ZIP_ER_OPEN, errno);
+          return -1;
+        }
+        self->read = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const size_t got = std::fread(data, 1, static_cast<size_t>(length), self->file);
+        if (got == 0 && std::ferror(self->file)) {
+          zip_error_set(&self->error, ZIP_ER_READ, errno);
+          return -1;
+        }
+        self->read += static_cast<qint64>(got);
+        if (self->done && *self->done && self->size > 0)
+          (*self->done)(static_cast<double>(self->read) / static_cast<double>(self->size));
+        return static_cast<zip_int64_t>(got);
+      }
+      case ZIP_SOURCE_CLOSE:
+        if (self->file) std::fclose(self->file);
+        self->file = nullptr;
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(self->size);
+        st->mtime = static_cast<time_t>(self->modified);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&self->error, data, length);
+      case ZIP_SOURCE_FREE:
+        if (self->file) std::fclose(self->file);
+        zip_error_fini(&self->error);
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
+
 }  // namespace
 
-void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content) {
+void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content,
+                        const std::function<void(double)>& done) {
   int error = 0;
   zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!zip) {
@@ -181,7 +318,17 @@ void WriteBackupArchive(const QString& archive, const QString& entryName, const 
     zip_error_fini(&ze);
     throw BackupFailure{reason};
   }
-  zip_source_t* source = zip_source_file(zip, content.toUtf8().constData(), 0, -1);
+  // The file is read through a source of our own, which counts the bytes
+  // deflated: the library's own progress of a close does not follow them.
+  auto reading = std::make_unique<CountedRead>();
+  reading->path = QFile::encodeName(content);
+  reading->size = QFileInfo(content).size();
+  reading->modified = QFileInfo(content).lastModified().toSecsSinceEpoch();
+  reading->done = &done;
+  zip_error_init(&reading->error);
+  zip_source_t* source = zip_source_function(zip, &CountedRead::Call, reading.get());
+  // The library owns the reader from here on and frees it with the source.
+  if (source) reading.release();
   const zip_int64_t index =
       source ? zip_file_add(zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
   // Deflate's fastest level: a database compresses almost as well at it as at
@@ -218,7 +365,7 @@ QString BackupArchiveName(const QString& customer, const QString& building, cons
   return QStringLiteral("KX_AUDIT_") + kept + QStringLiteral(".zip");
 }
 
-bool BackupCurrentDatabase() {
+bool BackupCurrentDatabase(BackupProgress* told) {
   using program::CurrentDatabaseFile;
   using program::DataFolder;
   using program::FormMessage;
@@ -257,6 +404,8 @@ bool BackupCurrentDatabase() {
   // reopened, or (before a recalculation) the caller reopens it.
   const program::MainWindowDisabled closed;
   CloseBuildingDatabase();
+  // Told from the snapshot on; it ends before any message.
+  Progress progress(told);
 
   // What a failure names: the archive, or while no archive name can be made
   // (the building could not be read) the database.
@@ -303,9 +452,15 @@ bool BackupCurrentDatabase() {
       const Work work(zipFolder);
       files::PassMark(QStringLiteral("backup started"));
       // A consistent copy even while another PC writes to the file; the
-      // windows keep painting while it is made.
+      // windows keep painting while it is made, and the bar follows its parts.
+      progress.Begin(Stage::Snapshot);
+      const long long parts = SnapshotParts(resolved);
+      long long partsDone = 0;
       try {
-        db->SnapshotTo(work.Snapshot(), [] { ui::KeepPainting(); });
+        db->SnapshotTo(work.Snapshot(), [&] {
+          progress.Within(static_cast<double>(++partsDone) / static_cast<double>(parts));
+          ui::KeepPainting();
+        });
       } catch (const dao::Error& e) {
         throw BackupFailure{e.text()};
       }
@@ -328,10 +483,16 @@ bool BackupCurrentDatabase() {
       }
       // A damaged building is archived all the same (it may be the best copy
       // there is), but nobody is to take the archive for a sound copy.
+      progress.Begin(Stage::Check);
+      ui::DoEvents();
       damage = dao::QuickCheckFile(work.Snapshot());
-      WriteBackupArchive(work.Archive(), QFileInfo(resolved).fileName(), work.Snapshot());
+      progress.Begin(Stage::Archive);
+      ui::DoEvents();
+      WriteBackupArchive(work.Archive(), QFileInfo(resolved).fileName(), work.Snapshot(),
+                         [&](double share) { progress.Within(share); });
       work.RemoveSnapshot();
       files::PassMark(QStringLiteral("backup archive"));
+      progress.Begin(Stage::Copy);
       ui::DoEvents();
 
       // The copy in "archive" first, then the archive takes its name in
@@ -349,9 +510,12 @@ bool BackupCurrentDatabase() {
                       QFile::encodeName(files::ResolvePath(archivePath)).constData()) != 0) {
         throw BackupFailure{QString::fromLocal8Bit(std::strerror(errno))};
       }
+      progress.Within(1);
     }
     written = true;
+    progress.End();
   } catch (const BackupFailure& failure) {
+    progress.End();
     if (!dontAsk) ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("The backup ") + failed + QStringLiteral(" could not be written: ") +
                    WithoutFullStop(failure.reason) + QStringLiteral("."),
@@ -371,9 +535,15 @@ bool BackupCurrentDatabase() {
       FormMessage.clear();
       return false;
     }
-    files::OpenFolder(zipFolder);
+    const bool shown = files::OpenFolder(zipFolder);
     ui::SetMousePointer(ui::Pointer::Default);
     ui::DoEvents();
+    // Without a file manager the user would not learn where the archive went.
+    if (!shown) {
+      ui::MsgBox(QStringLiteral("The folder ") + zipFolder + QStringLiteral(" could not be shown.  The backup is ") +
+                     archivePath + QStringLiteral(", with a copy in ") + archiveFolder + QStringLiteral("."),
+                 ui::Buttons::OK, ui::Icon::Information, QStringLiteral("ZIP CREATED"));
+    }
     if (program::Frame* frame = program::CurrentFrame()) frame->Unload();
     ui::EndProgram(0);
   }

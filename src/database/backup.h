@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 namespace database {
 
 // How long a file under a name that an earlier build's backups all shared
@@ -22,6 +24,23 @@ inline constexpr int kSharedBackupLeftoverSeconds = 10 * 60;
 QString BackupArchiveName(const QString& customer, const QString& building, const QDate& date, const QTime& time,
                           bool beforeRecalculate);
 
+// What a backup tells while it works, for a progress window: each stage as
+// it begins ("Backing up: copying the database", "Backing up: checking the
+// copy", "Backing up: writing the archive", "Backing up: copying the
+// archive"), and how far the whole backup has come, in percent, never going
+// back. The stages' shares follow the work they do on the file's bytes: the
+// snapshot reads and writes every page, the quick check reads every page, the
+// archive reads and deflates the snapshot (most of the time), the copy into
+// "archive" writes the smaller archive. End comes before any message the
+// backup shows and before the program ends; nothing is told after it.
+class BackupProgress {
+ public:
+  virtual ~BackupProgress() = default;
+  virtual void Stage(const QString& what) = 0;
+  virtual void Advance(int percent) = 0;
+  virtual void End() = 0;
+};
+
 // Backs up DataFolder + CurrentDatabaseFile. FormMessage "DONTASK" (the score
 // recalculation) asks nothing, marks the archive "_BEFORE_RECALCULATE" and
 // returns with the database closed, also after a failure. Otherwise the user
@@ -30,7 +49,9 @@ QString BackupArchiveName(const QString& customer, const QString& building, cons
 // ends through its shutdown; after a failure the database is opened again and
 // the program goes on. A failure is reported ("CANNOT CREATE ZIP").
 // FormMessage is emptied at the end. Returns whether the archive and its copy
-// in "archive" were written.
+// in "archive" were written. Where the file manager cannot show the folder,
+// a message names the archive before the program ends. `progress`, when
+// given, is told the stages and how far the backup has come.
 //
 // The archive holds one entry, the database file under its name on disk,
 // taken from a consistent snapshot: another PC may be writing to the file
@@ -41,7 +62,7 @@ QString BackupArchiveName(const QString& customer, const QString& building, cons
 // backup removes what killed backups left, never another running backup's
 // files, and reports nothing written when its snapshot does not hold the
 // building the archive is named after.
-bool BackupCurrentDatabase();
+bool BackupCurrentDatabase(BackupProgress* progress = nullptr);
 
 // Thrown by WriteBackupArchive with the reason it failed.
 struct BackupFailure {
@@ -50,7 +71,9 @@ struct BackupFailure {
 
 // Writes the zip archive `archive` (replaced when it exists) with one entry
 // `entryName` holding the file `content`, deflated at the fastest level. The
-// windows keep painting while it is written. Throws BackupFailure.
-void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content);
+// windows keep painting while it is written; `done`, when given, is told the
+// share written (0 to 1) as it goes. Throws BackupFailure.
+void WriteBackupArchive(const QString& archive, const QString& entryName, const QString& content,
+                        const std::function<void(double)>& done = {});
 
 }  // namespace database

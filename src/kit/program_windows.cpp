@@ -6,6 +6,7 @@
 #include "kit/focus_mark.h"
 #include "kit/heading_keys.h"
 #include "kit/menu_key.h"
+#include "kit/progress_bars.h"
 #include "kit/screen_room.h"
 #include "kit/title_room.h"
 #include "kit/window_font.h"
@@ -23,6 +24,7 @@ void PrepareProgramWindows() {
   MarkFocusedControls();
   SortByHeadingKeys();
   InstallControlAccessibility();
+  TellProgressOfEveryBar();
   WidenWindowsToTheirTitles();
 }
 

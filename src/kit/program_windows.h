@@ -4,7 +4,8 @@
 // window font, captions given the room that font needs, captions tied to the
 // controls they name, F10 for the menu bar, the frame round the focused list or
 // push button, Ctrl with a digit for a list's column headings, room for
-// each window's title, and each window's frame inside the screen.
+// each window's title, each window's frame inside the screen, and every
+// progress bar named and heard as it moves.
 
 namespace kit {
 

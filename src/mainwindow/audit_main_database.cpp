@@ -11,6 +11,7 @@
 #include "audits/audit_detail_page.h"
 #include "audits/audits_page.h"
 #include "common/shared_helpers.h"
+#include "common/stat_form.h"
 #include "database/backup.h"
 #include "database/building_announcer.h"
 #include "database/building_db.h"
@@ -91,7 +92,8 @@ void Audit_Main::OPT_SWITCHTO_Click(int index) {
 
 void Audit_Main::ZIPDATABASE_Click() {
   ApplyPendingEdits();
-  database::BackupCurrentDatabase();
+  common::BackupProgressWindow progress;
+  database::BackupCurrentDatabase(&progress);
 }
 
 void Audit_Main::DELETEDATABASE_Click() { Setup->Database->DeleteCurrentDatabase(); }

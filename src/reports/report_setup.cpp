@@ -18,6 +18,7 @@
 #include "database/building_db.h"
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
+#include "kit/progress_bars.h"
 #include "kit/see_through.h"
 #include "kit/form_controls.h"
 #include "platform/dao/dao.h"
@@ -152,6 +153,10 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
   Label5->setAlignment(Qt::AlignCenter);
   ProgressBar1 = Named(new QProgressBar(TempTableFrame), "ProgressBar1");
   ProgressBar1->setGeometry(Twips(360, 2580, 4320, 300));
+  // Named by the frame's heading, not by "please wait" just above it, and
+  // heard as it moves.
+  ProgressBar1->setAccessibleName(Label2->text());
+  kit::TellProgressOf(ProgressBar1);
   TempTableFrame->hide();
 
   connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { Combo1_Click(); });

@@ -1,6 +1,7 @@
 #include "reports/selection_copy.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHash>
 #include <QListWidget>
 #include <QProgressBar>
@@ -395,10 +396,12 @@ QCheckBox* GraphsUseFormula() {
   return form->Graphs->Check1;
 }
 
-// The progress shown on the report setup window while it is open. Each step
-// of the build moves the bar to the step's share of thirteen; while a pass
-// works, the bar moves on through the pass's share as its rows are removed,
-// never back and never as far as the next step.
+// The progress shown on the report setup window while it is open: each part
+// of the build (the snapshot, the ten passes, the clean-up, the commit, the
+// rescoring) takes the share of the bar that its work has of the whole,
+// estimated at the start; once a pass has planned its statements, the rows it
+// plans take the place of its estimate, so that the bar follows the rows
+// removed. While a part works the bar moves on with its rows, never back.
 class Progress {
  public:
   Progress() : setup_(ReportSetupWindow()) {
@@ -408,15 +411,35 @@ class Progress {
     setup_->TempTableFrame->show();
     setup_->TempTableFrame->repaint();
   }
-  void Step() {
-    ++counter_;
-    Show(counter_ * 100 / kSteps);
+  void Plan(const SelectionWork& work) {
+    parts_.clear();
+    parts_.push_back(work.snapshot);
+    parts_.insert(parts_.end(), work.passes.begin(), work.passes.end());
+    parts_.push_back(work.cleanUp);
+    parts_.push_back(0);  // the commit: its pages are counted with the rows removed
+    parts_.push_back(work.rescore);
+    total_ = work.Total();
+    part_ = 0;
+    before_ = 0;
   }
-  void Within(long long done, long long total) {
-    if (total <= 0 || counter_ >= kSteps) return;
-    const long long next = (counter_ + 1) * 100 / kSteps;
-    const long long value = (counter_ * total + std::min(done, total)) * 100 / (kSteps * total);
-    Show(static_cast<int>(std::min(value, next - 1)));
+  // The part that works is done; the next one begins.
+  void Step() {
+    if (part_ >= parts_.size()) return;
+    before_ += parts_[part_];
+    ++part_;
+    Show(before_);
+  }
+  // The share done of the part that works, 0 to 1.
+  void Share(double share) {
+    if (part_ >= parts_.size()) return;
+    Show(before_ + std::clamp(share, 0.0, 1.0) * parts_[part_]);
+  }
+  // The rows done of those the part that works now plans.
+  void Rows(long long done, long long planned) {
+    if (planned <= 0 || part_ >= parts_.size()) return;
+    total_ += static_cast<double>(planned) - parts_[part_];
+    parts_[part_] = static_cast<double>(planned);
+    Show(before_ + static_cast<double>(std::min(done, planned)));
   }
   void End() {
     if (setup_ == nullptr) return;
@@ -426,19 +449,86 @@ class Progress {
   }
 
  private:
-  static constexpr int kSteps = 13;
-
-  void Show(int value) {
-    if (setup_ == nullptr || value <= setup_->ProgressBar1->value()) return;
+  void Show(double done) {
+    if (setup_ == nullptr || total_ <= 0) return;
+    const int value = static_cast<int>(std::min(100.0, std::floor(done * 100 / total_)));
+    if (value <= setup_->ProgressBar1->value()) return;
     setup_->ProgressBar1->setValue(value);
     setup_->ProgressBar1->repaint();
   }
 
   ReportSetup* setup_;
-  long long counter_ = 0;
+  std::vector<double> parts_;
+  size_t part_ = 0;
+  double before_ = 0;
+  double total_ = 0;
 };
 
+// The rows of `table`, or 0 when it cannot be counted.
+double RowCount(dao::Database& db, const QString& table, const QString& what = QStringLiteral("COUNT(*)")) {
+  try {
+    return db.OpenQuery(QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + Br(table)).rows.at(0).at(0).toDouble();
+  } catch (const dao::Error&) {
+    return 0;
+  }
+}
+
+double Per(double rows, double of) { return of > 0 ? rows / of : 0; }
+
 }  // namespace
+
+double SelectionWork::Total() const {
+  double total = snapshot + cleanUp + rescore;
+  for (double pass : passes) total += pass;
+  return total;
+}
+
+SelectionWork EstimateSelectionWork(dao::Database& building, const QString& file, const SelectionCriteria& criteria,
+                                    bool rescore) {
+  SelectionWork work;
+  work.snapshot = static_cast<double>(QFileInfo(file).size()) / 1024;
+  const double audits = RowCount(building, QStringLiteral("Audit Main"));
+  const double rooms = RowCount(building, QStringLiteral("Room Info"));
+  double details = 0;
+  for (const char* table : kDetailTables) details += RowCount(building, QString::fromUtf8(table));
+  const double perAudit = 1 + Per(details, audits);
+  const double perRoom = 1 + Per(audits, rooms) * perAudit;
+  // Rows that one value of field k removes on average.
+  const auto perValue = [&](int k) -> double {
+    switch (k) {
+      case FieldDate:
+        return Per(audits, RowCount(building, QStringLiteral("Audit Main"), QStringLiteral("COUNT(DISTINCT [Date])"))) *
+               perAudit;
+      case FieldRoomNumber:
+        return perRoom;
+      case FieldRoomName:
+        return Per(rooms, RowCount(building, QStringLiteral("Room Info"), QStringLiteral("COUNT(DISTINCT [Room Name])"))) *
+               perRoom;
+      case FieldRoomType:
+        return 1 + Per(rooms, RowCount(building, QStringLiteral("Room Types"))) * perRoom;
+      case FieldAuditor:
+        return 1 + Per(audits, RowCount(building, QStringLiteral("Auditors"))) * perAudit;
+      case FieldPrompt: {
+        const double prompts = RowCount(building, QStringLiteral("Prompts"));
+        return 1 + Per(details + RowCount(building, QStringLiteral("Scheme Prompts")), prompts);
+      }
+      default: {
+        const QString table = QStringLiteral("Sort Field %1").arg(k - FieldSortField1 + 1);
+        return 1 + Per(rooms, RowCount(building, table)) * perRoom;
+      }
+    }
+  };
+  const int order[] = {FieldDate,       FieldRoomNumber,     FieldRoomName,       FieldRoomType,
+                       FieldAuditor,    FieldSortField1,     FieldSortField1 + 1, FieldSortField1 + 2,
+                       FieldSortField1 + 3, FieldPrompt};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    const int k = order[i];
+    if (!criteria.remove[k].isEmpty()) work.passes[i] = static_cast<double>(criteria.remove[k].size()) * perValue(k);
+  }
+  work.cleanUp = audits;
+  if (rescore) work.rescore = (audits + RowCount(building, QStringLiteral("Audits- Score"))) / 3;
+  return work;
+}
 
 QString SelectionCopyPath() { return program::ProgramFolder + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
 
@@ -505,9 +595,16 @@ bool BuildExtendedSelectionDatabase() {
   try {
     {
       // A consistent snapshot of the building, even while another PC writes.
-      std::shared_ptr<dao::Database> building =
-          dao::OpenDatabase(program::DataFolder + program::CurrentDatabaseFile, false, true);
-      building->SnapshotTo(path);
+      const QString file = program::DataFolder + program::CurrentDatabaseFile;
+      std::shared_ptr<dao::Database> building = dao::OpenDatabase(file, false, true);
+      progress.Plan(EstimateSelectionWork(*building, file, criteria, RescoreExtendedSelection));
+      // The bar follows the snapshot's parts of 64 pages.
+      const double parts = std::max(1.0, std::ceil(static_cast<double>(QFileInfo(file).size()) / (64.0 * 4096)));
+      long long partsDone = 0;
+      building->SnapshotTo(path, [&] {
+        progress.Share(static_cast<double>(++partsDone) / parts);
+        ui::KeepPainting();
+      });
       building->Close();
     }
     ui::DoEvents();
@@ -517,14 +614,17 @@ bool BuildExtendedSelectionDatabase() {
       dao::Transaction selection;
       ApplySelectionCriteria(
           *copy, criteria, [&] { progress.Step(); },
-          [&](long long done, long long total) { progress.Within(done, total); });
+          [&](long long done, long long total) { progress.Rows(done, total); });
       progress.Step();
       selection.Commit();
     }
     if (QCheckBox* useFormula = GraphsUseFormula()) useFormula->setEnabled(true);
     copy->Close();
     copy.reset();
-    if (RescoreExtendedSelection) scoring::RecalculateAuditScores(true, false, true);
+    if (RescoreExtendedSelection) {
+      progress.Step();
+      scoring::RecalculateAuditScores(true, false, true);
+    }
   } catch (const ui::ProgramEnded&) {
     throw;
   } catch (const std::exception& e) {

@@ -30,6 +30,25 @@ SelectionCriteria ReadSelectionCriteria();
 // The path of the copy: ProgramFolder + "TEMP_EXTENDEDFORMULA.MDB".
 QString SelectionCopyPath();
 
+// The work of each part of a build, in rows removed (or their like), as the
+// progress bar weighs it: estimated before the build from the building's
+// counts, so that the bar follows the work and not the number of steps. The
+// snapshot counts a row for every kilobyte of the file (copying a page costs
+// about a tenth of removing the rows it holds); a field pass counts the rows
+// its values remove on average (an audit with its detail rows, a room with
+// its audits, a code row, a prompt's detail rows); the clean-up a row per
+// audit; the rescoring, when asked for, a third of a row for each audit and
+// score row it reads.
+struct SelectionWork {
+  double snapshot = 0;
+  std::array<double, 10> passes{};  // in the order the passes run
+  double cleanUp = 0;
+  double rescore = 0;
+  double Total() const;
+};
+SelectionWork EstimateSelectionWork(dao::Database& building, const QString& file, const SelectionCriteria& criteria,
+                                    bool rescore);
+
 // Removes from `copy` what `criteria` exclude, field by field in the order
 // date, room number, room name, room type, auditor, sort fields 1 to 4,
 // prompt, then every audit left without detail rows. Runs inside the caller's

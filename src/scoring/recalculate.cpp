@@ -13,7 +13,6 @@
 
 #include "audits/audit_detail_rows.h"
 #include "common/stat_form.h"
-#include "common/stat_form_accessible.h"
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "kit/editor_parts.h"
@@ -291,10 +290,7 @@ database::TransactionEnd Run::Work() {
     if (progress && total > 0) {
       const int before = progress->ProgressBar1->value();
       progress->SetProgress(static_cast<int>(std::min(100LL, ++walked * 100 / total)));
-      if (progress->ProgressBar1->value() != before) {
-        common::AnnounceStatFormProgress(progress.get(), before);
-        ui::DoEvents();
-      }
+      if (progress->ProgressBar1->value() != before) ui::DoEvents();
     }
     ui::KeepPainting();
   }
@@ -430,7 +426,8 @@ void ADMINRECALC_Click() {
     // The backup leaves the database closed; it is reopened here.
     const program::MainWindowDisabled closed;
     program::FormMessage = QStringLiteral("DONTASK");
-    backedUp = database::BackupCurrentDatabase();
+    common::BackupProgressWindow progress;
+    backedUp = database::BackupCurrentDatabase(&progress);
     program::FormMessage.clear();
     database::OpenBuildingDatabase();
   }

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -442,6 +443,103 @@ void DamageAnIndexPage(const QString& path) {
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
   ASSERT_TRUE(file.seek((page - 1) * size));
   ASSERT_EQ(file.write(QByteArray(1, '\x7f')), 1);
+}
+
+// What a backup tells a progress window: the four stages in order, the share
+// done going forward to the whole, and its end before any message, also when
+// a message follows (a damaged building) and when the program ends.
+class RecordedProgress : public database::BackupProgress {
+ public:
+  explicit RecordedProgress(testsupport::ScriptedInteraction& ui) : ui_(ui) {}
+  void Stage(const QString& what) override {
+    if (stages.isEmpty()) boxesAtStart = ui_.MessageBoxes().size();
+    stages << what;
+  }
+  void Advance(int percent) override { percents.push_back(percent); }
+  void End() override {
+    ++ends;
+    boxesAtEnd = ui_.MessageBoxes().size();
+  }
+  QStringList stages;
+  std::vector<int> percents;
+  int ends = 0;
+  size_t boxesAtStart = 0;
+  size_t boxesAtEnd = 0;
+
+ private:
+  testsupport::ScriptedInteraction& ui_;
+};
+
+struct ProgressCase {
+  const char* name;
+  bool menu;     // from the menu (asks, then ends the program), else before a recalculation
+  bool damaged;  // the building is damaged: a message after the archive
+};
+
+class BackupProgressTest : public BackupTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(BackupProgressTest, TellsItsStagesAndItsShareDoneAndEndsBeforeAnyMessage) {
+  const ProgressCase& c = GetParam();
+  SetNames("ACME", "Main");
+  if (c.damaged) {
+    database::CloseBuildingDatabase();
+    DamageAnIndexPage(SamplePath());
+  }
+  if (c.menu) {
+    Ui().ExpectMsgBox(ui::Answer::Yes, "CREATE ZIP?");
+  } else {
+    program::FormMessage = "DONTASK";
+  }
+  if (c.damaged) Ui().ExpectMsgBox(ui::Answer::OK, "DAMAGED DATABASE");
+  RecordedProgress progress(Ui());
+  try {
+    database::BackupCurrentDatabase(&progress);
+  } catch (const ui::ProgramEnded&) {
+    EXPECT_TRUE(c.menu);
+  }
+  EXPECT_EQ(progress.stages, (QStringList{"Backing up: copying the database", "Backing up: checking the copy",
+                                          "Backing up: writing the archive", "Backing up: copying the archive"}));
+  ASSERT_FALSE(progress.percents.empty());
+  EXPECT_EQ(progress.percents.front(), 0);
+  EXPECT_EQ(progress.percents.back(), 100);
+  for (size_t i = 1; i < progress.percents.size(); ++i) EXPECT_GT(progress.percents[i], progress.percents[i - 1]);
+  // Moved within the archive's share (35 to 97) as the file is deflated, not
+  // only from stage to stage.
+  const auto inArchive = std::count_if(progress.percents.begin(), progress.percents.end(),
+                                       [](int p) { return p > 35 && p < 97; });
+  EXPECT_GE(inArchive, 10) << ::testing::PrintToString(progress.percents);
+  EXPECT_EQ(progress.ends, 1);
+  EXPECT_EQ(progress.boxesAtEnd, progress.boxesAtStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupProgressTest,
+                         ::testing::Values(ProgressCase{"BeforeRecalculation", false, false},
+                                           ProgressCase{"FromTheMenu", true, false},
+                                           ProgressCase{"OfADamagedBuilding", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a file manager to show the folder the user is told where the
+// archive went before the program ends.
+TEST_F(BackupTest, WhereTheFolderCannotBeShownAMessageNamesTheArchiveBeforeTheProgramEnds) {
+  SetNames("ACME Corp.", "Main St. 12");
+  launcher_.result = false;
+  Ui().ExpectMsgBox(ui::Answer::Yes, "CREATE ZIP?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "ZIP CREATED");
+  EXPECT_EQ(Backup(), std::optional<int>(0));
+  ASSERT_EQ(launcher_.calls.size(), 1u);
+  const auto message = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(message.text, "The folder " + ZipFolder() + " could not be shown.  The backup is " + ZipFolder() +
+                              "KX_AUDIT_ACMECorp_MainSt12_20100120_0235PM.zip, with a copy in " + ZipFolder() +
+                              "archive/.");
+  EXPECT_EQ(message.icon, ui::Icon::Information);
+  EXPECT_TRUE(QFile::exists(ZipFolder() + "KX_AUDIT_ACMECorp_MainSt12_20100120_0235PM.zip"));
+}
+
+// A file manager that shows the folder needs no message.
+TEST_F(BackupTest, WhereTheFolderIsShownNoMessageFollows) {
+  Ui().ExpectMsgBox(ui::Answer::Yes, "CREATE ZIP?");
+  EXPECT_EQ(Backup(), std::optional<int>(0));
+  EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
 }
 
 TEST_F(BackupTest, ADamagedBuildingIsArchivedAndToldAsDamaged) {

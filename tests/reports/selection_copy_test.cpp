@@ -236,7 +236,7 @@ TEST_F(SelectionCopyTest, TheCopyAndItsLockFileGetTheUsualModeLessTheUmask) {
   EXPECT_EQ(testsupport::ModeOf(dao::LockFilePath(CopyPath())), 0660);
 }
 
-TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndThePassesBetweenThemAndEnablesUseFormula) {
+TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowMovesItsBarForwardToTheEndAndEnablesUseFormula) {
   Form().Graphs->Check1->setEnabled(false);
   Form().Graphs->Check1->setChecked(false);
   Select(reports::FieldRoomNumber, {QStringLiteral("101")}, true);
@@ -255,30 +255,59 @@ TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowShowsTwelveStepsAndThePass
     return 0;
   });
   reports::ShowReportSetup();
-  // The twelve steps in order, and between them the values of the one pass that
-  // removes something (room number, from 15 to 23), as its statements are done.
-  std::vector<int> steps;
-  std::vector<int> within;
-  const std::vector<int> kSteps{7, 15, 23, 30, 38, 46, 53, 61, 69, 76, 84, 92};
-  ASSERT_GE(shown.size(), 2u);
+  // Forward from 0 to the whole once the work is done, then back to 0.
+  ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown.front(), 0);
   EXPECT_EQ(shown.back(), 0);
-  for (size_t i = 1; i + 1 < shown.size(); ++i) {
-    EXPECT_GT(shown[i], shown[i - 1]) << "the bar went back at " << i;
-    (std::find(kSteps.begin(), kSteps.end(), shown[i]) != kSteps.end() ? steps : within).push_back(shown[i]);
-  }
-  EXPECT_EQ(steps, kSteps);
-  EXPECT_FALSE(within.empty());
-  for (int v : within) {
-    EXPECT_GT(v, 15);
-    EXPECT_LT(v, 23);
-  }
+  for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << "the bar went back at " << i;
+  EXPECT_EQ(shown[shown.size() - 2], 100);
   EXPECT_TRUE(frameShown);
   EXPECT_EQ(reports::ReportDestination, QStringLiteral("0"));
   EXPECT_TRUE(Form().Graphs->Check1->isEnabled());
   EXPECT_FALSE(Form().Graphs->Check1->isChecked());
   copy_ = dao::OpenDatabase(CopyPath(), false, true);
   EXPECT_EQ(Rooms(), Strings{"101"});
+}
+
+// The bar weighs each part of the build by its work, not by its number: one
+// pass that removes nearly every row of the build moves the bar over nearly
+// all of its way (by steps it moved from 7 to 15), and the parts that remove
+// nothing move it little.
+TEST_F(SelectionCopyTest, TheBarFollowsTheRowsRemovedNotTheNumberOfSteps) {
+  dao::BeginTrans();
+  for (int i = 0; i < 3000; ++i) {
+    database::BuildingDb->Execute(
+        QStringLiteral("INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) VALUES (3, ?, 5)"),
+        {dao::Variant(QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')))});
+  }
+  dao::CommitTrans();
+  const QString date = Column(*database::BuildingDb,
+                              QStringLiteral("SELECT [Date] FROM [Audit Main] WHERE [Audit_ID] = 3")).begin()->c_str();
+  Select(reports::FieldDate, {date}, false);
+  reports::UseExtendedSelection = true;
+  std::vector<int> shown;
+  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
+    auto& setup = static_cast<reports::ReportSetup&>(w);
+    setup.show();
+    QObject::connect(setup.ProgressBar1, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+    setup.Command1_Click();
+    return 0;
+  });
+  reports::ShowReportSetup();
+  copy_ = dao::OpenDatabase(CopyPath(), false, true);
+  ASSERT_EQ(Count(*copy_, QStringLiteral("SELECT COUNT(*) FROM [Audits- Score] WHERE [Audit_ID] = 3")), 0);
+  // The date pass's statements: the bar's one great rise, from the snapshot's
+  // share to nearly the whole.
+  int before = 0;
+  int after = 0;
+  for (size_t i = 1; i < shown.size(); ++i) {
+    if (shown[i] - shown[i - 1] > after - before) {
+      before = shown[i - 1];
+      after = shown[i];
+    }
+  }
+  EXPECT_LE(before, 40);
+  EXPECT_GE(after, 90);
 }
 
 // The bar follows the rows a pass removes, not its statements: an audit with

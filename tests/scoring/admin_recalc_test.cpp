@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
+#include "common/stat_form.h"
 #include "database/building_db.h"
+#include "mainwindow/audit_main.h"
 #include "fixtures/at_mark.h"
 #include "fixtures/backup_archive.h"
 #include "fixtures/marked_child.h"
@@ -11,6 +15,7 @@
 #include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "scoring/recalculate.h"
+#include "support/announcements.h"
 
 namespace {
 
@@ -63,6 +68,37 @@ TEST_F(AdminRecalcTest, YesBacksUpWithoutAskingAndReopens) {
   EXPECT_EQ(Ui().MessageBoxes()[1].text, "All scores are correct.");
   EXPECT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(program::FormMessage, "");
+}
+
+// The backup before the run shows its progress window over the main window,
+// which takes no input meanwhile, and is heard: each stage, then the bar's
+// tenths, each read as told by a client that caches names.
+TEST_F(AdminRecalcTest, TheBackupShowsAndTellsItsProgressBeforeTheRun) {
+  Ui().ExpectMsgBox(ui::Answer::Yes, "RECALCULATE ENTIRE DATABASE NOW?");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CHANGES MADE");
+  testsupport::Announcements announcements;
+  QStringList labels;
+  int paintsTakingInput = 0;
+  Ui().SetKeepPaintingHook([&](bool) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* form = qobject_cast<common::StatForm*>(w);
+      if (form == nullptr || !form->isVisible()) continue;
+      if (labels.isEmpty() || labels.back() != form->Label1->text()) labels << form->Label1->text();
+      if (Form().centralWidget()->isEnabled()) ++paintsTakingInput;
+    }
+  });
+  scoring::ADMINRECALC_Click();
+  Ui().SetKeepPaintingHook({});
+  EXPECT_EQ(labels.mid(0, 1), QStringList{"Backing up: copying the database"});
+  EXPECT_TRUE(labels.contains("Backing up: writing the archive"));
+  EXPECT_EQ(paintsTakingInput, 0);
+  const QStringList news = announcements.AllNews();
+  ASSERT_FALSE(news.isEmpty());
+  EXPECT_EQ(news.front(), "Backing up: copying the database");
+  for (const char* stage : {"Backing up: checking the copy", "Backing up: writing the archive",
+                            "Backing up: copying the archive", "Backing up: copying the archive: 100%"})
+    EXPECT_TRUE(news.contains(stage)) << stage;
+  EXPECT_EQ(announcements.HeardNews(), news);
 }
 
 TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {

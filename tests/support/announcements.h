@@ -1,13 +1,17 @@
 #pragma once
 // The announcements to assistive technology that the program makes while one
 // of these lives (ui::Announce, ui::AnnounceNews): each event's kind and the
-// object it is about; for news, its text and the window it is of.
+// object it is about; for news, its text and the window it is of, and the text
+// that a client which caches names hears (libatspi keeps the name it read at
+// the first event about an object and takes a new one only from a change of
+// name).
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,17 +29,29 @@ class Announcements {
     QString part;                    // the name of a part of a widget (a cell) it is about
     QAccessible::State changed;      // what a change of state changed
     int child = -1;                  // the child of the object it is about, if one
+    QString heard;                   // a shown notification's name as a caching client has it
   };
 
   Announcements() {
     ui::WatchAnnouncements([this](const QAccessibleEvent& event) {
-      Seen seen{event.type(), event.object(), {}, {}, {}, {}, event.child()};
+      Seen seen{event.type(), event.object(), {}, {}, {}, {}, event.child(), {}};
       QAccessibleInterface* face = event.object() == nullptr ? event.accessibleInterface() : nullptr;
       if (face != nullptr) seen.part = face->text(QAccessible::Name);
       if (event.type() == QAccessible::StateChanged)
         seen.changed = static_cast<const QAccessibleStateChangeEvent&>(event).changedStates();
+      if (face != nullptr) {
+        // The caching client: the name read at the first event, renewed by a change of name.
+        const QAccessible::Id id = QAccessible::uniqueId(face);
+        const auto cached = cachedNames_.find(id);
+        if (cached == cachedNames_.end()) {
+          cachedNames_.emplace(id, face->text(QAccessible::Name));
+        } else if (event.type() == QAccessible::NameChanged) {
+          cached->second = face->text(QAccessible::Name);
+        }
+      }
       if (event.type() == QAccessible::ObjectShow && face != nullptr && face->role() == QAccessible::Notification) {
         seen.news = face->text(QAccessible::Name);
+        seen.heard = cachedNames_[QAccessible::uniqueId(face)];
         if (QAccessibleInterface* window = face->parent()) seen.newsWindow = window->object();
       }
       seen_.push_back(std::move(seen));
@@ -66,6 +82,13 @@ class Announcements {
       if (!s.news.isEmpty()) news << s.news;
     return news;
   }
+  // Every news told, in order, as a client that caches names hears it.
+  QStringList HeardNews() const {
+    QStringList heard;
+    for (const Seen& s : seen_)
+      if (!s.news.isEmpty()) heard << s.heard;
+    return heard;
+  }
   // The names of the parts (cells) whose checked state was announced as changed, in order.
   QStringList CheckedChanges() const {
     QStringList parts;
@@ -89,6 +112,7 @@ class Announcements {
 
  private:
   std::vector<Seen> seen_;
+  std::unordered_map<QAccessible::Id, QString> cachedNames_;
 };
 
 }  // namespace testsupport

@@ -81,7 +81,14 @@ void AnnounceNews(QWidget* about, const QString& text) {
   auto* holder = window->findChild<NewsHolder*>(QString::fromLatin1(kNewsName), Qt::FindDirectChildrenOnly);
   if (holder == nullptr) holder = new NewsHolder(window);
   NewsAccessible* news = holder->News();
-  news->SetText(text);
+  // A client keeps the name it read first and takes a new one only from a
+  // change of name: the new text is told as one before it is shown, so that
+  // each news is read as it was sent, not as the first one was.
+  if (news->text(QAccessible::Name) != text) {
+    news->SetText(text);
+    QAccessibleEvent renamed(news, QAccessible::NameChanged);
+    Announce(renamed);
+  }
   QAccessibleEvent shown(news, QAccessible::ObjectShow);
   Announce(shown);
 }

@@ -23,7 +23,9 @@ bool Announcing();
 // is. A screen reader speaks a change of name or value only on the control
 // that has the focus; news comes as the window's notification being shown,
 // which it speaks at once. Each window has one notification, named by the
-// latest news; it is the window's, not one of its children.
+// latest news; it is the window's, not one of its children. A news that
+// differs from the one before is told as a change of the notification's name
+// first, so that a client that keeps names it has read reads the new one.
 void AnnounceNews(QWidget* about, const QString& text);
 
 // Sets the watcher that sees every announcement made through Announce and

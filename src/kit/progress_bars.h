@@ -1,0 +1,31 @@
+#pragma once
+// Every progress bar of the program as assistive technology meets it: on the
+// tree as a progress bar with its value, named, and heard as it moves.
+//
+// A bar's name is its own accessible name; without one, the text of the
+// caption it stands under or beside in its frame (the message line of a
+// progress window, "Building graph, please wait..."), read as it stands when
+// asked; without one, the title of the group box it stands in; else its
+// window's title. Each time a shown bar passes a
+// tenth of its way forward, its window's news tells "<name>: N%" (spoken
+// wherever the focus is, without flooding the listener); a bar put back (to 0
+// for the next run) or moved while hidden says nothing. The toolkit tells the
+// change of value itself.
+#include <QString>
+
+class QProgressBar;
+class QWidget;
+
+namespace kit {
+
+// The name assistive technology reads for `bar`.
+QString ProgressBarName(const QProgressBar& bar);
+
+// Makes `bar` heard as it moves; once, however often it is called.
+void TellProgressOf(QProgressBar* bar);
+
+// Does so for every progress bar of every window as the window is shown, and
+// gives every progress bar its interface. Installed once, at start.
+void TellProgressOfEveryBar();
+
+}  // namespace kit
