@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -53,15 +55,31 @@ class ComboAccessible : public QAccessibleWidget {
 
   QString text(QAccessible::Text t) const override {
     switch (t) {
-      case QAccessible::Name:
-        // On this platform the name is the value; the caption is the label.
+      case QAccessible::Name: {
+        // Named by its caption, as every other control: its own name, else
+        // the label it is tied to; the value is its own text. Only a combo
+        // box that nothing names is known by its value.
         if (!Combo()->accessibleName().isEmpty()) return Combo()->accessibleName();
+        const QString caption = Caption();
+        if (!caption.isEmpty()) return caption;
         [[fallthrough]];
+      }
       case QAccessible::Value:
         return Combo()->isEditable() && Combo()->lineEdit() ? Combo()->lineEdit()->text() : Combo()->currentText();
       default:
         return QAccessibleWidget::text(t);
     }
+  }
+
+  // The text of the first label the box is labelled by (its buddy label, or
+  // the title of the frame it stands in), as the label reads.
+  QString Caption() const {
+    for (const auto& [label, relation] : relations(QAccessible::Label)) {
+      if (label == nullptr) continue;
+      const QString text = label->text(QAccessible::Name).simplified();
+      if (!text.isEmpty()) return text;
+    }
+    return {};
   }
 
   QAccessible::State state() const override {
@@ -457,7 +475,40 @@ QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
   return new MenuItemAccessible(action);
 }
 
+// The combo box whose open list is taking a mouse click now (ChosenByMouse).
+// The click is delivered to the list here, so that what the list's own
+// handling of it chooses is seen as chosen by the mouse, and nothing after.
+class MouseChoice : public QObject {
+ public:
+  static QPointer<QComboBox>& Choosing() {
+    static QPointer<QComboBox> choosing;
+    return choosing;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease || delivering_) return false;
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* list = viewport != nullptr ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (list == nullptr || list->viewport() != viewport) return false;
+    QComboBox* combo = nullptr;
+    for (QObject* o = list->parent(); o != nullptr && combo == nullptr; o = o->parent()) combo = qobject_cast<QComboBox*>(o);
+    if (combo == nullptr || combo->view() != list) return false;
+    Choosing() = combo;
+    delivering_ = true;
+    QCoreApplication::sendEvent(viewport, event);
+    delivering_ = false;
+    Choosing() = nullptr;
+    return true;
+  }
+
+ private:
+  bool delivering_ = false;
+};
+
 }  // namespace
+
+bool ChosenByMouse(const QComboBox* combo) { return combo != nullptr && MouseChoice::Choosing() == combo; }
 
 QString ChooseItemAction(const QComboBox& combo, int item) { return kChoosePrefix + combo.itemText(item); }
 
@@ -470,6 +521,15 @@ void InstallControlAccessibility() {
     return true;
   }();
   (void)menuItems;
+  static const bool mouseChoice = [] {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      auto* watch = new MouseChoice;
+      watch->setParent(app);
+      app->installEventFilter(watch);
+    }
+    return true;
+  }();
+  (void)mouseChoice;
   InstallListAccessibility();
 }
 
