@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,19 +29,43 @@ namespace kit {
 namespace {
 
 const QString kChoosePrefix = QStringLiteral("Choose ");
+const char kFollowsCurrentItem[] = "kit_FollowsCurrentItem";
 
 // ---------------------------------------------------------------------------
 // Combo boxes
 
+// The item of `combo`'s list that is its current one is the list's selected
+// item, also while the list is closed: a screen reader reads the box's value
+// there, as the box's name is its caption.
+void SelectCurrentItemInList(QComboBox* combo) {
+  QItemSelectionModel* selection = combo->view() != nullptr ? combo->view()->selectionModel() : nullptr;
+  if (selection == nullptr || combo->model() == nullptr) return;
+  const QModelIndex item = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+  if (!item.isValid()) {
+    selection->clearSelection();
+  } else if (!selection->isSelected(item)) {
+    selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
 class ComboAccessible : public QAccessibleWidget {
  public:
-  explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+  explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+    // Once per box: its interface is made again after the toolkit drops it.
+    if (!combo->property(kFollowsCurrentItem).toBool()) {
+      combo->setProperty(kFollowsCurrentItem, true);
+      QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { SelectCurrentItemInList(combo); });
+    }
+    SelectCurrentItemInList(combo);
+  }
 
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 
   // The list (shown when open) and, for an editable box, its text box.
   int childCount() const override { return Combo()->isEditable() && Combo()->lineEdit() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
+    // The window may have changed the choice with the box's signals blocked.
+    SelectCurrentItemInList(Combo());
     if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
     if (index == 1 && Combo()->isEditable()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
     return nullptr;
@@ -83,6 +108,7 @@ class ComboAccessible : public QAccessibleWidget {
   }
 
   QAccessible::State state() const override {
+    SelectCurrentItemInList(Combo());
     QAccessible::State s = QAccessibleWidget::state();
     s.expandable = true;
     s.expanded = Combo()->view()->isVisible();

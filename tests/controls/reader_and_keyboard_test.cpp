@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
@@ -374,6 +375,13 @@ TEST_F(ReaderAndKeyboardTest, EveryComboBoxIsNamedByItsCaptionNotByItsCurrentTex
       }
       if (face->text(QAccessible::Value) != (combo->isEditable() ? combo->lineEdit()->text() : combo->currentText()))
         faults << state + ": " + path + QStringLiteral(": its value is not its current text");
+      // A screen reader finds the value as the selected item of the box's list.
+      QAccessibleInterface* items = face->childCount() > 0 ? face->child(0) : nullptr;
+      QAccessibleTableInterface* table = items != nullptr ? items->tableInterface() : nullptr;
+      const QList<QAccessibleInterface*> selected = table != nullptr ? table->selectedCells() : QList<QAccessibleInterface*>();
+      if (combo->currentIndex() >= 0 &&
+          (selected.size() != 1 || selected.first()->text(QAccessible::Name) != combo->itemText(combo->currentIndex())))
+        faults << state + ": " + path + QStringLiteral(": its list does not show its current item as selected");
     }
   }, true);
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
