@@ -44,7 +44,9 @@ void SelectCurrentItemInList(QComboBox* combo) {
   if (!item.isValid()) {
     selection->clearSelection();
   } else if (!selection->isSelected(item)) {
-    selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    // Selected only: the list's current item moving would be told as the
+    // focus moving into the closed list.
+    selection->select(item, QItemSelectionModel::ClearAndSelect);
   }
 }
 
