@@ -75,8 +75,8 @@ bool IsOtherControl(const QWidget& w) {
          qobject_cast<const QTabBar*>(&w) != nullptr;
 }
 
-// What a screen reader announces a control by. On this platform a combo box's
-// name is its value and its caption comes as its label relation.
+// What a screen reader announces a control by. A combo box's caption comes as
+// its label relation (its name is its caption too, its value its text).
 QString Announced(QWidget& w) {
   QAccessibleInterface* face = Face(&w);
   if (face == nullptr) return {};
