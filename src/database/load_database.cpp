@@ -6,6 +6,7 @@
 
 #include "database/database_page.h"
 #include "database/recent_files.h"
+#include "kit/accessible_lists.h"
 #include "kit/back_colour.h"
 #include "kit/editor_parts.h"
 #include "kit/list_keys.h"
@@ -42,10 +43,10 @@ Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
   resize(Px(4470), Px(4455));
 
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
-  // A double click or Enter on the row with the focus opens it; the focus
-  // entering the list marks its first row without choosing it, and Enter
-  // chooses it first, as the press of a double click does.
+  // A double click or Enter on the row with the focus opens it; the row the
+  // focus marks as it enters the list is the chosen one, which "Open" opens.
   kit::WireListClicks(List1, {}, [this] { List1_DblClick(); });
+  kit::ChooseRowOnFocus(List1);
 }
 
 void Load_Database::Form_Load() {

@@ -26,6 +26,7 @@
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "graphs/chart_controls.h"
+#include "kit/accessible_controls.h"
 #include "kit/captions.h"
 #include "kit/pass_over.h"
 #include "kit/see_through.h"
@@ -304,7 +305,9 @@ void GraphsPage::Combo1_Click() {
     Pepcoa1->SetChartVisible(false);
     ShowActionButtons(false);
     Frame5->show();
-    MainText1[0]->setFocus();
+    // A choice made with the mouse goes on to the Start box; one made by the
+    // keys stays on the list, where it is heard.
+    if (kit::ChosenByMouse(Combo1)) MainText1[0]->setFocus();
   });
 }
 

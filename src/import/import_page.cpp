@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "import/import_run.h"
+#include "kit/accessible_lists.h"
 #include "kit/captions.h"
 #include "kit/page_layout.h"
 #include "kit/see_through.h"
@@ -37,6 +38,8 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   File2 = Named(new program::FileListBox(this), QStringLiteral("File2"));
   File2->SetPattern(QStringLiteral("RQV_*.mdb"));
   File2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The file the focus marks as it enters the list is the one "Import" takes.
+  kit::ChooseRowOnFocus(File2);
   Place(File2, 3300, 1020, 3300, 2595);
   Command10 =
       kit::NewButton(this, QStringLiteral("Command10"), QStringLiteral("Import"), true, 6720, 1020, 1260, 375);

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,19 +29,45 @@ namespace kit {
 namespace {
 
 const QString kChoosePrefix = QStringLiteral("Choose ");
+const char kFollowsCurrentItem[] = "kit_FollowsCurrentItem";
 
 // ---------------------------------------------------------------------------
 // Combo boxes
 
+// The item of `combo`'s list that is its current one is the list's selected
+// item, also while the list is closed: a screen reader reads the box's value
+// there, as the box's name is its caption.
+void SelectCurrentItemInList(QComboBox* combo) {
+  QItemSelectionModel* selection = combo->view() != nullptr ? combo->view()->selectionModel() : nullptr;
+  if (selection == nullptr || combo->model() == nullptr) return;
+  const QModelIndex item = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+  if (!item.isValid()) {
+    selection->clearSelection();
+  } else if (!selection->isSelected(item)) {
+    // Selected only: the list's current item moving would be told as the
+    // focus moving into the closed list.
+    selection->select(item, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
 class ComboAccessible : public QAccessibleWidget {
  public:
-  explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+  explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+    // Once per box: its interface is made again after the toolkit drops it.
+    if (!combo->property(kFollowsCurrentItem).toBool()) {
+      combo->setProperty(kFollowsCurrentItem, true);
+      QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { SelectCurrentItemInList(combo); });
+    }
+    SelectCurrentItemInList(combo);
+  }
 
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 
   // The list (shown when open) and, for an editable box, its text box.
   int childCount() const override { return Combo()->isEditable() && Combo()->lineEdit() ? 2 : 1; }
   QAccessibleInterface* child(int index) const override {
+    // The window may have changed the choice with the box's signals blocked.
+    SelectCurrentItemInList(Combo());
     if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
     if (index == 1 && Combo()->isEditable()) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
     return nullptr;
@@ -53,10 +82,15 @@ class ComboAccessible : public QAccessibleWidget {
 
   QString text(QAccessible::Text t) const override {
     switch (t) {
-      case QAccessible::Name:
-        // On this platform the name is the value; the caption is the label.
+      case QAccessible::Name: {
+        // Named by its caption, as every other control: its own name, else
+        // the label it is tied to; the value is its own text. Only a combo
+        // box that nothing names is known by its value.
         if (!Combo()->accessibleName().isEmpty()) return Combo()->accessibleName();
+        const QString caption = Caption();
+        if (!caption.isEmpty()) return caption;
         [[fallthrough]];
+      }
       case QAccessible::Value:
         return Combo()->isEditable() && Combo()->lineEdit() ? Combo()->lineEdit()->text() : Combo()->currentText();
       default:
@@ -64,7 +98,19 @@ class ComboAccessible : public QAccessibleWidget {
     }
   }
 
+  // The text of the first label the box is labelled by (its buddy label, or
+  // the title of the frame it stands in), as the label reads.
+  QString Caption() const {
+    for (const auto& [label, relation] : relations(QAccessible::Label)) {
+      if (label == nullptr) continue;
+      const QString text = label->text(QAccessible::Name).simplified();
+      if (!text.isEmpty()) return text;
+    }
+    return {};
+  }
+
   QAccessible::State state() const override {
+    SelectCurrentItemInList(Combo());
     QAccessible::State s = QAccessibleWidget::state();
     s.expandable = true;
     s.expanded = Combo()->view()->isVisible();
@@ -457,7 +503,40 @@ QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
   return new MenuItemAccessible(action);
 }
 
+// The combo box whose open list is taking a mouse click now (ChosenByMouse).
+// The click is delivered to the list here, so that what the list's own
+// handling of it chooses is seen as chosen by the mouse, and nothing after.
+class MouseChoice : public QObject {
+ public:
+  static QPointer<QComboBox>& Choosing() {
+    static QPointer<QComboBox> choosing;
+    return choosing;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease || delivering_) return false;
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* list = viewport != nullptr ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (list == nullptr || list->viewport() != viewport) return false;
+    QComboBox* combo = nullptr;
+    for (QObject* o = list->parent(); o != nullptr && combo == nullptr; o = o->parent()) combo = qobject_cast<QComboBox*>(o);
+    if (combo == nullptr || combo->view() != list) return false;
+    Choosing() = combo;
+    delivering_ = true;
+    QCoreApplication::sendEvent(viewport, event);
+    delivering_ = false;
+    Choosing() = nullptr;
+    return true;
+  }
+
+ private:
+  bool delivering_ = false;
+};
+
 }  // namespace
+
+bool ChosenByMouse(const QComboBox* combo) { return combo != nullptr && MouseChoice::Choosing() == combo; }
 
 QString ChooseItemAction(const QComboBox& combo, int item) { return kChoosePrefix + combo.itemText(item); }
 
@@ -470,6 +549,15 @@ void InstallControlAccessibility() {
     return true;
   }();
   (void)menuItems;
+  static const bool mouseChoice = [] {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      auto* watch = new MouseChoice;
+      watch->setParent(app);
+      app->installEventFilter(watch);
+    }
+    return true;
+  }();
+  (void)mouseChoice;
   InstallListAccessibility();
 }
 

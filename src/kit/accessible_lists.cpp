@@ -2,9 +2,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QListWidget>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
@@ -23,38 +29,55 @@ namespace kit {
 namespace {
 
 // Whether a column is left out of what the list tells: hidden, or of no
-// width (a column that only holds a value for the program).
-bool ColumnLeftOut(const QTreeView& view, int column) {
-  return view.isColumnHidden(column) || view.columnWidth(column) <= 0;
+// width (a column that only holds a value for the program); a list of one
+// column shows that one only.
+bool ColumnLeftOut(const QAbstractItemView& view, int column) {
+  if (const auto* tree = qobject_cast<const QTreeView*>(&view))
+    return tree->isColumnHidden(column) || tree->columnWidth(column) <= 0;
+  return column != 0;
 }
 
 // The program's lists are flat: row `row` of the list is row `row` of the
 // model's top level.
-QModelIndex RowIndex(const QTreeView& view, int row) {
+QModelIndex RowIndex(const QAbstractItemView& view, int row) {
   return view.model() != nullptr && row >= 0 ? view.model()->index(row, 0) : QModelIndex();
 }
 
 // What an empty cell says in a row's name.
 const QString kBlankCell = QStringLiteral("blank");
 
+// What a cell says: the text the program gave it to be heard by, else the
+// text it shows.
+QString CellText(const QModelIndex& cell) {
+  const QString heard = cell.data(Qt::AccessibleTextRole).toString().trimmed();
+  return heard.isEmpty() ? cell.data(Qt::DisplayRole).toString().trimmed() : heard;
+}
+
 // The texts of the row's shown columns in the order they stand, joined; an
 // empty cell keeps its place as "blank", so that each value is heard in its
 // own column.
-QString RowText(const QTreeView& view, const QModelIndex& row) {
+QString RowText(const QAbstractItemView& view, const QModelIndex& row) {
+  const auto* tree = qobject_cast<const QTreeView*>(&view);
+  if (tree == nullptr) {
+    const QString text = CellText(row.siblingAtColumn(0));
+    return text.isEmpty() ? kBlankCell : text;
+  }
   QStringList texts;
-  const QHeaderView* header = view.header();
+  const QHeaderView* header = tree->header();
   for (int visual = 0; visual < header->count(); ++visual) {
     const int column = header->logicalIndex(visual);
     if (ColumnLeftOut(view, column)) continue;
-    const QString text = row.siblingAtColumn(column).data(Qt::DisplayRole).toString().trimmed();
+    const QString text = CellText(row.siblingAtColumn(column));
     texts << (text.isEmpty() ? kBlankCell : text);
   }
   return texts.join(QStringLiteral(", "));
 }
 
 // The first column that is shown, -1 when none is.
-int FirstShownColumn(const QTreeView& view) {
-  const QHeaderView* header = view.header();
+int FirstShownColumn(const QAbstractItemView& view) {
+  const auto* tree = qobject_cast<const QTreeView*>(&view);
+  if (tree == nullptr) return 0;
+  const QHeaderView* header = tree->header();
   for (int visual = 0; visual < header->count(); ++visual)
     if (!ColumnLeftOut(view, header->logicalIndex(visual))) return header->logicalIndex(visual);
   return -1;
@@ -68,7 +91,7 @@ class CellAccessible : public ui::ChildlessAccessible,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
  public:
-  CellAccessible(QTreeView* view, QAccessible::Id inner, int headingColumn)
+  CellAccessible(QAbstractItemView* view, QAccessible::Id inner, int headingColumn)
       : view_(view), inner_(inner), headingColumn_(headingColumn) {}
 
   QAccessibleInterface* Inner() const { return QAccessible::accessibleInterface(inner_); }
@@ -172,7 +195,7 @@ class CellAccessible : public ui::ChildlessAccessible,
 
   void doAction(const QString& actionName) override {
     if (!isValid()) return;
-    QTreeView* view = view_.data();
+    QAbstractItemView* view = view_.data();
     const QPersistentModelIndex row = Cell().siblingAtColumn(0);
     if (actionName == pressAction() && RowsOpen(view)) {
       ui::RunAccessibleAction(view, [view, row] {
@@ -233,7 +256,7 @@ class CellAccessible : public ui::ChildlessAccessible,
     return headingColumn_;
   }
 
-  QPointer<QTreeView> view_;
+  QPointer<QAbstractItemView> view_;
   QAccessible::Id inner_;
   int headingColumn_;
 };
@@ -241,13 +264,13 @@ class CellAccessible : public ui::ChildlessAccessible,
 // The list: the toolkit's interface for it, each of its cells ours.
 class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  ListAccessible(QTreeView* view, QAccessible::Id inner) : QAccessibleWidget(view), inner_(inner) {}
+  ListAccessible(QAbstractItemView* view, QAccessible::Id inner) : QAccessibleWidget(view), inner_(inner) {}
   ~ListAccessible() override {
     for (QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
     if (QAccessible::accessibleInterface(inner_) != nullptr) QAccessible::deleteAccessibleInterface(inner_);
   }
 
-  QTreeView* View() const { return static_cast<QTreeView*>(widget()); }
+  QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }
   QAccessibleInterface* Inner() const { return QAccessible::accessibleInterface(inner_); }
   QAccessibleTableInterface* InnerTable() const {
     QAccessibleInterface* inner = Inner();
@@ -266,7 +289,8 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
   QAccessibleInterface* child(int index) const override {
     QAccessibleInterface* inner = Inner();
     if (inner == nullptr) return nullptr;
-    const bool heading = !View()->header()->isHidden() && index >= 0 && index < View()->header()->count();
+    const auto* tree = qobject_cast<const QTreeView*>(View());
+    const bool heading = tree != nullptr && !tree->header()->isHidden() && index >= 0 && index < tree->header()->count();
     return Wrap(inner->child(index), heading ? index : -1);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
@@ -387,9 +411,10 @@ class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
 bool makingTheToolkitsInterface = false;
 
 QAccessibleInterface* ListFactory(const QString& className, QObject* object) {
-  if (makingTheToolkitsInterface || className != QLatin1String(QTreeWidget::staticMetaObject.className()))
+  if (makingTheToolkitsInterface || (className != QLatin1String(QTreeWidget::staticMetaObject.className()) &&
+                                     className != QLatin1String(QListWidget::staticMetaObject.className())))
     return nullptr;
-  auto* view = qobject_cast<QTreeWidget*>(object);
+  auto* view = qobject_cast<QAbstractItemView*>(object);
   if (view == nullptr) return nullptr;
   // The toolkit's interface is made by its own factory, the one after ours,
   // and kept by its id; ours then takes the list's place.
@@ -400,15 +425,95 @@ QAccessibleInterface* ListFactory(const QString& className, QObject* object) {
   return new ListAccessible(view, QAccessible::uniqueId(inner));
 }
 
+// Tells assistive technology of every tick a user gives a list's check box,
+// in every list of the program, whichever way it was given:
+// - Space (or Select) on a row that carries a check box ticks or clears it as
+//   the Toggle action does (TickRow): the window's click handler runs and the
+//   change is told; a list whose own handling of Space would skip the telling
+//   (the toolkit's) never sees the key;
+// - a click on a row's box is delivered to the list here, so that the row's
+//   state after the list and the window's handler have answered the click is
+//   compared with its state before: a change is told, a tick that the
+//   handler refused and turned back is not.
+class TickTeller : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) return SpaceOnList(watched, static_cast<QKeyEvent&>(*event));
+    if (event->type() == QEvent::MouseButtonRelease && !delivering_) return ClickOnList(watched, event);
+    return false;
+  }
+
+ private:
+  static bool SpaceOnList(QObject* watched, const QKeyEvent& key) {
+    if ((key.key() != Qt::Key_Space && key.key() != Qt::Key_Select) || key.modifiers() != Qt::NoModifier) return false;
+    auto* list = qobject_cast<QAbstractItemView*>(watched);
+    if (list == nullptr) return false;
+    const QModelIndex row = list->currentIndex();
+    if (!row.isValid() || !RowHasCheckBox(*list, row)) return false;
+    TickRow(list, row);
+    return true;
+  }
+
+  bool ClickOnList(QObject* watched, QEvent* event) {
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* list = viewport != nullptr ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (list == nullptr || list->viewport() != viewport) return false;
+    const QPersistentModelIndex row =
+        list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).siblingAtColumn(0);
+    if (!row.isValid() || !RowHasCheckBox(*list, row)) return false;
+    const QVariant before = row.data(Qt::CheckStateRole);
+    const QPointer<QAbstractItemView> guard = list;
+    delivering_ = true;
+    QCoreApplication::sendEvent(viewport, event);
+    delivering_ = false;
+    if (guard && row.isValid() && row.data(Qt::CheckStateRole) != before) AnnounceRowTicked(guard.data(), row);
+    return true;
+  }
+
+  bool delivering_ = false;
+};
+
+// The filter of ChooseRowOnFocus: it acts before the list takes the focus,
+// which then finds its current row set and leaves it.
+class ChooseOnFocus : public QObject {
+ public:
+  explicit ChooseOnFocus(QAbstractItemView* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || event->type() != QEvent::FocusIn) return false;
+    if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) return false;
+    QItemSelectionModel* selection = list_->selectionModel();
+    const QAbstractItemModel* model = list_->model();
+    if (selection == nullptr || model == nullptr || selection->hasSelection()) return false;
+    QModelIndex row = list_->currentIndex();
+    for (int r = 0; !IsChoosable(row) && r < model->rowCount(); ++r) row = model->index(r, 0);
+    if (!IsChoosable(row)) return false;
+    selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return false;
+  }
+
+ private:
+  static bool IsChoosable(const QModelIndex& row) {
+    const Qt::ItemFlags flags = row.isValid() ? row.flags() : Qt::NoItemFlags;
+    return (flags & Qt::ItemIsEnabled) && (flags & Qt::ItemIsSelectable);
+  }
+
+  QAbstractItemView* list_;
+};
+
 }  // namespace
+
+void ChooseRowOnFocus(QAbstractItemView* list) {
+  if (list != nullptr) new ChooseOnFocus(list);
+}
 
 void AnnounceRowTicked(QAbstractItemView* list, const QModelIndex& row) {
   if (list == nullptr || !row.isValid()) return;
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
   QAccessibleTableInterface* table = face != nullptr ? face->tableInterface() : nullptr;
   if (table == nullptr) return;
-  const auto* tree = qobject_cast<const QTreeView*>(list);
-  const int column = tree != nullptr ? FirstShownColumn(*tree) : 0;
+  const int column = FirstShownColumn(*list);
   QAccessibleInterface* cell = column >= 0 ? table->cellAt(row.row(), column) : nullptr;
   if (cell == nullptr) return;
   QAccessible::State changed;
@@ -420,6 +525,11 @@ void AnnounceRowTicked(QAbstractItemView* list, const QModelIndex& row) {
 void InstallListAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(&ListFactory);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      auto* teller = new TickTeller;
+      teller->setParent(app);
+      app->installEventFilter(teller);
+    }
     return true;
   }();
   (void)installed;

@@ -235,7 +235,8 @@ void EditTables_Schemes::BuildScoreSlots(QWidget* client) {
   Label2 = new QLabel(QStringLiteral("Score / Text"), Frame2);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setFont(Arial(8.25));
-  Place(Label2, 120, 120, 1200, 255);
+  // Ends before the five/ten button beside it.
+  Place(Label2, 120, 120, 975, 255);
   Command5 = Push(Frame2, QStringLiteral("Command5"), "10", 1110, 60, 600, 345);
   for (int i = 0; i < 10; ++i) {
     const int top = 540 + i * 390;

@@ -165,11 +165,10 @@ Formulate::Formulate(QWidget* parent) : QDialog(parent) {
   Place(Frame3, 120, 6000, 7905, 855);
   Combo1 = kit::Named(new DropDownComboBox(Frame3), QStringLiteral("Combo1"));
   Combo1->setEditable(true);
-  // The box is named by its frame's title (an empty box would otherwise have
-  // no name at all); the text typed into it, which stands for the box, is
-  // named by that title too.
+  // The box is named by its frame's title; its text part, which holds the
+  // template's name as typed or chosen, is told apart from the box.
   Combo1->setAccessibleName(QStringLiteral("Selection Template"));
-  Combo1->lineEdit()->setAccessibleName(QStringLiteral("Selection Template"));
+  Combo1->lineEdit()->setAccessibleName(QStringLiteral("Selection Template name"));
   Combo1->setInsertPolicy(QComboBox::NoInsert);
   Place(Combo1, 120, 330, 6240, 315);
   Command1 = kit::Named(new QPushButton(QStringLiteral("Save"), Frame3), QStringLiteral("Command1"));

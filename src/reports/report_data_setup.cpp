@@ -168,7 +168,9 @@ void ReportDataSetup::Form_Load() {
     PlaceButtons(kFrameTop + kParameterBoxes * kFrameStep + 2040 + 240);
     setFixedSize(kit::Px(WidthTwips), kit::Px(ExcelHeightTwips));
   }
-  kit::ApplyFormBackColor(this);
+  // The frames stand on the window itself: it takes the back colour with
+  // them, so that their titles do not stand on strips over another colour.
+  kit::ApplyPanelBackColor(this);
 }
 
 void ReportDataSetup::LoadOptions(const ExcelExportOptions& options) {

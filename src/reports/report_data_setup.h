@@ -52,9 +52,12 @@ class ReportDataSetup : public QDialog {
   Q_OBJECT
 
  public:
-  // The window's height, in twips, without and with the "Excel Options" frame.
-  static constexpr int NormalHeightTwips = 4725;
-  static constexpr int ExcelHeightTwips = 6750;
+  // The window's height inside its frame, in twips, without and with the
+  // "Excel Options" frame: down to "Update" and "Cancel" and a margin below
+  // them as wide as the one above the first frame (the title bar, which the
+  // window system adds, is not part of it).
+  static constexpr int NormalHeightTwips = 4140;
+  static constexpr int ExcelHeightTwips = 6300;
   static constexpr int WidthTwips = 5040;
 
   explicit ReportDataSetup(QWidget* parent = nullptr);

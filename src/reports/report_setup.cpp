@@ -16,6 +16,7 @@
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
+#include "kit/accessible_controls.h"
 #include "kit/back_colour.h"
 #include "kit/pass_over.h"
 #include "kit/progress_bars.h"
@@ -184,8 +185,15 @@ ReportSetup::ReportSetup(QWidget* parent) : QDialog(parent) {
     });
     box->installEventFilter(this);
   }
+  // A range box's text is the current row's value however it was set: typed,
+  // chosen, or filled without the focus (through the accessibility interface),
+  // so that the value it shows is the one the report runs with, and the box
+  // reloaded from the row when it gains the focus still shows it.
+  connect(MainText1, &QLineEdit::textChanged, this, [this] { MainText1_LostFocus(); });
+  connect(MainText2, &QLineEdit::textChanged, this, [this] { MainText2_LostFocus(); });
   Text1->installEventFilter(this);
   Combo1->installEventFilter(this);
+  TempTableFrame->installEventFilter(this);
 }
 
 void ReportSetup::showEvent(QShowEvent* event) {
@@ -242,7 +250,9 @@ void ReportSetup::LoadRangeBoxes() {
 void ReportSetup::Combo1_Click() {
   if (program::FormMessage == QStringLiteral("NONO")) return;
   LoadRangeBoxes();
-  MainText1->setFocus();
+  // A choice made with the mouse goes on to the Start box; one made by the
+  // keys stays on the list, where it is heard.
+  if (kit::ChosenByMouse(Combo1)) MainText1->setFocus();
 }
 
 void ReportSetup::MainText1_LostFocus() { ReportFieldTable[CurrentRow()][ColStart] = MainText1->text().trimmed(); }
@@ -250,6 +260,20 @@ void ReportSetup::MainText1_LostFocus() { ReportFieldTable[CurrentRow()][ColStar
 void ReportSetup::MainText2_LostFocus() { ReportFieldTable[CurrentRow()][ColEnd] = MainText2->text().trimmed(); }
 
 bool ReportSetup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TempTableFrame) {
+    // While the progress frame covers the window no control under it keeps
+    // the focus: its focus frame stood over the progress frame as an empty
+    // framed button, and a key could reach the control ("Run Report" again).
+    if (event->type() == QEvent::Show) {
+      coveredFocus_ = focusWidget();
+      if (coveredFocus_ != nullptr && coveredFocus_ != TempTableFrame && !TempTableFrame->isAncestorOf(coveredFocus_))
+        coveredFocus_->clearFocus();
+    } else if (event->type() == QEvent::Hide && coveredFocus_ != nullptr) {
+      if (coveredFocus_->isVisible() && coveredFocus_->isEnabled()) coveredFocus_->setFocus();
+      coveredFocus_ = nullptr;
+    }
+    return QDialog::eventFilter(watched, event);
+  }
   const bool isRange = watched == MainText1 || watched == MainText2;
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -377,10 +401,9 @@ void ReportSetup::CheckExtendedRangeSetup() {
 
 void ReportSetup::Command1_Click() {
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  // The boxes store their text when they lose the focus; the one that has it
-  // keeps it while the report runs.
-  if (MainText1->hasFocus()) MainText1_LostFocus();
-  if (MainText2->hasFocus()) MainText2_LostFocus();
+  // The report runs with what both range boxes show.
+  if (MainText1->isEnabled()) MainText1_LostFocus();
+  if (MainText2->isEnabled()) MainText2_LostFocus();
   ReportTitle = Text1->text().trimmed();
   ReportDestination = Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
   if (UseExtendedSelection && !BuildExtendedSelectionDatabase()) {

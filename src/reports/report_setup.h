@@ -4,6 +4,7 @@
 // title, chooses the report window or the printer, switches "Ignore rooms
 // with no score", and runs or cancels the report.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include "kit/form_controls.h"
@@ -92,6 +93,9 @@ class ReportSetup : public QDialog {
   void Lookup(bool start);
   bool loaded_ = false;
   bool closing_ = false;
+  // The control that had the focus when the progress frame covered the
+  // window; it has it back when the frame goes.
+  QPointer<QWidget> coveredFocus_;
 };
 
 // Shows the report setup window modally.

@@ -9,17 +9,22 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTest>
 #include <QTextEdit>
 
 #include <functional>
@@ -40,6 +45,7 @@
 #include "randomrooms/room_range.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"
+#include "support/announcements.h"
 #include "support/layout_check.h"
 
 namespace {
@@ -69,8 +75,8 @@ bool IsOtherControl(const QWidget& w) {
          qobject_cast<const QTabBar*>(&w) != nullptr;
 }
 
-// What a screen reader announces a control by. On this platform a combo box's
-// name is its value and its caption comes as its label relation.
+// What a screen reader announces a control by. A combo box's caption comes as
+// its label relation (its name is its caption too, its value its text).
 QString Announced(QWidget& w) {
   QAccessibleInterface* face = Face(&w);
   if (face == nullptr) return {};
@@ -341,6 +347,158 @@ TEST_F(ReaderAndKeyboardTest, EveryBoxListAndComboBoxIsAnnouncedByItsOwnCaption)
     ASSERT_TRUE(spoken.count(path)) << path << " was not reached";
     EXPECT_EQ(spoken[path], name) << path;
   }
+}
+
+// Every combo box of every window is named by its caption; its current text
+// is its value. A name that is the current text is no name (the Graphs page's
+// "Date" was so told as the option button beside it was), unless the box's
+// caption says just that.
+TEST_F(ReaderAndKeyboardTest, EveryComboBoxIsNamedByItsCaptionNotByItsCurrentText) {
+  program::AdminMode = FlagOn;
+  Form().ApplyAdministratorLayout();
+  QStringList faults;
+  std::map<std::string, std::string> names;
+  EveryWindow([&](QWidget& window, const QString& state) {
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+      if (!combo->isVisible()) continue;
+      QAccessibleInterface* face = Face(combo);
+      const QString name = face->text(QAccessible::Name).simplified();
+      const QString label = Announced(*combo).simplified();
+      const QString path = testsupport::ControlPath(*combo);
+      names[path.toStdString()] = name.toStdString();
+      if (name.isEmpty() || (name == combo->currentText().simplified() && name != label)) {
+        faults << state + ": " + path + QStringLiteral(": named \"") + name + QStringLiteral("\", its current text");
+      }
+      if (combo->isEditable() && combo->lineEdit() != nullptr &&
+          Face(combo->lineEdit())->text(QAccessible::Name).simplified() == name) {
+        faults << state + ": " + path + QStringLiteral(": its text part is named as the box is");
+      }
+      if (face->text(QAccessible::Value) != (combo->isEditable() ? combo->lineEdit()->text() : combo->currentText()))
+        faults << state + ": " + path + QStringLiteral(": its value is not its current text");
+      // A screen reader finds the value as the selected item of the box's list.
+      QAccessibleInterface* items = face->childCount() > 0 ? face->child(0) : nullptr;
+      QAccessibleTableInterface* table = items != nullptr ? items->tableInterface() : nullptr;
+      const QList<QAccessibleInterface*> selected = table != nullptr ? table->selectedCells() : QList<QAccessibleInterface*>();
+      if (combo->currentIndex() >= 0 &&
+          (selected.size() != 1 || selected.first()->text(QAccessible::Name) != combo->itemText(combo->currentIndex())))
+        faults << state + ": " + path + QStringLiteral(": its list does not show its current item as selected");
+    }
+  }, true);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  const std::map<std::string, std::string> expected = {
+      {"Audit_Main/Form/Graph_Frame/Combo1", "Audit trend by"},
+      {"Audit_Main/Form/Palm_Frame/Combo4", "Send"},
+      {"Audit_Main/Form/Setup_Frame/Frame_Import/Drive2", "Drive"},
+      {"ReportWindow/QComboBox", "Zoom"},
+      {"Formulate/Frame3/Combo1", "Selection Template"},
+  };
+  for (const auto& [path, name] : expected) {
+    ASSERT_TRUE(names.count(path)) << path << " was not reached";
+    EXPECT_EQ(names[path], name) << path;
+  }
+}
+
+// Whether `row` of `list` carries a check box.
+bool Checkable(const QAbstractItemView& list, int row) {
+  const QModelIndex box = list.model()->index(row, 0);
+  return (box.flags() & Qt::ItemIsUserCheckable) && (box.flags() & Qt::ItemIsEnabled) &&
+         box.data(Qt::CheckStateRole).isValid();
+}
+
+bool Ticked(const QAbstractItemView& list, int row) {
+  return list.model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+// The middle of the check box of `row` of `list`, where a click ticks it.
+QPoint CheckBoxPlace(QAbstractItemView& list, int row) {
+  const QModelIndex box = list.model()->index(row, 0);
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  option.rect = list.visualRect(box);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  option.checkState = static_cast<Qt::CheckState>(box.data(Qt::CheckStateRole).toInt());
+  option.showDecorationSelected = true;
+  return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list).center();
+}
+
+// Every list with check boxes in the program tells assistive technology of
+// each tick a user gives it, by Space on the row, a click on its box and the
+// Toggle action of the row's cell: the row's new checked state is announced.
+// The random selection's code lists and Formulate's value lists ticked
+// silently on Space.
+TEST_F(ReaderAndKeyboardTest, EveryCheckListTellsEachTickBySpaceClickAndToggle) {
+  QStringList faults;
+  std::map<std::string, int> met;  // each check list reached, by its path
+  EveryWindow([&](QWidget& window, const QString& state) {
+    for (QAbstractItemView* list : window.findChildren<QAbstractItemView*>()) {
+      if (!list->isVisible() || !list->isEnabled() || list->model() == nullptr ||
+          qobject_cast<QHeaderView*>(list) != nullptr)
+        continue;
+      int row = -1;
+      for (int r = 0; r < list->model()->rowCount() && row < 0; ++r)
+        if (Checkable(*list, r)) row = r;
+      if (row < 0) continue;
+      const QString path = testsupport::ControlPath(*list);
+      ++met[path.toStdString()];
+      QAccessibleInterface* face = Face(list);
+      QAccessibleTableInterface* table = face != nullptr ? face->tableInterface() : nullptr;
+      auto told = [&](const char* how, const std::function<void()>& tick) {
+        const bool before = Ticked(*list, row);
+        testsupport::Announcements heard;
+        tick();
+        QApplication::processEvents();
+        if (Ticked(*list, row) == before) {
+          faults << state + ": " + path + ": " + how + ": the row's box did not change";
+        } else if (heard.CheckedChanges().isEmpty()) {
+          faults << state + ": " + path + ": " + how + ": the tick was not told";
+        }
+      };
+      // Each way twice, so that the list is left as it was.
+      for (int pass = 0; pass < 2; ++pass) {
+        told("Space", [&] {
+          list->setFocus();
+          list->setCurrentIndex(list->model()->index(row, 0));
+          Press(list, Qt::Key_Space);
+        });
+      }
+      for (int pass = 0; pass < 2; ++pass) {
+        told("a click on the box", [&] {
+          list->scrollTo(list->model()->index(row, 0));
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxPlace(*list, row));
+        });
+      }
+      for (int pass = 0; pass < 2; ++pass) {
+        told("Toggle", [&] {
+          QAccessibleInterface* cell = nullptr;
+          for (int c = 0; table != nullptr && c < table->columnCount() && cell == nullptr; ++c) {
+            QAccessibleInterface* candidate = table->cellAt(row, c);
+            if (candidate != nullptr && candidate->actionInterface() != nullptr &&
+                candidate->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+              cell = candidate;
+          }
+          if (cell != nullptr) cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        });
+      }
+    }
+  }, true);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  // Every list that carries check boxes (every list whose rows are made
+  // checkable, in src/), each reached with rows.
+  const char* const lists[] = {
+      "RoomRange/Frame3/ListView3",                     // the area page's code lists
+      "RoomRange/Frame2/ListView2",                     // the how-many page's percentage lists
+      "RoomRange/Frame4/ListView1",                     // the results
+      "Formulate/Frame1/ListView1",                     // the value lists
+      "EditTables_PromptComments/ClientArea/ListView1",  // a comment's prompts
+      "EditTables_PromptComments/ClientArea/ListView2",  // and categories
+      "EditTables_Schemes/ClientArea/ListView1",        // a scheme's prompts
+      "SelectCommentsAttach/ListView1",                 // the comments attached to a prompt
+      "Palm_Load_Database/Frame1/List1",                // the buildings to send
+      "EditTables_PromptActions/Frame2/List1",          // the questions asked
+  };
+  QStringList reached;
+  for (const auto& [path, count] : met) reached << QString::fromStdString(path);
+  for (const char* path : lists) EXPECT_TRUE(met.count(path)) << path << " was not reached; reached: " << reached.join(", ").toStdString();
 }
 
 TEST_F(ReaderAndKeyboardTest, TabAndShiftTabMoveOnFromEveryControlInBothModes) {

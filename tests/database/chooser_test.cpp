@@ -19,7 +19,7 @@ namespace {
 using database::Load_Database;
 
 // What the user does in the window, when it is shown.
-enum class UserAction { NotShown, ChooseB, CloseBox, OpenWithoutSelection, EnterOnTheFocusedRow };
+enum class UserAction { NotShown, ChooseB, CloseBox, OpenWithoutSelection, EnterOnTheFocusedRow, OpenTheFocusedRow };
 
 struct ChooserCase {
   const char* name;
@@ -75,6 +75,17 @@ TEST_P(ChooserTest, HandsBackTheChoice) {
         QTest::keyClick(chooser.List1, Qt::Key_Return);
         if (!chooser.Done()) chooser.reject();
         break;
+      case UserAction::OpenTheFocusedRow:
+        // The row the focus marks as it enters the list is the chosen one:
+        // "Open" opens it.
+        chooser.show();
+        QApplication::setActiveWindow(&chooser);
+        chooser.List1->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(chooser.List1->currentRow(), 0);
+        EXPECT_EQ(chooser.List1->selectedItems().size(), 1);
+        chooser.SkinButton1_Click();
+        if (!chooser.Done()) chooser.reject();
+        break;
       case UserAction::CloseBox:
       case UserAction::NotShown:
         chooser.reject();
@@ -121,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UserAction::OpenWithoutSelection, {"A", "B"}, "", {"CANNOT LOAD DATABASE"}, false},
         ChooserCase{"EnterOpensTheRowWithTheFocus", {"ZNT_A.MDB"}, true, "", UserAction::EnterOnTheFocusedRow, {"A"},
                     "ZNT_A.MDB", {}, false},
+        ChooserCase{"OpenTakesTheRowTheFocusMarks", {"ZNT_A.MDB", "ZNT_B.MDB"}, true, "",
+                    UserAction::OpenTheFocusedRow, {"A", "B"}, "ZNT_A.MDB", {}, false},
         ChooserCase{"NoDatabaseAndNoTemplateEnds", {}, false, "", UserAction::NotShown, {}, "", {"CANNOT LOAD"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -152,6 +152,27 @@ TEST_F(GraphsPageTest, StartsOnDateWithDaysInCycleAndRoomTypeDisablesItAndEmptie
   EXPECT_TRUE(Page().Text11->isEnabled());
 }
 
+// Down and Up on "Audit trend by" change what the trend is drawn by and
+// return the page to its setup, and the focus stays on the list, where the
+// new choice is heard: it moved to the Start box at once.
+TEST_F(GraphsPageTest, ChangingTheTrendByTheKeysLeavesTheFocusOnTheList) {
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(4);
+  Page().Combo1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), Page().Combo1);
+  for (const auto& [key, trend] : {std::pair{Qt::Key_Down, "Room Type"}, std::pair{Qt::Key_Up, "Date"}}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Page().Combo1, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(Page().Combo1, &release);
+    EXPECT_EQ(Page().Combo1->currentText(), trend);
+    EXPECT_FALSE(Page().Frame5->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), Page().Combo1)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
+  }
+}
+
 TEST_F(GraphsPageTest, WhileAGraphIsBuiltTheRunControlsWait) {
   std::vector<bool> enabled;
   Ui().SetDoEventsHook([&] {

@@ -1,6 +1,7 @@
 // The Import page's controls and its drive, folder and file lists.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -65,6 +66,36 @@ TEST_F(ImportTest, TheFolderListShowsItsSourcesAndAnUnreadableFolderChangesNothi
     EXPECT_EQ(Page().File2->count(), 2);
   }
   ASSERT_EQ(chmod(locked.toLocal8Bit().constData(), 0755), 0);
+}
+
+// The file the focus marks as it enters the list (which a screen reader
+// hears as the one at hand) is the chosen one, which "Import" takes: it
+// answered "NO DATABASE SELECTED" until Space chose it. A file chosen before
+// stays the only one chosen.
+TEST_F(ImportTest, TheFileTheFocusMarksIsTheOneChosen) {
+  Write("RQV_1.mdb", Source());
+  Write("RQV_2.mdb", Source());
+  Page().File2->SetPath(Sources());
+  ASSERT_EQ(Page().File2->count(), 2);
+  Form().TabStrip1->SelectTab(5);
+  Form().TabStrip2->SelectTab(3);
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  QApplication::processEvents();
+  ASSERT_TRUE(Page().File2->isVisible());
+  ASSERT_TRUE(Page().File2->selectedItems().isEmpty());
+  Page().File2->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(Page().File2->hasFocus());
+  EXPECT_EQ(Page().File2->currentRow(), 0);
+  ASSERT_EQ(Page().File2->selectedItems().size(), 1);
+  EXPECT_EQ(Page().File2->selectedItems().first()->text(), "RQV_1.mdb");
+
+  Page().Command10->setFocus(Qt::TabFocusReason);
+  Page().File2->clearSelection();
+  Page().File2->item(1)->setSelected(true);
+  Page().File2->setFocus(Qt::BacktabFocusReason);
+  ASSERT_EQ(Page().File2->selectedItems().size(), 1);
+  EXPECT_EQ(Page().File2->selectedItems().first()->text(), "RQV_2.mdb");
 }
 
 // The page's controls and the run's label and bar overlap nothing, and the

@@ -122,8 +122,8 @@ TEST(TieCaptions, AComboBoxWithoutACaptionOnScreenIsLabelledAllTheSame) {
   auto* combo = new QComboBox(&window);
   combo->addItem(QStringLiteral("Bar"));
   kit::NameWithoutCaption(combo, QStringLiteral("Graph style"));
-  // On this platform a combo box's name is its value; its caption is the
-  // label it is labelled by.
+  // Its caption is the label it is labelled by (which names it where the
+  // program's interface for combo boxes is installed); its value is its text.
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
   const auto labels = face->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);

@@ -25,6 +25,7 @@
 #include "programme/palm_map.h"
 #include "programme/programme_fixture.h"
 #include "programme/programme_state.h"
+#include "support/layout_check.h"
 #include "tables/editors.h"
 
 namespace {
@@ -862,6 +863,11 @@ TEST_F(SchemesTest, IsLaidOutWithItsControlsInside) {
     }
   }
   EXPECT_LT(w->ListView1->geometry().right(), w->Frame2->geometry().left());
+  // "Score / Text" ends before the five/ten button beside it (its box ran
+  // 14 px under the button), and still shows its caption whole.
+  EXPECT_LT(w->Label2->geometry().right(), w->Command5->geometry().left());
+  const QStringList faults = testsupport::LayoutFaults(*w->Frame2);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   w->hide();
 }
 

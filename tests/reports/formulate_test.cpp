@@ -126,18 +126,20 @@ TEST_F(FormulateTest, TheCaptionsStandOnTheirFramesWithoutStrips) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
-// The template box and the text typed into it are announced by the frame's
-// title, their only caption.
-TEST_F(FormulateTest, TheTemplateBoxAndItsTextAreNamedByTheFramesTitle) {
-  QString boxLabel, textName;
+// The template box is announced by the frame's title, its only caption; the
+// text typed into it is told apart from the box (the two shared one name).
+TEST_F(FormulateTest, TheTemplateBoxIsNamedByTheFramesTitleAndItsTextApart) {
+  QString boxLabel, boxName, textName;
   Show([&](Formulate& w) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.Combo1);
     const auto labels = box->relations(QAccessible::Label);
     if (!labels.isEmpty()) boxLabel = labels.first().first->text(QAccessible::Name);
+    boxName = box->text(QAccessible::Name);
     textName = QAccessible::queryAccessibleInterface(w.Combo1->lineEdit())->text(QAccessible::Name);
   });
   EXPECT_EQ(boxLabel, QStringLiteral("Selection Template"));
-  EXPECT_EQ(textName, QStringLiteral("Selection Template"));
+  EXPECT_EQ(boxName, QStringLiteral("Selection Template"));
+  EXPECT_EQ(textName, QStringLiteral("Selection Template name"));
 }
 
 TEST_F(FormulateTest, ValueListsHoldEachValueOnceWithItsDescription) {

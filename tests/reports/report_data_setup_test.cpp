@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include "reports/report_selection.h"
 #include "reports/report_state.h"
 #include "reports_fixture.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -66,6 +69,27 @@ class DataSetupTest : public ReportsTest {
     f.write(bytes);
   }
 };
+
+// In both of its sizes the window ends a margin below "Update" and "Cancel"
+// (there stood an empty band of about 40 px), and its frames' titles, labels
+// and check boxes let the frames show through rather than stand on strips.
+TEST_F(DataSetupTest, TheWindowEndsBelowItsButtonsAndItsCaptionsStandOnTheirFrames) {
+  for (const bool excel : {false, true}) {
+    SCOPED_TRACE(excel ? "spreadsheet mode" : "report mode");
+    Parameters(excel ? 4 : 2);
+    Open(excel, [](ReportDataSetup& w) {
+      w.show();
+      QApplication::processEvents();
+      const int below = w.height() - w.Command1->geometry().bottom() - 1;
+      EXPECT_EQ(below, 120 / 15) << "an empty band under the buttons";
+      EXPECT_EQ(w.SkinButton1->geometry().bottom(), w.Command1->geometry().bottom());
+      const QStringList faults = testsupport::LabelBackgroundFaults(w) + testsupport::GroupBoxBackgroundFaults(w) +
+                                 testsupport::BackgroundFaults(w) + testsupport::LayoutFaults(w);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+      w.SkinButton1_Click();
+    });
+  }
+}
 
 // In the export's window with four parameters a screen reader tells every
 // control from the others by its name and description: each "..." by the

@@ -10,11 +10,13 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <tuple>
 #include <stdexcept>
 #include <utility>
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
+#include "kit/focus_mark.h"
 #include "platform/dao/dao.h"
 #include "program/main_state.h"
 #include "reports/formulate.h"
@@ -204,6 +206,63 @@ TEST_P(NarrowByKeyTest, TypedCharactersAreIgnoredAndTabMovesOn) {
   EXPECT_EQ(window_->focusWidget() != window_->Combo1, c.movesOn)
       << (window_->focusWidget() ? window_->focusWidget()->objectName().toStdString() : std::string("none"));
   EXPECT_EQ(window_->Combo1->currentIndex(), 1);
+}
+
+// Down and Up change the choice of "Narrow report by" and load the chosen
+// field's range, and the focus stays on the list, where the new choice is
+// heard: it moved to "Start" at once.
+TEST_F(SetupWindowTest, ChangingTheFieldByTheKeysLeavesTheFocusOnTheList) {
+  reports::ReportFieldTable[2][reports::ColStart] = QStringLiteral("A1");
+  QApplication::setActiveWindow(window_.get());
+  window_->Combo1->setFocus();
+  ASSERT_EQ(window_->Combo1->currentIndex(), 0);
+  for (const auto& [key, row, start] : {std::tuple{Qt::Key_Down, 1, "A1"}, std::tuple{Qt::Key_Up, 0, ""}}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window_->Combo1, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(window_->Combo1, &release);
+    EXPECT_EQ(window_->Combo1->currentIndex(), row);
+    EXPECT_EQ(window_->MainText1->text(), QString::fromUtf8(start));
+    EXPECT_EQ(window_->focusWidget(), window_->Combo1)
+        << (window_->focusWidget() ? window_->focusWidget()->objectName().toStdString() : std::string("none"));
+  }
+}
+
+// "Run Report" runs with what both range boxes show, also when their values
+// were set without the focus passing through them (through the accessibility
+// interface): only the box with the focus was kept, and the report ran with
+// the start alone.
+TEST_F(SetupWindowTest, RunReportTakesWhatBothRangeBoxesShow) {
+  QApplication::setActiveWindow(window_.get());
+  window_->Text1->setFocus();
+  QAccessible::queryAccessibleInterface(window_->MainText1)->setText(QAccessible::Value, QStringLiteral("101"));
+  QAccessible::queryAccessibleInterface(window_->MainText2)->setText(QAccessible::Value, QStringLiteral(" 102 "));
+  ASSERT_EQ(window_->MainText2->text(), QStringLiteral(" 102 "));
+  // The focus passing into a box set so keeps its value.
+  window_->MainText2->setFocus();
+  EXPECT_EQ(window_->MainText2->text(), QStringLiteral("102"));
+  window_->Text1->setFocus();
+  window_->Command1->click();
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColStart], QStringLiteral("101"));
+  EXPECT_EQ(reports::ReportFieldTable[1][reports::ColEnd], QStringLiteral("102"));
+}
+
+// While the progress frame covers the window, no control under it has the
+// focus or the focus frame (which stood over the progress frame as an empty
+// framed button); the control has it back when the frame goes.
+TEST_F(SetupWindowTest, TheProgressFrameLeavesNoFocusFrameOverIt) {
+  QApplication::setActiveWindow(window_.get());
+  window_->Command1->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(kit::FocusMarkOf(*window_), window_->Command1);
+  window_->TempTableFrame->raise();
+  window_->TempTableFrame->show();
+  QApplication::processEvents();
+  EXPECT_EQ(kit::FocusMarkOf(*window_), nullptr);
+  EXPECT_EQ(window_->focusWidget(), nullptr);
+  window_->TempTableFrame->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(window_->focusWidget(), window_->Command1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

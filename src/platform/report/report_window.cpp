@@ -110,8 +110,8 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   zoomBox = new QComboBox(this);
   zoomBox->addItems({QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("Fit to width")});
   pageBox->setAccessibleName(QStringLiteral("Page"));
-  // The zoom box has no caption on screen; a combo box's name is its value,
-  // so it is labelled by an unseen caption.
+  // The zoom box has no caption on screen: an unseen caption labels and
+  // names it.
   auto* zoomCaption = new QLabel(QStringLiteral("Zoom"), this);
   zoomCaption->setObjectName(QStringLiteral("zoomBox_Caption"));
   zoomCaption->hide();
