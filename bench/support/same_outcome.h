@@ -130,11 +130,6 @@ class Reads {
     row_ = kSeed;
     ++rows_;
   }
-  // Adds another side's reads, as though they were read here.
-  void Add(const Reads& other) {
-    sum_ += other.sum_;
-    rows_ += other.rows_;
-  }
 
   long long rows() const { return rows_; }
   bool operator==(const Reads& other) const { return rows_ == other.rows_ && sum_ == other.sum_ && row_ == other.row_; }

@@ -13,8 +13,9 @@
 // row trace to every connection the process opens (the database layer's
 // among them). While a TraceRows lives, each row a statement returns is
 // handed to its `take`, which folds what it wants of it into a Reads (see
-// FoldColumn); otherwise the trace returns at once. Only untimed check runs
-// should trace: the trace costs time.
+// FoldColumn). Only untimed check runs should hold one: folding costs time.
+// Without one the trace returns at once, a call per row on every connection
+// opened after the install, the plain side's as much as the program's.
 //
 //   bench::Reads programReads;
 //   {
@@ -25,7 +26,6 @@
 
 #include <QFile>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -110,10 +110,9 @@ inline void FoldColumn(Reads& reads, sqlite3_stmt* st, int i) {
   }
 }
 
-// Every table of the database file at `path` but those of `leaveOut`, by
-// name, with all its rows and values folded (in the order SELECT * gives
-// them; rows add up in any order).
-inline std::map<std::string, Reads> TablesRead(const QString& path, const QStringList& leaveOut = {}) {
+// Every table of the database file at `path`, by name, with all its rows and
+// values folded (in the order SELECT * gives them; rows add up in any order).
+inline std::map<std::string, Reads> TablesRead(const QString& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
@@ -123,10 +122,7 @@ inline std::map<std::string, Reads> TablesRead(const QString& path, const QStrin
   std::vector<std::string> tables;
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    if (!leaveOut.contains(QString::fromStdString(name))) tables.push_back(name);
-  }
+  while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   for (const std::string& table : tables) {
     std::string quoted = "\"";
@@ -148,23 +144,11 @@ inline std::map<std::string, Reads> TablesRead(const QString& path, const QStrin
   return out;
 }
 
-// TablesRead as text, a line per table; and the first table whose rows differ
-// between two such reads ("" when none does).
+// TablesRead as text, a line per table.
 inline std::string DescribeTables(const std::map<std::string, Reads>& tables) {
   std::string out;
   for (const auto& [name, reads] : tables) out += "\n    " + name + ": " + reads.Describe();
   return out;
-}
-inline std::string FirstTableDifference(const std::map<std::string, Reads>& a, const std::map<std::string, Reads>& b) {
-  for (const auto& [name, reads] : a) {
-    const auto other = b.find(name);
-    if (other == b.end()) return name + " only on one side";
-    if (!(other->second == reads)) return name + ": " + reads.Describe() + " / " + other->second.Describe();
-  }
-  for (const auto& [name, reads] : b) {
-    if (!a.count(name)) return name + " only on one side";
-  }
-  return {};
 }
 
 }  // namespace bench
