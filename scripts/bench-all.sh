@@ -7,13 +7,13 @@
 # ZNT_BENCH_ROOMS=500 for a quick pass.
 #
 # Each program's whole output goes to $BENCH_LOG_DIR/<program>.log (default
-# bench-logs/); at the end a summary lists each program, whether it finished
+# build/bench-logs/); at the end a summary lists each program, whether it finished
 # (status 0: its outcome checks passed and its ratios are printed) and its
 # ratio lines. Ends with status 1 when any program did not finish.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-LOG_DIR=${BENCH_LOG_DIR:-bench-logs}
+LOG_DIR=${BENCH_LOG_DIR:-$BUILD_DIR/bench-logs}
 REPETITIONS=${BENCH_REPETITIONS:-5}
 
 programs=("$@")
@@ -34,15 +34,15 @@ for p in "${programs[@]}"; do
   echo "== $p (log: $log)"
   start=$(date +%s)
   QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD_DIR/bench/$p" \
-    --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true --benchmark_color=false \
-    >"$log" 2>&1
+    --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true >"$log" 2>&1
   status=$?
   seconds=$(( $(date +%s) - start ))
-  ratios=$(grep -E '^ratio |^sizes:|^same |^layout|^report [0-9]+:|resident' "$log" || true)
+  # The lines after the runs, without the console's colour codes.
+  ratios=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^(ratio |sizes:|same |layout|report [0-9]+:|report window|report cancelled|check )' || true)
   if [ $status -eq 0 ]; then
     result="finished in ${seconds} s"
   else
-    result="FAILED (status $status after ${seconds} s): $(grep -m1 -E 'error' "$log" || tail -n 1 "$log")"
+    result="FAILED (status $status after ${seconds} s): $(grep -m1 -E 'error' "$log" || tail -n 1 "$log" | sed 's/\x1b\[[0-9;]*m//g')"
     failed+=("$p")
   fi
   echo "   $result"
