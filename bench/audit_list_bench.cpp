@@ -6,15 +6,20 @@
 //      in the same order;
 //  (b) the room arrow ">" with a minimum of 25 audits from an empty box: no
 //      room has as many, so the step goes round "Room Info" until its third
-//      wrap, counting the audits of every room it passes; against plain
-//      prepared counts per room on the same index, room by room in the same
-//      order, the same number of times.
+//      wrap, looking up the audits of every room it passes in the counts of
+//      every room, read by one statement when the first is needed; against
+//      plain SQLite reading the same counts by the same statement and going
+//      round the rooms in the same order, twice, looking each one up.
 //
-// Both sides read the same cached file; nothing is written. At the end the
-// program prints the ratio of the two times for each piece of work.
+// Both sides read the same cached file; nothing is written. Before the timed
+// runs the plain walk's rows and cells must be the walk's, and the counts the
+// plain step reads (every room's, checksummed) must be those the program's
+// step reads, as SQLite returns them to its statement. At the end the program
+// prints the ratio of the two times for each piece of work.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QHash>
 #include <QString>
 
 #include <cstdio>
@@ -31,6 +36,7 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -111,10 +117,14 @@ void SortFieldWalk_Layer(benchmark::State& state) {
   state.SetItemsProcessed(rows);
 }
 
+// Whether the plain walk's rows were compared with the program's.
+bool g_walkChecked = false;
+
 void SortFieldWalk_Plain(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* join = db.Prepare(kJoin);
   bench::RequireSame(SameRows(join), "the plain query and the walk list different rows");
+  g_walkChecked = true;
   long long rows = 0, sum = 0;
   for (auto _ : state) {
     sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);
@@ -134,8 +144,50 @@ void SortFieldWalk_Plain(benchmark::State& state) {
 
 // ---- (b) the room step with a minimum ------------------------------------------
 
+// The statement that counts every room's audits, as the program's step reads it.
+constexpr const char* kRoomCounts =
+    "SELECT TRIM(r.\"Room Number\"), (SELECT COUNT(*) FROM \"Audit Main\" AS a"
+    " WHERE a.\"Room Number\" = TRIM(r.\"Room Number\") AND a.\"Room Number\" = TRIM(r.\"Room Number\") COLLATE BINARY)"
+    " FROM \"Room Info\" AS r";
+
+// The counts the two steps read.
+bench::SameOutcome<bench::Reads>& CountOutcomes() {
+  static bench::SameOutcome<bench::Reads> outcomes("the room step's audit counts, program / plain",
+                                                   bench::DescribeReads);
+  return outcomes;
+}
+
+// The plain step's counts of every room, by room number; with `reads` every
+// row read is folded there.
+QHash<QString, int> PlainRoomCounts(sqlite3_stmt* counts, bench::Reads* reads = nullptr) {
+  QHash<QString, int> out;
+  while (sqlite3_step(counts) == SQLITE_ROW) {
+    if (reads) {
+      bench::FoldColumn(*reads, counts, 0);
+      bench::FoldColumn(*reads, counts, 1);
+      reads->EndRow();
+    }
+    out.insert(QString::fromStdString(ColumnText(counts, 0)), sqlite3_column_int(counts, 1));
+  }
+  sqlite3_reset(counts);
+  return out;
+}
+
 void RoomStep_Layer(benchmark::State& state) {
   OpenShared();
+  {
+    // What the program's step reads: the rows of its counting statement.
+    bench::Reads reads;
+    bench::TraceRows trace([&](sqlite3_stmt* st) {
+      if (!bench::ReadsFrom(st, "COUNT(*)") || !bench::ReadsFrom(st, "Room Info")) return;
+      bench::FoldColumn(reads, st, 0);
+      bench::FoldColumn(reads, st, 1);
+      reads.EndRow();
+    });
+    bench::RequireSame(!audits::StepRoom(QString(), audits::StepDirection::Next, kRoomMinimum),
+                       "a room has the minimum; the step did not go round");
+    CountOutcomes().Ours(reads);
+  }
   long long steps = 0;
   for (auto _ : state) {
     const auto room = audits::StepRoom(QString(), audits::StepDirection::Next, kRoomMinimum);
@@ -151,17 +203,23 @@ void RoomStep_Layer(benchmark::State& state) {
 void RoomStep_Plain(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* rooms = db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" ORDER BY \"Room Number\"");
-  sqlite3_stmt* count = db.Prepare("SELECT COUNT(*) FROM \"Audit Main\" WHERE \"Room Number\" = ?");
+  sqlite3_stmt* count = db.Prepare(kRoomCounts);
+  {
+    bench::Reads reads;
+    PlainRoomCounts(count, &reads);
+    CountOutcomes().Plain(reads);
+  }
   long long steps = 0;
   for (auto _ : state) {
-    // Round the table twice, as the step does before its third wrap.
+    // Every room's count once; then round the table twice, as the step does
+    // before its third wrap, looking each room up.
+    const QHash<QString, int> counts = PlainRoomCounts(count);
     bool enough = false;
     for (int round = 0; round < 2 && !enough; ++round) {
       while (!enough && sqlite3_step(rooms) == SQLITE_ROW) {
-        sqlite3_bind_text(count, 1, reinterpret_cast<const char*>(sqlite3_column_text(rooms, 0)),
-                          sqlite3_column_bytes(rooms, 0), SQLITE_TRANSIENT);
-        if (sqlite3_step(count) == SQLITE_ROW) enough = sqlite3_column_int(count, 0) >= kRoomMinimum;
-        sqlite3_reset(count);
+        const auto* number = reinterpret_cast<const char*>(sqlite3_column_text(rooms, 0));
+        const QString room = QString::fromUtf8(number, sqlite3_column_bytes(rooms, 0)).trimmed();
+        enough = counts.value(room, 0) >= kRoomMinimum;
       }
       sqlite3_reset(rooms);
     }
@@ -184,9 +242,15 @@ BENCHMARK(RoomStep_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTi
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"SortFieldWalk layer/plain", "SortFieldWalk_Layer", "SortFieldWalk_Plain", 1.6, bench::Clock::Cpu},
-       {"RoomStep layer/plain", "RoomStep_Layer", "RoomStep_Plain", 2.0, bench::Clock::Cpu}},
-      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
+      {{"SortFieldWalk layer/plain", "SortFieldWalk_Layer", "SortFieldWalk_Plain", 1.6, bench::Clock::Cpu,
+        [] { return g_walkChecked; }},
+       {"RoomStep layer/plain", "RoomStep_Layer", "RoomStep_Plain", 2.0, bench::Clock::Cpu,
+        [] { return CountOutcomes().Compared(); }}},
+      [] {
+        // Before any connection opens, so that the program's are traced too.
+        bench::InstallRowTrace();
+        std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
+      },
       [](const bench::RatioReporter&) {
         database::TblAuditMain.reset();
         database::TblRoomInfo.reset();

@@ -1,33 +1,52 @@
 // The backup before a recalculation on the large building.
 //
 //   Backup_Program  the program's backup in the recalculation's mode (asks
-//                   nothing): a consistent snapshot of the building, the zip
-//                   archive in "winzip" and its copy in "winzip/archive"
-//   Archive_Ours    the program's archive writing alone, on the same file
-//   Archive_Plain   libzip in plain code: one entry, deflate at level 1
+//                   nothing): a consistent snapshot of the building, its
+//                   names read, SQLite's quick check of it, the zip archive in
+//                   "winzip" and its copy in "winzip/archive"
+//   Backup_Plain    the same work in plain code: a snapshot by SQLite's backup
+//                   API, the names read, SQLite's quick check, libzip at the
+//                   program's level (deflate, level 1), the copy into
+//                   "archive" (written beside it, put on disk and renamed) and
+//                   the archive renamed into place
+//   Archive_Ours    the program's archive writing alone, of the building file
+//   Archive_Plain   libzip in plain code, the same: one entry, deflate level 1
 //
-// After the runs the program prints the ratios of the program's backup and of
-// its archive writing to plain libzip at level 1 (wall clock and processor
-// time), and the archives' sizes beside the building's: the same size for
-// ours and plain shows the same level. A smaller building for quick runs:
-// ZNT_BENCH_ROOMS=500.
+// Each archive must unpack to the building, byte for byte: one entry named as
+// the building's file, holding the same bytes as a snapshot of the building
+// made by SQLite's backup API after the runs (for the archive writing alone,
+// as the building file).
+// The run stops before any ratio when one does not. After the runs the
+// program prints the ratios of the program's backup to the plain backup and
+// of its archive writing to plain libzip (wall clock and processor time), and
+// the archives' sizes beside the building's. A smaller building for quick
+// runs: ZNT_BENCH_ROOMS=500.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <zip.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "database/backup.h"
 #include "database/building_db.h"
 #include "platform/files/files.h"
 #include "program/main_state.h"
 #include "support/large_building.h"
+#include "support/plain_sqlite.h"
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -37,9 +56,92 @@ QString Folder() { return bench::ScratchFolder(QStringLiteral("backup")); }
 
 const QString kFile = QStringLiteral("ZNT_LARGE.MDB");
 
-qint64 g_building = 0, g_program = 0, g_ours = 0, g_plain = 0;
+qint64 g_building = 0, g_program = 0, g_plainBackup = 0, g_ours = 0, g_plain = 0;
+
+// "NAME: N bytes, SHA-1 ..." of a file, or of an archive's one entry.
+std::string Fingerprint(const QString& name, qint64 bytes, const QByteArray& sha1) {
+  return name.toStdString() + ": " + std::to_string(bytes) + " bytes, SHA-1 " + sha1.toHex().toStdString();
+}
+
+std::string FileFingerprint(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) return "cannot read " + path.toStdString();
+  return Fingerprint(QFileInfo(path).fileName(), file.size(), hash.result());
+}
+
+// What the archive unpacks to: its one entry's name, size and SHA-1 (read
+// through libzip, which checks the entry's CRC as it goes).
+std::string ArchiveFingerprint(const QString& path) {
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (zip == nullptr) return "cannot open the archive " + path.toStdString();
+  std::string out;
+  if (zip_get_num_entries(zip, 0) != 1) {
+    out = std::to_string(zip_get_num_entries(zip, 0)) + " entries";
+  } else if (zip_file_t* entry = zip_fopen_index(zip, 0, 0)) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    std::vector<char> buffer(1 << 20);
+    qint64 bytes = 0;
+    zip_int64_t n = 0;
+    while ((n = zip_fread(entry, buffer.data(), buffer.size())) > 0) {
+      hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
+      bytes += n;
+    }
+    const bool read = n == 0 && zip_fclose(entry) == 0;
+    out = read ? Fingerprint(QString::fromUtf8(zip_get_name(zip, 0, ZIP_FL_ENC_GUESS)), bytes, hash.result())
+               : std::string("the entry cannot be read: ") + zip_strerror(zip);
+  } else {
+    out = std::string("the entry cannot be opened: ") + zip_strerror(zip);
+  }
+  zip_discard(zip);
+  return out;
+}
+
+// A snapshot of the building as it is now, by SQLite's backup API: what every
+// backup's archive must hold.
+std::string SnapshotFingerprint() {
+  const QString reference = Folder() + QStringLiteral("reference/");
+  QDir(reference).removeRecursively();
+  QDir().mkpath(reference);
+  sqlite3* source = bench::OpenPlain(Folder() + kFile, true);
+  sqlite3* out = nullptr;
+  sqlite3_open_v2(QFile::encodeName(reference + kFile).constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                  nullptr);
+  sqlite3_backup* backup = sqlite3_backup_init(out, "main", source, "main");
+  const bool done = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+  const bool finished = sqlite3_backup_finish(backup) == SQLITE_OK;
+  sqlite3_close(out);
+  sqlite3_close(source);
+  const std::string fingerprint = done && finished ? FileFingerprint(reference + kFile) : "no snapshot";
+  QDir(reference).removeRecursively();
+  return fingerprint;
+}
+
+// Each benchmark's archive against what it must unpack to; a ratio is printed
+// only for benchmarks whose archives were checked.
+bench::SameOutcome<std::string>& BackupOutcomes() {
+  static bench::SameOutcome<std::string> outcomes("the backup's archive, program / plain",
+                                                  [](const std::string& f) { return f; });
+  return outcomes;
+}
+bench::SameOutcome<std::string>& ArchiveOutcomes() {
+  static bench::SameOutcome<std::string> outcomes("the archive of the building file, ours / plain",
+                                                  [](const std::string& f) { return f; });
+  return outcomes;
+}
+void Check(const std::string& archive, const std::string& expected, const char* what) {
+  bench::RequireSame(archive == expected, std::string(what) + " does not unpack to the building\n  archive:  " +
+                                              archive + "\n  building: " + expected);
+}
 
 void RemoveArchives() { QDir(Folder() + QStringLiteral("winzip")).removeRecursively(); }
+
+// The newest archive of winzip/ (the only one there), or "".
+QString ArchiveIn(const QString& folder) {
+  const QStringList archives = QDir(folder).entryList({QStringLiteral("*.zip")}, QDir::Files);
+  return archives.isEmpty() ? QString() : folder + archives.first();
+}
 
 void Backup_Program(benchmark::State& state) {
   for (auto _ : state) {
@@ -49,9 +151,110 @@ void Backup_Program(benchmark::State& state) {
     program::FormMessage = QStringLiteral("DONTASK");
     if (!database::BackupCurrentDatabase()) state.SkipWithError("the backup failed");
   }
-  const QStringList archives = QDir(Folder() + QStringLiteral("winzip")).entryList({QStringLiteral("*.zip")}, QDir::Files);
-  if (!archives.isEmpty()) g_program = QFileInfo(Folder() + QStringLiteral("winzip/") + archives.first()).size();
+  const QString archive = ArchiveIn(Folder() + QStringLiteral("winzip/"));
+  const QString copy = ArchiveIn(Folder() + QStringLiteral("winzip/archive/"));
+  bench::RequireSame(!archive.isEmpty() && !copy.isEmpty(), "the program's backup left no archive or no copy");
+  g_program = QFileInfo(archive).size();
+  const std::string fingerprint = ArchiveFingerprint(archive);
+  const std::string building = SnapshotFingerprint();
+  Check(fingerprint, building, "the program's archive");
+  Check(ArchiveFingerprint(copy), building, "the program's copy in archive/");
+  BackupOutcomes().Ours(fingerprint);
 }
+
+// ---- The plain backup.
+
+void WriteArchive(const std::string& archive, const std::string& entryName, const std::string& content) {
+  int error = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!zip) throw std::runtime_error("zip_open");
+  zip_source_t* source = zip_source_file(zip, content.c_str(), 0, -1);
+  const zip_int64_t index = zip_file_add(zip, entryName.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+  if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0 ||
+      zip_close(zip) != 0)
+    throw std::runtime_error("zip");
+}
+
+// Copies `from` to `to`: written beside it, put on disk, then renamed over it.
+void CopyPlain(const std::string& from, const std::string& to) {
+  const std::string written = to + ".part";
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (in < 0 || out < 0) throw std::runtime_error("cannot copy " + from);
+  std::vector<char> buffer(1 << 20);
+  ssize_t n = 0;
+  while ((n = ::read(in, buffer.data(), buffer.size())) > 0) {
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w <= 0) throw std::runtime_error("cannot write " + written);
+      done += w;
+    }
+  }
+  if (n < 0 || ::fsync(out) != 0) throw std::runtime_error("cannot copy " + from);
+  ::close(in);
+  ::close(out);
+  if (::rename(written.c_str(), to.c_str()) != 0) throw std::runtime_error("cannot rename " + written);
+}
+
+// The whole backup in plain code; throws on a failure.
+void PlainBackup() {
+  const QString zipFolder = Folder() + QStringLiteral("winzip/");
+  const QString archiveFolder = zipFolder + QStringLiteral("archive/");
+  if (!QDir().mkpath(archiveFolder)) throw std::runtime_error("cannot make " + archiveFolder.toStdString());
+  const std::string snapshot = (zipFolder + QStringLiteral("PLAIN_SNAPSHOT.MDB")).toStdString();
+  const std::string unfinished = (zipFolder + QStringLiteral("plain.zip.part")).toStdString();
+  const std::string name = "KX_AUDIT_PLAIN.zip";
+  // The snapshot, by the backup API in one step.
+  {
+    sqlite3* source = bench::OpenPlain(Folder() + kFile, true);
+    sqlite3* out = nullptr;
+    if (sqlite3_open_v2(snapshot.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot make the snapshot");
+    sqlite3_backup* backup = sqlite3_backup_init(out, "main", source, "main");
+    const bool done = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    if (sqlite3_backup_finish(backup) != SQLITE_OK || !done) throw std::runtime_error("the snapshot failed");
+    sqlite3_close(out);
+    sqlite3_close(source);
+  }
+  // The names the archive is named after, read from the snapshot, and its quick check.
+  {
+    sqlite3* db = bench::OpenPlain(QString::fromStdString(snapshot), true);
+    sqlite3_stmt* names = bench::Prepare(db, "SELECT \"Customer Name\", \"Building Name\" FROM \"Building Info\"");
+    if (sqlite3_step(names) != SQLITE_ROW) throw std::runtime_error("the snapshot holds no building");
+    benchmark::DoNotOptimize(bench::ColumnText(names, 0) + bench::ColumnText(names, 1));
+    sqlite3_finalize(names);
+    sqlite3_stmt* check = bench::Prepare(db, "PRAGMA quick_check");
+    if (sqlite3_step(check) != SQLITE_ROW || bench::ColumnText(check, 0) != "ok")
+      throw std::runtime_error("the snapshot is damaged");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+  }
+  WriteArchive(unfinished, kFile.toStdString(), snapshot);
+  ::unlink(snapshot.c_str());
+  CopyPlain(unfinished, (archiveFolder + QString::fromStdString(name)).toStdString());
+  if (::rename(unfinished.c_str(), (zipFolder + QString::fromStdString(name)).toStdString().c_str()) != 0)
+    throw std::runtime_error("cannot rename the archive");
+}
+
+void Backup_Plain(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveArchives();
+    state.ResumeTiming();
+    PlainBackup();
+  }
+  const QString archive = ArchiveIn(Folder() + QStringLiteral("winzip/"));
+  const QString copy = ArchiveIn(Folder() + QStringLiteral("winzip/archive/"));
+  bench::RequireSame(!archive.isEmpty() && !copy.isEmpty(), "the plain backup left no archive or no copy");
+  g_plainBackup = QFileInfo(archive).size();
+  const std::string fingerprint = ArchiveFingerprint(archive);
+  const std::string building = SnapshotFingerprint();
+  Check(fingerprint, building, "the plain archive");
+  Check(ArchiveFingerprint(copy), building, "the plain copy in archive/");
+  BackupOutcomes().Plain(fingerprint);
+}
+
+// ---- The archive writing alone.
 
 void Archive_Ours(benchmark::State& state) {
   const QString archive = Folder() + QStringLiteral("ours.zip");
@@ -60,51 +263,54 @@ void Archive_Ours(benchmark::State& state) {
       database::WriteBackupArchive(archive, kFile, Folder() + kFile);
     } catch (const database::BackupFailure& f) {
       state.SkipWithError(f.reason.toStdString().c_str());
+      return;
     }
   }
   g_ours = QFileInfo(archive).size();
+  const std::string fingerprint = ArchiveFingerprint(archive);
+  Check(fingerprint, FileFingerprint(Folder() + kFile), "the program's archive of the building file");
+  ArchiveOutcomes().Ours(fingerprint);
 }
 
 void Archive_Plain(benchmark::State& state) {
-  const std::string archive = (Folder() + QStringLiteral("plain.zip")).toStdString();
-  const std::string content = (Folder() + kFile).toStdString();
-  for (auto _ : state) {
-    int error = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip) throw std::runtime_error("zip_open");
-    zip_source_t* source = zip_source_file(zip, content.c_str(), 0, -1);
-    const zip_int64_t index = zip_file_add(zip, "ZNT_LARGE.MDB", source, ZIP_FL_OVERWRITE);
-    if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0 ||
-        zip_close(zip) != 0)
-      throw std::runtime_error("zip");
-  }
-  g_plain = QFileInfo(QString::fromStdString(archive)).size();
+  const QString archive = Folder() + QStringLiteral("plain.zip");
+  for (auto _ : state) WriteArchive(archive.toStdString(), kFile.toStdString(), (Folder() + kFile).toStdString());
+  g_plain = QFileInfo(archive).size();
+  const std::string fingerprint = ArchiveFingerprint(archive);
+  Check(fingerprint, FileFingerprint(Folder() + kFile), "the plain archive of the building file");
+  ArchiveOutcomes().Plain(fingerprint);
 }
 
 BENCHMARK(Backup_Program)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
+BENCHMARK(Backup_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
 BENCHMARK(Archive_Ours)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
 BENCHMARK(Archive_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto backups = [] { return BackupOutcomes().Compared(); };
+  const auto archives = [] { return ArchiveOutcomes().Compared(); };
   return bench::RunBenchmarks(
       argc, argv, bench::Application::Widgets,
-      {{"backup program/libzip level 1", "Backup_Program", "Archive_Plain", 1.5},
-       {"archive writing ours/libzip level 1", "Archive_Ours", "Archive_Plain", 1.5},
+      {{"backup program/plain", "Backup_Program", "Backup_Plain", 1.5, bench::Clock::Real, backups},
+       {"archive writing ours/libzip level 1", "Archive_Ours", "Archive_Plain", 1.5, bench::Clock::Real, archives},
        // Processor time: on a busy machine the disk's waits swamp the wall clock.
-       {"backup program/libzip level 1 (processor)", "Backup_Program", "Archive_Plain", 1.5, bench::Clock::Cpu},
-       {"archive writing ours/libzip level 1 (processor)", "Archive_Ours", "Archive_Plain", 1.5, bench::Clock::Cpu}},
+       {"backup program/plain (processor)", "Backup_Program", "Backup_Plain", 1.5, bench::Clock::Cpu, backups},
+       {"archive writing ours/libzip level 1 (processor)", "Archive_Ours", "Archive_Plain", 1.5, bench::Clock::Cpu,
+        archives}},
       [] {
         ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
         bench::FreshCopy(bench::CachedLargeBuilding(Shape()), Folder() + kFile, true);
         g_building = QFileInfo(Folder() + kFile).size();
+        RemoveArchives();
         bench::OpenAsCurrentBuilding(Folder(), kFile);
         std::fprintf(stderr, "large building: %s (%lld bytes)\n", qPrintable(Folder() + kFile), g_building);
       },
       [](const bench::RatioReporter&) {
-        std::printf("sizes: building %lld, program's archive %lld, ours %lld, plain level 1 %lld bytes\n", g_building,
-                    g_program, g_ours, g_plain);
+        std::printf("sizes: building %lld, program's archive %lld, plain backup's %lld; archive writing ours %lld,"
+                    " plain %lld bytes\n",
+                    g_building, g_program, g_plainBackup, g_ours, g_plain);
         RemoveArchives();
       });
 }

@@ -4,6 +4,12 @@
 // twice, once through the layer's table cursor and once through plain prepared
 // statements; at the end the program prints the ratio of the two times.
 //
+// Both sides fold every value they read into a checksum with a row count
+// (same_outcome.h): the seeks over every key once more after the timed runs,
+// the walks on each pass, the inserts by reading the new rows back inside the
+// transaction, each side on its own connection. A ratio is printed only when
+// the two sides' reads agree.
+//
 // The large building is generated on first use and cached (see
 // large_building.h); set ZNT_BENCH_CACHE to keep it elsewhere. A smaller
 // building for quick runs: ZNT_BENCH_ROOMS=500 (rooms; 20 audits each).
@@ -13,6 +19,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +29,7 @@
 #include "support/plain_sqlite.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -60,7 +68,38 @@ const std::vector<SeekKey>& SeekKeys() {
   return keys;
 }
 
+bench::SameOutcome<bench::Reads>& Outcomes(const char* work) {
+  static std::map<std::string, bench::SameOutcome<bench::Reads>> outcomes;
+  auto it = outcomes.find(work);
+  if (it == outcomes.end())
+    it = outcomes.emplace(work, bench::SameOutcome<bench::Reads>(std::string(work) + ", layer / plain",
+                                                               bench::DescribeReads)).first;
+  return it->second;
+}
+
 // ---- keyed seek --------------------------------------------------------------
+
+// One seek through the layer's cursor: the values of the row found folded into
+// `reads`; false when no row was found.
+bool SeekLayer(dao::Recordset& rs, const SeekKey& k, bench::Reads& reads) {
+  rs.Seek(QStringLiteral("="), {dao::Variant(k.auditId), dao::Variant(k.prompt)});
+  if (rs.NoMatch()) return false;
+  reads.Add(static_cast<long long>(rs.Get("Score").toLong()));
+  reads.EndRow();
+  return true;
+}
+
+bool SeekPlain(sqlite3_stmt* st, const SeekKey& k, bench::Reads& reads) {
+  sqlite3_bind_int64(st, 1, k.auditId);
+  sqlite3_bind_text(st, 2, k.promptUtf8.data(), static_cast<int>(k.promptUtf8.size()), SQLITE_STATIC);
+  const bool found = sqlite3_step(st) == SQLITE_ROW;
+  if (found) {
+    reads.Add(static_cast<long long>(sqlite3_column_int64(st, 3)));
+    reads.EndRow();
+  }
+  sqlite3_reset(st);
+  return found;
+}
 
 void Seek_Layer(benchmark::State& state) {
   auto db = dao::OpenDatabase(BuildingPath());
@@ -68,18 +107,18 @@ void Seek_Layer(benchmark::State& state) {
   rs->SetIndex(QStringLiteral("PrimaryKey"));
   const auto& keys = SeekKeys();
   size_t i = 0;
-  long long sum = 0;
+  bench::Reads timed;
   for (auto _ : state) {
-    const SeekKey& k = keys[i++ % keys.size()];
-    rs->Seek(QStringLiteral("="), {dao::Variant(k.auditId), dao::Variant(k.prompt)});
-    if (rs->NoMatch()) {
+    if (!SeekLayer(*rs, keys[i++ % keys.size()], timed)) {
       state.SkipWithError("a seek found no row");
-      break;
+      return;
     }
-    sum += rs->Get("Score").toLong();
   }
-  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(timed);
   state.SetItemsProcessed(state.iterations());
+  bench::Reads every;
+  for (const SeekKey& k : keys) SeekLayer(*rs, k, every);
+  Outcomes("the seeks of every key").Ours(every);
 }
 
 void Seek_Plain(benchmark::State& state) {
@@ -88,20 +127,18 @@ void Seek_Plain(benchmark::State& state) {
                                 " WHERE \"Audit_ID\" = ? AND \"Prompt\" = ?");
   const auto& keys = SeekKeys();
   size_t i = 0;
-  long long sum = 0;
+  bench::Reads timed;
   for (auto _ : state) {
-    const SeekKey& k = keys[i++ % keys.size()];
-    sqlite3_bind_int64(st, 1, k.auditId);
-    sqlite3_bind_text(st, 2, k.promptUtf8.data(), static_cast<int>(k.promptUtf8.size()), SQLITE_STATIC);
-    if (sqlite3_step(st) != SQLITE_ROW) {
+    if (!SeekPlain(st, keys[i++ % keys.size()], timed)) {
       state.SkipWithError("a seek found no row");
-      break;
+      return;
     }
-    sum += sqlite3_column_int64(st, 3);
-    sqlite3_reset(st);
   }
-  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(timed);
   state.SetItemsProcessed(state.iterations());
+  bench::Reads every;
+  for (const SeekKey& k : keys) SeekPlain(st, k, every);
+  Outcomes("the seeks of every key").Plain(every);
 }
 
 // ---- walk in "AuditID" order ------------------------------------------------
@@ -110,16 +147,20 @@ void Walk_Layer(benchmark::State& state) {
   auto db = dao::OpenDatabase(BuildingPath());
   auto rs = db->OpenTable(QStringLiteral("Audits- Score"));
   rs->SetIndex(QStringLiteral("AuditID"));
-  long long rows = 0, sum = 0;
+  long long rows = 0;
+  bench::Reads reads;
   for (auto _ : state) {
+    reads = {};
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-      sum += rs->Get("Audit_ID").toLong() + rs->Get("Score").toLong();
-      sum += rs->Get("Prompt").toString().size();
-      ++rows;
+      reads.Add(static_cast<long long>(rs->Get("Audit_ID").toLong()));
+      reads.Add(rs->Get("Prompt").toString());
+      reads.Add(static_cast<long long>(rs->Get("Score").toLong()));
+      reads.EndRow();
     }
+    rows += reads.rows();
   }
-  benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(rows);
+  Outcomes("the walk").Ours(reads);
 }
 
 // The same walk reading the fields by position, as the program does for the
@@ -129,16 +170,20 @@ void WalkByPosition_Layer(benchmark::State& state) {
   auto db = dao::OpenDatabase(BuildingPath());
   auto rs = db->OpenTable(QStringLiteral("Audits- Score"));
   rs->SetIndex(QStringLiteral("AuditID"));
-  long long rows = 0, sum = 0;
+  long long rows = 0;
+  bench::Reads reads;
   for (auto _ : state) {
+    reads = {};
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
-      sum += rs->Get(0).toLong() + rs->Get(2).toLong();
-      sum += rs->Get(1).toString().size();
-      ++rows;
+      reads.Add(static_cast<long long>(rs->Get(0).toLong()));
+      reads.Add(rs->Get(1).toString());
+      reads.Add(static_cast<long long>(rs->Get(2).toLong()));
+      reads.EndRow();
     }
+    rows += reads.rows();
   }
-  benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(rows);
+  Outcomes("the walk by position").Ours(reads);
 }
 
 void Walk_Plain(benchmark::State& state) {
@@ -146,23 +191,39 @@ void Walk_Plain(benchmark::State& state) {
   // The same order as the layer's walk: the index's key, then the row id.
   sqlite3_stmt* st = db.Prepare(std::string("SELECT rowid, \"Audit_ID\", \"Prompt\", \"Score\" FROM ") + kScoreTable +
                                 " ORDER BY \"Audit_ID\", rowid");
-  long long rows = 0, sum = 0;
+  long long rows = 0;
+  bench::Reads reads;
   for (auto _ : state) {
+    reads = {};
     while (sqlite3_step(st) == SQLITE_ROW) {
-      sum += sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 3);
-      sqlite3_column_text(st, 2);
-      sum += sqlite3_column_bytes(st, 2);
-      ++rows;
+      reads.Add(static_cast<long long>(sqlite3_column_int64(st, 1)));
+      const auto* prompt = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      reads.Add(std::string_view(prompt ? prompt : "", static_cast<size_t>(sqlite3_column_bytes(st, 2))));
+      reads.Add(static_cast<long long>(sqlite3_column_int64(st, 3)));
+      reads.EndRow();
     }
     sqlite3_reset(st);
+    rows += reads.rows();
   }
-  benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(rows);
+  Outcomes("the walk").Plain(reads);
+  Outcomes("the walk by position").Plain(reads);
 }
 
 // ---- 100,000 new rows in one transaction -------------------------------------
 // The rows go to audits after the last one; the transaction is rolled back
-// (outside the timing) so that the file stays as generated.
+// (outside the timing) so that the file stays as generated. Before the first
+// roll-back the new rows are read back on the side's own connection.
+
+constexpr const char* kNewRows =
+    "SELECT \"Audit_ID\", \"Prompt\", \"Score\" FROM \"Audits- Score\" WHERE \"Audit_ID\" > ? ORDER BY rowid";
+
+void FoldRow(bench::Reads& reads, long long auditId, const QString& prompt, long long score) {
+  reads.Add(auditId);
+  reads.Add(prompt);
+  reads.Add(score);
+  reads.EndRow();
+}
 
 std::vector<QString> PromptTexts() {
   std::vector<QString> p;
@@ -175,6 +236,7 @@ void Insert_Layer(benchmark::State& state) {
   auto rs = db->OpenTable(QStringLiteral("Audits- Score"));
   const std::vector<QString> prompts = PromptTexts();
   const int per = bench::LargeBuildingShape::ScorePrompts;
+  bench::Reads inserted;
   for (auto _ : state) {
     dao::BeginTrans();
     for (int i = 0; i < kInsertRows; ++i) {
@@ -185,10 +247,16 @@ void Insert_Layer(benchmark::State& state) {
       rs->Update();
     }
     state.PauseTiming();
+    if (!inserted.rows()) {
+      db->ForEachRow(QString::fromLatin1(kNewRows), {dao::Variant(Shape().audits())}, [&](const dao::QueryRow& row) {
+        FoldRow(inserted, row.Value(0).toLong(), row.Value(1).toString(), row.Value(2).toLong());
+      });
+    }
     dao::Rollback();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kInsertRows);
+  Outcomes("the new rows").Ours(inserted);
 }
 
 void Insert_Plain(benchmark::State& state) {
@@ -198,6 +266,8 @@ void Insert_Plain(benchmark::State& state) {
   std::vector<std::string> prompts;
   for (const QString& p : PromptTexts()) prompts.push_back(p.toStdString());
   const int per = bench::LargeBuildingShape::ScorePrompts;
+  sqlite3_stmt* readBack = db.Prepare(kNewRows);
+  bench::Reads inserted;
   for (auto _ : state) {
     db.Exec("BEGIN");
     for (int i = 0; i < kInsertRows; ++i) {
@@ -208,10 +278,19 @@ void Insert_Plain(benchmark::State& state) {
       db.Run(st);
     }
     state.PauseTiming();
+    if (!inserted.rows()) {
+      sqlite3_bind_int64(readBack, 1, Shape().audits());
+      while (sqlite3_step(readBack) == SQLITE_ROW) {
+        FoldRow(inserted, sqlite3_column_int64(readBack, 0), QString::fromStdString(bench::ColumnText(readBack, 1)),
+                sqlite3_column_int64(readBack, 2));
+      }
+      sqlite3_reset(readBack);
+    }
     db.Exec("ROLLBACK");
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kInsertRows);
+  Outcomes("the new rows").Plain(inserted);
 }
 
 BENCHMARK(Seek_Layer);
@@ -229,10 +308,14 @@ BENCHMARK(Insert_Plain)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterat
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"Seek layer/plain", "Seek_Layer", "Seek_Plain", 1.5, bench::Clock::Cpu},
-       {"Walk layer/plain", "Walk_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu},
-       {"WalkByPosition layer/plain", "WalkByPosition_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu},
-       {"Insert layer/plain", "Insert_Layer", "Insert_Plain", 1.5, bench::Clock::Cpu}},
+      {{"Seek layer/plain", "Seek_Layer", "Seek_Plain", 1.5, bench::Clock::Cpu,
+        [] { return Outcomes("the seeks of every key").Compared(); }},
+       {"Walk layer/plain", "Walk_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu,
+        [] { return Outcomes("the walk").Compared(); }},
+       {"WalkByPosition layer/plain", "WalkByPosition_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu,
+        [] { return Outcomes("the walk by position").Compared(); }},
+       {"Insert layer/plain", "Insert_Layer", "Insert_Plain", 1.5, bench::Clock::Cpu,
+        [] { return Outcomes("the new rows").Compared(); }}},
       // Make (or find) the building before any timing starts.
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); });
 }

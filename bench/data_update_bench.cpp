@@ -7,6 +7,10 @@
 // "11500"), one in twenty removed ("00002" becomes "20100"), audits that hold
 // "00003" (now "10650") see the renumbering collide, and one comment code in
 // two hundred becomes "C3300".
+//
+// The two sides must leave the same building: after each side's runs every
+// table's rows and values are read and checksummed, and a difference stops
+// the run before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,6 +30,8 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -112,11 +118,20 @@ QString Source() {
   return path;
 }
 
+QString UpdatedPath() { return Folder() + QStringLiteral("ZNT_DATAUPDATE.MDB"); }
+
 // A fresh copy of the prepared building to change.
 QString FreshCopy() {
-  const QString path = Folder() + QStringLiteral("ZNT_DATAUPDATE.MDB");
+  const QString path = UpdatedPath();
   QFile::remove(path + QStringLiteral(".6c.log"));
   return bench::FreshCopy(Source(), path);
+}
+
+// The updated building each side left: every table's rows and values.
+bench::SameOutcome<std::string>& Outcomes() {
+  static bench::SameOutcome<std::string> outcomes("the updated building, layer / plain",
+                                                  [](const std::string& tables) { return tables; });
+  return outcomes;
 }
 
 void BM_ApplyThroughTheLayer(benchmark::State& state) {
@@ -131,8 +146,12 @@ void BM_ApplyThroughTheLayer(benchmark::State& state) {
     state.ResumeTiming();
     const bool applied = database::ApplyDataUpdate(*db, path, QStringLiteral("1.6.2"));
     db->Close();
-    if (!applied) state.SkipWithError(ui->lastMessage.toStdString().c_str());
+    if (!applied) {
+      state.SkipWithError(ui->lastMessage.toStdString().c_str());
+      return;
+    }
   }
+  Outcomes().Ours(bench::DescribeTables(bench::TablesRead(UpdatedPath())));
 }
 
 void BM_ApplyAsPlainSql(benchmark::State& state) {
@@ -176,6 +195,7 @@ void BM_ApplyAsPlainSql(benchmark::State& state) {
     Exec(db, "COMMIT");
     sqlite3_close(db);
   }
+  Outcomes().Plain(bench::DescribeTables(bench::TablesRead(UpdatedPath())));
 }
 
 BENCHMARK(BM_ApplyThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(2));
@@ -185,5 +205,6 @@ BENCHMARK(BM_ApplyAsPlainSql)->Unit(benchmark::kMillisecond)->Iterations(bench::
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Core,
-                              {{"apply layer/plain", "BM_ApplyThroughTheLayer", "BM_ApplyAsPlainSql"}});
+                              {{"apply layer/plain", "BM_ApplyThroughTheLayer", "BM_ApplyAsPlainSql", 0,
+                                bench::Clock::Real, [] { return Outcomes().Compared(); }}});
 }

@@ -21,8 +21,10 @@
 //
 // Before it is timed, the plain side writes its file and the program's side
 // one of its own; the two workbooks' sheets, formats and names must be the
-// same bytes, else the run stops. At the end the program prints the ratios of
-// the times.
+// same bytes, and the two sides must have read the same score rows and prompt
+// comments (the listed audits' and the previous audits' score rows; the
+// program's as SQLite returns them to its statements), else the run stops. At
+// the end the program prints the ratios of the times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -57,6 +59,7 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -232,16 +235,27 @@ class PlainBook {
   std::map<int, double> widths_;
 };
 
+// The score rows and prompt comments a side read: audit, prompt, and the
+// score or the comment's code.
+struct ExportReads {
+  bench::Reads scores;
+  bench::Reads comments;
+  bool operator==(const ExportReads&) const = default;
+  std::string Describe() const { return "score rows " + scores.Describe() + "; prompt comments " + comments.Describe(); }
+};
+
 struct PlainStatements {
   explicit PlainStatements(bench::PlainDb& db)
       : audits(db.Prepare("SELECT \"Audit_ID\", \"Room Number\", \"Date\", \"Score\", \"Comment\" FROM \"Audit Main\""
                           " ORDER BY \"Room Number\", rowid")),
+        // The listed audits of a room: a score, and a date from the start date on.
         scores(db.Prepare("SELECT \"Audit_ID\", \"Prompt\", \"Score\" FROM \"Audits- Score\" WHERE \"Audit_ID\" IN"
-                          " (SELECT \"Audit_ID\" FROM \"Audit Main\" WHERE \"Room Number\" = ?)"
-                          " ORDER BY \"Audit_ID\", rowid")),
+                          " (SELECT \"Audit_ID\" FROM \"Audit Main\" WHERE \"Room Number\" = ?1"
+                          " AND \"Score\" <> 0 AND \"Date\" >= ?2) ORDER BY \"Audit_ID\", rowid")),
         promptComments(db.Prepare("SELECT \"Audit_ID\", \"Prompt\", \"Prompt Comment\" FROM \"Audits- Prompt Comment\""
                                   " WHERE \"Audit_ID\" IN (SELECT \"Audit_ID\" FROM \"Audit Main\""
-                                  " WHERE \"Room Number\" = ?) ORDER BY \"Audit_ID\", rowid")),
+                                  " WHERE \"Room Number\" = ?1 AND \"Score\" <> 0 AND \"Date\" >= ?2)"
+                                  " ORDER BY \"Audit_ID\", rowid")),
         prompt(db.Prepare("SELECT \"Description\" FROM \"Prompts\" WHERE \"Prompt\" = ?")),
         comment(db.Prepare("SELECT \"PC Description\" FROM \"Comments\" WHERE \"Comment Code\" = ?")),
         room(db.Prepare("SELECT \"Room Number\", \"Room Name\" FROM \"Room Info\" WHERE \"Room Number\" = ?")),
@@ -264,8 +278,11 @@ struct PlainStatements {
 
 // The whole export to `path`; the rows written. With `perAudit` the score
 // rows and prompt comments are read by one statement per audit instead of one
-// per room.
-int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
+// per room. As the program does, it reads the score rows and prompt comments
+// of the listed audits and the score rows of each such room's previous audit
+// (the room's latest audit before the start date); with `reads` every score
+// row and prompt comment read is folded there.
+int PlainExport(const PlainStatements& st, bool perAudit, const QString& path, ExportReads* reads = nullptr) {
   PlainBook book(path);
   using graphs::kBold, graphs::kGreyFill, graphs::kItalic, graphs::kRed, graphs::kSize8;
   // The title and heading rows: the room score on, no user columns.
@@ -295,8 +312,7 @@ int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
   QHash<QString, QString> prompts;
   QHash<QString, std::optional<QString>> comments;
   QHash<quint64, std::pair<double, QString>> twoDecimals;
-  QString previousRoom;
-  bool previousKnown = false;
+  // The room whose previous audit is known, and that audit's scores by prompt.
   QHash<QString, double> previous;
   // The room's score rows and prompt comments by audit.
   struct ScoreRow {
@@ -308,39 +324,76 @@ int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
   bool roomLoaded = false;
   QHash<long long, std::vector<ScoreRow>> roomScores;
   QHash<long long, std::vector<std::pair<QString, QString>>> roomComments;
+  // Reads the score rows that `scoresOf` (bound) gives: audit, prompt, score.
+  auto readScores = [&](sqlite3_stmt* scoresOf, QHash<long long, std::vector<ScoreRow>>& into) {
+    while (sqlite3_step(scoresOf) == SQLITE_ROW) {
+      if (reads) {
+        for (int i = 0; i < 3; ++i) bench::FoldColumn(reads->scores, scoresOf, i);
+        reads->scores.EndRow();
+      }
+      const bool null = sqlite3_column_type(scoresOf, 2) == SQLITE_NULL;
+      into[sqlite3_column_int64(scoresOf, 0)].push_back(
+          {Text(scoresOf, 1), sqlite3_column_double(scoresOf, 2), null});
+    }
+    sqlite3_reset(scoresOf);
+  };
+  auto readComments = [&](sqlite3_stmt* commentsOf) {
+    while (sqlite3_step(commentsOf) == SQLITE_ROW) {
+      if (reads) {
+        for (int i = 0; i < 3; ++i) bench::FoldColumn(reads->comments, commentsOf, i);
+        reads->comments.EndRow();
+      }
+      roomComments[sqlite3_column_int64(commentsOf, 0)].emplace_back(Text(commentsOf, 1), Text(commentsOf, 2));
+    }
+    sqlite3_reset(commentsOf);
+  };
   auto loadAudit = [&](long long id) {
-    roomLoaded = false;
     roomScores.clear();
     roomComments.clear();
     sqlite3_bind_int64(st.auditScores, 1, id);
-    while (sqlite3_step(st.auditScores) == SQLITE_ROW) {
-      const bool null = sqlite3_column_type(st.auditScores, 2) == SQLITE_NULL;
-      roomScores[id].push_back({Text(st.auditScores, 1), sqlite3_column_double(st.auditScores, 2), null});
-    }
-    sqlite3_reset(st.auditScores);
+    readScores(st.auditScores, roomScores);
     sqlite3_bind_int64(st.auditComments, 1, id);
-    while (sqlite3_step(st.auditComments) == SQLITE_ROW)
-      roomComments[id].emplace_back(Text(st.auditComments, 1), Text(st.auditComments, 2));
-    sqlite3_reset(st.auditComments);
+    readComments(st.auditComments);
   };
+  // On a room's first listed audit: its previous audit's scores, and (one
+  // statement per room) its listed audits' rows.
   auto loadRoom = [&](const QString& room) {
     if (roomLoaded && loadedRoom == room) return;
     roomLoaded = true;
     loadedRoom = room;
     roomScores.clear();
     roomComments.clear();
-    BindText(st.scores, 1, room);
-    while (sqlite3_step(st.scores) == SQLITE_ROW) {
-      const bool null = sqlite3_column_type(st.scores, 2) == SQLITE_NULL;
-      roomScores[sqlite3_column_int64(st.scores, 0)].push_back(
-          {Text(st.scores, 1), sqlite3_column_double(st.scores, 2), null});
+    previous.clear();
+    if (!perAudit) {
+      BindText(st.scores, 1, room);
+      BindText(st.scores, 2, start);
+      readScores(st.scores, roomScores);
+      BindText(st.promptComments, 1, room);
+      BindText(st.promptComments, 2, start);
+      readComments(st.promptComments);
     }
-    sqlite3_reset(st.scores);
-    BindText(st.promptComments, 1, room);
-    while (sqlite3_step(st.promptComments) == SQLITE_ROW)
-      roomComments[sqlite3_column_int64(st.promptComments, 0)].emplace_back(Text(st.promptComments, 1),
-                                                                           Text(st.promptComments, 2));
-    sqlite3_reset(st.promptComments);
+    QString boundDate = start, boundTime;
+    std::optional<long long> found;
+    BindText(st.roomAudits, 1, room);
+    while (sqlite3_step(st.roomAudits) == SQLITE_ROW) {
+      const QString date = Text(st.roomAudits, 1);
+      const QString time = Hours24(Text(st.roomAudits, 2));
+      if (date < boundDate || (date == boundDate && time < boundTime)) {
+        boundDate = date;
+        boundTime = time;
+        found = sqlite3_column_int64(st.roomAudits, 0);
+      }
+    }
+    sqlite3_reset(st.roomAudits);
+    if (!found) return;
+    // The previous audit falls before the start date, so it is never one of
+    // the listed audits read above.
+    QHash<long long, std::vector<ScoreRow>> rows;
+    sqlite3_bind_int64(st.auditScores, 1, *found);
+    readScores(st.auditScores, rows);
+    for (const ScoreRow& r : rows.value(*found)) {
+      if (!r.null && !previous.contains(r.prompt)) previous.insert(r.prompt, r.score);
+    }
   };
 
   auto description = [&](const QString& code) -> const QString& {
@@ -361,42 +414,7 @@ int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
     sqlite3_reset(st.comment);
     return comments.insert(code, text).value();
   };
-  auto failedBefore = [&](const QString& room, const QString& prompt) {
-    if (!previousKnown || previousRoom != room) {
-      previousKnown = true;
-      previousRoom = room;
-      previous.clear();
-      QString boundDate = start, boundTime;
-      std::optional<long long> found;
-      BindText(st.roomAudits, 1, room);
-      while (sqlite3_step(st.roomAudits) == SQLITE_ROW) {
-        const QString date = Text(st.roomAudits, 1);
-        const QString time = Hours24(Text(st.roomAudits, 2));
-        if (date < boundDate || (date == boundDate && time < boundTime)) {
-          boundDate = date;
-          boundTime = time;
-          found = sqlite3_column_int64(st.roomAudits, 0);
-        }
-      }
-      sqlite3_reset(st.roomAudits);
-      if (found) {
-        std::vector<ScoreRow> rows;
-        if (perAudit) {
-          sqlite3_bind_int64(st.auditScores, 1, *found);
-          while (sqlite3_step(st.auditScores) == SQLITE_ROW) {
-            rows.push_back({Text(st.auditScores, 1), sqlite3_column_double(st.auditScores, 2),
-                            sqlite3_column_type(st.auditScores, 2) == SQLITE_NULL});
-          }
-          sqlite3_reset(st.auditScores);
-        } else {
-          loadRoom(room);
-          rows = roomScores.value(*found);
-        }
-        for (const ScoreRow& r : rows) {
-          if (!r.null && !previous.contains(r.prompt)) previous.insert(r.prompt, r.score);
-        }
-      }
-    }
+  auto failedBefore = [&](const QString& prompt) {
     auto it = previous.constFind(prompt);
     return it != previous.constEnd() && it.value() < kAcceptable;
   };
@@ -440,11 +458,8 @@ int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
       rows = true;
       ++items;
     };
-    if (perAudit) {
-      loadAudit(id);
-    } else {
-      loadRoom(room);
-    }
+    loadRoom(room);
+    if (perAudit) loadAudit(id);
     const auto scoresIt = roomScores.constFind(id);
     const auto commentsIt = roomComments.constFind(id);
     static const std::vector<ScoreRow> none;
@@ -458,7 +473,7 @@ int PlainExport(const PlainStatements& st, bool perAudit, const QString& path) {
         if (commentPrompt != prompt) continue;
         const std::optional<QString>& text = commentText(code);
         if (!text) continue;
-        const bool marked = failedBefore(room, prompt);
+        const bool marked = failedBefore(prompt);
         item();
         written = true;
         QString cell = description(prompt) + QStringLiteral(" - ") + *text;
@@ -535,20 +550,47 @@ void Export_Program(benchmark::State& state) {
   benchmark::DoNotOptimize(rows);
 }
 
-// The plain side's file and the program's must hold the same workbook.
+// The score rows and prompt comments the program reads, as SQLite returns
+// them to its statements: those statements give 0 (a score row) or 1 (a
+// comment), the audit, the row id, the prompt and the score or comment.
+ExportReads ProgramReads(const QString& path, int& rows) {
+  ExportReads reads;
+  bench::TraceRows trace([&](sqlite3_stmt* st) {
+    if (!bench::ReadsFrom(st, "Audits- Score") && !bench::ReadsFrom(st, "Audits- Prompt Comment")) return;
+    if (sqlite3_column_count(st) != 5) return;
+    bench::Reads& into = sqlite3_column_int64(st, 0) == 0 ? reads.scores : reads.comments;
+    for (const int i : {1, 3, 4}) bench::FoldColumn(into, st, i);
+    into.EndRow();
+  });
+  rows = ProgramExport(path);
+  return reads;
+}
+
+// Which sides' workbooks and reads were compared and found the same.
+bool g_checked[2] = {false, false};
+
+// The plain side's file and the program's must hold the same workbook, and
+// the two must have read the same score rows and prompt comments.
 void PlainRun(benchmark::State& state, bool perAudit) {
   bench::PlainDb db(BuildingPath());
   const PlainStatements st(db);
   const QString program = OutputPath("program-checked.xlsx");
   const QString plain = OutputPath(perAudit ? "plain-per-audit.xlsx" : "plain.xlsx");
-  const int programRows = ProgramExport(program);
-  const int plainRows = PlainExport(st, perAudit, plain);
-  std::fprintf(stderr, "rows %d, file %lld bytes\n", programRows, static_cast<long long>(QFile(program).size()));
+  int programRows = 0;
+  const ExportReads programReads = ProgramReads(program, programRows);
+  ExportReads plainReads;
+  const int plainRows = PlainExport(st, perAudit, plain, &plainReads);
+  std::fprintf(stderr, "rows %d, file %lld bytes; read %s\n", programRows,
+               static_cast<long long>(QFile(program).size()), programReads.Describe().c_str());
   bench::RequireSame(programRows > 100 && programRows == plainRows,
                           "the program wrote " + std::to_string(programRows) + " rows, the plain side " +
                               std::to_string(plainRows));
   const std::string why = FirstDifference(program, plain);
   bench::RequireSame(why.empty(), "the plain side wrote another workbook: " + why);
+  bench::RequireSame(programReads.scores.rows() > 0 && programReads == plainReads,
+                     std::string("the two sides read other rows\n  program: ") + programReads.Describe() +
+                         "\n  plain:   " + plainReads.Describe());
+  g_checked[perAudit ? 1 : 0] = true;
   long long rows = 0;
   for (auto _ : state) rows += PlainExport(st, perAudit, plain);
   state.SetItemsProcessed(state.iterations());
@@ -571,9 +613,14 @@ BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::Core,
-      {{"program/Export_Plain", "Export_Program", "Export_Plain", 1.3},
-       {"program/Export_PlainPerAudit", "Export_Program", "Export_PlainPerAudit", 1.3}},
-      [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
+      {{"program/Export_Plain", "Export_Program", "Export_Plain", 1.3, bench::Clock::Real, [] { return g_checked[0]; }},
+       {"program/Export_PlainPerAudit", "Export_Program", "Export_PlainPerAudit", 1.3, bench::Clock::Real,
+        [] { return g_checked[1]; }}},
+      [] {
+        // Before any connection opens, so that the program's are traced too.
+        bench::InstallRowTrace();
+        std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));
+      },
       [](const bench::RatioReporter&) {
         LayerCursors& c = Cursors();
         for (auto* cursor : {&c.auditMain, &c.roomInfo, &c.prompts, &c.comments}) cursor->reset();

@@ -157,6 +157,10 @@ std::vector<double> TrendPlain(bench::PlainDb& db, sqlite3_stmt* walk, PlainRang
 constexpr const char* kTrendWalk =
     "SELECT \"Date\", \"Score\", \"Room Number\" FROM \"Audit Main\" ORDER BY \"Date\", rowid";
 
+// Which plain sides' results were compared with the layer's and found the same:
+// the trend, the graph by room type, the prompts.
+bool g_checked[3] = {false, false, false};
+
 void Trend_Layer(benchmark::State& state) {
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TrendLayer().size());
@@ -171,6 +175,7 @@ void Trend_Plain(benchmark::State& state) {
   const std::vector<double> layer = TrendLayer();
   bench::RequireSame(!layer.empty() && TrendPlain(db, walk, ranges) == layer,
                           "the plain walk and the layer find different points");
+  g_checked[0] = true;
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TrendPlain(db, walk, ranges).size());
   state.SetItemsProcessed(state.iterations());
@@ -221,6 +226,7 @@ void ByType_GroupBy(benchmark::State& state) {
   const std::vector<double> layer = TypeLayer();
   bench::RequireSame(!layer.empty() && TypeGroupBy(st) == layer,
                           "the grouping statement and the layer find different averages");
+  g_checked[1] = true;
   long long points = 0;
   for (auto _ : state) points += static_cast<long long>(TypeGroupBy(st).size());
   state.SetItemsProcessed(state.iterations());
@@ -298,6 +304,7 @@ void Prompts_Plain(benchmark::State& state) {
   const std::vector<long long> layer = PromptsLayer();
   bench::RequireSame(!layer.empty() && PromptsPlain(st, ranges) == layer,
                           "the plain walk and the layer count differently");
+  g_checked[2] = true;
   long long rows = 0;
   for (auto _ : state) rows += static_cast<long long>(PromptsPlain(st, ranges).size());
   state.SetItemsProcessed(state.iterations());
@@ -316,9 +323,10 @@ BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTim
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu},
-       {"ByType layer/group by", "ByType_Layer", "ByType_GroupBy", 2.0, bench::Clock::Cpu},
-       {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu}},
+      {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu, [] { return g_checked[0]; }},
+       {"ByType layer/group by", "ByType_Layer", "ByType_GroupBy", 2.0, bench::Clock::Cpu,
+        [] { return g_checked[1]; }},
+       {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu, [] { return g_checked[2]; }}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {
         for (auto* cursor : {&database::TblAuditMain, &database::TblRoomInfo, &database::TblRoomTypes,

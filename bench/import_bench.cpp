@@ -3,15 +3,22 @@
 // items, 3 schemes) into a new building made from the template: the file's
 // ten steps through the shared cursors in one transaction, against plain
 // prepared SQLite statements that read the same source rows, make the same
-// look-ups and the same inserts, also in one transaction for the file.
+// look-ups and the same inserts (the auditors the audits name and the sort
+// field's name of the building number among them), also in one transaction
+// for the file.
 //
 // ZNT_BENCH_ROOMS=N imports a source of N rooms (20 inspections each).
+//
+// After each side's runs the building it filled is read whole (every table's
+// rows and values checksummed); the two sides must leave the same building,
+// else the run stops before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +44,8 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -208,6 +217,14 @@ void Check(benchmark::State& state, const QString& path) {
   state.counters["inspections"] = static_cast<double>(Inspections());
 }
 
+// What each side left in the new building: every table's rows and values.
+bench::SameOutcome<std::string>& Outcomes() {
+  static bench::SameOutcome<std::string> outcomes("the imported building, steps / plain",
+                                                  [](const std::string& tables) { return tables; });
+  return outcomes;
+}
+std::string Imported() { return bench::DescribeTables(bench::TablesRead(Folder() + QStringLiteral("ZNT_IMPORT.MDB"))); }
+
 // ---- Through the program's steps
 
 void Import_Steps(benchmark::State& state) {
@@ -235,6 +252,7 @@ void Import_Steps(benchmark::State& state) {
     Check(state, path);
     state.ResumeTiming();
   }
+  Outcomes().Ours(Imported());
 }
 
 // ---- Plain SQLite
@@ -490,6 +508,30 @@ void PlainImport(const QString& sourcePath, const QString& path) {
     sqlite3_finalize(read);
     sqlite3_finalize(add);
   }
+
+  // The auditors that the audits name and "Auditors" lacks, each once (an ID
+  // that differs from another only in case once), and the name of the sort
+  // field that holds the building number.
+  {
+    sqlite3_stmt* missing = Prepare(db, "SELECT \"AuditorID\" FROM \"Audit Main\" WHERE \"AuditorID\" <> '' AND"
+                                        " \"AuditorID\" NOT IN (SELECT \"AuditorID\" FROM \"Auditors\" WHERE"
+                                        " \"AuditorID\" IS NOT NULL) ORDER BY \"Room Number\", rowid");
+    std::vector<QString> ids;
+    while (sqlite3_step(missing) == SQLITE_ROW) ids.push_back(Text(missing, 0));
+    sqlite3_finalize(missing);
+    sqlite3_stmt* add = Prepare(db, "INSERT INTO \"Auditors\" (\"AuditorID\", \"Name\") VALUES (?, ?)");
+    QSet<QString> added;
+    for (const QString& id : ids) {
+      if (added.contains(id.toUpper())) continue;
+      added.insert(id.toUpper());
+      BindText(add, 1, id);
+      BindText(add, 2, id);
+      Run(add);
+    }
+    sqlite3_finalize(add);
+    Exec(db, "UPDATE \"Building Info\" SET \"Sort Field 4 Desc\" = 'Building Number'"
+             " WHERE rowid = (SELECT min(rowid) FROM \"Building Info\")");
+  }
   Exec(db, "COMMIT");
 
   sqlite3_close(db);
@@ -509,6 +551,7 @@ void Import_Plain(benchmark::State& state) {
     Check(state, path);
     state.ResumeTiming();
   }
+  Outcomes().Plain(Imported());
 }
 
 BENCHMARK(Import_Steps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(2));
@@ -518,7 +561,9 @@ BENCHMARK(Import_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"import / plain", "Import_Steps", "Import_Plain", 2.0}}, [] {
+                              {{"import / plain", "Import_Steps", "Import_Plain", 2.0, bench::Clock::Real,
+                                [] { return Outcomes().Compared(); }}},
+                              [] {
                                 ui::SetInteraction(std::make_unique<bench::QuietInteraction>(ui::Answer::Yes));
                                 std::fprintf(stderr, "import source: %s\n", qPrintable(CachedSource()));
                               });

@@ -2,10 +2,15 @@
 //  - the console's erase of every audit (the seven audit tables emptied row by
 //    row through the shared cursors, in one transaction) against plain
 //    prepared DELETEs of the same rows, one by one, in one transaction;
-//  - the change of one room number (every table walked, the rows of
-//    "Room Info" and "Audit Main" holding the number rewritten, in one
-//    transaction) against a plain walk of those two tables that updates the
-//    matching rows in one transaction.
+//  - the change of one room number (every table with a room-number field,
+//    "Room Info" and "Audit Main", searched through the index that the field
+//    leads, the rows holding the number rewritten, in one transaction)
+//    against plain SQLite finding the same rows through the same indexes and
+//    updating them one by one in one transaction.
+//
+// After each side's runs the building it left is read whole (every table's
+// rows and values checksummed); the two sides must leave the same building,
+// else the run stops before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -31,6 +36,8 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -87,6 +94,16 @@ long long RoomRows(const QString& path, const QString& room) {
 
 void OpenProgram() { bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_LARGE.MDB")); }
 
+// What each side left: every table's rows and values.
+bench::SameOutcome<std::string>& Outcomes(int work) {
+  static bench::SameOutcome<std::string> erase("the building after the erase, console / plain",
+                                               [](const std::string& tables) { return tables; });
+  static bench::SameOutcome<std::string> change("the building after the room number change, command / plain",
+                                                [](const std::string& tables) { return tables; });
+  return work == 0 ? erase : change;
+}
+std::string Left() { return bench::DescribeTables(bench::TablesRead(Folder() + QStringLiteral("ZNT_LARGE.MDB"))); }
+
 // ---- (a) the console's erase
 
 void Erase_Console(benchmark::State& state) {
@@ -113,6 +130,7 @@ void Erase_Console(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(before);
     state.ResumeTiming();
   }
+  Outcomes(0).Ours(Left());
 }
 
 void Erase_Plain(benchmark::State& state) {
@@ -148,6 +166,7 @@ void Erase_Plain(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(before);
     state.ResumeTiming();
   }
+  Outcomes(0).Plain(Left());
 }
 
 // ---- (b) the change of one room number
@@ -174,6 +193,7 @@ void RoomChange_Command(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(before);
     state.ResumeTiming();
   }
+  Outcomes(1).Ours(Left());
 }
 
 void RoomChange_Plain(benchmark::State& state) {
@@ -187,15 +207,18 @@ void RoomChange_Plain(benchmark::State& state) {
     sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const char* table : kRoomTables) {
-      sqlite3_stmt* walk = nullptr;
-      sqlite3_prepare_v2(db, (std::string("SELECT rowid, \"Room Number\" FROM \"") + table + "\"").c_str(), -1, &walk,
-                         nullptr);
+      // The rows holding the number exactly, found through the index on the
+      // room number (which ignores letter case, as the program's seek does).
+      sqlite3_stmt* find = nullptr;
+      sqlite3_prepare_v2(db,
+                         (std::string("SELECT rowid FROM \"") + table +
+                          "\" WHERE \"Room Number\" = ?1 AND \"Room Number\" = ?1 COLLATE BINARY")
+                             .c_str(),
+                         -1, &find, nullptr);
+      sqlite3_bind_text(find, 1, room.data(), static_cast<int>(room.size()), SQLITE_STATIC);
       std::vector<sqlite3_int64> matching;
-      while (sqlite3_step(walk) == SQLITE_ROW) {
-        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(walk, 1));
-        if (value && room == value) matching.push_back(sqlite3_column_int64(walk, 0));
-      }
-      sqlite3_finalize(walk);
+      while (sqlite3_step(find) == SQLITE_ROW) matching.push_back(sqlite3_column_int64(find, 0));
+      sqlite3_finalize(find);
       sqlite3_stmt* update = nullptr;
       sqlite3_prepare_v2(db, (std::string("UPDATE \"") + table + "\" SET \"Room Number\" = ? WHERE rowid = ?").c_str(),
                          -1, &update, nullptr);
@@ -215,6 +238,7 @@ void RoomChange_Plain(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(before);
     state.ResumeTiming();
   }
+  Outcomes(1).Plain(Left());
 }
 
 BENCHMARK(Erase_Console)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
@@ -228,7 +252,9 @@ int main(int argc, char** argv) {
   // The console and the progress window are windows (see RunBenchmarks).
   return bench::RunBenchmarks(
       argc, argv, bench::Application::Widgets,
-      {{"console erase / plain", "Erase_Console", "Erase_Plain", 2.0},
-       {"room number change / plain", "RoomChange_Command", "RoomChange_Plain", 2.0}},
+      {{"console erase / plain", "Erase_Console", "Erase_Plain", 2.0, bench::Clock::Real,
+        [] { return Outcomes(0).Compared(); }},
+       {"room number change / plain", "RoomChange_Command", "RoomChange_Plain", 2.0, bench::Clock::Real,
+        [] { return Outcomes(1).Compared(); }}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape()))); });
 }

@@ -4,7 +4,14 @@
 // current building closed, the large building merged in one transaction with
 // its activity row, the current building reopened) against plain prepared
 // SQLite statements that read the same handheld rows and make the same
-// lookups and inserts in one transaction.
+// lookups and inserts in one transaction: the handheld's times in the
+// building's form, a prompt comment kept only where the prompt's first score
+// failed, the audit's score rounded as the merge rounds it and its comment as
+// the merge stores it, and the activity row.
+//
+// After each side's runs the large building's tables are read whole (every
+// row and value checksummed); the two sides must leave the same rows, else
+// the run stops before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,6 +33,9 @@
 #include "lib/sample_building.h"
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
 #include "support/large_building.h"
@@ -34,9 +44,11 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
+using bench::BindText;
 using bench::Exec;
 using bench::OpenPlain;
 using bench::Prepare;
@@ -49,6 +61,7 @@ constexpr int kScores = 20;
 constexpr int kAnswers = 5;
 constexpr int kComments = 3;
 constexpr int kQuestions = 3;  // the large building's question prompt has three
+constexpr double kCeiling = 10;  // the building's score ceiling on the handheld (KX_BLDG.MDB)
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
@@ -199,6 +212,13 @@ long long PlainMerge() {
 
   sqlite3* db = OpenPlain(Folder() + kDatabase);
   Exec(db, "BEGIN");
+  // A prompt comment is kept where the prompt's first score is no more than this.
+  double acceptable = 0;
+  {
+    sqlite3_stmt* st = Prepare(db, "SELECT \"QC Acceptable Score\" FROM \"Building Info\" ORDER BY rowid LIMIT 1");
+    if (sqlite3_step(st) == SQLITE_ROW) acceptable = sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
+  }
   std::vector<long long> ids;
   {
     sqlite3_stmt* st = Prepare(db, "SELECT Audit_ID FROM \"Audit Main\" ORDER BY Audit_ID");
@@ -241,7 +261,10 @@ long long PlainMerge() {
   size_t scan = 0;
   for (const auto& a : audits.rows) {
     const std::string roomNumber = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
-    const std::string time = reinterpret_cast<const char*>(sqlite3_value_text(a[2]));
+    // "16:59" as the building keeps times, "04:59 pm".
+    const std::string time =
+        runtime::NormalizeTimeText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[2]))))
+            .toStdString();
     sqlite3_bind_text(exists, 1, roomNumber.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(exists, 2, "2027-06-15", -1, SQLITE_STATIC);
     sqlite3_bind_text(exists, 3, time.c_str(), -1, SQLITE_TRANSIENT);
@@ -279,7 +302,7 @@ long long PlainMerge() {
     }
     const auto qw = weights.find({type, "00101"});
     if (counted && points > 0 && qw != weights.end()) {
-      const long long s = (points + counted / 2) / counted;
+      const auto s = static_cast<long long>(runtime::RoundHalfEven(static_cast<double>(points) / counted));
       weighted += s * qw->second;
       weightSum += qw->second;
       sqlite3_bind_int64(addScore, 1, id);
@@ -294,6 +317,16 @@ long long PlainMerge() {
       Run(db, addPara);
     }
     for (size_t i : byAudit[2][handheldId]) {
+      // A prompt's comment only where the prompt's first score failed.
+      const auto* commentPrompt = reinterpret_cast<const char*>(sqlite3_value_text(comments.rows[i][1]));
+      const sqlite3_value* firstScore = nullptr;
+      for (size_t j : byAudit[0][handheldId]) {
+        if (std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(scores.rows[j][1]))) == commentPrompt) {
+          firstScore = scores.rows[j][2];
+          break;
+        }
+      }
+      if (!firstScore || !(sqlite3_value_double(const_cast<sqlite3_value*>(firstScore)) <= acceptable)) continue;
       sqlite3_bind_int64(addComment, 1, id);
       for (int c = 1; c <= 3; ++c) sqlite3_bind_value(addComment, c + 1, comments.rows[i][c]);
       Run(db, addComment);
@@ -315,20 +348,42 @@ long long PlainMerge() {
       weighted += sqlite3_value_int64(r[2]) * w->second;
       weightSum += w->second;
     }
-    const double score = weightSum > 0 ? static_cast<double>(weighted) / weightSum * 10 : 0;
+    const double score =
+        weightSum > 0 && weighted > 0
+            ? runtime::RoundDecimals(
+                  runtime::RoundDecimals(static_cast<double>(weighted) / static_cast<double>(weightSum), 2) / kCeiling *
+                      100.0,
+                  2)
+            : static_cast<double>(weighted);
+    const QString comment =
+        runtime::TrimBlanks(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[5])))).left(254) +
+        QLatin1Char(' ');
     sqlite3_bind_int64(addAudit, 1, id);
     sqlite3_bind_text(addAudit, 2, roomNumber.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(addAudit, 3, time.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(addAudit, 4, time.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_value(addAudit, 5, a[3]);
     sqlite3_bind_double(addAudit, 6, score);
-    sqlite3_bind_value(addAudit, 7, a[5]);
+    BindText(addAudit, 7, comment);
     Run(db, addAudit);
     ++saved;
   }
-  Exec(db,
-       "INSERT INTO \"Activity_Palm\" (Counter,PalmUserID,Date,Time,ActionTaken) "
-       "VALUES ('0000001','BENCH','2024-01-01','1:00 pm','Retrieved 500 audits')");
+  {
+    // The activity row, at the program's clock.
+    const QTime now = ui::Now().time();
+    const QString when = QStringLiteral("%1:%2 %3")
+                             .arg(now.hour() % 12 == 0 ? 12 : now.hour() % 12)
+                             .arg(now.minute(), 2, 10, QLatin1Char('0'))
+                             .arg(now.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+    sqlite3_stmt* activity = Prepare(db,
+                                     "INSERT INTO \"Activity_Palm\" (Counter,PalmUserID,Date,Time,ActionTaken) "
+                                     "VALUES ('0000001','BENCH',?,?,?)");
+    BindText(activity, 1, ui::Today().toString(QStringLiteral("yyyy-MM-dd")));
+    BindText(activity, 2, when);
+    BindText(activity, 3, QStringLiteral("Retrieved %1 %2").arg(saved).arg(saved == 1 ? "audit" : "audits"));
+    Run(db, activity);
+    sqlite3_finalize(activity);
+  }
   Exec(db, "COMMIT");
   for (sqlite3_stmt* st : deletes) sqlite3_finalize(st);
   for (sqlite3_stmt* st : {exists, room, addScore, addAnswer, addComment, addPara, addRead, addAudit})
@@ -351,6 +406,14 @@ void SetUpProgram() {
   bench::OpenAsCurrentBuilding(Folder(), kCurrent);
 }
 
+// What each side left in the large building: every table's rows and values.
+bench::SameOutcome<std::string>& Outcomes() {
+  static bench::SameOutcome<std::string> outcomes("the merged building, retrieve / plain",
+                                                  [](const std::string& tables) { return tables; });
+  return outcomes;
+}
+std::string Merged() { return bench::DescribeTables(bench::TablesRead(Folder() + kDatabase)); }
+
 void Retrieve_Merge(benchmark::State& state) {
   SetUpProgram();
   for (auto _ : state) {
@@ -371,6 +434,7 @@ void Retrieve_Merge(benchmark::State& state) {
     state.counters["saved"] = saved;
     state.ResumeTiming();
   }
+  Outcomes().Ours(Merged());
 }
 
 void Retrieve_Plain(benchmark::State& state) {
@@ -390,6 +454,7 @@ void Retrieve_Plain(benchmark::State& state) {
     state.counters["saved"] = static_cast<double>(saved);
     state.ResumeTiming();
   }
+  Outcomes().Plain(Merged());
 }
 
 BENCHMARK(Retrieve_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
@@ -399,5 +464,6 @@ BENCHMARK(Retrieve_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"merge/plain", "Retrieve_Merge", "Retrieve_Plain", 2.0}});
+                              {{"merge/plain", "Retrieve_Merge", "Retrieve_Plain", 2.0, bench::Clock::Real,
+                                [] { return Outcomes().Compared(); }}});
 }

@@ -410,6 +410,9 @@ void Send_Preparation(benchmark::State& state, bool random) {
   }
 }
 
+// The modes whose plain files were compared with the program's and found the same.
+bool g_checked[2] = {false, false};
+
 // Every file must hold the rows the program wrote in the same mode; when the
 // program's side has not run yet, one untimed send of that mode gives them,
 // so the two sides may run in any order.
@@ -427,6 +430,7 @@ void Send_Plain(benchmark::State& state, bool random) {
     state.counters["rows"] = static_cast<double>(rows);
     const std::string why = FirstDifference(g_programRows.at(random), AllRows());
     bench::RequireSame(why.empty(), "the plain side wrote other rows: " + why);
+    g_checked[random] = true;
     state.ResumeTiming();
   }
 }
@@ -441,6 +445,8 @@ BENCHMARK_CAPTURE(Send_Plain, random, true)->Unit(benchmark::kMillisecond)->UseR
 // The ratio of each mode's preparation to its plain copy.
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"normal preparation/plain", "Send_Preparation/normal", "Send_Plain/normal", 1.5},
-                               {"random preparation/plain", "Send_Preparation/random", "Send_Plain/random", 1.5}});
+                              {{"normal preparation/plain", "Send_Preparation/normal", "Send_Plain/normal", 1.5,
+                                bench::Clock::Real, [] { return g_checked[0]; }},
+                               {"random preparation/plain", "Send_Preparation/random", "Send_Plain/random", 1.5,
+                                bench::Clock::Real, [] { return g_checked[1]; }}});
 }

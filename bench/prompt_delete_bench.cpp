@@ -1,10 +1,14 @@
 // Deleting one score prompt of the large building: through the prompt editor's
 // delete (table cursors on the index "Prompt", row by row, in one
 // transaction) against plain prepared DELETE statements on the same six
-// tables in one transaction.
+// tables and on "Prompts" in one transaction.
 //
 // The prompt's rows: about 1 in 40 of the score rows (50,000 in the full
 // building), its prompt comments and its "Scheme Prompts" rows.
+//
+// After each side's runs the building it left is read whole (every table's
+// rows and values checksummed); the two sides must leave the same building,
+// else the run stops before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,11 +30,16 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
 const char* const kTables[] = {"Audits- Answer", "Audits- Prompt Comment", "Audits- Reading",
                                "Audits- Score",  "Audits- Paragraph",      "Scheme Prompts"};
+
+const char* const kPlainTables[] = {"Audits- Answer",    "Audits- Prompt Comment", "Audits- Reading", "Audits- Score",
+                                    "Audits- Paragraph", "Scheme Prompts",         "Prompts"};
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
@@ -54,6 +63,14 @@ long long RowsLeft(const QString& path) {
   }
   return total;
 }
+
+// What each side left: every table's rows and values.
+bench::SameOutcome<std::string>& Outcomes() {
+  static bench::SameOutcome<std::string> outcomes("the building after the delete, editor / plain",
+                                                  [](const std::string& tables) { return tables; });
+  return outcomes;
+}
+std::string Left() { return bench::DescribeTables(bench::TablesRead(Folder() + QStringLiteral("ZNT_LARGE.MDB"))); }
 
 void Delete_Editor(benchmark::State& state) {
   static bench::QuietInteraction* quiet = bench::InstallInteraction(ui::Answer::Yes);
@@ -80,6 +97,7 @@ void Delete_Editor(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(before);
     state.ResumeTiming();
   }
+  Outcomes().Ours(Left());
 }
 
 void Delete_Plain(benchmark::State& state) {
@@ -92,7 +110,8 @@ void Delete_Plain(benchmark::State& state) {
     sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const std::string prompt = Prompt().toStdString();
-    for (const char* table : kTables) {
+    // The six tables' rows of the prompt, then the prompt itself, as the editor deletes them.
+    for (const char* table : kPlainTables) {
       const std::string sql = std::string("DELETE FROM \"") + table + "\" WHERE \"Prompt\" = ?";
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
@@ -108,6 +127,7 @@ void Delete_Plain(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(before);
     state.ResumeTiming();
   }
+  Outcomes().Plain(Left());
 }
 
 BENCHMARK(Delete_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
@@ -118,6 +138,6 @@ BENCHMARK(Delete_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 int main(int argc, char** argv) {
   // The editor is a window (see RunBenchmarks).
   return bench::RunBenchmarks(
-      argc, argv, bench::Application::Widgets, {{"editor/plain", "Delete_Editor", "Delete_Plain", 3.0}},
+      argc, argv, bench::Application::Widgets, {{"editor/plain", "Delete_Editor", "Delete_Plain", 3.0, bench::Clock::Real, [] { return Outcomes().Compared(); }}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape()))); });
 }

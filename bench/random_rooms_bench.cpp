@@ -68,6 +68,7 @@ std::string Time24(const std::string& stored) {
 struct PlainResult {
   long long rooms = 0;
   long long shares = 0;  // lines of the five percentage lists
+  bench::Reads kept;     // the rooms kept, by number
 };
 
 PlainResult PlainContinue() {
@@ -117,6 +118,10 @@ PlainResult PlainContinue() {
 
   PlainResult result;
   result.rooms = static_cast<long long>(kept.size());
+  for (const auto& room : kept) {
+    result.kept.Add(room[0]);
+    result.kept.EndRow();
+  }
   const char* tables[5] = {"SELECT \"Room Type\", \"Description\" FROM \"Room Types\" ORDER BY 1",
                            "SELECT \"Sort Field\", \"Description\" FROM \"Sort Field 1\" ORDER BY 1",
                            "SELECT \"Sort Field\", \"Description\" FROM \"Sort Field 2\" ORDER BY 1",
@@ -152,6 +157,19 @@ void SetUpProgram() {
   g_form->Setup->Text9[4]->setText(QString::number(kPassMark));
 }
 
+// Whether Continue's rooms were compared with the plain statements' and found the same.
+bool g_checked = false;
+
+// The room numbers the window lists.
+bench::Reads ListedRooms(const randomrooms::RoomRange& window) {
+  bench::Reads rooms;
+  for (int i = 0; i < window.ListView1->topLevelItemCount(); ++i) {
+    rooms.Add(window.ListView1->topLevelItem(i)->text(0));
+    rooms.EndRow();
+  }
+  return rooms;
+}
+
 long long PercentLines(const randomrooms::RoomRange& window) {
   long long lines = 0;
   for (const QTreeWidget* list : window.ListView2.Items()) lines += list->topLevelItemCount();
@@ -175,6 +193,10 @@ void Continue_Window(benchmark::State& state) {
     const long long rooms = window.ListView1->topLevelItemCount();
     bench::RequireSame(rooms == expected.rooms && PercentLines(window) == expected.shares,
                        "the plain statements and Continue keep other rooms or shares");
+    const bench::Reads listed = ListedRooms(window);
+    bench::RequireSame(listed == expected.kept, "the plain statements and Continue keep other rooms: " +
+                                                    listed.Describe() + " / " + expected.kept.Describe());
+    g_checked = true;
     state.counters["rooms"] = static_cast<double>(rooms);
     window.Command3_Click();
     state.ResumeTiming();
@@ -196,5 +218,6 @@ BENCHMARK(Continue_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"Continue/plain", "Continue_Window", "Continue_Plain", 3.0}});
+                              {{"Continue/plain", "Continue_Window", "Continue_Plain", 3.0, bench::Clock::Real,
+                                [] { return g_checked; }}});
 }

@@ -452,8 +452,10 @@ BENCHMARK(BM_OneAuditSampleBuilding)->Unit(benchmark::kMicrosecond)->MinTime(ben
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::Widgets,
-      {{"every audit, layer / plain SQLite", "BM_AllThroughTheLayer", "BM_AllAsPlainSql"},
-       {"one audit, large / sample building", "BM_OneAuditLargeBuilding", "BM_OneAuditSampleBuilding"}},
+      {{"every audit, layer / plain SQLite", "BM_AllThroughTheLayer", "BM_AllAsPlainSql", 0, bench::Clock::Real,
+        [] { return Outcomes().Compared(); }},
+       {"one audit, large / sample building", "BM_OneAuditLargeBuilding", "BM_OneAuditSampleBuilding", 0,
+        bench::Clock::Real, bench::SameCodeOnTwoInputs}},
       {}, [](const bench::RatioReporter&) {
         if (Outcomes().Compared()) std::printf("same outcome: yes (%s)\n", Describe(*Outcomes().ours()).c_str());
       });

@@ -7,8 +7,9 @@
 //                counting and summing the scores per room in C++
 //   LayoutPdf    laying out the pages and writing the PDF (reported, no target)
 //
-// At the end the program prints the data phase's ratio to plain SQLite and the
-// page count. A smaller building for quick runs: ZNT_BENCH_ROOMS=500.
+// The two data phases must find the same rows, rooms and per-room counts and
+// averages, else the run stops before the ratio. At the end the program prints
+// the data phase's ratio to plain SQLite and the page count. A smaller building for quick runs: ZNT_BENCH_ROOMS=500.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,6 +26,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -103,22 +105,65 @@ Prepared Prepare() {
   return p;
 }
 
+// What a data phase found: its rows, and each room's count and average score.
+struct Found {
+  long long rows = 0;
+  bench::Reads rooms;
+  bool operator==(const Found&) const = default;
+};
+std::string Describe(const Found& f) { return std::to_string(f.rows) + " rows; rooms: " + f.rooms.Describe(); }
+void AddRoom(bench::Reads& rooms, long long count, double average) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", average);
+  rooms.Add(count);
+  rooms.Add(std::string_view(text));
+  rooms.EndRow();
+}
+bench::SameOutcome<Found>& Outcomes() {
+  static bench::SameOutcome<Found> outcomes("the data phase, engine / plain", Describe);
+  return outcomes;
+}
+
+// The engine's rows and its room totals: the group's COUNT() and AVG().
+Found EngineFound(const report::ReportData& data) {
+  Found f;
+  f.rows = data.rowCount();
+  int count = -1, average = -1;
+  for (size_t t = 0; t < data.totals.size(); ++t) {
+    if (data.totals[t].level != 1) continue;
+    if (data.totals[t].kind == report::FieldKind::Count) count = static_cast<int>(t);
+    if (data.totals[t].kind == report::FieldKind::Avg) average = static_cast<int>(t);
+  }
+  if (count < 0 || average < 0 || data.spans.size() < 2) return f;
+  for (size_t g = 0; g < data.spans[1].size(); ++g) {
+    AddRoom(f.rooms, data.totalValues[static_cast<size_t>(count)][g].toLong(),
+            data.totalValues[static_cast<size_t>(average)][g].toDouble());
+  }
+  return f;
+}
+
 void Data_Engine(benchmark::State& state) {
   const report::JobInput job = Job();
   const report::NamedFormulas formulas(job.formulas);
   size_t rows = 0;
+  Found found;
   for (auto _ : state) {
     Prepared p = Prepare();
     const report::ReportData data = report::FetchReportData(p.tpl, p.columns, p.totals, job, formulas);
     rows = static_cast<size_t>(data.rowCount());
     benchmark::DoNotOptimize(data.totalValues.data());
+    state.PauseTiming();
+    found = EngineFound(data);
+    state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  Outcomes().Ours(found);
 }
 
 void Data_Plain(benchmark::State& state) {
   const std::string path = BuildingPath().toStdString();
   size_t rows = 0;
+  Found found;
   for (auto _ : state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw std::runtime_error("open");
@@ -163,8 +208,14 @@ void Data_Plain(benchmark::State& state) {
     benchmark::DoNotOptimize(perRoom.data());
     benchmark::DoNotOptimize(textBytes);
     benchmark::DoNotOptimize(sum / static_cast<double>(total ? total : 1));
+    state.PauseTiming();
+    found = {};
+    found.rows = static_cast<long long>(rows);
+    for (const auto& [n, average] : perRoom) AddRoom(found.rooms, n, average);
+    state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  Outcomes().Plain(found);
 }
 
 int g_pages = 0;
@@ -191,7 +242,8 @@ BENCHMARK(LayoutPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::Iteration
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
-      argc, argv, bench::Application::Widgets, {{"data phase engine/plain", "Data_Engine", "Data_Plain", 1.5}},
+      argc, argv, bench::Application::Widgets, {{"data phase engine/plain", "Data_Engine", "Data_Plain", 1.5, bench::Clock::Real,
+                                                     [] { return Outcomes().Compared(); }}},
       [] {
         ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
         std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));

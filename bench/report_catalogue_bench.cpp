@@ -12,8 +12,11 @@
 //   Data_Plain_009                 plain SQLite reading the audits in date order
 //                  with their room names, counting and summing per date in C++
 //
-// At the end the program prints each report's data-phase ratio to plain SQLite
-// and the whole run's time. A smaller building for quick runs:
+// Each report's two data phases must find the same rows and the same groups of
+// its first level (001: the rooms, with the same count of audits in each;
+// 009: the dates, with the same count in each), else the run stops before the
+// ratio. At the end the program prints each report's data-phase ratio to
+// plain SQLite and the whole run's time. A smaller building for quick runs:
 // ZNT_BENCH_ROOMS=500.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,6 +42,7 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/same_outcome.h"
 
 namespace {
 
@@ -99,6 +103,23 @@ void RunReport(benchmark::State& state, int number) {
   state.counters["pdf_kb"] = static_cast<double>(QFileInfo(g_printing->path()).size()) / 1024.0;
 }
 
+// What a data phase found: its rows, and the rows of each first-level group in turn.
+struct Found {
+  long long rows = 0;
+  bench::Reads groups;
+  bool operator==(const Found&) const = default;
+};
+std::string Describe(const Found& f) { return std::to_string(f.rows) + " rows; groups: " + f.groups.Describe(); }
+bench::SameOutcome<Found>& Outcomes(int number) {
+  static bench::SameOutcome<Found> r001("report 001's data phase, engine / plain", Describe);
+  static bench::SameOutcome<Found> r009("report 009's data phase, engine / plain", Describe);
+  return number == 1 ? r001 : r009;
+}
+void AddGroup(Found& f, long long rows) {
+  f.groups.Add(rows);
+  f.groups.EndRow();
+}
+
 void DataEngine(benchmark::State& state, int number) {
   StartProgram();
   report::JobInput job;
@@ -106,6 +127,7 @@ void DataEngine(benchmark::State& state, int number) {
   job.dataFile = g_building;
   const report::NamedFormulas formulas(job.formulas);
   size_t rows = 0;
+  Found found;
   for (auto _ : state) {
     report::Template tpl = report::LoadTemplate(job.templateFile);
     std::vector<QPair<QString, QString>> columns;
@@ -114,8 +136,16 @@ void DataEngine(benchmark::State& state, int number) {
     const report::ReportData data = report::FetchReportData(tpl, columns, totals, job, formulas);
     rows = static_cast<size_t>(data.rowCount());
     benchmark::DoNotOptimize(data.totalValues.data());
+    state.PauseTiming();
+    found = {};
+    found.rows = data.rowCount();
+    if (data.spans.size() > 1) {
+      for (const report::Span& span : data.spans[1]) AddGroup(found, span.end - span.begin);
+    }
+    state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  Outcomes(number).Ours(found);
 }
 
 struct Plain {
@@ -136,7 +166,9 @@ struct Plain {
 void DataPlain001(benchmark::State& state) {
   StartProgram();
   size_t groups = 0;
+  Found found;
   for (auto _ : state) {
+    found = {};
     Plain q(
         "SELECT \"Audit Main\".\"Room Number\", MIN(\"Room Info\".\"Room Name\"), COUNT(*), AVG(\"Audit Main\".\"Score\"), "
         "MIN(\"Audit Main\".\"Score\"), MAX(\"Audit Main\".\"Score\"), MAX(\"Audit Main\".\"Date\") "
@@ -150,16 +182,20 @@ void DataPlain001(benchmark::State& state) {
       textBytes += sqlite3_column_bytes(q.st, 0) + sqlite3_column_bytes(q.st, 1) + sqlite3_column_bytes(q.st, 6);
       check += sqlite3_column_double(q.st, 3) + sqlite3_column_double(q.st, 4) + sqlite3_column_double(q.st, 5) +
                static_cast<double>(sqlite3_column_int64(q.st, 2));
+      found.rows += sqlite3_column_int64(q.st, 2);
+      AddGroup(found, sqlite3_column_int64(q.st, 2));
     }
     benchmark::DoNotOptimize(check);
     benchmark::DoNotOptimize(textBytes);
   }
   state.counters["groups"] = static_cast<double>(groups);
+  Outcomes(1).Plain(found);
 }
 
 void DataPlain009(benchmark::State& state) {
   StartProgram();
   size_t rows = 0;
+  Found found;
   for (auto _ : state) {
     Plain q(
         "SELECT \"Audit Main\".\"Date\", \"Audit Main\".\"Room Number\", \"Room Info\".\"Room Name\", "
@@ -171,16 +207,21 @@ void DataPlain009(benchmark::State& state) {
     long long count = 0, textBytes = 0;
     double sum = 0;
     std::vector<std::pair<long long, double>> perDate;
+    found = {};
+    long long inGroup = 0;
     while (sqlite3_step(q.st) == SQLITE_ROW) {
       ++rows;
       const char* d = reinterpret_cast<const char*>(sqlite3_column_text(q.st, 0));
       if (!d) d = "";
       if (rows == 1 || date != d) {
+        if (rows > 1) AddGroup(found, inGroup);
+        inGroup = 0;
         if (rows > 1) perDate.push_back({count, count ? sum / static_cast<double>(count) : 0});
         date = d;
         count = 0;
         sum = 0;
       }
+      ++inGroup;
       for (int c = 1; c <= 4; ++c) textBytes += sqlite3_column_bytes(q.st, c);
       if (sqlite3_column_type(q.st, 5) != SQLITE_NULL) {
         ++count;
@@ -188,10 +229,13 @@ void DataPlain009(benchmark::State& state) {
       }
     }
     if (rows) perDate.push_back({count, count ? sum / static_cast<double>(count) : 0});
+    if (rows) AddGroup(found, inGroup);
+    found.rows = static_cast<long long>(rows);
     benchmark::DoNotOptimize(perDate.data());
     benchmark::DoNotOptimize(textBytes);
   }
   state.counters["rows"] = static_cast<double>(rows);
+  Outcomes(9).Plain(found);
 }
 
 BENCHMARK_CAPTURE(RunReport, 001, 1)->Name("RunReport_001")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));
@@ -205,8 +249,10 @@ BENCHMARK(DataPlain009)->Name("Data_Plain_009")->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"report 001 data phase engine/plain", "Data_Engine_001", "Data_Plain_001", 1.5},
-                               {"report 009 data phase engine/plain", "Data_Engine_009", "Data_Plain_009", 1.5}},
+                              {{"report 001 data phase engine/plain", "Data_Engine_001", "Data_Plain_001", 1.5,
+                                bench::Clock::Real, [] { return Outcomes(1).Compared(); }},
+                               {"report 009 data phase engine/plain", "Data_Engine_009", "Data_Plain_009", 1.5,
+                                bench::Clock::Real, [] { return Outcomes(9).Compared(); }}},
                               {}, [](const bench::RatioReporter& reporter) {
                                 for (const char* n : {"001", "009"}) {
                                   if (const auto run = reporter.Seconds(std::string("RunReport_") + n))

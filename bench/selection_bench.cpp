@@ -10,8 +10,11 @@
 //      100,000 audits against the plain SELECT of the same distinct values in
 //      the same order.
 //
-// Both copies must hold the same rows; at the end the program prints the ratio
-// of the two times for each.
+// Both copies must hold the same rows and values, and both date lists the same
+// dates in the same order; at the end the program prints the ratio of the two
+// times for each. The window is shared: each copy benchmark ticks its choices
+// again before it runs (the date list's benchmark fills the date list afresh,
+// which clears them), so the benchmarks may run in any order.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -42,6 +45,7 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -63,7 +67,7 @@ void OpenBuilding() {
   database::BuildingDb = dao::OpenDatabase(BuildingPath());
 }
 
-// The window with the choices of (a), made once.
+// The window, made once.
 reports::Formulate& Window() {
   static reports::Formulate* window = nullptr;
   if (window != nullptr) return *window;
@@ -75,6 +79,14 @@ reports::Formulate& Window() {
   OpenBuilding();
   window = &reports::FormulateWindow();
   window->Form_Activate();
+  return *window;
+}
+
+// The window with the choices of (a), ticked afresh: whatever another
+// benchmark did to its lists, the copy is made from the same choices.
+reports::Formulate& WindowTicked() {
+  reports::Formulate* window = &Window();
+  OpenBuilding();
   const auto tick = [&](int k, bool show, const std::function<bool(int, int)>& ticked) {
     window->ChooseField(k);
     QTreeWidget* list = window->ListView1[k];
@@ -93,6 +105,20 @@ reports::Formulate& Window() {
   tick(reports::FieldAuditor, true, all);
   reports::RescoreExtendedSelection = false;
   return *window;
+}
+
+// The choices the copies are made from, read from the ticked window.
+std::string Describe(const reports::SelectionCriteria& c) {
+  std::string out;
+  for (int k = 0; k < reports::FormulateFields; ++k) {
+    bench::Reads values;
+    for (const QString& v : c.remove[k]) {
+      values.Add(v);
+      values.EndRow();
+    }
+    out += std::to_string(k) + ": " + values.Describe() + "; ";
+  }
+  return out;
 }
 
 // ---- plain SQLite ---------------------------------------------------------------
@@ -193,16 +219,9 @@ void PlainCopy(const QString& target, const reports::SelectionCriteria& c) {
   db.Exec("COMMIT");
 }
 
-// What a copy holds, to compare the two ways.
-std::string Summary(const QString& path) {
-  PlainDb db(path);
-  std::string out;
-  for (const char* t : {"Audit Main", "Room Info", "Audits- Score", "Audits- Prompt Comment", "Room Types", "Prompts",
-                        "Scheme Prompts", "Sort Field 1"}) {
-    out += std::string(t) + "=" + std::to_string(db.One("SELECT COUNT(*) FROM " + Q(t))) + " ";
-  }
-  return out;
-}
+// What a copy holds, to compare the two ways: each table's rows and a
+// checksum over all their values.
+std::string Summary(const QString& path) { return bench::DescribeTables(bench::TablesRead(path)); }
 
 // The two copies' rows, compared whenever both sides have run, in either
 // order: a difference stops the run before the ratio.
@@ -212,9 +231,24 @@ bench::SameOutcome<std::string>& CopyOutcomes() {
   return outcomes;
 }
 
+// The choices each copy was made from (the values removed, field by field).
+bench::SameOutcome<std::string>& CriteriaOutcomes() {
+  static bench::SameOutcome<std::string> outcomes("the copies' choices, layer / plain",
+                                                  [](const std::string& choices) { return choices; });
+  return outcomes;
+}
+
+// The dates each side listed, in their order.
+bench::SameOutcome<std::vector<QString>>& DateOutcomes() {
+  static bench::SameOutcome<std::vector<QString>> outcomes("the date list, layer / plain", [](const std::vector<QString>& d) {
+    return std::to_string(d.size()) + " dates" + (d.empty() ? "" : ", first " + d.front().toStdString());
+  });
+  return outcomes;
+}
+
 void Copy_Layer(benchmark::State& state) {
-  reports::Formulate& window = Window();
-  (void)window;
+  WindowTicked();
+  CriteriaOutcomes().Ours(Describe(reports::ReadSelectionCriteria()));
   for (auto _ : state) {
     if (!reports::BuildExtendedSelectionDatabase()) {
       state.SkipWithError("the copy failed");
@@ -226,8 +260,9 @@ void Copy_Layer(benchmark::State& state) {
 }
 
 void Copy_Plain(benchmark::State& state) {
-  Window();
+  WindowTicked();
   const reports::SelectionCriteria criteria = reports::ReadSelectionCriteria();
+  CriteriaOutcomes().Plain(Describe(criteria));
   const QString target = Scratch() + QStringLiteral("plain_copy.db");
   for (auto _ : state) PlainCopy(target, criteria);
   state.SetItemsProcessed(state.iterations());
@@ -244,11 +279,15 @@ void DateList_Layer(benchmark::State& state) {
     benchmark::DoNotOptimize(dates->topLevelItemCount());
   }
   state.SetItemsProcessed(state.iterations());
+  std::vector<QString> shown;
+  for (int i = 0; i < dates->topLevelItemCount(); ++i) shown.push_back(dates->topLevelItem(i)->text(0));
+  DateOutcomes().Ours(std::move(shown));
 }
 
 void DateList_Plain(benchmark::State& state) {
   PlainDb db(BuildingPath());
   // A list is filled once: each fill prepares and runs its query.
+  std::vector<QString> last;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db.get(), "SELECT DISTINCT Date FROM \"Audit Main\" ORDER BY Date DESC", -1, &st, nullptr);
@@ -258,8 +297,10 @@ void DateList_Plain(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(values.size());
+    last = std::move(values);
   }
   state.SetItemsProcessed(state.iterations());
+  DateOutcomes().Plain(std::move(last));
 }
 
 BENCHMARK(Copy_Layer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
@@ -272,8 +313,10 @@ BENCHMARK(DateList_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTi
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::Widgets,
-      {{"Copy layer/plain", "Copy_Layer", "Copy_Plain", 2.0, bench::Clock::Cpu},
-       {"DateList layer/plain", "DateList_Layer", "DateList_Plain", 2.0, bench::Clock::Cpu}},
+      {{"Copy layer/plain", "Copy_Layer", "Copy_Plain", 2.0, bench::Clock::Cpu,
+        [] { return CopyOutcomes().Compared() && CriteriaOutcomes().Compared(); }},
+       {"DateList layer/plain", "DateList_Layer", "DateList_Plain", 2.0, bench::Clock::Cpu,
+        [] { return DateOutcomes().Compared(); }}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {
         reports::DestroyFormulate();

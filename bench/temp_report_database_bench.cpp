@@ -177,7 +177,9 @@ BENCHMARK(BuildPlain)->Name("Build_Plain")->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
-                              {{"temporary report database layer/plain", "Build_Layer", "Build_Plain", 3.0}}, {},
+                              {{"temporary report database layer/plain", "Build_Layer", "Build_Plain", 3.0,
+                                bench::Clock::Real, [] { return Outcomes().Compared(); }}},
+                              {},
                               [](const bench::RatioReporter&) {
                                 if (Outcomes().Compared()) std::printf("same values in both files: yes\n");
                               });

@@ -376,6 +376,10 @@ std::string Differences(const QString& layerPath, const QString& plainPath) {
   return found;
 }
 
+// Whether the plain statements were found to make the upgrade's changes, in
+// both modes, before the runs.
+bool g_sameChanges = false;
+
 bool CheckSameChanges() {
   bool same = true;
   for (const bool force : {false, true}) {
@@ -434,12 +438,15 @@ BENCHMARK(Forced_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Core,
-                              {{"Plain layer/plain", "Plain_Layer", "Plain_Plain", 3.0},
-                               {"Forced layer/plain", "Forced_Layer", "Forced_Plain", 3.0}},
+                              {{"Plain layer/plain", "Plain_Layer", "Plain_Plain", 3.0, bench::Clock::Real,
+                                [] { return g_sameChanges; }},
+                               {"Forced layer/plain", "Forced_Layer", "Forced_Plain", 3.0, bench::Clock::Real,
+                                [] { return g_sameChanges; }}},
                               [] {
                                 // Make (or find) the building before any timing starts.
                                 std::fprintf(stderr, "older large building: %s\n", qPrintable(OlderBuildingPath()));
                                 bench::RequireSame(CheckSameChanges(),
                                                    "the plain statements do not make the upgrade's changes");
+                                g_sameChanges = true;
                               });
 }

@@ -16,11 +16,29 @@
 //   bench::SameOutcome<Outcome> outcome("every audit, layer / plain", Describe);
 //   ... in the layer's benchmark:  outcome.Ours(OutcomeOf(...));
 //   ... in the plain benchmark:    outcome.Plain(OutcomeOf(...));
+//
+// What a side read is kept as a `Reads`: its rows and a checksum over the
+// values it took from them, so that a side that reads fewer rows, skips a
+// field or reads another value than the other side does not pass for the same
+// work:
+//
+//   bench::Reads reads;
+//   for (each row) { reads.Add(id); reads.Add(prompt); reads.Add(score); reads.EndRow(); }
+//   outcome.Plain(reads);
+//
+// A ratio is printed only once its sides' outcomes were compared and agreed
+// (the Ratio's `checked`, e.g. [] { return Outcomes().Compared(); }).
+#include <QString>
+#include <QStringView>
+
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace bench {
@@ -73,5 +91,81 @@ class SameOutcome {
   std::optional<Outcome> ours_;
   std::optional<Outcome> plain_;
 };
+
+// The rows a side read and a checksum over the values it read from them. A
+// row's values are folded in the order they are added; the rows add up in any
+// order, so two sides that read the same rows by different statements (or in
+// another order) agree. Texts fold by their UTF-16 units, whether they come
+// as UTF-8 from SQLite or as a QString from the layer; numbers by their
+// 64-bit value (an integer and a double of the same value differ: read them
+// alike).
+class Reads {
+ public:
+  void Add(long long value) { Number(0x11, static_cast<std::uint64_t>(value)); }
+  void Add(int value) { Add(static_cast<long long>(value)); }
+  void Add(double value) { Number(0x12, std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value)); }
+  void AddNull() { Mix(0x13); }
+  void Add(std::string_view utf8) {
+    Mix(0x14);
+    for (const char c : utf8) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        // Not ASCII: fold the text's UTF-16 units, as a QString's are.
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        Units(QStringView(text));
+        return;
+      }
+    }
+    for (const char c : utf8) Mix(static_cast<unsigned char>(c));
+    Mix(0x15);
+  }
+  void Add(const char* utf8) { Add(std::string_view(utf8 ? utf8 : "")); }
+  void Add(const std::string& utf8) { Add(std::string_view(utf8)); }
+  void Add(const QString& text) {
+    Mix(0x14);
+    Units(QStringView(text));
+  }
+  // Ends the row whose values were added since the last one.
+  void EndRow() {
+    sum_ += Finish(row_);
+    row_ = kSeed;
+    ++rows_;
+  }
+
+  long long rows() const { return rows_; }
+  bool operator==(const Reads& other) const { return rows_ == other.rows_ && sum_ == other.sum_ && row_ == other.row_; }
+  std::string Describe() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld rows, checksum %016llx", rows_, static_cast<unsigned long long>(sum_));
+    return text;
+  }
+
+ private:
+  static constexpr std::uint64_t kSeed = 14695981039346656037ULL;
+  void Mix(std::uint64_t unit) { row_ = (row_ ^ unit) * 1099511628211ULL; }
+  void Number(std::uint64_t kind, std::uint64_t bits) {
+    Mix(kind);
+    Mix(bits);
+    Mix(bits >> 32);
+  }
+  void Units(QStringView text) {
+    for (const QChar c : text) Mix(c.unicode());
+    Mix(0x15);
+  }
+  // Spreads a row's hash over all 64 bits before rows are added up.
+  static std::uint64_t Finish(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+  }
+
+  long long rows_ = 0;
+  std::uint64_t sum_ = 0;
+  std::uint64_t row_ = kSeed;
+};
+
+inline std::string DescribeReads(const Reads& reads) { return reads.Describe(); }
 
 }  // namespace bench

@@ -42,10 +42,16 @@ std::string Milliseconds(double seconds) {
 
 }  // namespace
 
-void RatioReporter::PrintRatio(const Ratio& ratio) const {
+bool RatioReporter::PrintRatio(const Ratio& ratio) const {
   const std::optional<double> ours = Seconds(ratio.ours, ratio.clock);
   const std::optional<double> plain = Seconds(ratio.plain, ratio.clock);
-  if (!ours || !plain || *plain <= 0) return;
+  if (!ours || !plain || *plain <= 0) return true;
+  if (!ratio.checked || !ratio.checked()) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "error: no ratio %s: the outcomes of %s and %s were not compared\n", ratio.label.c_str(),
+                 ratio.ours.c_str(), ratio.plain.c_str());
+    return false;
+  }
   const double value = *ours / *plain;
   std::string target;
   if (ratio.target > 0) {
@@ -55,6 +61,7 @@ void RatioReporter::PrintRatio(const Ratio& ratio) const {
   }
   std::printf("ratio %s = %.2f (%s ms / %s ms%s)\n", ratio.label.c_str(), value, Milliseconds(*ours).c_str(),
               Milliseconds(*plain).c_str(), target.c_str());
+  return true;
 }
 
 bool RunOnce() {
@@ -77,14 +84,15 @@ int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Rati
   if (before) before();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.Failed()) {
+  bool failed = reporter.Failed();
+  if (failed) {
     std::fprintf(stderr, "a benchmark ended with an error: no ratio\n");
   } else {
-    for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio);
+    for (const Ratio& ratio : ratios) failed = !reporter.PrintRatio(ratio) || failed;
   }
   if (after) after(reporter);
   benchmark::Shutdown();
-  return reporter.Failed() ? 1 : 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace bench

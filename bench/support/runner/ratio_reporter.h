@@ -28,16 +28,33 @@ enum class Clock {
 // One ratio printed after the runs: `ours` over `plain`, each the benchmark's
 // name as registered (for BENCHMARK_CAPTURE "Function/case"), without the
 // "/iterations:N" or "/real_time" that the runs' names add.
+//
+// `checked` tells whether the two sides' outcomes were compared and agreed
+// (see same_outcome.h); a ratio is printed only then. When both sides ran and
+// their outcomes were not compared, the program ends with an error instead:
+// a ratio of two kinds of work means nothing. A ratio whose two sides are the
+// same code on two inputs says so with SameCodeOnTwoInputs.
 struct Ratio {
-  Ratio(std::string label, std::string ours, std::string plain, double target = 0, Clock clock = Clock::Real)
-      : label(std::move(label)), ours(std::move(ours)), plain(std::move(plain)), target(target), clock(clock) {}
+  Ratio(std::string label, std::string ours, std::string plain, double target, Clock clock,
+        std::function<bool()> checked)
+      : label(std::move(label)),
+        ours(std::move(ours)),
+        plain(std::move(plain)),
+        target(target),
+        clock(clock),
+        checked(std::move(checked)) {}
 
   std::string label;  // printed as "ratio <label> = ..."
   std::string ours;
   std::string plain;
   double target;  // the most the ratio may be; 0 for none
   Clock clock;
+  std::function<bool()> checked;
 };
+
+// The `checked` of a ratio between two runs of the same code (a one-audit
+// recalculation on two buildings): there is no other side's work to match.
+inline bool SameCodeOnTwoInputs() { return true; }
 
 // Prints the runs as the console reporter does and keeps each successful
 // benchmark's times per iteration, in seconds. Run with
@@ -51,8 +68,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // The benchmark's seconds per iteration, the median of its repetitions;
   // nothing when it did not run or failed.
   std::optional<double> Seconds(const std::string& name, Clock clock = Clock::Real) const;
-  // Prints the ratio's line; nothing when either benchmark has no time.
-  void PrintRatio(const Ratio& ratio) const;
+  // Prints the ratio's line; nothing when either benchmark has no time (the
+  // command line left it out). False, after an error line, when both ran and
+  // the ratio's outcome check did not pass.
+  bool PrintRatio(const Ratio& ratio) const;
   // Whether a run ended with an error (SkipWithError).
   bool Failed() const { return failed_; }
 
