@@ -367,7 +367,7 @@ bool BackupCurrentDatabase() {
   if (!dontAsk) {
     if (!written) {
       // The program goes on with the database it had.
-      OpenBuildingDatabase();
+      ReopenAfterOperation();
       FormMessage.clear();
       return false;
     }

@@ -432,11 +432,12 @@ void ADMINRECALC_Click() {
     program::FormMessage = QStringLiteral("DONTASK");
     backedUp = database::BackupCurrentDatabase();
     program::FormMessage.clear();
-    database::OpenBuildingDatabase();
+    database::ReopenAfterOperation();
   }
   ui::DoEvents();
-  // Scores are never rewritten without the backup taken just before.
-  if (backedUp) RecalculateAuditScores(true, true, false);
+  // Scores are never rewritten without the backup taken just before, nor in
+  // a building left closed under another program's lock.
+  if (backedUp && database::BuildingDatabaseIsOpen()) RecalculateAuditScores(true, true, false);
 }
 
 }  // namespace scoring
