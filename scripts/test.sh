@@ -4,11 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 ZNT_WERROR=ON bash scripts/build.sh
-cd "${BUILD_DIR:-build}"
 # For a build with ZNT_SANITIZE=ON (ignored otherwise): every finding stops its
-# test with a stack. Leaks are not reported: Qt and fontconfig keep caches
-# that they free only at exit, or never, and each test program would end
-# with a report on them.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# test with a stack. Leaks are reported but for those of Qt and fontconfig
+# named in tests/lsan.supp.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
+cd "${BUILD_DIR:-build}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
