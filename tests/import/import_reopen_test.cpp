@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "audits/audits_page.h"
@@ -38,26 +40,46 @@ class ImportReopenTest : public ImportTest {
     for (const auto& box : Ui().MessageBoxes()) titles << box.title;
     return titles;
   }
-  QString LockText() const {
-    return "The database " + SamplePath() +
-           " could not be opened again: it is in use by another program.  Would you like to try again?";
-  }
-
   long long rooms_ = 0;
   int timeout_ = 0;
 };
 
+// Another program that holds the building locked: plain SQLite's EXCLUSIVE
+// lock, or another DA Vedir that opened it exclusively (the lock file).
+struct LockCase {
+  const char* name;
+  bool sqlite;
+  const char* cause;
+};
+
+class ImportReopenLockTest : public ImportReopenTest, public ::testing::WithParamInterface<LockCase> {};
+
 // Tried again while the lock is held, the lock is told again; once it is gone
 // the building opens with the imported rooms, stored once.
-TEST_F(ImportReopenTest, TheCompletionComesFirstAndARetryOpensTheBuildingOnceTheLockIsGone) {
+TEST_P(ImportReopenLockTest, TheCompletionComesFirstAndARetryOpensTheBuildingOnceTheLockIsGone) {
+  const LockCase& c = GetParam();
   dao_test::SqliteClient other(SamplePath());
   ASSERT_TRUE(other.started() && other.open());
+  std::optional<dao_test::Holder> holder;
   QString locked;
   QString released;
-  const fixtures::AtEachMark reopen(QStringLiteral("reopen after operation"),
-                                    {[&] { locked = other.Send(QStringLiteral("BEGIN EXCLUSIVE")); },
-                                     [] {},  // still held
-                                     [&] { released = other.Send(QStringLiteral("ROLLBACK")); }});
+  const std::function<void()> take = [&] {
+    if (c.sqlite) {
+      locked = other.Send(QStringLiteral("BEGIN EXCLUSIVE"));
+    } else {
+      holder.emplace(SamplePath(), QStringLiteral("exclusive"));
+      locked = holder->open() ? QStringLiteral("ok") : holder->reply();
+    }
+  };
+  const std::function<void()> release = [&] {
+    if (c.sqlite) {
+      released = other.Send(QStringLiteral("ROLLBACK"));
+    } else {
+      holder->Quit();
+      released = QStringLiteral("ok");
+    }
+  };
+  const fixtures::AtEachMark reopen(QStringLiteral("reopen after operation"), {take, [] {} /* still held */, release});
   Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("FYI"));
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("COMPLETE"));
   Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("DATABASE IN USE"));
@@ -71,7 +93,8 @@ TEST_F(ImportReopenTest, TheCompletionComesFirstAndARetryOpensTheBuildingOnceThe
   EXPECT_EQ(Titles(), QStringList({"FYI", "COMPLETE", "DATABASE IN USE", "DATABASE IN USE"}));
   const auto boxes = Ui().MessageBoxes();
   EXPECT_EQ(boxes[1].text, "Import from " + Sources() + "RQV_12.mdb complete.");
-  EXPECT_EQ(boxes[2].text, LockText());
+  EXPECT_EQ(boxes[2].text, "The database " + SamplePath() + " could not be opened again: " +
+                               QString::fromUtf8(c.cause) + ".  Would you like to try again?");
   EXPECT_EQ(boxes[2].buttons, ui::Buttons::YesNo);
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
@@ -79,6 +102,12 @@ TEST_F(ImportReopenTest, TheCompletionComesFirstAndARetryOpensTheBuildingOnceThe
   // The pages follow the building as after every import.
   EXPECT_EQ(Form().Setup->Text10[0]->text(), "North Wing");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportReopenLockTest,
+                         ::testing::Values(LockCase{"sqliteExclusive", true, "it is in use by another program"},
+                                           LockCase{"openedExclusively", false,
+                                                    "another program has it open exclusively"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Given up, the building stays closed with nothing of it shown, and the user
 // is told so; the program goes on, and the building opens again later.
