@@ -35,6 +35,16 @@ namespace {
 
 const bench::LargeBuildingShape& Shape() { return bench::ShapeFromEnvironment(); }
 
+// Under AddressSanitizer freed memory waits in the sanitizer's quarantine (a
+// quarter of a gigabyte) rather than going back to the system, so the
+// resident size after a run says nothing of what the report freed: the sizes
+// are printed, and not held to the target.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTargetHolds = false;
+#else
+constexpr bool kTargetHolds = true;
+#endif
+
 // Resident and peak resident size in bytes, from /proc.
 long long StatusKiB(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
@@ -147,7 +157,7 @@ void ReportWindow_Large(benchmark::State& state) {
   state.counters["pages"] = g_window.pages;
   state.counters["resident_before_MB"] = static_cast<double>(g_window.before) / 1e6;
   state.counters["resident_after_MB"] = static_cast<double>(g_window.after) / 1e6;
-  if (g_window.after > 2 * g_window.before)
+  if (kTargetHolds && g_window.after > 2 * g_window.before)
     state.SkipWithError("the resident size after the report window closed is more than twice that before it");
 }
 
@@ -174,7 +184,7 @@ void ReportWindow_Cancel(benchmark::State& state) {
   state.counters["resident_after_MB"] = static_cast<double>(g_cancel.after) / 1e6;
   if (!cancelled)
     state.SkipWithError("the run was not cancelled during its layout");
-  else if (g_cancel.after > 2 * g_cancel.before)
+  else if (kTargetHolds && g_cancel.after > 2 * g_cancel.before)
     state.SkipWithError("the resident size after the cancelled run is more than twice that before it");
 }
 
@@ -197,7 +207,9 @@ int main(int argc, char** argv) {
                       "(%.2fx; target 2.0: %s)\n",
                       what, sizes.before / 1e6, sizes.peak / 1e6, sizes.after / 1e6,
                       sizes.before ? double(sizes.after) / double(sizes.before) : 0.0,
-                      sizes.after <= 2 * sizes.before ? "met" : "MISSED");
+                      !kTargetHolds                    ? "not held under AddressSanitizer"
+                      : sizes.after <= 2 * sizes.before ? "met"
+                                                        : "MISSED");
         };
         print("report window closed", g_window);
         if (g_window.ran) std::printf("%d pages\n", g_window.pages);

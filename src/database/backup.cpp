@@ -531,7 +531,7 @@ bool BackupCurrentDatabase(BackupProgress* told) {
   if (!dontAsk) {
     if (!written) {
       // The program goes on with the database it had.
-      OpenBuildingDatabase();
+      ReopenAfterOperation();
       FormMessage.clear();
       return false;
     }

@@ -9,6 +9,7 @@
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "kit/editor_parts.h"
+#include "kit/pass_over.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
@@ -90,6 +91,17 @@ struct OpenRunning {
   OpenRunning(const OpenRunning&) = delete;
   OpenRunning& operator=(const OpenRunning&) = delete;
 };
+
+// The reopen after an operation: how it opens, whether an attempt is running
+// (the open then leaves a lock to it), and the lock its last attempt met.
+struct AfterOperation {
+  Reopen how = Reopen::Open;
+  bool attempting = false;
+  bool locked = false;
+  QString path;   // the file that was locked
+  QString cause;  // why, in words that follow "… could not be opened again: "
+};
+AfterOperation afterOperation;
 
 }  // namespace
 
@@ -200,6 +212,7 @@ void ResetBuildingDbState() {
   OpenDatabasePath.clear();
   OpenDatabaseVersion.clear();
   LastOpenedDatabasePath.clear();
+  afterOperation = AfterOperation();
 }
 
 namespace {
@@ -398,6 +411,19 @@ void OpenBuildingDatabase() {
       }
     }
 
+    // After an operation another program's lock leaves the building closed:
+    // the operation shows its outcome, then the lock is told and the open
+    // offered again (OfferReopenAfterLock).
+    if (afterOperation.attempting && (IsLockedByAnother(failure) || failure.kind == OpenFailure::InUse)) {
+      CloseBuildingDatabase();
+      afterOperation.locked = true;
+      afterOperation.path = OpenDatabasePath;
+      afterOperation.cause = failure.kind == OpenFailure::InUse
+                                 ? QStringLiteral("it is in use by another program")
+                                 : QStringLiteral("another program has it open exclusively");
+      ui::SetMousePointer(ui::Pointer::Default);
+      return;
+    }
     if (IsLockedByAnother(failure)) {
       CannotBegin(QStringLiteral("Database ") + OpenDatabasePath +
                   QStringLiteral(" is already open.  Please make sure the Audit program is not already running on "
@@ -455,6 +481,75 @@ void OpenBuildingDatabase() {
                 CauseOf(failure) + QStringLiteral("."));
   }
   ui::SetMousePointer(ui::Pointer::Default);
+}
+
+namespace {
+
+// One attempt of the reopen after an operation, in the way it was asked for.
+void AttemptReopenAfterOperation() {
+  // Closed first (the switch would close it too, before it clears the
+  // pages), so that nothing of this program holds the file at the mark, where
+  // tests hand it to another program.
+  CloseBuildingDatabase();
+  files::PassMark(QStringLiteral("reopen after operation"));
+  afterOperation.locked = false;
+  afterOperation.attempting = true;
+  struct Done {
+    ~Done() { afterOperation.attempting = false; }
+  } done;
+  if (afterOperation.how == Reopen::Switch) {
+    SwitchBuildingDatabase();
+  } else {
+    OpenBuildingDatabase();
+  }
+}
+
+}  // namespace
+
+void ReopenAfterOperation(Reopen how, LockNotice notice) {
+  // Inside an open (the update of every database that an upgrade offers) the
+  // open that runs goes on with the file itself.
+  if (opensRunning > 0) {
+    if (how == Reopen::Switch) {
+      SwitchBuildingDatabase();
+    } else {
+      OpenBuildingDatabase();
+    }
+    return;
+  }
+  afterOperation = AfterOperation();
+  afterOperation.how = how;
+  AttemptReopenAfterOperation();
+  if (notice == LockNotice::Now) OfferReopenAfterLock();
+}
+
+void OfferReopenAfterLock() {
+  // Inside an open the lock is that open's to handle.
+  if (opensRunning > 0) return;
+  while (afterOperation.locked) {
+    ui::Beep();
+    ui::SetMousePointer(ui::Pointer::Default);
+    const ui::Answer answer =
+        ui::MsgBox(QStringLiteral("The database ") + afterOperation.path + QStringLiteral(" could not be opened again: ") +
+                       afterOperation.cause + QStringLiteral(".  Would you like to try again?"),
+                   ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("DATABASE IN USE"), ui::Answer::Yes);
+    if (answer == ui::Answer::Yes) {
+      AttemptReopenAfterOperation();
+      continue;
+    }
+    // Given up: no page shows what the closed building held, and the user
+    // knows how to open it later.
+    const AfterOperation given = afterOperation;
+    afterOperation = AfterOperation();
+    CloseBuildingDatabase();
+    if (given.how == Reopen::Open) {
+      if (program::Frame* frame = program::CurrentFrame()) kit::PassOverFailure([frame] { frame->ClearEntireScreen(); });
+    }
+    ui::MsgBox(QStringLiteral("The database ") + given.path +
+                   QStringLiteral(" stays closed, and no building is shown.  Once the other program has finished "
+                                  "with it, open it with Database > Change current database."),
+               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("DATABASE CLOSED"));
+  }
 }
 
 }  // namespace database

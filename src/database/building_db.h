@@ -90,6 +90,30 @@ void SwitchBuildingDatabase();
 // Whether the building database is open.
 bool BuildingDatabaseIsOpen();
 
+// How an operation that closed the building (an import, a send, a retrieve,
+// a recalculation, a report) opens it again when it is done.
+enum class Reopen {
+  Open,    // the open alone: the pages still show this building
+  Switch,  // as SwitchBuildingDatabase: the pages are cleared and follow it
+};
+// When a lock met by that reopen is told.
+enum class LockNotice {
+  Now,           // the operation's outcome has been shown already
+  AfterOutcome,  // the operation shows its outcome first, then calls OfferReopenAfterLock
+};
+// Opens DataFolder + CurrentDatabaseFile again after an operation. Another
+// program's lock on the file does not end the program, as it does at an
+// ordinary open: the building stays closed, and the lock is told (with the
+// offer to try again) at once or by OfferReopenAfterLock, as `notice` says.
+// Everything else that keeps the file from opening is handled as
+// OpenBuildingDatabase handles it.
+void ReopenAfterOperation(Reopen how = Reopen::Open, LockNotice notice = LockNotice::Now);
+// After the operation's outcome: when its reopen met another program's lock,
+// says so and asks whether to try again, as often as the lock is met again.
+// Given up, the building stays closed, the pages are cleared and the user is
+// told how to open it later. Does nothing when no reopen is waiting.
+void OfferReopenAfterLock();
+
 // Why a building cannot be used while another program holds it locked (the
 // engine's 3218 beyond the wait), in words that follow "… cannot be opened: ".
 QString InUseByAnotherProgram();

@@ -277,7 +277,7 @@ void DatabasePage::DeleteCurrentDatabase() {
                              : QStringLiteral("The database ") + path + QStringLiteral(" could not be deleted: ") +
                                    kit::EngineText(e) + QStringLiteral(".");
     ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT DELETE DATABASE"));
-    OpenBuildingDatabase();
+    ReopenAfterOperation();
     return;
   }
   ui::DoEvents();

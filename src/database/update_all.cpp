@@ -100,8 +100,9 @@ void UpdateAllDatabases(bool force) {
 
   ui::DoEvents();
   // The open building may have changed under the pages: they are cleared and
-  // follow it again, as at every switch.
-  SwitchBuildingDatabase();
+  // follow it again, as at every switch. Another program's lock met here is
+  // told after the run's own message.
+  ReopenAfterOperation(Reopen::Switch, LockNotice::AfterOutcome);
   status->hide();
   status.reset();
   ui::SetMousePointer(ui::Pointer::Default);
@@ -131,6 +132,7 @@ void UpdateAllDatabases(bool force) {
                ui::Buttons::OK, ui::Icon::Information,
                leftOut.isEmpty() ? QStringLiteral("UP TO DATE") : QStringLiteral("UPDATE INCOMPLETE"));
   }
+  OfferReopenAfterLock();
 }
 
 }  // namespace database

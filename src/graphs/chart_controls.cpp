@@ -229,10 +229,15 @@ class CategoryLabelLayer : public QObject {
 // chart's scene would otherwise answer with no tip at all.
 class PointToolTips : public QObject {
  public:
-  explicit PointToolTips(QChartView* view) : QObject(view), view_(view) { view->viewport()->installEventFilter(this); }
+  explicit PointToolTips(QChartView* view) : QObject(view), view_(view), viewport_(view->viewport()) {
+    viewport_->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != view_->viewport() || event->type() != QEvent::ToolTip) return false;
+    // The viewport is compared as a pointer: the view's own parts are gone
+    // while its last events arrive (as it is destroyed), and no call may
+    // reach it then.
+    if (watched != viewport_ || event->type() != QEvent::ToolTip) return false;
     const auto* help = static_cast<QHelpEvent*>(event);
     QChart* chart = view_->chart();
     const CategoryLabelLayer* layer = nullptr;
@@ -253,6 +258,7 @@ class PointToolTips : public QObject {
 
  private:
   QChartView* view_;
+  QWidget* viewport_;
 };
 
 // Lays `chart` out at once (its texts' room may ask for a second pass), for a
@@ -637,6 +643,9 @@ QChart* GraphControl::BuildChart() const {
       points->setColor(colour);
       if (style_ == kStyleArea) {
         auto* area = new QAreaSeries(static_cast<QLineSeries*>(points));
+        // The area does not own the line it is spanned under: it goes with
+        // the area, as the chart's series go with the chart.
+        points->setParent(area);
         area->setColor(colour);
         area->setBorderColor(colour.darker());
         data = area;

@@ -509,14 +509,14 @@ bool GraphsPage::RunWithSelectionCopy() {
   if (!built) {
     // The builder has said why; the building stays (or is again) the open one.
     database::OpenExtendedSelectionCopy = false;
-    if (!database::BuildingDatabaseIsOpen()) database::OpenBuildingDatabase();
+    if (!database::BuildingDatabaseIsOpen()) database::ReopenAfterOperation();
     return false;
   }
   bool drew = false;
   const auto reopenBuilding = [] {
     database::CloseBuildingDatabase();
     database::OpenExtendedSelectionCopy = false;
-    database::OpenBuildingDatabase();
+    database::ReopenAfterOperation();
   };
   try {
     database::CloseBuildingDatabase();

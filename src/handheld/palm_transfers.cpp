@@ -46,10 +46,7 @@ void ShowNoSchemes() {
 
 // The building database the program works in, open again after a send that
 // stopped in another building.
-void ReopenCurrentBuilding() {
-  database::CloseBuildingDatabase();
-  database::OpenBuildingDatabase();
-}
+void ReopenCurrentBuilding() { database::ReopenAfterOperation(); }
 
 }  // namespace
 
@@ -181,6 +178,8 @@ void PalmPage::Command8_Click() {
     DiscardSavedAuditsWindow();
   }
   ShowAuditsNotMerged();
+  // A lock that the retrieve's reopen met is told after its results.
+  database::OfferReopenAfterLock();
 }
 
 }  // namespace handheld

@@ -385,8 +385,9 @@ void FinishImportedFiles(ImportRun& run) {
   run.SourceTable.reset();
   run.SourceDatabase.reset();
   // The imported building replaces what the pages showed: they are cleared
-  // and follow it, as at every switch.
-  database::SwitchBuildingDatabase();
+  // and follow it, as at every switch. Another program's lock met here is
+  // told after the run's own message.
+  database::ReopenAfterOperation(database::Reopen::Switch, database::LockNotice::AfterOutcome);
 }
 
 // The imported schemes reach the Palm page's list.
@@ -414,6 +415,7 @@ void Abort(ImportPage& page, ImportRun& run, const QString& message) {
   }
   ui::Beep();
   ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning, kCannotImport);
+  database::OfferReopenAfterLock();
 }
 
 // Deselects `name` in File2 while File2 still lists the run's folder.
@@ -510,6 +512,7 @@ void ImportBuildingDatabases(ImportPage& page) {
   AnnounceSchemesChanged();
   ui::SetMousePointer(ui::Pointer::Default);
   ui::MsgBox(CompletionText(run), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("COMPLETE"));
+  database::OfferReopenAfterLock();
 }
 
 }  // namespace importer

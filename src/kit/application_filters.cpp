@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace kit {
@@ -24,14 +25,27 @@ class PrepareOnShow : public QObject {
   void (*prepare_)(QWidget*);
 };
 
+// The watchers installed so far, in a list of their own: the class has no
+// meta-object of its own, so a search of the application's children by type
+// would take every child for one. The application deletes its watchers with
+// itself, which empties their entries here.
+QList<QPointer<PrepareOnShow>>& Watchers() {
+  static QList<QPointer<PrepareOnShow>> watchers;
+  return watchers;
+}
+
 }  // namespace
 
 void PrepareEveryWindowAsShown(void (*prepare)(QWidget* window)) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
-  for (const PrepareOnShow* watcher : app->findChildren<PrepareOnShow*>(Qt::FindDirectChildrenOnly))
-    if (watcher->Prepare() == prepare) return;
-  app->installEventFilter(new PrepareOnShow(prepare, app));
+  QList<QPointer<PrepareOnShow>>& watchers = Watchers();
+  watchers.removeIf([](const QPointer<PrepareOnShow>& watcher) { return watcher.isNull(); });
+  for (const QPointer<PrepareOnShow>& watcher : watchers)
+    if (watcher->parent() == app && watcher->Prepare() == prepare) return;
+  auto* watcher = new PrepareOnShow(prepare, app);
+  watchers.append(watcher);
+  app->installEventFilter(watcher);
 }
 
 }  // namespace kit

@@ -63,7 +63,7 @@ void ChooseCurrentRow(QAbstractItemView& list) {
 class ListClicks : public QObject {
  public:
   ListClicks(QAbstractItemView* list, std::function<void()> click, std::function<void()> dblClick)
-      : QObject(list), list_(list), click_(std::move(click)), dblClick_(std::move(dblClick)) {
+      : QObject(list), list_(list), viewport_(list->viewport()), click_(std::move(click)), dblClick_(std::move(dblClick)) {
     setObjectName(QString::fromLatin1(kClicksName));
     if (QItemSelectionModel* selection = list->selectionModel()) {
       connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { ChosenMoved(); });
@@ -73,14 +73,17 @@ class ListClicks : public QObject {
     connect(list, &QAbstractItemView::clicked, this, [this] { Clicked(); });
     if (dblClick_) connect(list, &QAbstractItemView::doubleClicked, this, [this] { RunHandler(dblClick_); });
     list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
   }
 
   int quiet = 0;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == list_->viewport()) {
+    // The viewport the filter was installed on, compared as a pointer: the
+    // list's own parts are gone while its last events arrive (as the list is
+    // destroyed), and no call may reach it then.
+    if (watched == viewport_) {
       switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -201,6 +204,7 @@ class ListClicks : public QObject {
   }
 
   QAbstractItemView* list_;
+  QWidget* viewport_;
   std::function<void()> click_;
   std::function<void()> dblClick_;
   QPersistentModelIndex chosen_;

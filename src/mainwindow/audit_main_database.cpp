@@ -107,6 +107,9 @@ void Audit_Main::OpenNewDatabaseFile() {
     program::MainWindowDisabled closed;
     SwitchDatabaseFile();
   }
+  // A reopen after an operation that met another program's lock leaves the
+  // building closed and the pages cleared: nothing follows it yet.
+  if (!database::BuildingDatabaseIsOpen()) return;
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
   kit::PassOverFailure([] { reports::ClearReportRanges(); });
   FollowOpenBuilding();

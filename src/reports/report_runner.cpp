@@ -344,7 +344,7 @@ void RunReport(std::int16_t number) {
   // Reopen the building database.
   ReportSortFieldName.clear();
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  database::OpenBuildingDatabase();
+  database::ReopenAfterOperation();
 
   finish();
 }

@@ -642,11 +642,12 @@ bool BuildExtendedSelectionDatabase() {
     }
     progress.End();
     database::OpenExtendedSelectionCopy = false;
-    database::OpenBuildingDatabase();
+    database::ReopenAfterOperation(database::Reopen::Open, database::LockNotice::AfterOutcome);
     ui::SetMousePointer(ui::Pointer::Default);
     ui::MsgBox(QStringLiteral("The selected data could not be copied to ") + path + QStringLiteral(": ") + text +
                    QLatin1Char('.'),
                ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("CANNOT SELECT DATA"));
+    database::OfferReopenAfterLock();
     return false;
   }
   progress.End();

@@ -425,7 +425,11 @@ bool BuildTempReportDatabase(ReportSetup* window) {
     struct Reset {
       ~Reset() { database::OpenExtendedSelectionCopy = false; }
     } reset;
-    database::OpenBuildingDatabase();
+    if (copy) {
+      database::OpenBuildingDatabase();
+    } else {
+      database::ReopenAfterOperation();
+    }
   };
   if (extended) openBuilding(true);
 

@@ -429,11 +429,12 @@ void ADMINRECALC_Click() {
     common::BackupProgressWindow progress;
     backedUp = database::BackupCurrentDatabase(&progress);
     program::FormMessage.clear();
-    database::OpenBuildingDatabase();
+    database::ReopenAfterOperation();
   }
   ui::DoEvents();
-  // Scores are never rewritten without the backup taken just before.
-  if (backedUp) RecalculateAuditScores(true, true, false);
+  // Scores are never rewritten without the backup taken just before, nor in
+  // a building left closed under another program's lock.
+  if (backedUp && database::BuildingDatabaseIsOpen()) RecalculateAuditScores(true, true, false);
 }
 
 }  // namespace scoring

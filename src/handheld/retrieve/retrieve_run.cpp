@@ -325,7 +325,8 @@ std::int32_t RetrievePalmAudits() {
   }
 
   const QString kept = program::FormMessage;
-  database::OpenBuildingDatabase();
+  // Another program's lock met here is told after the retrieve's results.
+  database::ReopenAfterOperation(database::Reopen::Open, database::LockNotice::AfterOutcome);
   program::FormMessage = kept;
   return run.total;
 }

@@ -161,7 +161,7 @@ bool OpenSendBuilding(int k, const QString& entryScheme) {
                    QStringLiteral("."),
                ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOAD PALM"));
     SelectedSchemeNumber = entryScheme;
-    database::OpenBuildingDatabase();
+    database::ReopenAfterOperation();
     FormMessage = QStringLiteral("NOBUILDING");
     return false;
   }
@@ -209,7 +209,7 @@ const std::vector<database::TransferTable>& ActivityTables() {
 // FormMessage, and the send's word stays.
 void ReopenBuildingKeepingWord() {
   const QString word = FormMessage;
-  database::OpenBuildingDatabase();
+  database::ReopenAfterOperation();
   FormMessage = word;
 }
 
@@ -231,7 +231,7 @@ void WriteSentActivity(const std::vector<SentBuilding>& sent) {
   }
   SelectedSchemeNumber = scheme;
   // The open routine empties FormMessage; the transfer's word stays.
-  database::OpenBuildingDatabase();
+  database::ReopenAfterOperation();
   FormMessage = word;
   // The Palm page lists the rows just written.
   database::AnnounceDataChanged(database::DataChange::HandheldActivity);
