@@ -234,14 +234,18 @@ bool LoadPalm::ShowHotSyncPrompt() {
   return true;
 }
 
+bool LoadPalm::WaitForAnotherHotSync() {
+  SkinButton1->show();
+  ShowFrame(Frame2);
+  ui::SetMousePointer(ui::Pointer::Default);
+  return FormMessage == QLatin1String("RETRIEVE");
+}
+
 void LoadPalm::SatFormsControl_TransferFailed(const QStringList& paths, const QStringList& reasons) {
   // The handheld did not take every file: nothing is recorded or merged, the
   // files that did not travel stay queued, and the window waits for the next
   // HotSync.
-  SkinButton1->show();
-  ShowFrame(Frame2);
-  ui::SetMousePointer(ui::Pointer::Default);
-  const bool retrieve = FormMessage == QLatin1String("RETRIEVE");
+  const bool retrieve = WaitForAnotherHotSync();
   QString text = retrieve ? QStringLiteral("The HotSync did not copy every file back from the palm.  These files were "
                                            "not written:")
                           : QStringLiteral("The HotSync did not install every file on the palm.  These files did not "
@@ -267,10 +271,7 @@ void LoadPalm::SatFormsControl_TransferEmpty(const QString& queueError) {
     ShowFrame(Frame1);
     return;
   }
-  SkinButton1->show();
-  ShowFrame(Frame2);
-  ui::SetMousePointer(ui::Pointer::Default);
-  const bool retrieve = FormMessage == QLatin1String("RETRIEVE");
+  const bool retrieve = WaitForAnotherHotSync();
   QString text = retrieve ? QStringLiteral("The HotSync copied no file of this transfer back from the palm: no audits "
                                            "have been retrieved.")
                           : QStringLiteral("The HotSync installed no file of this transfer on the palm: nothing has "

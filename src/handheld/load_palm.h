@@ -104,6 +104,9 @@ class LoadPalm : public QDialog {
 
  private:
   void ShowFrame(QGroupBox* frame);
+  // Back to waiting for the next HotSync after one that did not end the
+  // transfer; true when the transfer is a retrieve.
+  bool WaitForAnotherHotSync();
 
   QMovie* spinner_ = nullptr;
   bool activated_ = false;

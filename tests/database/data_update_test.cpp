@@ -1,7 +1,6 @@
 // The customer data update: the offer, the apply phase and the administrator's
 // run over the data folder.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +25,6 @@
 #include "fixtures/program_folder.h"
 #include "lib/template_builder.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/dao_internal.h"
 #include "platform/files/files.h"
 #include "program/main_state.h"
 #include "program/switches.h"
@@ -614,24 +612,16 @@ INSTANTIATE_TEST_SUITE_P(
 void ReadADamagedTemplateTable(const QString& mark) {
   if (mark != QLatin1String("data update commit")) return;
   const QString templatePath = program::ProgramFolder + QStringLiteral("6c.mdb");
-  testsupport::ZeroTableRootPage(templatePath, QStringLiteral("Not Copied"));
-  for (dao::Database::Impl* d : dao::detail::TheEngine().open)
-    if (d->path == templatePath) sqlite3_exec(d->db, "SELECT count(*) FROM \"Not Copied\"", nullptr, nullptr, nullptr);
+  testsupport::SpoilWhileOpen(templatePath, QStringLiteral("Not Copied"));
 }
 
 TEST_F(DataUpdateTest, ATemplateThatFailsItsCommitLeavesNothingOfTheUpdate) {
   QFile::remove(ProgramFolder() + QStringLiteral("6c.upd"));
   fixtures::WriteDataUpdateTemplate(ProgramFolder() + QStringLiteral("6c.upd"));
+  testsupport::AddUnreadTable(ProgramFolder() + QStringLiteral("6c.upd"), QStringLiteral("Not Copied"));
   {
     auto db = dao::OpenDatabase(ProgramFolder() + QStringLiteral("6c.upd"));
-    dao::TableDef table;
-    table.name = QStringLiteral("Not Copied");
-    dao::FieldDef note;
-    note.name = QStringLiteral("Note");
-    note.size = 10;
-    table.fields.push_back(note);
-    db->CreateTable(table);
-    AddRows(*db, table.name, {"Note"}, {{"kept"}});
+    AddRows(*db, QStringLiteral("Not Copied"), {"Note"}, {{"kept"}});
     db->Close();
   }
   const QString path = CurrentBuilding(QStringLiteral("ZNT_A.MDB"));

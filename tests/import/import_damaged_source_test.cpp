@@ -10,7 +10,6 @@
 #include "database/database_page.h"
 #include "import/import_fixture.h"
 #include "mainwindow/setup_page.h"
-#include "platform/dao/dao_internal.h"
 #include "platform/files/files.h"
 #include "support/damaged_file.h"
 #include "support/page_limit.h"
@@ -71,25 +70,13 @@ QString sourceToSpoil;
 
 void SpoilTheSourceBeforeItsCommit(const QString& mark) {
   if (!mark.endsWith(QLatin1String(" step 10"))) return;
-  testsupport::ZeroTableRootPage(sourceToSpoil, QStringLiteral("Not Imported"));
-  for (dao::Database::Impl* d : dao::detail::TheEngine().open)
-    if (d->path == sourceToSpoil) sqlite3_exec(d->db, "SELECT count(*) FROM \"Not Imported\"", nullptr, nullptr, nullptr);
+  testsupport::SpoilWhileOpen(sourceToSpoil, QStringLiteral("Not Imported"));
 }
 
 TEST_F(ImportTest, ASourceWhoseCommitFailsStoresNothingOfTheFile) {
   Write("RQV_1.mdb", tools::SampleImportSource(0, 6));
   sourceToSpoil = Sources() + "RQV_1.mdb";
-  {
-    auto db = dao::OpenDatabase(sourceToSpoil);
-    dao::TableDef table;
-    table.name = QStringLiteral("Not Imported");
-    dao::FieldDef note;
-    note.name = QStringLiteral("Note");
-    note.size = 10;
-    table.fields.push_back(note);
-    db->CreateTable(table);
-    db->Close();
-  }
+  testsupport::AddUnreadTable(sourceToSpoil, QStringLiteral("Not Imported"));
   const Dump before = DumpBuilding();
   Select({"RQV_1.mdb"});
   files::SetMarkHandler(&SpoilTheSourceBeforeItsCommit);

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/dao/dao.h"
+#include "platform/dao/dao_internal.h"
+
 namespace testsupport {
 
 // Overwrites with zeros the root page of the SQLite object of `type` ("table"
@@ -44,6 +47,32 @@ inline void ZeroTableRootPage(const QString& path, const QString& table) { ZeroR
 // names joined by a dot, such as "Audit Main.Room".
 inline void ZeroIndexRootPage(const QString& path, const char* sqlIndexName) {
   ZeroRootPage(path, "index", QString::fromUtf8(sqlIndexName));
+}
+
+// Adds to the closed file at `path` a table `table` of one text field "Note"
+// that nothing of the program reads: damaged later (SpoilWhileOpen), it fails
+// only a commit of the file, never a read the program makes.
+inline void AddUnreadTable(const QString& path, const QString& table) {
+  auto db = dao::OpenDatabase(path);
+  dao::TableDef def;
+  def.name = table;
+  dao::FieldDef note;
+  note.name = QStringLiteral("Note");
+  note.size = 10;
+  def.fields.push_back(note);
+  db->CreateTable(def);
+  db->Close();
+}
+
+// Zeroes the root page of `table` in the file at `path` while the program
+// holds it open in a transaction, and has the program's own connection to it
+// read that table, as a read of a bad sector fails: the transaction's commit
+// of that file then fails as SQLite fails it on a damaged file.
+inline void SpoilWhileOpen(const QString& path, const QString& table) {
+  ZeroTableRootPage(path, table);
+  const QByteArray read = "SELECT count(*) FROM \"" + table.toUtf8() + "\"";
+  for (dao::Database::Impl* d : dao::detail::TheEngine().open)
+    if (d->path == path) sqlite3_exec(d->db, read.constData(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace testsupport
