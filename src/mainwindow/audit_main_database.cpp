@@ -108,8 +108,13 @@ void Audit_Main::OpenNewDatabaseFile() {
     SwitchDatabaseFile();
   }
   // A reopen after an operation that met another program's lock leaves the
-  // building closed and the pages cleared: nothing follows it yet.
-  if (!database::BuildingDatabaseIsOpen()) return;
+  // building closed and the pages cleared: nothing follows it yet, but the
+  // focus is placed all the same, or the window, active again after the
+  // messages, would give it to the first box of the page in front.
+  if (!database::BuildingDatabaseIsOpen()) {
+    FocusAfterSwitch();
+    return;
+  }
   kit::PassOverFailure([] { reports::ClearExtendedSelection(); });
   kit::PassOverFailure([] { reports::ClearReportRanges(); });
   FollowOpenBuilding();

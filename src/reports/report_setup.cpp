@@ -406,15 +406,28 @@ void ReportSetup::Command1_Click() {
   if (MainText2->isEnabled()) MainText2_LostFocus();
   ReportTitle = Text1->text().trimmed();
   ReportDestination = Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
-  if (UseExtendedSelection && !BuildExtendedSelectionDatabase()) {
+  const bool fills = ReadsTempReportDatabase(CurrentReportNumber);
+  bool copied = true;
+  if (UseExtendedSelection) {
+    // The fill follows the copy under the same progress frame: hidden between
+    // them, the window under it would be painted in part for a moment.
+    KeepProgressFrame = fills;
+    struct Reset {
+      bool& keep;
+      ~Reset() { keep = false; }
+    } reset{KeepProgressFrame};
+    copied = BuildExtendedSelectionDatabase();
+  }
+  if (!copied) {
     // The copy could not be made (the user has been told): no report runs.
+    TempTableFrame->hide();
     ReportDestination.clear();
     closing_ = true;
     close();
     return;
   }
   // A temporary report database that could not be made runs no report.
-  if (ReadsTempReportDatabase(CurrentReportNumber) && !BuildTempReportDatabase(this)) ReportDestination.clear();
+  if (fills && !BuildTempReportDatabase(this)) ReportDestination.clear();
   closing_ = true;
   close();
 }

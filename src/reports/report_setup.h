@@ -76,6 +76,9 @@ class ReportSetup : public QDialog {
   QLabel* Label2 = nullptr;
   QLabel* Label5 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
+  // While set, the extended selection's copy leaves the progress frame up
+  // when it ends, since the temporary report database's fill follows it.
+  bool KeepProgressFrame = false;
   QMenuBar* MenuBar = nullptr;
   QAction* OPT = nullptr;
   QAction* OPTRESETFORMULA = nullptr;

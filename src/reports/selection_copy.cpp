@@ -443,8 +443,9 @@ class Progress {
   }
   void End() {
     if (setup_ == nullptr) return;
-    setup_->TempTableFrame->hide();
     setup_->ProgressBar1->setValue(0);
+    if (setup_->KeepProgressFrame) return;
+    setup_->TempTableFrame->hide();
     setup_->repaint();
   }
 

@@ -1,6 +1,7 @@
 // Another program locks the building just as the import opens it again: the
 // import's own message comes first, then the lock is told with the offer to
 // try again, and the program goes on whatever the answer.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -138,6 +139,34 @@ TEST_F(ImportReopenTest, GivenUpTheBuildingStaysClosedWithThePagesCleared) {
   Form().OpenNewDatabaseFile();
   ASSERT_TRUE(database::BuildingDatabaseIsOpen());
   EXPECT_EQ(Count("Room Info"), rooms_ + 12);
+}
+
+// Given up with the Setup page in front, the focus is on the main tab strip,
+// not left to the window, which gives it to the first box of the page in
+// front (Building Name) once the messages have gone: typed there, a room
+// number would be stored as the building's name when it opens again.
+TEST_F(ImportReopenTest, GivenUpTheFocusIsOnTheTabStripNotInABuildingSetting) {
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(5);
+  ASSERT_EQ(Form().FrontPage(), Form().Setup);
+  dao_test::SqliteClient other(SamplePath());
+  ASSERT_TRUE(other.started() && other.open());
+  QString locked;
+  const fixtures::AtEachMark reopen(QStringLiteral("reopen after operation"),
+                                    {[&] { locked = other.Send(QStringLiteral("BEGIN EXCLUSIVE")); }});
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("FYI"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("COMPLETE"));
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATABASE IN USE"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("DATABASE CLOSED"));
+  Page().Command10_Click();
+
+  ASSERT_EQ(locked, "ok");
+  ASSERT_FALSE(database::BuildingDatabaseIsOpen());
+  ASSERT_EQ(Form().FrontPage(), Form().Setup);
+  QWidget* focused = Form().focusWidget();
+  EXPECT_EQ(focused, Form().TabStrip1) << (focused ? focused->objectName().toStdString() : "no focus");
+  ASSERT_EQ(other.Send(QStringLiteral("ROLLBACK")), "ok");
 }
 
 }  // namespace

@@ -444,6 +444,38 @@ INSTANTIATE_TEST_SUITE_P(Numbers, RunReportBuildTest,
                                            NumberCase{"R26", 26, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the extended selection the progress frame covers the window from the
+// start of the copy to the end of the fill: hidden between them, the window
+// under it was painted in part for a moment.
+TEST_F(TempReportDatabaseTest, WithTheExtendedSelectionTheProgressFrameStaysUpFromTheCopyToTheFill) {
+  struct Shown : QObject {
+    int shows = 0;
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) ++shows;
+      if (event->type() == QEvent::Hide) ++hides;
+      return false;
+    }
+  } shown;
+  reports::UseExtendedSelection = true;
+  reports::CurrentReportNumber = 21;
+  bool hiddenAfter = false;
+  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
+    auto& setup = static_cast<reports::ReportSetup&>(w);
+    setup.show();
+    setup.TempTableFrame->installEventFilter(&shown);
+    setup.Command1_Click();
+    hiddenAfter = setup.TempTableFrame->isHidden();
+    return 0;
+  });
+  reports::ShowReportSetup();
+  EXPECT_EQ(reports::ReportDestination, QStringLiteral("0"));
+  EXPECT_TRUE(QFile::exists(TempPath()));
+  EXPECT_EQ(shown.shows, 1);
+  EXPECT_EQ(shown.hides, 1);
+  EXPECT_TRUE(hiddenAfter);
+}
+
 struct CopyFailureCase {
   const char* name;
   bool templateMissing;  // else the previous file is held by another user
