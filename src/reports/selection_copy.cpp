@@ -625,6 +625,8 @@ bool BuildExtendedSelectionDatabase() {
     if (RescoreExtendedSelection) {
       progress.Step();
       scoring::RecalculateAuditScores(true, false, true);
+      // The rescoring was the last part: the bar shows the whole done.
+      progress.Step();
     }
   } catch (const ui::ProgramEnded&) {
     throw;

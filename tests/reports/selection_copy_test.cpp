@@ -236,7 +236,12 @@ TEST_F(SelectionCopyTest, TheCopyAndItsLockFileGetTheUsualModeLessTheUmask) {
   EXPECT_EQ(testsupport::ModeOf(dao::LockFilePath(CopyPath())), 0660);
 }
 
-TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowMovesItsBarForwardToTheEndAndEnablesUseFormula) {
+// With the copy rescored and without: the rescoring is the build's last part,
+// and the bar reaches the whole only once it is done.
+class SelectionCopyBarTest : public SelectionCopyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SelectionCopyBarTest, TheRunOnTheReportSetupWindowMovesItsBarForwardToTheEndAndEnablesUseFormula) {
+  reports::RescoreExtendedSelection = GetParam();
   Form().Graphs->Check1->setEnabled(false);
   Form().Graphs->Check1->setChecked(false);
   Select(reports::FieldRoomNumber, {QStringLiteral("101")}, true);
@@ -268,6 +273,9 @@ TEST_F(SelectionCopyTest, TheRunOnTheReportSetupWindowMovesItsBarForwardToTheEnd
   copy_ = dao::OpenDatabase(CopyPath(), false, true);
   EXPECT_EQ(Rooms(), Strings{"101"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Rescored, SelectionCopyBarTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Rescored" : "AsCopied"; });
 
 // The bar weighs each part of the build by its work, not by its number: one
 // pass that removes nearly every row of the build moves the bar over nearly
