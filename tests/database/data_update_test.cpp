@@ -249,17 +249,7 @@ TEST_P(DataUpdateOfferTest, AsksAndAppliesOnlyWhereItShould) {
   // A working copy left by an earlier run, with the same catalogue but not the
   // same file: replaced only when the update is accepted.
   fixtures::WriteDataUpdateTemplate(ProgramFolder() + QStringLiteral("6c.mdb"));
-  {
-    auto db = dao::OpenDatabase(ProgramFolder() + QStringLiteral("6c.mdb"));
-    dao::TableDef marker;
-    marker.name = QStringLiteral("Left by an earlier run");
-    dao::FieldDef note;
-    note.name = QStringLiteral("Note");
-    note.size = 10;
-    marker.fields.push_back(note);
-    db->CreateTable(marker);
-    db->Close();
-  }
+  testsupport::AddUnreadTable(ProgramFolder() + QStringLiteral("6c.mdb"), QStringLiteral("Left by an earlier run"));
   ASSERT_NE(Bytes(ProgramFolder() + QStringLiteral("6c.mdb")), Bytes(ProgramFolder() + QStringLiteral("6c.upd")));
   const QByteArray staleCopy = Bytes(ProgramFolder() + QStringLiteral("6c.mdb"));
   database::DataUpdateRequested = program::ToFlag(c.requested);

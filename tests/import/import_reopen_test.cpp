@@ -41,6 +41,17 @@ class ImportReopenTest : public ImportTest {
     for (const auto& box : Ui().MessageBoxes()) titles << box.title;
     return titles;
   }
+  // Imports while `other` takes an exclusive lock at the reopen (its answer in
+  // `locked`), and answers No to the offer to try again.
+  void ImportAndGiveUpTheReopen(dao_test::SqliteClient& other, QString& locked) {
+    const fixtures::AtEachMark reopen(QStringLiteral("reopen after operation"),
+                                      {[&] { locked = other.Send(QStringLiteral("BEGIN EXCLUSIVE")); }});
+    Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("FYI"));
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("COMPLETE"));
+    Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATABASE IN USE"));
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("DATABASE CLOSED"));
+    Page().Command10_Click();
+  }
   long long rooms_ = 0;
   int timeout_ = 0;
 };
@@ -116,13 +127,7 @@ TEST_F(ImportReopenTest, GivenUpTheBuildingStaysClosedWithThePagesCleared) {
   dao_test::SqliteClient other(SamplePath());
   ASSERT_TRUE(other.started() && other.open());
   QString locked;
-  const fixtures::AtEachMark reopen(QStringLiteral("reopen after operation"),
-                                    {[&] { locked = other.Send(QStringLiteral("BEGIN EXCLUSIVE")); }});
-  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("FYI"));
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("COMPLETE"));
-  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATABASE IN USE"));
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("DATABASE CLOSED"));
-  Page().Command10_Click();
+  ImportAndGiveUpTheReopen(other, locked);
 
   EXPECT_EQ(locked, "ok");
   EXPECT_FALSE(Ui().EndedWith().has_value());
@@ -153,13 +158,7 @@ TEST_F(ImportReopenTest, GivenUpTheFocusIsOnTheTabStripNotInABuildingSetting) {
   dao_test::SqliteClient other(SamplePath());
   ASSERT_TRUE(other.started() && other.open());
   QString locked;
-  const fixtures::AtEachMark reopen(QStringLiteral("reopen after operation"),
-                                    {[&] { locked = other.Send(QStringLiteral("BEGIN EXCLUSIVE")); }});
-  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("FYI"));
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("COMPLETE"));
-  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATABASE IN USE"));
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("DATABASE CLOSED"));
-  Page().Command10_Click();
+  ImportAndGiveUpTheReopen(other, locked);
 
   ASSERT_EQ(locked, "ok");
   ASSERT_FALSE(database::BuildingDatabaseIsOpen());
