@@ -143,6 +143,21 @@ QString ArchiveIn(const QString& folder) {
   return archives.isEmpty() ? QString() : folder + archives.first();
 }
 
+// Checks that a backup (`side`: "the program's" or "the plain") left its
+// archive in winzip/ and its copy in archive/, both unpacking to the building;
+// keeps the archive's size in `size` and returns its fingerprint.
+std::string CheckedBackup(const std::string& side, qint64& size) {
+  const QString archive = ArchiveIn(Folder() + QStringLiteral("winzip/"));
+  const QString copy = ArchiveIn(Folder() + QStringLiteral("winzip/archive/"));
+  bench::RequireSame(!archive.isEmpty() && !copy.isEmpty(), side + " backup left no archive or no copy");
+  size = QFileInfo(archive).size();
+  const std::string fingerprint = ArchiveFingerprint(archive);
+  const std::string building = SnapshotFingerprint();
+  Check(fingerprint, building, (side + " archive").c_str());
+  Check(ArchiveFingerprint(copy), building, (side + " copy in archive/").c_str());
+  return fingerprint;
+}
+
 void Backup_Program(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -151,15 +166,7 @@ void Backup_Program(benchmark::State& state) {
     program::FormMessage = QStringLiteral("DONTASK");
     if (!database::BackupCurrentDatabase()) state.SkipWithError("the backup failed");
   }
-  const QString archive = ArchiveIn(Folder() + QStringLiteral("winzip/"));
-  const QString copy = ArchiveIn(Folder() + QStringLiteral("winzip/archive/"));
-  bench::RequireSame(!archive.isEmpty() && !copy.isEmpty(), "the program's backup left no archive or no copy");
-  g_program = QFileInfo(archive).size();
-  const std::string fingerprint = ArchiveFingerprint(archive);
-  const std::string building = SnapshotFingerprint();
-  Check(fingerprint, building, "the program's archive");
-  Check(ArchiveFingerprint(copy), building, "the program's copy in archive/");
-  BackupOutcomes().Ours(fingerprint);
+  BackupOutcomes().Ours(CheckedBackup("the program's", g_program));
 }
 
 // ---- The plain backup.
@@ -243,15 +250,7 @@ void Backup_Plain(benchmark::State& state) {
     state.ResumeTiming();
     PlainBackup();
   }
-  const QString archive = ArchiveIn(Folder() + QStringLiteral("winzip/"));
-  const QString copy = ArchiveIn(Folder() + QStringLiteral("winzip/archive/"));
-  bench::RequireSame(!archive.isEmpty() && !copy.isEmpty(), "the plain backup left no archive or no copy");
-  g_plainBackup = QFileInfo(archive).size();
-  const std::string fingerprint = ArchiveFingerprint(archive);
-  const std::string building = SnapshotFingerprint();
-  Check(fingerprint, building, "the plain archive");
-  Check(ArchiveFingerprint(copy), building, "the plain copy in archive/");
-  BackupOutcomes().Plain(fingerprint);
+  BackupOutcomes().Plain(CheckedBackup("the plain", g_plainBackup));
 }
 
 // ---- The archive writing alone.

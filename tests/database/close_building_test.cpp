@@ -17,17 +17,7 @@ namespace {
 // "Building Name" as the file holds it, read by a connection of its own:
 // only what was committed.
 QString CommittedBuildingName(const QString& path) {
-  sqlite3* db = nullptr;
-  QString name = QStringLiteral("<unreadable>");
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT [Building Name] FROM [Building Info]", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return name;
+  return testsupport::CommittedText(path, "SELECT [Building Name] FROM [Building Info]");
 }
 
 class CloseBuildingTest : public fixtures::StartedProgramTest {};

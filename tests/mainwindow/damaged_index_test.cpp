@@ -25,17 +25,7 @@ namespace {
 // "Sort Field 1 Desc" as the file holds it, read by a connection of its own:
 // only what was committed.
 QString CommittedSortFieldName(const QString& path) {
-  sqlite3* db = nullptr;
-  QString name = QStringLiteral("<unreadable>");
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT [Sort Field 1 Desc] FROM [Building Info]", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return name;
+  return testsupport::CommittedText(path, "SELECT [Sort Field 1 Desc] FROM [Building Info]");
 }
 
 struct WalkCase {

@@ -41,6 +41,22 @@ inline void ZeroRootPage(const QString& path, const char* type, const QString& n
   ASSERT_EQ(file.write(QByteArray(static_cast<int>(size), '\0')), size);
 }
 
+// The first value that `select` reads from the file at `path` through a
+// connection of its own, so only what was committed ("<unreadable>" when it
+// cannot be read).
+inline QString CommittedText(const QString& path, const char* select) {
+  sqlite3* db = nullptr;
+  QString text = QStringLiteral("<unreadable>");
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, select, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return text;
+}
+
 inline void ZeroTableRootPage(const QString& path, const QString& table) { ZeroRootPage(path, "table", table); }
 
 // `sqlIndexName` is the layer's name in the file: the table's and the index's
