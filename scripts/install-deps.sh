@@ -23,6 +23,9 @@ PACKAGES=(
   # A window manager and the accessibility bus, for trying the windows under Xvfb
   # as a user sees them (title bars, focus after a modal) and as a screen reader reads them.
   openbox at-spi2-core
+  # An accessibility client outside the program, for the tests that read the
+  # announcements over the bus as a screen reader does.
+  python3-pyatspi
 )
 
 missing=()
