@@ -22,7 +22,9 @@ using testsupport::UiCallKind;
 
 struct DamagedCase {
   const char* name;
-  const char* table;  // the source table whose root page is zeroed
+  const char* type;    // "table" or "index"
+  const char* object;  // the SQLite object whose root page is zeroed
+  const char* table;   // the table the message names
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
@@ -32,7 +34,7 @@ class DamagedSourceTest : public ImportTest, public ::testing::WithParamInterfac
 TEST_P(DamagedSourceTest, StoresNothingOfTheFileAndNamesTheTable) {
   const DamagedCase& c = GetParam();
   Write("RQV_1.mdb", tools::SampleImportSource(0, 6));
-  testsupport::ZeroTableRootPage(Sources() + "RQV_1.mdb", QString::fromLatin1(c.table));
+  testsupport::ZeroRootPage(Sources() + "RQV_1.mdb", c.type, QString::fromLatin1(c.object));
   const Dump before = DumpBuilding();
   Select({"RQV_1.mdb"});
   Import("CANNOT IMPORT");
@@ -54,13 +56,56 @@ TEST_P(DamagedSourceTest, StoresNothingOfTheFileAndNamesTheTable) {
 }
 
 // From the first step's table to the last's: the later the table, the more
-// the steps before it have written.
-INSTANTIATE_TEST_SUITE_P(Tables, DamagedSourceTest,
-                         ::testing::Values(DamagedCase{"BuildingInformation", "Building Information"},
-                                           DamagedCase{"RoomInfo", "Room Info"},
-                                           DamagedCase{"QualityInspections", "Quality Inspections"},
-                                           DamagedCase{"QualitySchemes", "Quality Schemes"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// the steps before it have written. An index of a table fails its table. The
+// layer's own definitions of the tables, their fields and their indexes (and
+// the index they are read by) fail the first table the import looks for.
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DamagedSourceTest,
+    ::testing::Values(
+        DamagedCase{"BuildingInformation", "table", "Building Information", "Building Information"},
+        DamagedCase{"RoomInfo", "table", "Room Info", "Room Info"},
+        DamagedCase{"QualityInspections", "table", "Quality Inspections", "Quality Inspections"},
+        DamagedCase{"QualitySchemes", "table", "Quality Schemes", "Quality Schemes"},
+        DamagedCase{"RoomIndex", "index", "Room Info.PrimaryKey", "Room Info"},
+        DamagedCase{"CommentIndex", "index", "Quality Inspections- Comments.RoomDate", "Quality Inspections- Comments"},
+        DamagedCase{"TableDefinitions", "table", "_dao_tables", "Building Information"},
+        DamagedCase{"FieldDefinitions", "table", "_dao_fields", "Building Information"},
+        DamagedCase{"IndexDefinitions", "table", "_dao_indexes", "Building Information"},
+        DamagedCase{"IndexDefinitionsIndex", "index", "sqlite_autoindex__dao_indexes_1", "Building Information"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A table that the inspections step reads by its index cannot be read
+// without it: the file stops there, as on a damaged table, rather than its
+// inspections being counted as refused by the building or stored without
+// their comments.
+TEST_F(ImportTest, ASourceTableWithoutTheIndexItIsReadByStopsTheFile) {
+  const struct Case {
+    const char* file;
+    const char* table;
+    const char* index;
+  } cases[] = {{"RQV_1.mdb", "Room Info", "PrimaryKey"}, {"RQV_2.mdb", "Quality Inspections- Comments", "RoomDate"}};
+  const Dump before = DumpBuilding();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    Ui().ClearCalls();
+    const QString file = QString::fromLatin1(c.file);
+    Write(file, tools::SampleImportSource(0, 6));
+    {
+      std::shared_ptr<dao::Database> source = dao::OpenDatabase(Sources() + file);
+      source->DeleteIndex(QString::fromLatin1(c.table), QString::fromLatin1(c.index));
+      source->Close();
+    }
+    Select({file});
+    Import("CANNOT IMPORT");
+    EXPECT_EQ(LastMessage(), "The file " + Sources() + file + " cannot be imported: its table \"" +
+                                 QString::fromLatin1(c.table) + "\" cannot be read (The table '" +
+                                 QString::fromLatin1(c.table) + "' has no index '" + QString::fromLatin1(c.index) +
+                                 "').  Nothing of the file was stored.");
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    EXPECT_EQ(SelectedNames(), QStringList{file});
+    EXPECT_EQ(DumpBuilding(), before);
+  }
+}
 
 // The source fails its commit after the building's writes, every row of it
 // read: a table that the import does not read is found damaged just before
