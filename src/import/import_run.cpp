@@ -26,6 +26,7 @@
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
 #include "program/frame.h"
+#include "program/main_window_disabled.h"
 
 namespace importer {
 
@@ -253,6 +254,12 @@ StepResult ImportWholeFile(ImportRun& run) {
   // file can be imported again; a committed file has every auditor of its
   // audits. Every way out but the commit rolls the file back, the end of the
   // program (here or while the events ran) included.
+  // The window takes no input while the transaction is open: the events run
+  // between the steps (and the walks keep the window painted, which serves
+  // the accessibility tree's calls), and a save clicked meanwhile would join
+  // the file's transaction and be undone with it. It takes input again once
+  // the file is committed or rolled back.
+  const program::MainWindowDisabled noInput;
   dao::Transaction file;
   for (int step = 1; step <= 10; ++step) {
     ui::DoEvents();

@@ -5,8 +5,11 @@
 // > New stores the file's building information.
 #include <sqlite3.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
 
 #include "database/database_page.h"
 #include "import/import_fixture.h"
@@ -198,10 +201,58 @@ TEST_F(ImportTest, ASourceWhoseCommitFailsStoresNothingOfTheFile) {
     EXPECT_EQ(after.at(table), rows) << "table " << table.toStdString();
 }
 
-// Another file written in the same transaction fails its commit after the
-// building's: the file is stored whole, and the message says so and names
-// the file whose changes were not stored, under a title that does not call
-// the import impossible.
+// While a file's transaction is open and the events run between its steps,
+// the window takes no input: a building name typed on the Setup page and its
+// "Update" clicked then, with the mouse or through the accessibility tree,
+// are refused, so that no save joins the file's transaction to be undone
+// with it unseen when the file stops. The page shows what the disk holds.
+TEST_F(ImportTest, AnUpdateTriedWhileAFileIsImportedIsRefusedAndThePageShowsWhatIsStored) {
+  Write("RQV_1.mdb", tools::SampleImportSource(0, 6));
+  testsupport::ZeroTableRootPage(Sources() + "RQV_1.mdb", QStringLiteral("Quality Schemes"));
+  const QString stored = BuildingInfo("Building Name").toString();
+  ASSERT_EQ(Form().Setup->Text10[0]->text(), stored);
+  QLineEdit* name = Form().Setup->Text10[0];
+  QWidget* update = Form().Setup->Command2;
+  bool tried = false;
+  bool tookInput = true;
+  bool pressOffered = true;
+  Ui().SetDoEventsHook([&] {
+    if (tried || dao::TransactionDepth() == 0) return;
+    tried = true;
+    tookInput = name->isEnabled() || update->isEnabled() || Form().menuBar()->isEnabled();
+    QTest::keyClicks(name, QStringLiteral(" TYPED"));
+    QTest::mouseClick(update, Qt::LeftButton);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(update);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    pressOffered = !button->state().disabled;
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The accessible press runs once its call has returned, as the event
+    // loop serves it.
+    QCoreApplication::processEvents();
+  });
+  Select({"RQV_1.mdb"});
+  Import("CANNOT IMPORT");
+  Ui().SetDoEventsHook({});
+  ASSERT_TRUE(tried);
+  EXPECT_FALSE(tookInput);
+  EXPECT_FALSE(pressOffered);
+  EXPECT_TRUE(LastMessage().endsWith("  Nothing of the file was stored.")) << LastMessage().toStdString();
+  EXPECT_EQ(Ui().MessageBoxes().size(), 2u) << "the backup question and the refusal only";
+  EXPECT_EQ(BuildingInfo("Building Name").toString(), stored);
+  EXPECT_EQ(name->text(), BuildingInfo("Building Name").toString());
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  // The window takes input again once the file is undone.
+  EXPECT_TRUE(name->isEnabled());
+  EXPECT_TRUE(update->isEnabled());
+  EXPECT_TRUE(Form().menuBar()->isEnabled());
+}
+
+// Another file written in the same transaction (no input of the window can
+// write one while it is open) fails its commit after the building's: the
+// file is stored whole, and the message says so and names the file whose
+// changes were not stored, under a title that does not call the import
+// impossible.
 QString otherFile;
 std::shared_ptr<dao::Database> otherDatabase;
 sqlite3* otherReader = nullptr;
