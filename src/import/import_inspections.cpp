@@ -52,13 +52,19 @@ bool SourceHolds(SourceTable& table, const QString& key) {
 // The comment code of each prompt 1 to 100 for one source room and date: the
 // "Comment Code" of the first row of that prompt in "RoomDate" order among
 // the rows that hold exactly this room number and date. Empty for a prompt
-// without a row.
+// without a row. A table that cannot be read by "RoomDate" cannot be read at
+// all: that is the source's read failure, which stops the file.
 class InspectionComments {
  public:
-  explicit InspectionComments(SourceTable* table) : table_(table) {
+  InspectionComments(ImportSource& source, SourceTable* table) : table_(table) {
     if (!table_) return;
     try {
       table_->SetIndex(QStringLiteral("RoomDate"));
+    } catch (const dao::Error& e) {
+      source.NoteReadFailure(table_->Name(), e);
+      return;
+    }
+    try {
       room_ = table_->FieldPosition(QStringLiteral("Room Number"));
       date_ = table_->FieldPosition(QStringLiteral("Date"));
       prompt_ = table_->FieldPosition(QStringLiteral("Prompt"));
@@ -130,7 +136,8 @@ StepResult ImportInspections(ImportRun& run) {
   dao::Recordset* scores = database::TblAuditsScore.get();
   dao::Recordset* promptComments = database::TblAuditsPromptComment.get();
   SourceTable* source = run.SourceTable.get();
-  if (!audits || !scores || !promptComments || !source || !database::BuildingDb) return StepResult::GoOn();
+  if (!audits || !scores || !promptComments || !source || !run.SourceDatabase || !database::BuildingDb)
+    return StepResult::GoOn();
 
   PassOverFailure([&] { audits->SetIndex(QStringLiteral("PrimaryKey")); });
   // The highest audit number is read afresh for every inspection, through a
@@ -140,16 +147,19 @@ StepResult ImportInspections(ImportRun& run) {
     lastAudit = database::BuildingDb->OpenTable(QStringLiteral("Audit Main"));
     lastAudit->SetIndex(QStringLiteral("AuditID"));
   });
+  // The source's rooms are looked up by their index: a "Room Info" that
+  // cannot be read by it cannot be read at all, and its inspections are not
+  // ones that the building refused. The file stops before its first
+  // inspection (the walk ends at once on the source's read failure).
   SourceTable* sourceRooms = run.SourceRoomInfo.get();
-  bool roomsReadable = sourceRooms != nullptr;
   if (sourceRooms) {
     try {
       sourceRooms->SetIndex(QStringLiteral("PrimaryKey"));
-    } catch (const dao::Error&) {
-      roomsReadable = false;
+    } catch (const dao::Error& e) {
+      run.SourceDatabase->NoteReadFailure(sourceRooms->Name(), e);
     }
   }
-  InspectionComments comments(run.SourceInspectionComments.get());
+  InspectionComments comments(*run.SourceDatabase, run.SourceInspectionComments.get());
 
   // The fields read from every row, by position; -1 for a field the source
   // lacks, which reads as Null.
@@ -181,7 +191,7 @@ StepResult ImportInspections(ImportRun& run) {
     // imported all the same (the source holds its number with blanks around
     // it, which the lookup does not find) loses its inspections here: they
     // are counted as not imported, so that the user hears of them.
-    if (!roomsReadable || !SourceHolds(*sourceRooms, sourceRoom)) {
+    if (!sourceRooms || !SourceHolds(*sourceRooms, sourceRoom)) {
       if (run.MapsSourceRoomNumber(sourceRoom)) ++run.InspectionsNotStored;
       return;
     }

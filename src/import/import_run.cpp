@@ -26,6 +26,7 @@
 #include "platform/ui/ui.h"
 #include "program/file_system_lists.h"
 #include "program/frame.h"
+#include "program/main_window_disabled.h"
 
 namespace importer {
 
@@ -214,7 +215,10 @@ StepResult UnreadableSource(const ImportRun& run) {
 
 }  // namespace
 
-StepResult ImportFile(ImportRun& run) {
+namespace {
+
+// ImportFile but for what the run keeps of the file when it stops.
+StepResult ImportWholeFile(ImportRun& run) {
   run.ClearRoomNumberMap();
   run.LockFailure.reset();
   run.SourceTable.reset();
@@ -250,6 +254,12 @@ StepResult ImportFile(ImportRun& run) {
   // file can be imported again; a committed file has every auditor of its
   // audits. Every way out but the commit rolls the file back, the end of the
   // program (here or while the events ran) included.
+  // The window takes no input while the transaction is open: the events run
+  // between the steps (and the walks keep the window painted, which serves
+  // the accessibility tree's calls), and a save clicked meanwhile would join
+  // the file's transaction and be undone with it. It takes input again once
+  // the file is committed or rolled back.
+  const program::MainWindowDisabled noInput;
   dao::Transaction file;
   for (int step = 1; step <= 10; ++step) {
     ui::DoEvents();
@@ -314,6 +324,28 @@ StepResult ImportFile(ImportRun& run) {
   return StepResult::GoOn();
 }
 
+}  // namespace
+
+StepResult ImportFile(ImportRun& run) {
+  // A file that stops leaves nothing of itself in the run either: the end of
+  // the run shows and saves the names of the last file stored, not those
+  // that the stopped file's step 1 read, and counts only stored files' rows.
+  const QString buildingNumber = run.ImportBuildingNumber;
+  const QString buildingName = run.ImportBuildingName;
+  const QString customerName = run.ImportCustomerName;
+  const long long roomsNotStored = run.RoomsNotStored;
+  const long long inspectionsNotStored = run.InspectionsNotStored;
+  StepResult result = ImportWholeFile(run);
+  if (result.abort && !result.stored) {
+    run.ImportBuildingNumber = buildingNumber;
+    run.ImportBuildingName = buildingName;
+    run.ImportCustomerName = customerName;
+    run.RoomsNotStored = roomsNotStored;
+    run.InspectionsNotStored = inspectionsNotStored;
+  }
+  return result;
+}
+
 void FillAuditors(ImportRun& run) {
   dao::Recordset* auditors = database::TblAuditors.get();
   if (!auditors || !database::BuildingDb) return;
@@ -361,7 +393,10 @@ namespace {
 // Items 7 to 11 of the run: the last file's names and thresholds onto the
 // Setup page and back into "Building Info", the sources closed, the building
 // database opened again. Each file filled in its auditors before its commit.
-void FinishImportedFiles(ImportRun& run) {
+// Returns what the save of the Setup page could not store, in the words the
+// user is told ("" when it stored everything).
+QString FinishImportedFiles(ImportRun& run) {
+  QString unstored;
   if (std::optional<program::BuildingSettings> settings = program::CurrentBuildingSettings()) {
     settings->buildingName = run.ImportBuildingName;
     settings->customerName = run.ImportCustomerName;
@@ -378,7 +413,14 @@ void FinishImportedFiles(ImportRun& run) {
         settings->scoreLimits[i] = runtime::NumberText(v.toDouble());
       });
     }
-    PassOverFailure([&] { program::SaveBuildingSettings(*settings); });
+    try {
+      unstored = program::SaveBuildingSettings(*settings);
+    } catch (const ui::ProgramEnded&) {
+      throw;
+    } catch (const std::exception& e) {
+      unstored = QStringLiteral("The building settings could not be saved: ") + kit::FailureText(e) +
+                 QStringLiteral(".");
+    }
   }
   run.SourceInspectionComments.reset();
   run.SourceRoomInfo.reset();
@@ -388,33 +430,40 @@ void FinishImportedFiles(ImportRun& run) {
   // and follow it, as at every switch. Another program's lock met here is
   // told after the run's own message.
   database::ReopenAfterOperation(database::Reopen::Switch, database::LockNotice::AfterOutcome);
+  return unstored;
 }
 
 // The imported schemes reach the Palm page's list.
 void AnnounceSchemesChanged() { database::AnnounceDataChanged(database::DataChange::Schemes); }
 
-QString CompletionText(const ImportRun& run) {
-  QString text = QStringLiteral("Import from ") + run.ImportFilePath + QStringLiteral(" complete.");
-  if (run.RoomsNotStored > 0 || run.InspectionsNotStored > 0) {
-    text += QStringLiteral("  Not imported: ") + QString::number(run.RoomsNotStored) + QStringLiteral(" room(s) and ") +
-            QString::number(run.InspectionsNotStored) + QStringLiteral(" inspection(s) that could not be stored.");
-  }
-  return text;
+// The rows of the stored files that the building refused, as the end of the
+// run tells them ("" when there were none).
+QString NotImportedText(const ImportRun& run) {
+  if (run.RoomsNotStored == 0 && run.InspectionsNotStored == 0) return {};
+  return QStringLiteral("  Not imported: ") + QString::number(run.RoomsNotStored) + QStringLiteral(" room(s) and ") +
+         QString::number(run.InspectionsNotStored) + QStringLiteral(" inspection(s) that could not be stored.");
 }
 
-// The abort (the failing file already undone): the page idle; when files were
-// imported before, the run is finished for them as at its normal end; then
-// the beep and the message.
-void Abort(ImportPage& page, ImportRun& run, const QString& message) {
+// The title of a run that stored its files but not all that goes with them
+// (the settings, another file of the transaction).
+const QString kImportIncomplete = QStringLiteral("IMPORT INCOMPLETE");
+
+// The abort (the failing file already undone, or stored whole when `stored`):
+// the page idle; when files were imported, the run is finished for them as
+// at its normal end; then the beep and the message, with what the save of
+// the settings could not store.
+void Abort(ImportPage& page, ImportRun& run, const QString& message, bool stored) {
   ui::SetMousePointer(ui::Pointer::Default);
   MakePageIdle(page);
+  QString unstored;
   if (run.FilesImported > 0) {
-    FinishImportedFiles(run);
+    unstored = FinishImportedFiles(run);
     AnnounceSchemesChanged();
     ui::SetMousePointer(ui::Pointer::Default);
   }
   ui::Beep();
-  ui::MsgBox(message, ui::Buttons::OK, ui::Icon::Warning, kCannotImport);
+  ui::MsgBox(unstored.isEmpty() ? message : message + QStringLiteral("  ") + unstored, ui::Buttons::OK,
+             ui::Icon::Warning, stored ? kImportIncomplete : kCannotImport);
   database::OfferReopenAfterLock();
 }
 
@@ -496,7 +545,7 @@ void ImportBuildingDatabases(ImportPage& page) {
         page.ProgressBar1->setValue(page.ProgressBar1->value() + 1);
         Deselect(page, run, run.ImportFileName);
       }
-      Abort(page, run, result.message);
+      Abort(page, run, result.message, result.stored);
       return;
     }
 
@@ -507,11 +556,20 @@ void ImportBuildingDatabases(ImportPage& page) {
     files::PassMark(QStringLiteral("import ") + run.ImportFileName + QStringLiteral(" imported"));
   }
 
-  FinishImportedFiles(run);
+  const QString unstored = FinishImportedFiles(run);
   MakePageIdle(page);
   AnnounceSchemesChanged();
   ui::SetMousePointer(ui::Pointer::Default);
-  ui::MsgBox(CompletionText(run), ui::Buttons::OK, ui::Icon::Information, QStringLiteral("COMPLETE"));
+  if (unstored.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Import from ") + run.ImportFilePath + QStringLiteral(" complete.") + NotImportedText(run),
+               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("COMPLETE"));
+  } else {
+    // The files are stored; the settings that the save could not store are
+    // told, and the run is not called complete.
+    ui::MsgBox(QStringLiteral("Import from ") + run.ImportFilePath + QStringLiteral(" is stored in the building.  ") +
+                   unstored + NotImportedText(run),
+               ui::Buttons::OK, ui::Icon::Warning, kImportIncomplete);
+  }
   database::OfferReopenAfterLock();
 }
 

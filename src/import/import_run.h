@@ -121,7 +121,11 @@ QString UnreadableSourceMessage(const QString& path, const SourceReadFailure& fa
 // show when the file cannot be opened, lacks one of those tables, cannot be
 // read in full, when step 1 aborts, when another user holds the building or
 // the commit fails; the building is then as it was before the file (but for
-// a result marked `stored`: the building's commit kept all of the file). Each step passes the mark
+// a result marked `stored`: the building's commit kept all of the file), and
+// so is the run: the building's number and names and the counts of rows not
+// stored are those of the files before it. The main window takes no input
+// while the file's transaction is open (program::MainWindowDisabled), though
+// the events run between the steps. Each step passes the mark
 // "import <file name> step <n>" (files::PassMark) once it has run, and the
 // commit the mark "import <file name> committed".
 StepResult ImportFile(ImportRun& run);

@@ -28,7 +28,11 @@ bool IsSourceReadFailure(const dao::Error& error) {
 }
 
 void SourceReadNote::Note(const QString& table, const dao::Error& error) {
-  if (!first_ && IsSourceReadFailure(error)) first_ = SourceReadFailure{table, error};
+  if (IsSourceReadFailure(error)) Keep(table, error);
+}
+
+void SourceReadNote::Keep(const QString& table, const dao::Error& error) {
+  if (!first_) first_ = SourceReadFailure{table, error};
 }
 
 QString SourceDateText(double days) {

@@ -36,6 +36,9 @@ class SourceReadNote {
  public:
   // Keeps `error` when it is a read failure and none is kept yet.
   void Note(const QString& table, const dao::Error& error);
+  // Keeps `error` as the read failure, whatever its kind, when none is kept
+  // yet.
+  void Keep(const QString& table, const dao::Error& error);
   const std::optional<SourceReadFailure>& first() const { return first_; }
 
  private:
@@ -74,6 +77,11 @@ class ImportSource {
   // its tables met, kept from the moment it was thrown whatever its caller
   // did with it: rows that could not be read are not rows that were refused.
   const std::optional<SourceReadFailure>& ReadFailure() const { return note_->first(); }
+  // Takes `error`, met on the table `table`, as the source's read failure
+  // though a sound file may give it too: an index that a step must read the
+  // table by and that the file does not give (or no longer describes, its
+  // definitions being damaged) leaves that step unable to read the table.
+  void NoteReadFailure(const QString& table, const dao::Error& error) { note_->Keep(table, error); }
 
  protected:
   std::shared_ptr<SourceReadNote> note_ = std::make_shared<SourceReadNote>();

@@ -185,8 +185,8 @@ program::BuildingSettings Audit_Main::CurrentBuildingSettings() const {
   return mainwindow::ShownBuildingSettings(*Setup);
 }
 
-void Audit_Main::SaveBuildingSettings(const program::BuildingSettings& settings) {
-  mainwindow::SaveBuildingSettings(settings);
+QString Audit_Main::SaveBuildingSettings(const program::BuildingSettings& settings) {
+  return mainwindow::SaveBuildingSettings(settings);
 }
 
 QString Audit_Main::ScoreLimitText(int box) const {

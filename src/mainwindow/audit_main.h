@@ -320,7 +320,7 @@ class Audit_Main : public QMainWindow, public program::Frame {
   void ShowRecentFiles(const QStringList& names) override;
   void LoadBuildingSettings() override;
   program::BuildingSettings CurrentBuildingSettings() const override;
-  void SaveBuildingSettings(const program::BuildingSettings& settings) override;
+  QString SaveBuildingSettings(const program::BuildingSettings& settings) override;
   QString ExecutableDir() const override { return ExecutableFolder; }
   QString ScoreLimitText(int box) const override;
   QString SortFieldName(int n) const override;

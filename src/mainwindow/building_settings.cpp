@@ -298,27 +298,30 @@ UnstoredSettings SaveBuildingSettings() {
   return unstored;
 }
 
-void ReportUnstoredSettings(const UnstoredSettings& unstored) {
+QString UnstoredSettingsText(const UnstoredSettings& unstored) {
   if (unstored.row) {
-    ui::MsgBox(QStringLiteral("The building settings could not be saved: ") + *unstored.row +
-                   QStringLiteral(".  None of the changes were stored; the page shows the settings as they were."),
-               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
-    return;
+    return QStringLiteral("The building settings could not be saved: ") + *unstored.row +
+           QStringLiteral(".  None of the changes were stored; the page shows the settings as they were.");
   }
-  if (unstored.values.empty()) return;
+  if (unstored.values.empty()) return {};
   QStringList refused;
   for (const UnstoredSettings::Value& value : unstored.values)
     refused << value.caption + QStringLiteral(" (") + value.reason + QLatin1Char(')');
-  ui::MsgBox(QStringLiteral("The building settings were saved, but not ") + refused.join(QStringLiteral(", ")) +
-                 QStringLiteral(".  The page shows what is stored."),
-             ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+  return QStringLiteral("The building settings were saved, but not ") + refused.join(QStringLiteral(", ")) +
+         QStringLiteral(".  The page shows what is stored.");
 }
 
-void SaveBuildingSettings(const program::BuildingSettings& settings) {
+void ReportUnstoredSettings(const UnstoredSettings& unstored) {
+  const QString text = UnstoredSettingsText(unstored);
+  if (text.isEmpty()) return;
+  ui::MsgBox(text, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));
+}
+
+QString SaveBuildingSettings(const program::BuildingSettings& settings) {
   Audit_Main* form = MainForm();
-  if (form == nullptr) return;
+  if (form == nullptr) return {};
   ShowBuildingSettings(*form->Setup, settings);
-  SaveBuildingSettings();
+  return UnstoredSettingsText(SaveBuildingSettings());
 }
 
 }  // namespace mainwindow

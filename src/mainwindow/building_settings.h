@@ -40,11 +40,15 @@ struct UnstoredSettings {
 // failures passed over; a database without its row is left unchanged. Returns
 // what was not stored.
 UnstoredSettings SaveBuildingSettings();
+// What a save did not store, in the words the user is told; "" when
+// everything was stored.
+QString UnstoredSettingsText(const UnstoredSettings& unstored);
 // Tells the user what a save did not store ("CANNOT SAVE"); nothing when
 // everything was stored.
 void ReportUnstoredSettings(const UnstoredSettings& unstored);
 // Shows `settings` in the Setup page's boxes, then saves them as above.
-void SaveBuildingSettings(const program::BuildingSettings& settings);
+// Returns what was not stored, as UnstoredSettingsText words it.
+QString SaveBuildingSettings(const program::BuildingSettings& settings);
 
 // The building's settings as the Setup page's boxes hold them now, and the
 // boxes showing `settings`.

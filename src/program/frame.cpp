@@ -34,8 +34,8 @@ std::optional<BuildingSettings> CurrentBuildingSettings() {
   return current->CurrentBuildingSettings();
 }
 
-void SaveBuildingSettings(const BuildingSettings& settings) {
-  if (current) current->SaveBuildingSettings(settings);
+QString SaveBuildingSettings(const BuildingSettings& settings) {
+  return current ? current->SaveBuildingSettings(settings) : QString();
 }
 
 }  // namespace program

@@ -67,8 +67,9 @@ class Frame {
   virtual BuildingSettings CurrentBuildingSettings() const = 0;
   // Shows `settings` on the pages and saves them into the open building
   // database, which the pages then show again (as the Setup page's "Update"
-  // does).
-  virtual void SaveBuildingSettings(const BuildingSettings& settings) = 0;
+  // does). Returns what could not be stored, in the words the Update tells
+  // the user; "" when everything was stored.
+  virtual QString SaveBuildingSettings(const BuildingSettings& settings) = 0;
   // The folder of the program's executable.
   virtual QString ExecutableDir() const = 0;
   // The building's settings as the Setup page's boxes hold them at this
@@ -96,7 +97,8 @@ QString ScoreLimitText(int box);
 QString SortFieldName(int n);
 // The frame's building settings; nothing without a frame.
 std::optional<BuildingSettings> CurrentBuildingSettings();
-// Saves `settings` through the frame; nothing happens without one.
-void SaveBuildingSettings(const BuildingSettings& settings);
+// Saves `settings` through the frame and returns what it could not store
+// ("" when all was stored); nothing happens without one.
+QString SaveBuildingSettings(const BuildingSettings& settings);
 
 }  // namespace program

@@ -326,18 +326,21 @@ void Database::Impl::LoadSchema() {
   if (hasMeta) {
     {
       StmtUse st(Prepare("SELECT name FROM \"_dao_tables\" ORDER BY seq"));
-      while (sqlite3_step(st) == SQLITE_ROW) {
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto t = std::make_shared<TableInfo>();
         t->def.name = ColumnText(st, 0);
         t->described = true;
         described.push_back(t);
         byName[FoldKey(t->def.name)] = t;
       }
+      if (rc != SQLITE_DONE) Throw(rc, QStringLiteral("reading definitions"));
     }
     {
       StmtUse st(Prepare("SELECT tbl, name, type, size, allow_zero_length, required, default_value FROM \"_dao_fields\""
                          " ORDER BY tbl, pos"));
-      while (sqlite3_step(st) == SQLITE_ROW) {
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto it = byName.find(FoldKey(ColumnText(st, 0)));
         if (it == byName.end()) continue;
         FieldDef f;
@@ -349,10 +352,12 @@ void Database::Impl::LoadSchema() {
         f.defaultValue = ColumnVariant(st, 6);
         it->second->def.fields.push_back(f);
       }
+      if (rc != SQLITE_DONE) Throw(rc, QStringLiteral("reading definitions"));
     }
     {
       StmtUse st(Prepare("SELECT tbl, name, sql_name, fields, is_primary, is_unique FROM \"_dao_indexes\" ORDER BY tbl, pos"));
-      while (sqlite3_step(st) == SQLITE_ROW) {
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto it = byName.find(FoldKey(ColumnText(st, 0)));
         if (it == byName.end()) continue;
         IndexDef ix = IndexDef::Make(ColumnText(st, 1), ColumnText(st, 3), sqlite3_column_int(st, 4) != 0,
@@ -360,6 +365,7 @@ void Database::Impl::LoadSchema() {
         it->second->def.indexes.push_back(ix);
         it->second->sqlIndexNames.push_back(ColumnText(st, 2));
       }
+      if (rc != SQLITE_DONE) Throw(rc, QStringLiteral("reading definitions"));
     }
   }
   auto add = [this](const std::shared_ptr<TableInfo>& t) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "dao_fixture.h"
+#include "support/damaged_file.h"
 
 namespace dao_test {
 namespace {
@@ -348,6 +349,36 @@ TEST_F(DefinitionsTest, ATableDroppedByAnotherToolCanBeMadeAgain) {
 // its fields or with one more: a cursor on it would read Null (or a field's
 // own name) from a field that is not there, so the table is refused, naming
 // the file, the table and the field. The file's other tables open as before.
+// A damaged page of the layer's own definition tables, or of the index they
+// are read by, makes every look at the definitions fail as a damaged file
+// does: the tables are never described in part (a table without its fields,
+// an index under the engine's own name instead of its own).
+TEST_F(DefinitionsTest, ADamagedDefinitionTableFailsAsADamagedFile) {
+  const struct Case {
+    const char* type;
+    const char* name;
+  } cases[] = {{"table", "_dao_tables"},
+               {"table", "_dao_fields"},
+               {"table", "_dao_indexes"},
+               {"index", "sqlite_autoindex__dao_indexes_1"}};
+  db_->Close();
+  const QByteArray sound = FileBytes(Path("ZNT_TEST.MDB"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile file(Path("ZNT_TEST.MDB"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(sound), sound.size());
+    }
+    testsupport::ZeroRootPage(Path("ZNT_TEST.MDB"), c.type, QString::fromLatin1(c.name));
+    auto db = dao::OpenDatabase(Path("ZNT_TEST.MDB"), false, true);
+    EXPECT_EQ(ErrorOf([&] { db->HasTable("Rooms"); }), dao::ErrNotADatabase);
+    EXPECT_EQ(ErrorOf([&] { db->OpenTable("Rooms")->SetIndex("PrimaryKey"); }), dao::ErrNotADatabase);
+    EXPECT_EQ(ErrorOf([&] { db->TableNames(); }), dao::ErrNotADatabase);
+    db->Close();
+  }
+}
+
 struct RebuiltTableCase {
   const char* name;
   const char* change;  // run by plain SQLite on "Rooms"
