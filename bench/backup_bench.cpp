@@ -37,6 +37,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -156,11 +157,13 @@ std::string SnapshotFingerprint() {
 struct Archived {
   std::string entry;
   std::string stored;
-  bench::Reads checks;
+  std::optional<bench::Reads> checks;  // none for the archive writing alone
   bool operator==(const Archived&) const = default;
 };
 std::string Describe(const Archived& a) {
-  return a.entry + "; " + a.stored + (a.checks.rows() ? "; quick check " + a.checks.Describe() : std::string());
+  return a.entry + "; " + a.stored +
+         (a.checks ? "; quick check findings: " + (a.checks->rows() ? a.checks->Describe() : std::string("none"))
+                   : std::string());
 }
 
 // Every timed run's archive, compared with the other side's; a ratio is
