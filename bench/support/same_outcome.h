@@ -75,7 +75,10 @@ class SameOutcome {
   using Describe = std::function<std::string(const Outcome&)>;
   using Differ = std::function<std::string(const Outcome& first, const Outcome& second)>;
 
-  SameOutcome(std::string label, Describe describe) : label_(std::move(label)), describe_(std::move(describe)) {}
+  SameOutcome(std::string label, Describe describe)
+      : label_(std::move(label)),
+        describe_(std::move(describe)),
+        same_([](const Outcome& a, const Outcome& b) { return a == b; }) {}
   SameOutcome(std::string label, Differ differ) : label_(std::move(label)), differ_(std::move(differ)) {}
 
   // What one timed run of our side, or of the plain side, produced.
@@ -99,7 +102,7 @@ class SameOutcome {
                const std::string& what) const {
     std::string why;
     if (describe_) {
-      if (a == b) return;
+      if (same_(a, b)) return;
       why = "\n  " + aRun + ": " + describe_(a) + "\n  " + bRun + ": " + describe_(b);
     } else {
       why = differ_(a, b);
@@ -123,6 +126,7 @@ class SameOutcome {
 
   std::string label_;
   Describe describe_;
+  std::function<bool(const Outcome&, const Outcome&)> same_;
   Differ differ_;
   std::optional<Outcome> ours_;
   std::optional<Outcome> plain_;
