@@ -11,19 +11,23 @@
 //      plain SQLite reading the same counts by the same statement and going
 //      round the rooms in the same order, twice, looking each one up.
 //
-// Both sides read the same cached file; nothing is written. Before the timed
-// runs the plain walk's rows and cells must be the walk's, and the counts the
-// plain step reads (every room's, checksummed) must be those the program's
-// step reads, as SQLite returns them to its statement. At the end the program
-// prints the ratio of the two times for each piece of work.
+// Both sides read the same cached file; nothing is written. Every timed run's
+// work is checked as it ends: the rows each walk listed (position, key,
+// cells, score and colour, checksummed) must be the other side's, and the
+// counts each step read (every room's, checksummed; the program's as SQLite
+// returns them to its statement) the other step's, else the run stops before
+// any ratio. At the end the program prints the ratio of the two times for
+// each piece of work.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QHash>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audits/audit_list.h"
@@ -81,22 +85,30 @@ audits::AuditListQuery SortFieldQuery() {
   return q;
 }
 
-// Both sides must list the same rows in the same order, with the same cells.
-bool SameRows(sqlite3_stmt* join) {
-  OpenShared();
-  const auto fill = audits::FindAudits(SortFieldQuery());
-  sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);
-  size_t i = 0;
-  bool same = !fill.failed;
-  while (same && sqlite3_step(join) == SQLITE_ROW) {
-    same = i < fill.rows.size() && ColumnText(join, 0) == fill.rows[i].roomNumber.toStdString() &&
-           ColumnText(join, 1) == fill.rows[i].date.toStdString() && ColumnText(join, 2) == fill.rows[i].time.toStdString();
-    // Each row carries its room's sort-field cells, empty when Null.
-    for (int n = 0; same && n < 4; ++n) same = ColumnText(join, 3 + n) == fill.rows[i].sortFields[n].toStdString();
-    ++i;
+// What a walk listed, row by row in its order: the audit's key, its room's
+// sort-field cells (empty when Null), the score in hundredths and whether the
+// row is red.
+bench::SameOutcome<bench::Reads>& WalkOutcomes() {
+  static bench::SameOutcome<bench::Reads> outcomes("the sort-field walk's rows, layer / plain", bench::DescribeReads);
+  return outcomes;
+}
+
+constexpr double kThreshold = 55;
+
+bench::Reads LayerRows(const audits::AuditListFill& fill) {
+  bench::Reads reads;
+  long long position = 0;
+  for (const audits::AuditListRow& row : fill.rows) {
+    reads.Add(position++);
+    reads.Add(row.roomNumber);
+    reads.Add(row.date);
+    reads.Add(row.time);
+    for (const QString& cell : row.sortFields) reads.Add(cell);
+    reads.Add(static_cast<long long>(std::llround(audits::ReadLocaleNumber(row.scoreText) * 100)));
+    reads.Add(row.colour == audits::RowColour::Red ? 1 : 0);
+    reads.EndRow();
   }
-  sqlite3_reset(join);
-  return same && i == fill.rows.size() && i > 0;
+  return reads;
 }
 
 // ---- (a) the sort-field walk ---------------------------------------------------
@@ -112,33 +124,36 @@ void SortFieldWalk_Layer(benchmark::State& state) {
       break;
     }
     rows += static_cast<long long>(fill.rows.size());
-    benchmark::DoNotOptimize(fill.rows.back().scoreText.size());
+    bench::Untimed untimed(state);
+    WalkOutcomes().Ours(LayerRows(fill));
   }
   state.SetItemsProcessed(rows);
 }
 
-// Whether the plain walk's rows were compared with the program's.
-bool g_walkChecked = false;
-
 void SortFieldWalk_Plain(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* join = db.Prepare(kJoin);
-  bench::RequireSame(SameRows(join), "the plain query and the walk list different rows");
-  g_walkChecked = true;
-  long long rows = 0, sum = 0;
+  long long rows = 0;
   for (auto _ : state) {
+    // Each row's cells read and taken in, as the list takes them.
+    bench::Reads reads;
     sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);
     while (sqlite3_step(join) == SQLITE_ROW) {
+      reads.Add(reads.rows());
       for (int c = 0; c < 7; ++c) {
-        sqlite3_column_text(join, c);
-        sum += sqlite3_column_bytes(join, c);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(join, c));
+        reads.Add(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(join, c))));
       }
-      sum += static_cast<long long>(sqlite3_column_double(join, 7));
-      ++rows;
+      const double score = sqlite3_column_double(join, 7);
+      reads.Add(static_cast<long long>(std::llround(score * 100)));
+      reads.Add(kThreshold > score ? 1 : 0);
+      reads.EndRow();
     }
     sqlite3_reset(join);
+    rows += reads.rows();
+    bench::Untimed untimed(state);
+    WalkOutcomes().Plain(reads);
   }
-  benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(rows);
 }
 
@@ -175,27 +190,28 @@ QHash<QString, int> PlainRoomCounts(sqlite3_stmt* counts, bench::Reads* reads = 
 
 void RoomStep_Layer(benchmark::State& state) {
   OpenShared();
-  {
-    // What the program's step reads: the rows of its counting statement.
-    bench::Reads reads;
-    bench::TraceRows trace([&](sqlite3_stmt* st) {
-      if (!bench::ReadsFrom(st, "COUNT(*)") || !bench::ReadsFrom(st, "Room Info")) return;
-      bench::FoldColumn(reads, st, 0);
-      bench::FoldColumn(reads, st, 1);
-      reads.EndRow();
-    });
-    bench::RequireSame(!audits::StepRoom(QString(), audits::StepDirection::Next, kRoomMinimum),
-                       "a room has the minimum; the step did not go round");
-    CountOutcomes().Ours(reads);
-  }
   long long steps = 0;
   for (auto _ : state) {
-    const auto room = audits::StepRoom(QString(), audits::StepDirection::Next, kRoomMinimum);
+    // What the program's step reads: the rows of its counting statement.
+    bench::Reads reads;
+    std::optional<QString> room;
+    {
+      bench::TraceRows trace([&](sqlite3_stmt* st) {
+        if (sqlite3_column_count(st) != 2 || !bench::ReadsFrom(st, "COUNT(*)") || !bench::ReadsFrom(st, "Room Info"))
+          return;
+        bench::FoldColumn(reads, st, 0);
+        bench::FoldColumn(reads, st, 1);
+        reads.EndRow();
+      });
+      room = audits::StepRoom(QString(), audits::StepDirection::Next, kRoomMinimum);
+    }
     if (room) {
       state.SkipWithError("a room has the minimum; the step did not go round");
       break;
     }
     ++steps;
+    bench::Untimed untimed(state);
+    CountOutcomes().Ours(reads);
   }
   state.SetItemsProcessed(steps);
 }
@@ -204,16 +220,12 @@ void RoomStep_Plain(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* rooms = db.Prepare("SELECT \"Room Number\" FROM \"Room Info\" ORDER BY \"Room Number\"");
   sqlite3_stmt* count = db.Prepare(kRoomCounts);
-  {
-    bench::Reads reads;
-    PlainRoomCounts(count, &reads);
-    CountOutcomes().Plain(reads);
-  }
   long long steps = 0;
   for (auto _ : state) {
     // Every room's count once; then round the table twice, as the step does
     // before its third wrap, looking each room up.
-    const QHash<QString, int> counts = PlainRoomCounts(count);
+    bench::Reads reads;
+    const QHash<QString, int> counts = PlainRoomCounts(count, &reads);
     bool enough = false;
     for (int round = 0; round < 2 && !enough; ++round) {
       while (!enough && sqlite3_step(rooms) == SQLITE_ROW) {
@@ -228,6 +240,8 @@ void RoomStep_Plain(benchmark::State& state) {
       break;
     }
     ++steps;
+    bench::Untimed untimed(state);
+    CountOutcomes().Plain(reads);
   }
   state.SetItemsProcessed(steps);
 }
@@ -243,7 +257,7 @@ int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
       {{"SortFieldWalk layer/plain", "SortFieldWalk_Layer", "SortFieldWalk_Plain", 1.6, bench::Clock::Cpu,
-        [] { return g_walkChecked; }},
+        [] { return WalkOutcomes().Compared(); }},
        {"RoomStep layer/plain", "RoomStep_Layer", "RoomStep_Plain", 2.0, bench::Clock::Cpu,
         [] { return CountOutcomes().Compared(); }}},
       [] {

@@ -12,11 +12,14 @@
 //   Archive_Ours    the program's archive writing alone, of the building file
 //   Archive_Plain   libzip in plain code, the same: one entry, deflate level 1
 //
-// Each archive must unpack to the building, byte for byte: one entry named as
-// the building's file, holding the same bytes as a snapshot of the building
-// made by SQLite's backup API after the runs (for the archive writing alone,
-// as the building file).
-// The run stops before any ratio when one does not. After the runs the
+// Every timed run's archive must unpack to the building, byte for byte: one
+// entry named as the building's file, holding the same bytes as a snapshot of
+// the building made by SQLite's backup API after the run (for the archive
+// writing alone, as the building file), its copy in "archive" the same bytes;
+// and it must hold its entry as the other side's do (the same method and the
+// same deflated bytes, so deflated at the same level), after the same quick
+// check's findings (as SQLite returns them, on any connection). The run stops
+// before any ratio when one does not. After the runs the
 // program prints the ratios of the program's backup to the plain backup and
 // of its archive writing to plain libzip (wall clock and processor time), and
 // the archives' sizes beside the building's. A smaller building for quick
@@ -34,6 +37,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +51,7 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -98,6 +103,35 @@ std::string ArchiveFingerprint(const QString& path) {
   return out;
 }
 
+// How the archive holds its entry: the method and flags it was stored with,
+// and the stored (deflated) bytes themselves, which say at what level they
+// were deflated. Two archives of the same content written alike hold the same.
+std::string StoredEntry(const QString& path) {
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (zip == nullptr) return "cannot open the archive " + path.toStdString();
+  std::string out;
+  zip_stat_t info;
+  zip_stat_init(&info);
+  zip_file_t* entry = nullptr;
+  if (zip_stat_index(zip, 0, 0, &info) != 0 || !(entry = zip_fopen_index(zip, 0, ZIP_FL_COMPRESSED))) {
+    out = std::string("the stored entry cannot be read: ") + zip_strerror(zip);
+  } else {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    std::vector<char> buffer(1 << 20);
+    zip_int64_t n = 0;
+    while ((n = zip_fread(entry, buffer.data(), buffer.size())) > 0)
+      hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
+    zip_fclose(entry);
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(info.crc));
+    out = "method " + std::to_string(info.comp_method) + ", " + std::to_string(info.comp_size) +
+          " bytes stored, CRC " + crc + ", stored SHA-1 " + hash.result().toHex().toStdString();
+  }
+  zip_discard(zip);
+  return out;
+}
+
 // A snapshot of the building as it is now, by SQLite's backup API: what every
 // backup's archive must hold.
 std::string SnapshotFingerprint() {
@@ -118,21 +152,33 @@ std::string SnapshotFingerprint() {
   return fingerprint;
 }
 
-// Each benchmark's archive against what it must unpack to; a ratio is printed
-// only for benchmarks whose archives were checked.
-bench::SameOutcome<std::string>& BackupOutcomes() {
-  static bench::SameOutcome<std::string> outcomes("the backup's archive, program / plain",
-                                                  [](const std::string& f) { return f; });
+// What a timed run left: the archive's entry as it unpacks, as it is stored,
+// and (for a whole backup) the findings of the quick checks the run made.
+struct Archived {
+  std::string entry;
+  std::string stored;
+  std::optional<bench::Reads> checks;  // none for the archive writing alone
+  bool operator==(const Archived&) const = default;
+};
+std::string Describe(const Archived& a) {
+  return a.entry + "; " + a.stored +
+         (a.checks ? "; quick check findings: " + (a.checks->rows() ? a.checks->Describe() : std::string("none"))
+                   : std::string());
+}
+
+// Every timed run's archive, compared with the other side's; a ratio is
+// printed only once both sides' runs were compared.
+bench::SameOutcome<Archived>& BackupOutcomes() {
+  static bench::SameOutcome<Archived> outcomes("the backup's archive, program / plain", Describe);
   return outcomes;
 }
-bench::SameOutcome<std::string>& ArchiveOutcomes() {
-  static bench::SameOutcome<std::string> outcomes("the archive of the building file, ours / plain",
-                                                  [](const std::string& f) { return f; });
+bench::SameOutcome<Archived>& ArchiveOutcomes() {
+  static bench::SameOutcome<Archived> outcomes("the archive of the building file, ours / plain", Describe);
   return outcomes;
 }
-void Check(const std::string& archive, const std::string& expected, const char* what) {
-  bench::RequireSame(archive == expected, std::string(what) + " does not unpack to the building\n  archive:  " +
-                                              archive + "\n  building: " + expected);
+void Check(const std::string& archive, const std::string& expected, const std::string& what) {
+  bench::RequireSame(archive == expected, what + " does not unpack to the building\n  archive:  " + archive +
+                                              "\n  building: " + expected);
 }
 
 void RemoveArchives() { QDir(Folder() + QStringLiteral("winzip")).removeRecursively(); }
@@ -143,30 +189,66 @@ QString ArchiveIn(const QString& folder) {
   return archives.isEmpty() ? QString() : folder + archives.first();
 }
 
+// The bytes of a file, without its name.
+std::string Bytes(const QString& path) {
+  const std::string f = FileFingerprint(path);
+  return f.substr(f.find(':') + 1);
+}
+
 // Checks that a backup (`side`: "the program's" or "the plain") left its
-// archive in winzip/ and its copy in archive/, both unpacking to the building;
-// keeps the archive's size in `size` and returns its fingerprint.
-std::string CheckedBackup(const std::string& side, qint64& size) {
+// archive in winzip/, unpacking to the building, and its copy in archive/,
+// the same bytes; keeps the archive's size in `size` and returns what the
+// archive holds, with the quick checks the backup made.
+Archived CheckedBackup(const std::string& side, qint64& size, const bench::Reads& checks) {
   const QString archive = ArchiveIn(Folder() + QStringLiteral("winzip/"));
   const QString copy = ArchiveIn(Folder() + QStringLiteral("winzip/archive/"));
   bench::RequireSame(!archive.isEmpty() && !copy.isEmpty(), side + " backup left no archive or no copy");
   size = QFileInfo(archive).size();
-  const std::string fingerprint = ArchiveFingerprint(archive);
-  const std::string building = SnapshotFingerprint();
-  Check(fingerprint, building, (side + " archive").c_str());
-  Check(ArchiveFingerprint(copy), building, (side + " copy in archive/").c_str());
-  return fingerprint;
+  Archived out{ArchiveFingerprint(archive), StoredEntry(archive), checks};
+  Check(out.entry, SnapshotFingerprint(), side + " archive");
+  bench::RequireSame(Bytes(copy) == Bytes(archive), side + " copy in archive/ is not the archive: " + Bytes(copy) +
+                                                        " / " + Bytes(archive));
+  return out;
 }
+
+// The quick checks a run makes, as SQLite returns their findings: the
+// program's connections and the plain side's alike.
+class QuickChecks {
+ public:
+  QuickChecks()
+      : trace_([this](sqlite3_stmt* st) {
+          if (!bench::ReadsFrom(st, "quick_check")) return;
+          bench::FoldColumn(found_, st, 0);
+          found_.EndRow();
+        }) {}
+  const bench::Reads& found() const { return found_; }
+
+ private:
+  bench::Reads found_;
+  bench::TraceRows trace_;
+};
 
 void Backup_Program(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    RemoveArchives();
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      RemoveArchives();
+    }
     program::FormMessage = QStringLiteral("DONTASK");
-    if (!database::BackupCurrentDatabase()) state.SkipWithError("the backup failed");
+    bool backedUp = false;
+    bench::Reads checks;
+    {
+      const QuickChecks quick;
+      backedUp = database::BackupCurrentDatabase();
+      checks = quick.found();
+    }
+    if (!backedUp) {
+      state.SkipWithError("the program's backup failed");
+      break;
+    }
+    bench::Untimed untimed(state);
+    BackupOutcomes().Ours(CheckedBackup("the program's", g_program, checks));
   }
-  BackupOutcomes().Ours(CheckedBackup("the program's", g_program));
 }
 
 // ---- The plain backup.
@@ -245,15 +327,29 @@ void PlainBackup() {
 
 void Backup_Plain(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    RemoveArchives();
-    state.ResumeTiming();
-    PlainBackup();
+    {
+      bench::Untimed untimed(state);
+      RemoveArchives();
+    }
+    bench::Reads checks;
+    {
+      const QuickChecks quick;
+      PlainBackup();
+      checks = quick.found();
+    }
+    bench::Untimed untimed(state);
+    BackupOutcomes().Plain(CheckedBackup("the plain", g_plainBackup, checks));
   }
-  BackupOutcomes().Plain(CheckedBackup("the plain", g_plainBackup));
 }
 
 // ---- The archive writing alone.
+
+// What an archive of the building file holds; it must unpack to the file.
+Archived CheckedArchive(const QString& archive, const std::string& side) {
+  Archived out{ArchiveFingerprint(archive), StoredEntry(archive), {}};
+  Check(out.entry, FileFingerprint(Folder() + kFile), side + " archive of the building file");
+  return out;
+}
 
 void Archive_Ours(benchmark::State& state) {
   const QString archive = Folder() + QStringLiteral("ours.zip");
@@ -262,22 +358,22 @@ void Archive_Ours(benchmark::State& state) {
       database::WriteBackupArchive(archive, kFile, Folder() + kFile);
     } catch (const database::BackupFailure& f) {
       state.SkipWithError(f.reason.toStdString().c_str());
-      return;
+      break;
     }
+    bench::Untimed untimed(state);
+    g_ours = QFileInfo(archive).size();
+    ArchiveOutcomes().Ours(CheckedArchive(archive, "the program's"));
   }
-  g_ours = QFileInfo(archive).size();
-  const std::string fingerprint = ArchiveFingerprint(archive);
-  Check(fingerprint, FileFingerprint(Folder() + kFile), "the program's archive of the building file");
-  ArchiveOutcomes().Ours(fingerprint);
 }
 
 void Archive_Plain(benchmark::State& state) {
   const QString archive = Folder() + QStringLiteral("plain.zip");
-  for (auto _ : state) WriteArchive(archive.toStdString(), kFile.toStdString(), (Folder() + kFile).toStdString());
-  g_plain = QFileInfo(archive).size();
-  const std::string fingerprint = ArchiveFingerprint(archive);
-  Check(fingerprint, FileFingerprint(Folder() + kFile), "the plain archive of the building file");
-  ArchiveOutcomes().Plain(fingerprint);
+  for (auto _ : state) {
+    WriteArchive(archive.toStdString(), kFile.toStdString(), (Folder() + kFile).toStdString());
+    bench::Untimed untimed(state);
+    g_plain = QFileInfo(archive).size();
+    ArchiveOutcomes().Plain(CheckedArchive(archive, "the plain"));
+  }
 }
 
 BENCHMARK(Backup_Program)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));
@@ -299,6 +395,8 @@ int main(int argc, char** argv) {
        {"archive writing ours/libzip level 1 (processor)", "Archive_Ours", "Archive_Plain", 1.5, bench::Clock::Cpu,
         archives}},
       [] {
+        // Before any connection opens, so that the program's quick check is traced too.
+        bench::InstallRowTrace();
         ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
         bench::FreshCopy(bench::CachedLargeBuilding(Shape()), Folder() + kFile, true);
         g_building = QFileInfo(Folder() + kFile).size();

@@ -4,11 +4,11 @@
 // twice, once through the layer's table cursor and once through plain prepared
 // statements; at the end the program prints the ratio of the two times.
 //
-// Both sides fold every value they read into a checksum with a row count
-// (same_outcome.h): the seeks over every key once more after the timed runs,
-// the walks on each pass, the inserts by reading the new rows back inside the
-// transaction, each side on its own connection. A ratio is printed only when
-// the two sides' reads agree.
+// What every timed run of each side did is compared with the other side's
+// (same_outcome.h): each seek's score, key by key; each walk's rows and
+// values, folded into a checksum with a row count; each run's inserts, read
+// back inside its transaction on the side's own connection before the roll
+// back. A ratio is printed only when the two sides' runs agree.
 //
 // The large building is generated on first use and cached (see
 // large_building.h); set ZNT_BENCH_CACHE to keep it elsewhere. A smaller
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,26 +80,63 @@ bench::SameOutcome<bench::Reads>& Outcomes(const char* work) {
 
 // ---- keyed seek --------------------------------------------------------------
 
-// One seek through the layer's cursor: the values of the row found folded into
-// `reads`; false when no row was found.
-bool SeekLayer(dao::Recordset& rs, const SeekKey& k, bench::Reads& reads) {
-  rs.Seek(QStringLiteral("="), {dao::Variant(k.auditId), dao::Variant(k.prompt)});
-  if (rs.NoMatch()) return false;
-  reads.Add(static_cast<long long>(rs.Get("Score").toLong()));
-  reads.EndRow();
-  return true;
+// The score each side's timed seeks found for each key, by the key's place in
+// SeekKeys(): a seek is too short a piece of work to compare each one as it
+// ends, so the values are kept as the seeks run and compared after the runs,
+// key by key, with the other side's, and with what the side found for the
+// same key before.
+class SeekOutcomes {
+ public:
+  // What one seek of the side found (`score`, or nothing).
+  void Found(bool layer, size_t key, std::optional<long long> score) {
+    std::vector<Value>& own = found_[layer ? 0 : 1];
+    if (own.size() <= key) own.resize(key + 1);
+    Value& v = own[key];
+    if (v.seen && v.score != score) Differ(layer, key, v.score, score, "one side's seeks of the key found other rows");
+    v = {true, score};
+    const std::vector<Value>& other = found_[layer ? 1 : 0];
+    if (key < other.size() && other[key].seen && other[key].score != score) {
+      if (layer) Differ(layer, key, score, other[key].score, "the seeks found other rows, layer / plain");
+      else Differ(layer, key, other[key].score, score, "the seeks found other rows, layer / plain");
+    }
+  }
+  // Both sides sought at least one key, and no key was found otherwise.
+  bool Compared() const { return !found_[0].empty() && !found_[1].empty(); }
+
+ private:
+  struct Value {
+    bool seen = false;
+    std::optional<long long> score;
+  };
+  [[noreturn]] static void Differ(bool, size_t key, std::optional<long long> a, std::optional<long long> b,
+                                  const char* what) {
+    const auto text = [](std::optional<long long> v) { return v ? std::to_string(*v) : std::string("no row"); };
+    bench::StopOnDifference(std::string(what) + ": key " + std::to_string(key) + " (" + SeekKeys()[key].promptUtf8 +
+                            " of audit " + std::to_string(SeekKeys()[key].auditId) + "): " + text(a) + " / " +
+                            text(b));
+  }
+  std::vector<Value> found_[2];
+};
+
+SeekOutcomes& Seeks() {
+  static SeekOutcomes seeks;
+  return seeks;
 }
 
-bool SeekPlain(sqlite3_stmt* st, const SeekKey& k, bench::Reads& reads) {
+// One seek through the layer's cursor: the score of the row found, if any.
+std::optional<long long> SeekLayer(dao::Recordset& rs, const SeekKey& k) {
+  rs.Seek(QStringLiteral("="), {dao::Variant(k.auditId), dao::Variant(k.prompt)});
+  if (rs.NoMatch()) return std::nullopt;
+  return rs.Get("Score").toLong();
+}
+
+std::optional<long long> SeekPlain(sqlite3_stmt* st, const SeekKey& k) {
   sqlite3_bind_int64(st, 1, k.auditId);
   sqlite3_bind_text(st, 2, k.promptUtf8.data(), static_cast<int>(k.promptUtf8.size()), SQLITE_STATIC);
-  const bool found = sqlite3_step(st) == SQLITE_ROW;
-  if (found) {
-    reads.Add(static_cast<long long>(sqlite3_column_int64(st, 3)));
-    reads.EndRow();
-  }
+  std::optional<long long> score;
+  if (sqlite3_step(st) == SQLITE_ROW) score = sqlite3_column_int64(st, 3);
   sqlite3_reset(st);
-  return found;
+  return score;
 }
 
 void Seek_Layer(benchmark::State& state) {
@@ -107,18 +145,16 @@ void Seek_Layer(benchmark::State& state) {
   rs->SetIndex(QStringLiteral("PrimaryKey"));
   const auto& keys = SeekKeys();
   size_t i = 0;
-  bench::Reads timed;
   for (auto _ : state) {
-    if (!SeekLayer(*rs, keys[i++ % keys.size()], timed)) {
-      state.SkipWithError("a seek found no row");
-      return;
+    const size_t key = i++ % keys.size();
+    const std::optional<long long> score = SeekLayer(*rs, keys[key]);
+    if (!score) {
+      state.SkipWithError("a seek of the layer found no row");
+      break;
     }
+    Seeks().Found(true, key, score);
   }
-  benchmark::DoNotOptimize(timed);
   state.SetItemsProcessed(state.iterations());
-  bench::Reads every;
-  for (const SeekKey& k : keys) SeekLayer(*rs, k, every);
-  Outcomes("the seeks of every key").Ours(every);
 }
 
 void Seek_Plain(benchmark::State& state) {
@@ -127,18 +163,16 @@ void Seek_Plain(benchmark::State& state) {
                                 " WHERE \"Audit_ID\" = ? AND \"Prompt\" = ?");
   const auto& keys = SeekKeys();
   size_t i = 0;
-  bench::Reads timed;
   for (auto _ : state) {
-    if (!SeekPlain(st, keys[i++ % keys.size()], timed)) {
-      state.SkipWithError("a seek found no row");
-      return;
+    const size_t key = i++ % keys.size();
+    const std::optional<long long> score = SeekPlain(st, keys[key]);
+    if (!score) {
+      state.SkipWithError("a plain seek found no row");
+      break;
     }
+    Seeks().Found(false, key, score);
   }
-  benchmark::DoNotOptimize(timed);
   state.SetItemsProcessed(state.iterations());
-  bench::Reads every;
-  for (const SeekKey& k : keys) SeekPlain(st, k, every);
-  Outcomes("the seeks of every key").Plain(every);
 }
 
 // ---- walk in "AuditID" order ------------------------------------------------
@@ -148,9 +182,8 @@ void Walk_Layer(benchmark::State& state) {
   auto rs = db->OpenTable(QStringLiteral("Audits- Score"));
   rs->SetIndex(QStringLiteral("AuditID"));
   long long rows = 0;
-  bench::Reads reads;
   for (auto _ : state) {
-    reads = {};
+    bench::Reads reads;
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
       reads.Add(static_cast<long long>(rs->Get("Audit_ID").toLong()));
       reads.Add(rs->Get("Prompt").toString());
@@ -158,9 +191,10 @@ void Walk_Layer(benchmark::State& state) {
       reads.EndRow();
     }
     rows += reads.rows();
+    bench::Untimed untimed(state);
+    Outcomes("the walk").Ours(reads);
   }
   state.SetItemsProcessed(rows);
-  Outcomes("the walk").Ours(reads);
 }
 
 // The same walk reading the fields by position, as the program does for the
@@ -171,9 +205,8 @@ void WalkByPosition_Layer(benchmark::State& state) {
   auto rs = db->OpenTable(QStringLiteral("Audits- Score"));
   rs->SetIndex(QStringLiteral("AuditID"));
   long long rows = 0;
-  bench::Reads reads;
   for (auto _ : state) {
-    reads = {};
+    bench::Reads reads;
     for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
       reads.Add(static_cast<long long>(rs->Get(0).toLong()));
       reads.Add(rs->Get(1).toString());
@@ -181,9 +214,10 @@ void WalkByPosition_Layer(benchmark::State& state) {
       reads.EndRow();
     }
     rows += reads.rows();
+    bench::Untimed untimed(state);
+    Outcomes("the walk by position").Ours(reads);
   }
   state.SetItemsProcessed(rows);
-  Outcomes("the walk by position").Ours(reads);
 }
 
 void Walk_Plain(benchmark::State& state) {
@@ -192,9 +226,8 @@ void Walk_Plain(benchmark::State& state) {
   sqlite3_stmt* st = db.Prepare(std::string("SELECT rowid, \"Audit_ID\", \"Prompt\", \"Score\" FROM ") + kScoreTable +
                                 " ORDER BY \"Audit_ID\", rowid");
   long long rows = 0;
-  bench::Reads reads;
   for (auto _ : state) {
-    reads = {};
+    bench::Reads reads;
     while (sqlite3_step(st) == SQLITE_ROW) {
       reads.Add(static_cast<long long>(sqlite3_column_int64(st, 1)));
       const auto* prompt = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
@@ -204,10 +237,11 @@ void Walk_Plain(benchmark::State& state) {
     }
     sqlite3_reset(st);
     rows += reads.rows();
+    bench::Untimed untimed(state);
+    Outcomes("the walk").Plain(reads);
+    Outcomes("the walk by position").Plain(reads);
   }
   state.SetItemsProcessed(rows);
-  Outcomes("the walk").Plain(reads);
-  Outcomes("the walk by position").Plain(reads);
 }
 
 // ---- 100,000 new rows in one transaction -------------------------------------
@@ -236,7 +270,6 @@ void Insert_Layer(benchmark::State& state) {
   auto rs = db->OpenTable(QStringLiteral("Audits- Score"));
   const std::vector<QString> prompts = PromptTexts();
   const int per = bench::LargeBuildingShape::ScorePrompts;
-  bench::Reads inserted;
   for (auto _ : state) {
     dao::BeginTrans();
     for (int i = 0; i < kInsertRows; ++i) {
@@ -246,17 +279,15 @@ void Insert_Layer(benchmark::State& state) {
       rs->Set("Score", dao::Variant(1 + i % 10));
       rs->Update();
     }
-    state.PauseTiming();
-    if (!inserted.rows()) {
-      db->ForEachRow(QString::fromLatin1(kNewRows), {dao::Variant(Shape().audits())}, [&](const dao::QueryRow& row) {
-        FoldRow(inserted, row.Value(0).toLong(), row.Value(1).toString(), row.Value(2).toLong());
-      });
-    }
+    bench::Untimed untimed(state);
+    bench::Reads inserted;
+    db->ForEachRow(QString::fromLatin1(kNewRows), {dao::Variant(Shape().audits())}, [&](const dao::QueryRow& row) {
+      FoldRow(inserted, row.Value(0).toLong(), row.Value(1).toString(), row.Value(2).toLong());
+    });
     dao::Rollback();
-    state.ResumeTiming();
+    Outcomes("the new rows").Ours(inserted);
   }
   state.SetItemsProcessed(state.iterations() * kInsertRows);
-  Outcomes("the new rows").Ours(inserted);
 }
 
 void Insert_Plain(benchmark::State& state) {
@@ -267,7 +298,6 @@ void Insert_Plain(benchmark::State& state) {
   for (const QString& p : PromptTexts()) prompts.push_back(p.toStdString());
   const int per = bench::LargeBuildingShape::ScorePrompts;
   sqlite3_stmt* readBack = db.Prepare(kNewRows);
-  bench::Reads inserted;
   for (auto _ : state) {
     db.Exec("BEGIN");
     for (int i = 0; i < kInsertRows; ++i) {
@@ -277,20 +307,18 @@ void Insert_Plain(benchmark::State& state) {
       sqlite3_bind_int(st, 3, 1 + i % 10);
       db.Run(st);
     }
-    state.PauseTiming();
-    if (!inserted.rows()) {
-      sqlite3_bind_int64(readBack, 1, Shape().audits());
-      while (sqlite3_step(readBack) == SQLITE_ROW) {
-        FoldRow(inserted, sqlite3_column_int64(readBack, 0), QString::fromStdString(bench::ColumnText(readBack, 1)),
-                sqlite3_column_int64(readBack, 2));
-      }
-      sqlite3_reset(readBack);
+    bench::Untimed untimed(state);
+    bench::Reads inserted;
+    sqlite3_bind_int64(readBack, 1, Shape().audits());
+    while (sqlite3_step(readBack) == SQLITE_ROW) {
+      FoldRow(inserted, sqlite3_column_int64(readBack, 0), QString::fromStdString(bench::ColumnText(readBack, 1)),
+              sqlite3_column_int64(readBack, 2));
     }
+    sqlite3_reset(readBack);
     db.Exec("ROLLBACK");
-    state.ResumeTiming();
+    Outcomes("the new rows").Plain(inserted);
   }
   state.SetItemsProcessed(state.iterations() * kInsertRows);
-  Outcomes("the new rows").Plain(inserted);
 }
 
 BENCHMARK(Seek_Layer);
@@ -309,7 +337,7 @@ int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
       {{"Seek layer/plain", "Seek_Layer", "Seek_Plain", 1.5, bench::Clock::Cpu,
-        [] { return Outcomes("the seeks of every key").Compared(); }},
+        [] { return Seeks().Compared(); }},
        {"Walk layer/plain", "Walk_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu,
         [] { return Outcomes("the walk").Compared(); }},
        {"WalkByPosition layer/plain", "WalkByPosition_Layer", "Walk_Plain", 2.0, bench::Clock::Cpu,

@@ -8,9 +8,9 @@
 // "00003" (now "10650") see the renumbering collide, and one comment code in
 // two hundred becomes "C3300".
 //
-// The two sides must leave the same building: after each side's runs every
-// table's rows and values are read and checksummed, and a difference stops
-// the run before the ratio.
+// The two sides must leave the same building: after each timed run every
+// table's rows and values are read and checksummed, and a run that left
+// another building than the others stops the run before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -139,28 +139,34 @@ void BM_ApplyThroughTheLayer(benchmark::State& state) {
   program::ProgramFolder = Folder();
   WriteTemplate(Folder() + QStringLiteral("6c.mdb"));
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    database::DataUpdateRequested = program::FlagOn;
-    auto db = dao::OpenDatabase(path, true);
-    state.ResumeTiming();
+    QString path;
+    std::shared_ptr<dao::Database> db;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      database::DataUpdateRequested = program::FlagOn;
+      db = dao::OpenDatabase(path, true);
+    }
     const bool applied = database::ApplyDataUpdate(*db, path, QStringLiteral("1.6.2"));
     db->Close();
     if (!applied) {
-      state.SkipWithError(ui->lastMessage.toStdString().c_str());
-      return;
+      state.SkipWithError(("the update through the layer failed: " + ui->lastMessage.toStdString()).c_str());
+      break;
     }
+    bench::Untimed untimed(state);
+    Outcomes().Ours(bench::DescribeTables(bench::TablesRead(UpdatedPath())));
   }
-  Outcomes().Ours(bench::DescribeTables(bench::TablesRead(UpdatedPath())));
 }
 
 void BM_ApplyAsPlainSql(benchmark::State& state) {
   const QString folder = Folder();
   WriteTemplate(folder + QStringLiteral("6c.mdb"));
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+    }
     sqlite3* db = nullptr;
     sqlite3_open(path.toStdString().c_str(), &db);
     Exec(db, "ATTACH '" + (folder + QStringLiteral("6c.mdb")).toStdString() + "' AS tpl");
@@ -194,8 +200,9 @@ void BM_ApplyAsPlainSql(benchmark::State& state) {
     Exec(db, "UPDATE \"adbInfo\" SET \"Version\" = '1.6.3' WHERE rowid = (SELECT min(rowid) FROM \"adbInfo\")");
     Exec(db, "COMMIT");
     sqlite3_close(db);
+    bench::Untimed untimed(state);
+    Outcomes().Plain(bench::DescribeTables(bench::TablesRead(UpdatedPath())));
   }
-  Outcomes().Plain(bench::DescribeTables(bench::TablesRead(UpdatedPath())));
 }
 
 BENCHMARK(BM_ApplyThroughTheLayer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(2));

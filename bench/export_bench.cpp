@@ -19,12 +19,12 @@
 // descriptions, comment texts and two-decimal scores are kept per code or
 // value on every side, and a room's previous audit is found once per room.
 //
-// Before it is timed, the plain side writes its file and the program's side
-// one of its own; the two workbooks' sheets, formats and names must be the
-// same bytes, and the two sides must have read the same score rows and prompt
-// comments (the listed audits' and the previous audits' score rows; the
-// program's as SQLite returns them to its statements), else the run stops. At
-// the end the program prints the ratios of the times.
+// After every timed run of either side its workbook's sheets, formats and
+// names must be the same bytes as every other run's, and it must have read
+// the same score rows and prompt comments (the listed audits' and the
+// previous audits' score rows; the program's as SQLite returns them to its
+// statements, folded as they are read, as the plain side folds its own),
+// else the run stops. At the end the program prints the ratios of the times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -524,77 +524,111 @@ QByteArray ZipEntry(const QString& path, const char* name) {
   return out;
 }
 
-// The first part of the workbooks that differs, with where; "" when the
-// sheets (cells, rows, columns, page setup), the formats and the sheet's
-// name are the same bytes.
-std::string FirstDifference(const QString& program, const QString& plain) {
-  for (const char* entry : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/workbook.xml"}) {
-    const QByteArray ours = ZipEntry(program, entry);
-    const QByteArray theirs = ZipEntry(plain, entry);
-    if (ours.isEmpty()) return std::string(entry) + " is missing from the program's file";
+// What a timed run wrote and read: the workbook's sheet (cells, rows,
+// columns, page setup), its formats and its sheet's name, as the archive's
+// entries hold them; its rows; and the score rows and prompt comments read.
+struct Written {
+  QByteArray parts[3];
+  int rows = 0;
+  ExportReads reads;
+};
+const char* const kParts[] = {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/workbook.xml"};
+
+Written WrittenTo(const QString& path, int rows, const ExportReads& reads) {
+  Written w;
+  for (int i = 0; i < 3; ++i) w.parts[i] = ZipEntry(path, kParts[i]);
+  w.rows = rows;
+  w.reads = reads;
+  return w;
+}
+
+// The first part of the two runs' workbooks that differs, with where, or what
+// else differs; "" when they wrote the same and read the same.
+std::string FirstDifference(const Written& a, const Written& b) {
+  if (a.rows != b.rows) return std::to_string(a.rows) + " rows written / " + std::to_string(b.rows);
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray& ours = a.parts[i];
+    const QByteArray& theirs = b.parts[i];
+    if (ours.isEmpty() || theirs.isEmpty()) return std::string(kParts[i]) + " is missing from a workbook";
     if (ours == theirs) continue;
     qsizetype at = 0;
     while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
     const qsizetype from = std::max<qsizetype>(0, at - 60);
-    return std::string(entry) + " differs at byte " + std::to_string(at) + ": program \"" +
-           ours.mid(from, 120).toStdString() + "\", plain \"" + theirs.mid(from, 120).toStdString() + "\"";
+    return std::string(kParts[i]) + " differs at byte " + std::to_string(at) + ": \"" +
+           ours.mid(from, 120).toStdString() + "\" / \"" + theirs.mid(from, 120).toStdString() + "\"";
   }
+  if (!(a.reads == b.reads)) return "they read other rows: " + a.reads.Describe() + " / " + b.reads.Describe();
   return {};
 }
 
-void Export_Program(benchmark::State& state) {
-  const QString path = OutputPath("program.xlsx");
-  long long rows = 0;
-  for (auto _ : state) rows += ProgramExport(path);
-  state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(rows);
+// Every timed run of the program's export and of each plain one (a room's
+// rows by one statement, or an audit's by its own), compared as it ends.
+bench::SameOutcome<Written>& Outcomes(bool perAudit) {
+  static bench::SameOutcome<Written> perRoom("the workbook and the rows read, program / plain", FirstDifference);
+  static bench::SameOutcome<Written> byAudit("the workbook and the rows read, program / plain per audit",
+                                             FirstDifference);
+  return perAudit ? byAudit : perRoom;
+}
+
+// A timed run's workbook stops the run when it has too few rows, or read no
+// score rows: the walk then found nothing to measure.
+void RequireWork(const Written& w, const char* side) {
+  bench::RequireSame(w.rows > 100 && w.reads.scores.rows() > 0,
+                     std::string(side) + " wrote " + std::to_string(w.rows) + " rows from " + w.reads.Describe());
 }
 
 // The score rows and prompt comments the program reads, as SQLite returns
 // them to its statements: those statements give 0 (a score row) or 1 (a
 // comment), the audit, the row id, the prompt and the score or comment.
-ExportReads ProgramReads(const QString& path, int& rows) {
-  ExportReads reads;
-  bench::TraceRows trace([&](sqlite3_stmt* st) {
-    if (!bench::ReadsFrom(st, "Audits- Score") && !bench::ReadsFrom(st, "Audits- Prompt Comment")) return;
-    if (sqlite3_column_count(st) != 5) return;
-    bench::Reads& into = sqlite3_column_int64(st, 0) == 0 ? reads.scores : reads.comments;
-    for (const int i : {1, 3, 4}) bench::FoldColumn(into, st, i);
-    into.EndRow();
-  });
-  rows = ProgramExport(path);
-  return reads;
+class ProgramReads {
+ public:
+  ProgramReads()
+      : trace_([this](sqlite3_stmt* st) {
+          if (sqlite3_column_count(st) != 5) return;
+          if (!bench::ReadsFrom(st, "Audits- Score") && !bench::ReadsFrom(st, "Audits- Prompt Comment")) return;
+          bench::Reads& into = sqlite3_column_int64(st, 0) == 0 ? reads_.scores : reads_.comments;
+          for (const int i : {1, 3, 4}) bench::FoldColumn(into, st, i);
+          into.EndRow();
+        }) {}
+  const ExportReads& reads() const { return reads_; }
+
+ private:
+  ExportReads reads_;
+  bench::TraceRows trace_;
+};
+
+void Export_Program(benchmark::State& state) {
+  const QString path = OutputPath("program.xlsx");
+  for (auto _ : state) {
+    int rows = 0;
+    ExportReads reads;
+    {
+      const ProgramReads traced;
+      rows = ProgramExport(path);
+      reads = traced.reads();
+    }
+    bench::Untimed untimed(state);
+    const Written written = WrittenTo(path, rows, reads);
+    RequireWork(written, "the program");
+    Outcomes(false).Ours(written);
+    Outcomes(true).Ours(written);
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
-// Which sides' workbooks and reads were compared and found the same.
-bool g_checked[2] = {false, false};
-
-// The plain side's file and the program's must hold the same workbook, and
-// the two must have read the same score rows and prompt comments.
 void PlainRun(benchmark::State& state, bool perAudit) {
   bench::PlainDb db(BuildingPath());
   const PlainStatements st(db);
-  const QString program = OutputPath("program-checked.xlsx");
   const QString plain = OutputPath(perAudit ? "plain-per-audit.xlsx" : "plain.xlsx");
-  int programRows = 0;
-  const ExportReads programReads = ProgramReads(program, programRows);
-  ExportReads plainReads;
-  const int plainRows = PlainExport(st, perAudit, plain, &plainReads);
-  std::fprintf(stderr, "rows %d, file %lld bytes; read %s\n", programRows,
-               static_cast<long long>(QFile(program).size()), programReads.Describe().c_str());
-  bench::RequireSame(programRows > 100 && programRows == plainRows,
-                          "the program wrote " + std::to_string(programRows) + " rows, the plain side " +
-                              std::to_string(plainRows));
-  const std::string why = FirstDifference(program, plain);
-  bench::RequireSame(why.empty(), "the plain side wrote another workbook: " + why);
-  bench::RequireSame(programReads.scores.rows() > 0 && programReads == plainReads,
-                     std::string("the two sides read other rows\n  program: ") + programReads.Describe() +
-                         "\n  plain:   " + plainReads.Describe());
-  g_checked[perAudit ? 1 : 0] = true;
-  long long rows = 0;
-  for (auto _ : state) rows += PlainExport(st, perAudit, plain);
+  for (auto _ : state) {
+    ExportReads reads;
+    const int rows = PlainExport(st, perAudit, plain, &reads);
+    bench::Untimed untimed(state);
+    const Written written = WrittenTo(plain, rows, reads);
+    RequireWork(written, "the plain side");
+    Outcomes(perAudit).Plain(written);
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(rows);
 }
 
 // The same walk: a room's rows by one statement each.
@@ -613,9 +647,10 @@ BENCHMARK(Export_PlainPerAudit)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::Core,
-      {{"program/Export_Plain", "Export_Program", "Export_Plain", 1.3, bench::Clock::Real, [] { return g_checked[0]; }},
+      {{"program/Export_Plain", "Export_Program", "Export_Plain", 1.3, bench::Clock::Real,
+        [] { return Outcomes(false).Compared(); }},
        {"program/Export_PlainPerAudit", "Export_Program", "Export_PlainPerAudit", 1.3, bench::Clock::Real,
-        [] { return g_checked[1]; }}},
+        [] { return Outcomes(true).Compared(); }}},
       [] {
         // Before any connection opens, so that the program's are traced too.
         bench::InstallRowTrace();

@@ -12,8 +12,9 @@
 //      counted per prompt.
 //
 // For (a) and (c) the plain side does the same walks and lookups with prepared
-// statements (one query per lookup the layer makes) and must find the same
-// points; any difference stops the run. Both
+// statements (one query per lookup the layer makes). Every timed run of
+// either side must find the same points as every other (the same averages,
+// the same counts in the same order); any difference stops the run. Both
 // read the same cached file; nothing is written. At the end the program
 // prints the ratio of the two times for each graph.
 #include <benchmark/benchmark.h>
@@ -157,29 +158,61 @@ std::vector<double> TrendPlain(bench::PlainDb& db, sqlite3_stmt* walk, PlainRang
 constexpr const char* kTrendWalk =
     "SELECT \"Date\", \"Score\", \"Room Number\" FROM \"Audit Main\" ORDER BY \"Date\", rowid";
 
-// Which plain sides' results were compared with the layer's and found the same:
-// the trend, the graph by room type, the prompts.
-bool g_checked[3] = {false, false, false};
+// The points each timed run of each side found: the trend's averages, the
+// averages by room type, the prompts' counts. A run that finds none, or other
+// points than the other runs, stops the run before the ratios.
+std::string Points(const std::vector<double>& points) {
+  std::string out = std::to_string(points.size()) + " points:";
+  for (size_t i = 0; i < points.size() && i < 12; ++i) out += " " + QString::number(points[i]).toStdString();
+  return out + (points.size() > 12 ? " ..." : "");
+}
+std::string Counts(const std::vector<long long>& counts) {
+  std::string out = std::to_string(counts.size()) + " prompts:";
+  for (size_t i = 0; i < counts.size() && i < 12; ++i) out += " " + std::to_string(counts[i]);
+  return out + (counts.size() > 12 ? " ..." : "");
+}
+bench::SameOutcome<std::vector<double>>& TrendOutcomes() {
+  static bench::SameOutcome<std::vector<double>> outcomes("the trend's points, layer / plain", Points);
+  return outcomes;
+}
+bench::SameOutcome<std::vector<double>>& TypeOutcomes() {
+  static bench::SameOutcome<std::vector<double>> outcomes("the averages by room type, layer / group by", Points);
+  return outcomes;
+}
+bench::SameOutcome<std::vector<long long>>& PromptOutcomes() {
+  static bench::SameOutcome<std::vector<long long>> outcomes("the failing prompts' counts, layer / plain", Counts);
+  return outcomes;
+}
+
+// Reports one timed run's points, outside the timing; false (the benchmark
+// ended with an error) when it found none.
+template <class Points>
+bool Report(benchmark::State& state, bench::SameOutcome<Points>& outcomes, bool ours, Points points) {
+  bench::Untimed untimed(state);
+  if (points.empty()) {
+    state.SkipWithError(ours ? "the layer found no points" : "the plain side found no points");
+    return false;
+  }
+  if (ours) outcomes.Ours(std::move(points));
+  else outcomes.Plain(std::move(points));
+  return true;
+}
 
 void Trend_Layer(benchmark::State& state) {
-  long long points = 0;
-  for (auto _ : state) points += static_cast<long long>(TrendLayer().size());
+  for (auto _ : state) {
+    if (!Report(state, TrendOutcomes(), true, TrendLayer())) break;
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(points);
 }
 
 void Trend_Plain(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* walk = db.Prepare(kTrendWalk);
   PlainRanges ranges(db);
-  const std::vector<double> layer = TrendLayer();
-  bench::RequireSame(!layer.empty() && TrendPlain(db, walk, ranges) == layer,
-                          "the plain walk and the layer find different points");
-  g_checked[0] = true;
-  long long points = 0;
-  for (auto _ : state) points += static_cast<long long>(TrendPlain(db, walk, ranges).size());
+  for (auto _ : state) {
+    if (!Report(state, TrendOutcomes(), false, TrendPlain(db, walk, ranges))) break;
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(points);
 }
 
 // ---- (b) the graph by room type ------------------------------------------------
@@ -192,10 +225,10 @@ std::vector<double> TypeLayer() {
 }
 
 void ByType_Layer(benchmark::State& state) {
-  long long points = 0;
-  for (auto _ : state) points += static_cast<long long>(TypeLayer().size());
+  for (auto _ : state) {
+    if (!Report(state, TypeOutcomes(), true, TypeLayer())) break;
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(points);
 }
 
 // The same averages from one grouping statement over the same ranges: what
@@ -223,14 +256,10 @@ std::vector<double> TypeGroupBy(sqlite3_stmt* st) {
 void ByType_GroupBy(benchmark::State& state) {
   bench::PlainDb db(BuildingPath());
   sqlite3_stmt* st = db.Prepare(kTypeGroupBy);
-  const std::vector<double> layer = TypeLayer();
-  bench::RequireSame(!layer.empty() && TypeGroupBy(st) == layer,
-                          "the grouping statement and the layer find different averages");
-  g_checked[1] = true;
-  long long points = 0;
-  for (auto _ : state) points += static_cast<long long>(TypeGroupBy(st).size());
+  for (auto _ : state) {
+    if (!Report(state, TypeOutcomes(), false, TypeGroupBy(st))) break;
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(points);
 }
 
 // ---- (c) the lowest performing prompts -----------------------------------------
@@ -288,10 +317,10 @@ std::vector<long long> PromptsPlain(const PromptStatements& st, PlainRanges& ran
 }
 
 void Prompts_Layer(benchmark::State& state) {
-  long long rows = 0;
-  for (auto _ : state) rows += static_cast<long long>(PromptsLayer().size());
+  for (auto _ : state) {
+    if (!Report(state, PromptOutcomes(), true, PromptsLayer())) break;
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(rows);
 }
 
 void Prompts_Plain(benchmark::State& state) {
@@ -301,14 +330,10 @@ void Prompts_Plain(benchmark::State& state) {
       db.Prepare("SELECT \"Audit_ID\", \"Score\" FROM \"Audits- Score\" WHERE \"Prompt\" = ? ORDER BY \"Prompt\", rowid"),
       db.Prepare("SELECT \"Date\", \"Room Number\" FROM \"Audit Main\" WHERE \"Audit_ID\" = ? ORDER BY rowid LIMIT 1")};
   PlainRanges ranges(db);
-  const std::vector<long long> layer = PromptsLayer();
-  bench::RequireSame(!layer.empty() && PromptsPlain(st, ranges) == layer,
-                          "the plain walk and the layer count differently");
-  g_checked[2] = true;
-  long long rows = 0;
-  for (auto _ : state) rows += static_cast<long long>(PromptsPlain(st, ranges).size());
+  for (auto _ : state) {
+    if (!Report(state, PromptOutcomes(), false, PromptsPlain(st, ranges))) break;
+  }
   state.SetItemsProcessed(state.iterations());
-  benchmark::DoNotOptimize(rows);
 }
 
 BENCHMARK(Trend_Layer)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTime(2.0));
@@ -323,10 +348,10 @@ BENCHMARK(Prompts_Plain)->Unit(benchmark::kMillisecond)->MinTime(bench::LeastTim
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
       argc, argv, bench::Application::None,
-      {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu, [] { return g_checked[0]; }},
+      {{"Trend layer/plain", "Trend_Layer", "Trend_Plain", 3.0, bench::Clock::Cpu, [] { return TrendOutcomes().Compared(); }},
        {"ByType layer/group by", "ByType_Layer", "ByType_GroupBy", 2.0, bench::Clock::Cpu,
-        [] { return g_checked[1]; }},
-       {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu, [] { return g_checked[2]; }}},
+        [] { return TypeOutcomes().Compared(); }},
+       {"Prompts layer/plain", "Prompts_Layer", "Prompts_Plain", 3.0, bench::Clock::Cpu, [] { return PromptOutcomes().Compared(); }}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath())); },
       [](const bench::RatioReporter&) {
         for (auto* cursor : {&database::TblAuditMain, &database::TblRoomInfo, &database::TblRoomTypes,

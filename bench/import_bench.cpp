@@ -9,9 +9,10 @@
 //
 // ZNT_BENCH_ROOMS=N imports a source of N rooms (20 inspections each).
 //
-// After each side's runs the building it filled is read whole (every table's
-// rows and values checksummed); the two sides must leave the same building,
-// else the run stops before the ratio.
+// After each timed run the building it filled is read whole (every table's
+// rows and values checksummed); every run of either side must leave the same
+// building, else the run stops before the ratio. A run that leaves a table
+// with other than its rows ends the benchmark with that error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -195,8 +196,9 @@ QString FreshBuilding() {
   return bench::FreshCopy(templ, Folder() + QStringLiteral("ZNT_IMPORT.MDB"));
 }
 
-// Every imported table holds what it should.
-void Check(benchmark::State& state, const QString& path) {
+// Every imported table holds what it should; when one does not, the benchmark
+// ends with its error (the side's name in `side`).
+void Check(benchmark::State& state, const QString& path, const char* side) {
   const std::pair<const char*, long long> expected[] = {
       {"Room Info", Rooms()},
       {"Prompts", kItems},
@@ -210,7 +212,9 @@ void Check(benchmark::State& state, const QString& path) {
   for (const auto& [table, rows] : expected) {
     const long long n = bench::QueryNumber(path, std::string("SELECT count(*) FROM \"") + table + "\"");
     if (n != rows) {
-      state.SkipWithError((std::string(table) + ": " + std::to_string(n) + " rows, not " + std::to_string(rows)).c_str());
+      state.SkipWithError((std::string(side) + " left " + table + " with " + std::to_string(n) + " rows, not " +
+                           std::to_string(rows))
+                              .c_str());
       return;
     }
   }
@@ -230,29 +234,33 @@ std::string Imported() { return bench::DescribeTables(bench::TablesRead(Folder()
 void Import_Steps(benchmark::State& state) {
   const QString source = CachedSource();
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshBuilding();
-    bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_IMPORT.MDB"));
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      path = FreshBuilding();
+      bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_IMPORT.MDB"));
+    }
 
     importer::ImportRun run;
     run.ImportFileName = QString::fromLatin1(kSourceName);
     run.ImportFilePath = source;
     const importer::StepResult result = importer::ImportFile(run);
     if (result.abort) {
-      state.SkipWithError(qPrintable(result.message));
+      state.SkipWithError(("the steps stopped the import: " + result.message.toStdString()).c_str());
       break;
     }
     run.SourceInspectionComments.reset();
     run.SourceRoomInfo.reset();
     run.SourceDatabase.reset();
 
-    state.PauseTiming();
-    database::CloseBuildingDatabase();
-    Check(state, path);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      database::CloseBuildingDatabase();
+      Check(state, path, "the steps' import");
+      if (!state.error_occurred()) Outcomes().Ours(Imported());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes().Ours(Imported());
 }
 
 // ---- Plain SQLite
@@ -541,17 +549,21 @@ void PlainImport(const QString& sourcePath, const QString& path) {
 void Import_Plain(benchmark::State& state) {
   const QString source = CachedSource();
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshBuilding();
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      path = FreshBuilding();
+    }
 
     PlainImport(source, path);
 
-    state.PauseTiming();
-    Check(state, path);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      Check(state, path, "the plain import");
+      if (!state.error_occurred()) Outcomes().Plain(Imported());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes().Plain(Imported());
 }
 
 BENCHMARK(Import_Steps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(2));

@@ -8,9 +8,10 @@
 //    against plain SQLite finding the same rows through the same indexes and
 //    updating them one by one in one transaction.
 //
-// After each side's runs the building it left is read whole (every table's
-// rows and values checksummed); the two sides must leave the same building,
-// else the run stops before the ratio.
+// After each timed run the building it left is read whole (every table's rows
+// and values checksummed); every run of either side must leave the same
+// building, else the run stops before the ratio. A check of a run that fails
+// (the erase refused, rows left) ends the benchmark with its error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -109,39 +110,49 @@ std::string Left() { return bench::DescribeTables(bench::TablesRead(Folder() + Q
 void Erase_Console(benchmark::State& state) {
   ScriptedQuiet* quiet = Quiet();
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    const long long before = AuditRows(path);
-    OpenProgram();
-    auto console = std::make_unique<scoring::AdminWindow>();
-    console->Text1->setText(QStringLiteral("CLEARALLAUDITS"));
-    quiet->lastMessage.clear();
+    std::unique_ptr<scoring::AdminWindow> console;
+    QString path;
+    long long before = 0;
     int key = 13;
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      before = AuditRows(path);
+      OpenProgram();
+      console = std::make_unique<scoring::AdminWindow>();
+      console->Text1->setText(QStringLiteral("CLEARALLAUDITS"));
+      quiet->lastMessage.clear();
+    }
 
     console->Text1_KeyPress(key);
 
-    state.PauseTiming();
-    const bool erased = console->Text2->toPlainText().contains(QStringLiteral("All Audit data has been erased!"));
-    console.reset();
-    database::CloseBuildingDatabase();
-    if (!erased) state.SkipWithError("the erase was refused");
-    else if (AuditRows(path) != 0) state.SkipWithError("audit rows are left");
-    state.counters["rows"] = static_cast<double>(before);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      const bool erased = console->Text2->toPlainText().contains(QStringLiteral("All Audit data has been erased!"));
+      console.reset();
+      database::CloseBuildingDatabase();
+      state.counters["rows"] = static_cast<double>(before);
+      if (!erased) state.SkipWithError("the erase was refused");
+      else if (AuditRows(path) != 0) state.SkipWithError("audit rows are left after the console's erase");
+      else Outcomes(0).Ours(Left());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes(0).Ours(Left());
 }
 
 void Erase_Plain(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    const long long before = AuditRows(path);
-    state.ResumeTiming();
+    QString path;
+    long long before = 0;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      before = AuditRows(path);
+    }
 
     sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    std::string failed;
     for (const char* table : kAuditTables) {
       std::vector<sqlite3_int64> rowids;
       sqlite3_stmt* walk = nullptr;
@@ -153,7 +164,7 @@ void Erase_Plain(benchmark::State& state) {
                          nullptr);
       for (sqlite3_int64 id : rowids) {
         sqlite3_bind_int64(del, 1, id);
-        if (sqlite3_step(del) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        if (sqlite3_step(del) != SQLITE_DONE && failed.empty()) failed = sqlite3_errmsg(db);
         sqlite3_reset(del);
       }
       sqlite3_finalize(del);
@@ -161,12 +172,15 @@ void Erase_Plain(benchmark::State& state) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    state.PauseTiming();
-    if (AuditRows(path) != 0) state.SkipWithError("audit rows are left");
-    state.counters["rows"] = static_cast<double>(before);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      state.counters["rows"] = static_cast<double>(before);
+      if (!failed.empty()) state.SkipWithError(("the plain erase failed: " + failed).c_str());
+      else if (AuditRows(path) != 0) state.SkipWithError("audit rows are left after the plain erase");
+      else Outcomes(0).Plain(Left());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes(0).Plain(Left());
 }
 
 // ---- (b) the change of one room number
@@ -174,38 +188,48 @@ void Erase_Plain(benchmark::State& state) {
 void RoomChange_Command(benchmark::State& state) {
   ScriptedQuiet* quiet = Quiet();
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    const long long before = RoomRows(path, Room());
-    OpenProgram();
-    quiet->answers = {Room(), QString::fromLatin1(kNewRoom)};
-    quiet->lastMessage.clear();
-    state.ResumeTiming();
+    QString path;
+    long long before = 0;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      before = RoomRows(path, Room());
+      OpenProgram();
+      quiet->answers = {Room(), QString::fromLatin1(kNewRoom)};
+      quiet->lastMessage.clear();
+    }
 
     scoring::ADMINCHANGEROOMNUMBER_Click();
 
-    state.PauseTiming();
-    database::CloseBuildingDatabase();
-    if (quiet->lastMessage != QStringLiteral("The room number has been changed."))
-      state.SkipWithError(quiet->lastMessage.toStdString().c_str());
-    else if (RoomRows(path, QString::fromLatin1(kNewRoom)) != before || RoomRows(path, Room()) != 0)
-      state.SkipWithError("the rows were not all renamed");
-    state.counters["rows"] = static_cast<double>(before);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      database::CloseBuildingDatabase();
+      state.counters["rows"] = static_cast<double>(before);
+      if (quiet->lastMessage != QStringLiteral("The room number has been changed."))
+        state.SkipWithError(("the command did not change the room number: " + quiet->lastMessage.toStdString()).c_str());
+      else if (RoomRows(path, QString::fromLatin1(kNewRoom)) != before || RoomRows(path, Room()) != 0)
+        state.SkipWithError("the command did not rename all the rows");
+      else Outcomes(1).Ours(Left());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes(1).Ours(Left());
 }
 
 void RoomChange_Plain(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    const std::string room = Room().toStdString();
-    const long long before = RoomRows(path, Room());
-    state.ResumeTiming();
+    QString path;
+    std::string room;
+    long long before = 0;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      room = Room().toStdString();
+      before = RoomRows(path, Room());
+    }
 
     sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    std::string failed;
     for (const char* table : kRoomTables) {
       // The rows holding the number exactly, found through the index on the
       // room number (which ignores letter case, as the program's seek does).
@@ -225,7 +249,7 @@ void RoomChange_Plain(benchmark::State& state) {
       for (sqlite3_int64 id : matching) {
         sqlite3_bind_text(update, 1, kNewRoom, -1, SQLITE_STATIC);
         sqlite3_bind_int64(update, 2, id);
-        if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        if (sqlite3_step(update) != SQLITE_DONE && failed.empty()) failed = sqlite3_errmsg(db);
         sqlite3_reset(update);
       }
       sqlite3_finalize(update);
@@ -233,12 +257,16 @@ void RoomChange_Plain(benchmark::State& state) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    state.PauseTiming();
-    if (RoomRows(path, QString::fromLatin1(kNewRoom)) != before) state.SkipWithError("the rows were not all renamed");
-    state.counters["rows"] = static_cast<double>(before);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      state.counters["rows"] = static_cast<double>(before);
+      if (!failed.empty()) state.SkipWithError(("the plain change failed: " + failed).c_str());
+      else if (RoomRows(path, QString::fromLatin1(kNewRoom)) != before)
+        state.SkipWithError("the plain change did not rename all the rows");
+      else Outcomes(1).Plain(Left());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes(1).Plain(Left());
 }
 
 BENCHMARK(Erase_Console)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));

@@ -9,9 +9,9 @@
 // failed, the audit's score rounded as the merge rounds it and its comment as
 // the merge stores it, and the activity row.
 //
-// After each side's runs the large building's tables are read whole (every
-// row and value checksummed); the two sides must leave the same rows, else
-// the run stops before the ratio.
+// After each timed run the large building's tables are read whole (every row
+// and value checksummed); every run of either side must leave the same rows,
+// else the run stops before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -417,44 +417,45 @@ std::string Merged() { return bench::DescribeTables(bench::TablesRead(Folder() +
 void Retrieve_Merge(benchmark::State& state) {
   SetUpProgram();
   for (auto _ : state) {
-    state.PauseTiming();
-    database::CloseBuildingDatabase();
-    RestoreBuilding();
-    const long long before = AuditCount();
-    database::OpenBuildingDatabase();
-    program::FormMessage2 = QStringLiteral("BENCH");
-    state.ResumeTiming();
+    long long before = 0;
+    {
+      bench::Untimed untimed(state);
+      database::CloseBuildingDatabase();
+      RestoreBuilding();
+      before = AuditCount();
+      database::OpenBuildingDatabase();
+      program::FormMessage2 = QStringLiteral("BENCH");
+    }
 
     const std::int32_t saved = handheld::RetrievePalmAudits();
 
-    state.PauseTiming();
+    bench::Untimed untimed(state);
     bench::RequireSame(saved == kAudits, "the retrieve saved " + std::to_string(saved) + " audits of " +
                                                std::to_string(kAudits));
     bench::RequireSame(AuditCount() == before + kAudits, "the retrieve left audits out of the building");
     state.counters["saved"] = saved;
-    state.ResumeTiming();
+    Outcomes().Ours(Merged());
   }
-  Outcomes().Ours(Merged());
 }
 
 void Retrieve_Plain(benchmark::State& state) {
   SetUpProgram();
   for (auto _ : state) {
-    state.PauseTiming();
-    database::CloseBuildingDatabase();
-    RestoreBuilding();
-    database::OpenBuildingDatabase();
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      database::CloseBuildingDatabase();
+      RestoreBuilding();
+      database::OpenBuildingDatabase();
+    }
 
     const long long saved = PlainMerge();
 
-    state.PauseTiming();
+    bench::Untimed untimed(state);
     bench::RequireSame(saved == kAudits, "the plain merge saved " + std::to_string(saved) + " audits of " +
                                                std::to_string(kAudits));
     state.counters["saved"] = static_cast<double>(saved);
-    state.ResumeTiming();
+    Outcomes().Plain(Merged());
   }
-  Outcomes().Plain(Merged());
 }
 
 BENCHMARK(Retrieve_Merge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));

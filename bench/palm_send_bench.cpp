@@ -6,9 +6,9 @@
 // statements doing the same work soundly: the current building closed and
 // reopened, and each file written as the program writes it (a copy beside
 // it put on disk, emptied in one statement, filled in one transaction and
-// renamed over the name), with the same values. After each side, every row
-// of every file is read back; the plain side must leave what the program
-// left.
+// renamed over the name), with the same values. After each timed run, every
+// row of every file is read back; every run of either side must leave what
+// the others left, else the run stops before the ratio.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -313,10 +313,6 @@ std::map<QString, std::vector<std::string>> AllRows() {
   return all;
 }
 
-// The files the program wrote in each mode, for the plain side to be
-// compared with.
-std::map<bool, std::map<QString, std::vector<std::string>>> g_programRows;
-
 // The first file whose rows differ, with the first differing row; "" when
 // every file holds the same rows.
 std::string FirstDifference(const std::map<QString, std::vector<std::string>>& program,
@@ -337,6 +333,16 @@ std::string FirstDifference(const std::map<QString, std::vector<std::string>>& p
     return why;
   }
   return {};
+}
+
+using Files = std::map<QString, std::vector<std::string>>;
+
+// The files each timed run of each side left, in each mode: every run must
+// leave the same rows as every other.
+bench::SameOutcome<Files>& Outcomes(bool random) {
+  static bench::SameOutcome<Files> normal("the handheld files of the normal send, program / plain", FirstDifference);
+  static bench::SameOutcome<Files> chosen("the handheld files of the random send, program / plain", FirstDifference);
+  return random ? chosen : normal;
 }
 
 // ---- The send's own preparation.
@@ -381,10 +387,9 @@ std::unique_ptr<handheld::LoadPalm> StartSend(bool random, const QString& scheme
   return window;
 }
 
-// After the preparation: the queue withdrawn, the files read back and kept
-// as what the plain side of the mode must leave. A send that stopped, or that
-// left rooms out, stops the run.
-void FinishSend(std::unique_ptr<handheld::LoadPalm> window, bool random, benchmark::State& state) {
+// After the preparation: the queue withdrawn and the files read back. A send
+// that stopped, or that left rooms out, stops the run.
+Files FinishSend(std::unique_ptr<handheld::LoadPalm> window, benchmark::State& state) {
   window->SatFormsControl->WithdrawQueue();
   window.reset();
   auto rows = AllRows();
@@ -392,46 +397,33 @@ void FinishSend(std::unique_ptr<handheld::LoadPalm> window, bool random, benchma
   bench::RequireSame(program::FormMessage == QLatin1String("PREPARINGDATA"), "the send stopped");
   bench::RequireSame(static_cast<int>(rows[handheld::KxRoomsFile].size()) == Shape().rooms,
                           "the send left rooms out");
-  g_programRows[random] = std::move(rows);
+  return rows;
 }
 
 void Send_Preparation(benchmark::State& state, bool random) {
   const QString scheme = QString::fromStdString(FirstScheme());
   for (auto _ : state) {
-    state.PauseTiming();
-    auto window = StartSend(random, scheme);
-    state.ResumeTiming();
+    std::unique_ptr<handheld::LoadPalm> window;
+    {
+      bench::Untimed untimed(state);
+      window = StartSend(random, scheme);
+    }
 
     handheld::PreparePalmTables(*window);
 
-    state.PauseTiming();
-    FinishSend(std::move(window), random, state);
-    state.ResumeTiming();
+    bench::Untimed untimed(state);
+    Outcomes(random).Ours(FinishSend(std::move(window), state));
   }
 }
 
-// The modes whose plain files were compared with the program's and found the same.
-bool g_checked[2] = {false, false};
-
-// Every file must hold the rows the program wrote in the same mode; when the
-// program's side has not run yet, one untimed send of that mode gives them,
-// so the two sides may run in any order.
 void Send_Plain(benchmark::State& state, bool random) {
   SetUpProgram();
   const std::string scheme = FirstScheme();
-  if (!g_programRows.contains(random)) {
-    auto window = StartSend(random, QString::fromStdString(scheme));
-    handheld::PreparePalmTables(*window);
-    FinishSend(std::move(window), random, state);
-  }
   for (auto _ : state) {
     const long long rows = PlainSend(scheme, random);
-    state.PauseTiming();
+    bench::Untimed untimed(state);
     state.counters["rows"] = static_cast<double>(rows);
-    const std::string why = FirstDifference(g_programRows.at(random), AllRows());
-    bench::RequireSame(why.empty(), "the plain side wrote other rows: " + why);
-    g_checked[random] = true;
-    state.ResumeTiming();
+    Outcomes(random).Plain(AllRows());
   }
 }
 
@@ -446,7 +438,7 @@ BENCHMARK_CAPTURE(Send_Plain, random, true)->Unit(benchmark::kMillisecond)->UseR
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
                               {{"normal preparation/plain", "Send_Preparation/normal", "Send_Plain/normal", 1.5,
-                                bench::Clock::Real, [] { return g_checked[0]; }},
+                                bench::Clock::Real, [] { return Outcomes(false).Compared(); }},
                                {"random preparation/plain", "Send_Preparation/random", "Send_Plain/random", 1.5,
-                                bench::Clock::Real, [] { return g_checked[1]; }}});
+                                bench::Clock::Real, [] { return Outcomes(true).Compared(); }}});
 }

@@ -6,9 +6,11 @@
 // The prompt's rows: about 1 in 40 of the score rows (50,000 in the full
 // building), its prompt comments and its "Scheme Prompts" rows.
 //
-// After each side's runs the building it left is read whole (every table's
-// rows and values checksummed); the two sides must leave the same building,
-// else the run stops before the ratio.
+// After each timed run the building it left is read whole (every table's rows
+// and values checksummed); every run of either side must leave the same
+// building, else the run stops before the ratio. A check of a run that fails
+// (the delete refused, rows of the prompt left) ends the benchmark with its
+// error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -75,59 +77,70 @@ std::string Left() { return bench::DescribeTables(bench::TablesRead(Folder() + Q
 void Delete_Editor(benchmark::State& state) {
   static bench::QuietInteraction* quiet = bench::InstallInteraction(ui::Answer::Yes);
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    const long long before = RowsLeft(path);
-    bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_LARGE.MDB"));
-    auto editor = std::make_unique<programme::EditPrompts>();
-    editor->Text1->setText(Prompt());
-    quiet->lastMessage.clear();
-    state.ResumeTiming();
+    std::unique_ptr<programme::EditPrompts> editor;
+    QString path;
+    long long before = 0;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      before = RowsLeft(path);
+      bench::OpenAsCurrentBuilding(Folder(), QStringLiteral("ZNT_LARGE.MDB"));
+      editor = std::make_unique<programme::EditPrompts>();
+      editor->Text1->setText(Prompt());
+      quiet->lastMessage.clear();
+    }
 
     editor->DEL_PRMPT_Click();
 
-    state.PauseTiming();
-    editor.reset();
-    database::CloseBuildingDatabase();
-    if (quiet->lastMessage.startsWith(QStringLiteral("The prompt"))) {
-      state.SkipWithError(quiet->lastMessage.toStdString().c_str());
-    } else if (RowsLeft(path) != 0) {
-      state.SkipWithError("rows of the prompt are left");
+    {
+      bench::Untimed untimed(state);
+      editor.reset();
+      database::CloseBuildingDatabase();
+      state.counters["rows"] = static_cast<double>(before);
+      if (quiet->lastMessage.startsWith(QStringLiteral("The prompt")))
+        state.SkipWithError(("the editor did not delete the prompt: " + quiet->lastMessage.toStdString()).c_str());
+      else if (RowsLeft(path) != 0) state.SkipWithError("rows of the prompt are left after the editor's delete");
+      else Outcomes().Ours(Left());
     }
-    state.counters["rows"] = static_cast<double>(before);
-    state.ResumeTiming();
+    if (state.error_occurred()) break;
   }
-  Outcomes().Ours(Left());
 }
 
 void Delete_Plain(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy();
-    const long long before = RowsLeft(path);
-    state.ResumeTiming();
+    QString path;
+    long long before = 0;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy();
+      before = RowsLeft(path);
+    }
 
     sqlite3* db = bench::OpenPlain(path);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const std::string prompt = Prompt().toStdString();
+    std::string failed;
     // The six tables' rows of the prompt, then the prompt itself, as the editor deletes them.
     for (const char* table : kPlainTables) {
       const std::string sql = std::string("DELETE FROM \"") + table + "\" WHERE \"Prompt\" = ?";
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
       sqlite3_bind_text(st, 1, prompt.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      if (sqlite3_step(st) != SQLITE_DONE && failed.empty()) failed = sqlite3_errmsg(db);
       sqlite3_finalize(st);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    state.PauseTiming();
-    if (RowsLeft(path) != 0) state.SkipWithError("rows of the prompt are left");
-    state.counters["rows"] = static_cast<double>(before);
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      state.counters["rows"] = static_cast<double>(before);
+      if (!failed.empty()) state.SkipWithError(("the plain delete failed: " + failed).c_str());
+      else if (RowsLeft(path) != 0) state.SkipWithError("rows of the prompt are left after the plain delete");
+      else Outcomes().Plain(Left());
+    }
+    if (state.error_occurred()) break;
   }
-  Outcomes().Plain(Left());
 }
 
 BENCHMARK(Delete_Editor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::IterationCount(3));
@@ -138,6 +151,7 @@ BENCHMARK(Delete_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 int main(int argc, char** argv) {
   // The editor is a window (see RunBenchmarks).
   return bench::RunBenchmarks(
-      argc, argv, bench::Application::Widgets, {{"editor/plain", "Delete_Editor", "Delete_Plain", 3.0, bench::Clock::Real, [] { return Outcomes().Compared(); }}},
+      argc, argv, bench::Application::Widgets,
+      {{"editor/plain", "Delete_Editor", "Delete_Plain", 3.0, bench::Clock::Real, [] { return Outcomes().Compared(); }}},
       [] { std::fprintf(stderr, "large building: %s\n", qPrintable(bench::CachedLargeBuilding(Shape()))); });
 }

@@ -3,7 +3,8 @@
 // the room walk, each room's audits read once, and the share of every code
 // of the five groups among the rooms left. Against plain prepared SQLite
 // statements that select the same rooms (one query of the room's audits per
-// room) and count the same shares. Both must keep the same rooms. At the end
+// room) and count the same shares. Every timed run of either side must keep
+// the same rooms and shares, else the run stops before the ratio. At the end
 // the program prints the ratio of the two times.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -157,8 +158,20 @@ void SetUpProgram() {
   g_form->Setup->Text9[4]->setText(QString::number(kPassMark));
 }
 
-// Whether Continue's rooms were compared with the plain statements' and found the same.
-bool g_checked = false;
+// What a Continue kept: the rooms, by number in the order listed, and the
+// number of lines of the five percentage lists.
+struct Kept {
+  bench::Reads rooms;
+  long long shares = 0;
+  bool operator==(const Kept&) const = default;
+};
+std::string Describe(const Kept& k) { return "rooms " + k.rooms.Describe() + ", " + std::to_string(k.shares) + " shares"; }
+
+// Every timed run of either side must keep the same rooms and shares.
+bench::SameOutcome<Kept>& Outcomes() {
+  static bench::SameOutcome<Kept> outcomes("the rooms and shares Continue keeps, window / plain", Describe);
+  return outcomes;
+}
 
 // The room numbers the window lists.
 bench::Reads ListedRooms(const randomrooms::RoomRange& window) {
@@ -186,20 +199,12 @@ void Continue_Window(benchmark::State& state) {
   window.Check2->setChecked(true);
   window.Check2_Click();
   window.Text3->setText(QString::number(kLastFailed));
-  const PlainResult expected = PlainContinue();
   for (auto _ : state) {
     window.Command1_Click();
-    state.PauseTiming();
-    const long long rooms = window.ListView1->topLevelItemCount();
-    bench::RequireSame(rooms == expected.rooms && PercentLines(window) == expected.shares,
-                       "the plain statements and Continue keep other rooms or shares");
-    const bench::Reads listed = ListedRooms(window);
-    bench::RequireSame(listed == expected.kept, "the plain statements and Continue keep other rooms: " +
-                                                    listed.Describe() + " / " + expected.kept.Describe());
-    g_checked = true;
-    state.counters["rooms"] = static_cast<double>(rooms);
+    bench::Untimed untimed(state);
+    state.counters["rooms"] = static_cast<double>(window.ListView1->topLevelItemCount());
+    Outcomes().Ours(Kept{ListedRooms(window), PercentLines(window)});
     window.Command3_Click();
-    state.ResumeTiming();
   }
 }
 
@@ -207,7 +212,9 @@ void Continue_Plain(benchmark::State& state) {
   SetUpProgram();
   for (auto _ : state) {
     const PlainResult result = PlainContinue();
+    bench::Untimed untimed(state);
     state.counters["rooms"] = static_cast<double>(result.rooms);
+    Outcomes().Plain(Kept{result.kept, result.shares});
   }
 }
 
@@ -219,5 +226,5 @@ BENCHMARK(Continue_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Widgets,
                               {{"Continue/plain", "Continue_Window", "Continue_Plain", 3.0, bench::Clock::Real,
-                                [] { return g_checked; }}});
+                                [] { return Outcomes().Compared(); }}});
 }

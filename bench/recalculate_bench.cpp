@@ -12,8 +12,9 @@
 //
 // The plain side keeps the rule's four reference look-ups (a room's type, a
 // scheme, a prompt's weight, a question) for the run, as the program does.
-// Whenever both sides have run, their scores, prompt comments and logs are
-// compared; a difference stops the run with an error before any ratio. After
+// Every timed run's building (every table's rows and values, checksummed) and
+// log are compared with the other side's; a difference stops the run with an
+// error before any ratio. After
 // the runs the program prints both ratios and the outcome the sides shared.
 //
 // The large building is generated on first use and cached (see
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -51,6 +53,7 @@
 #include "support/quiet_interaction.h"
 #include "support/same_outcome.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -91,34 +94,22 @@ void OpenBuilding(const QString& file) {
 // ---- what a run leaves behind, to compare the two ways -------------------------
 
 struct Outcome {
-  long long audits = 0;
-  double scoreSum = 0;
-  long long promptComments = 0;
-  long long promptScoreSum = 0;
+  std::string tables;  // every table's rows and values, checksummed
   QByteArray log;
   bool operator==(const Outcome&) const = default;
 };
 
 Outcome OutcomeOf(const QString& path, const QString& log) {
   Outcome o;
-  auto db = dao::OpenDatabase(path, false, true);
-  auto one = [&](const char* sql) { return db->OpenQuery(QString::fromLatin1(sql)).rows.at(0).at(0); };
-  o.audits = one("SELECT COUNT(*) FROM [Audit Main]").toLong();
-  o.scoreSum = one("SELECT SUM([Score]) FROM [Audit Main]").toDouble();
-  o.promptComments = one("SELECT COUNT(*) FROM [Audits- Prompt Comment]").toLong();
-  o.promptScoreSum = one("SELECT SUM([Score]) FROM [Audits- Score]").toLong();
-  db->Close();
+  o.tables = bench::DescribeTables(bench::TablesRead(path));
   QFile f(log);
   if (f.open(QIODevice::ReadOnly)) o.log = f.readAll();
   return o;
 }
 
 std::string Describe(const Outcome& o) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "audits %lld, score sum %.2f, prompt comments %lld, prompt score sum %lld, log %lld bytes", o.audits,
-                o.scoreSum, o.promptComments, o.promptScoreSum, static_cast<long long>(o.log.size()));
-  return line;
+  const QByteArray hash = QCryptographicHash::hash(o.log, QCryptographicHash::Sha1).toHex();
+  return "log " + std::to_string(o.log.size()) + " bytes, SHA-1 " + hash.toStdString() + "; tables:" + o.tables;
 }
 
 // Each repetition of either side is compared with the other side's latest:
@@ -133,17 +124,22 @@ bench::SameOutcome<Outcome>& Outcomes() {
 void BM_AllThroughTheLayer(benchmark::State& state) {
   const QString file = QStringLiteral("ZNT_RECALC_LAYER.MDB");
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy(file);
-    OpenBuilding(file);
-    Quiet()->lastMessage.clear();
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy(file);
+      OpenBuilding(file);
+      Quiet()->lastMessage.clear();
+    }
     scoring::RecalculateAuditScores(true, false, false);
-    state.PauseTiming();
-    database::CloseBuildingDatabase();
-    if (!Quiet()->lastMessage.isEmpty()) state.SkipWithError(Quiet()->lastMessage.toStdString().c_str());
-    Outcomes().Ours(OutcomeOf(path, LogOf(file)));
-    state.ResumeTiming();
+    {
+      bench::Untimed untimed(state);
+      database::CloseBuildingDatabase();
+      if (!Quiet()->lastMessage.isEmpty())
+        state.SkipWithError(("the recalculation said: " + Quiet()->lastMessage.toStdString()).c_str());
+      else Outcomes().Ours(OutcomeOf(path, LogOf(file)));
+    }
+    if (state.error_occurred()) break;
   }
 }
 
@@ -388,13 +384,14 @@ void RecalculateAsPlainSql(const QString& path, const QString& logPath) {
 void BM_AllAsPlainSql(benchmark::State& state) {
   const QString file = QStringLiteral("ZNT_RECALC_PLAIN.MDB");
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy(file);
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy(file);
+    }
     RecalculateAsPlainSql(path, LogOf(file));
-    state.PauseTiming();
+    bench::Untimed untimed(state);
     Outcomes().Plain(OutcomeOf(path, LogOf(file)));
-    state.ResumeTiming();
   }
 }
 

@@ -7,8 +7,9 @@
 //                counting and summing the scores per room in C++
 //   LayoutPdf    laying out the pages and writing the PDF (reported, no target)
 //
-// The two data phases must find the same rows, rooms and per-room counts and
-// averages, else the run stops before the ratio. At the end the program prints
+// Every timed run of either data phase must find the same rows, each with the
+// same values in the same order, and the same per-room counts and averages,
+// else the run stops before the ratio. At the end the program prints
 // the data phase's ratio to plain SQLite and the page count. A smaller building for quick runs: ZNT_BENCH_ROOMS=500.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -27,6 +28,7 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -105,13 +107,15 @@ Prepared Prepare() {
   return p;
 }
 
-// What a data phase found: its rows, and each room's count and average score.
+// What a data phase found: every row's values in its order (its position,
+// the room's number and name, the audit's date, time, auditor and score), and
+// each room's count and average score.
 struct Found {
-  long long rows = 0;
+  bench::Reads rows;
   bench::Reads rooms;
   bool operator==(const Found&) const = default;
 };
-std::string Describe(const Found& f) { return std::to_string(f.rows) + " rows; rooms: " + f.rooms.Describe(); }
+std::string Describe(const Found& f) { return "rows: " + f.rows.Describe() + "; rooms: " + f.rooms.Describe(); }
 void AddRoom(bench::Reads& rooms, long long count, double average) {
   char text[40];
   std::snprintf(text, sizeof text, "%.9g", average);
@@ -124,10 +128,32 @@ bench::SameOutcome<Found>& Outcomes() {
   return outcomes;
 }
 
+// The fields each row is folded by, in this order on both sides.
+const std::pair<const char*, const char*> kRowFields[] = {
+    {"Audit Main", "Room Number"}, {"Room Info", "Room Name"}, {"Audit Main", "Date"},
+    {"Audit Main", "Time"},        {"Audit Main", "AuditorID"}, {"Audit Main", "Score"}};
+
+// The cell of each row that holds the field: the group's values come first,
+// then the template's columns.
+int CellOf(const Prepared& p, const char* table, const char* field) {
+  for (size_t k = 0; k < p.columns.size(); ++k) {
+    if (p.columns[k].first.compare(QLatin1String(table), Qt::CaseInsensitive) == 0 &&
+        p.columns[k].second.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+      return static_cast<int>(p.tpl.groups.size() + k);
+  }
+  bench::StopOnDifference(std::string("the template reads no ") + table + "." + field);
+}
+
 // The engine's rows and its room totals: the group's COUNT() and AVG().
-Found EngineFound(const report::ReportData& data) {
+Found EngineFound(const Prepared& p, const report::ReportData& data) {
   Found f;
-  f.rows = data.rowCount();
+  std::vector<int> cells;
+  for (const auto& [table, field] : kRowFields) cells.push_back(CellOf(p, table, field));
+  for (int r = 0; r < data.rowCount(); ++r) {
+    f.rows.Add(static_cast<long long>(r));
+    for (const int c : cells) bench::FoldValue(f.rows, data.At(r, c));
+    f.rows.EndRow();
+  }
   int count = -1, average = -1;
   for (size_t t = 0; t < data.totals.size(); ++t) {
     if (data.totals[t].level != 1) continue;
@@ -146,24 +172,20 @@ void Data_Engine(benchmark::State& state) {
   const report::JobInput job = Job();
   const report::NamedFormulas formulas(job.formulas);
   size_t rows = 0;
-  Found found;
   for (auto _ : state) {
     Prepared p = Prepare();
     const report::ReportData data = report::FetchReportData(p.tpl, p.columns, p.totals, job, formulas);
     rows = static_cast<size_t>(data.rowCount());
     benchmark::DoNotOptimize(data.totalValues.data());
-    state.PauseTiming();
-    found = EngineFound(data);
-    state.ResumeTiming();
+    bench::Untimed untimed(state);
+    Outcomes().Ours(EngineFound(p, data));
   }
   state.counters["rows"] = static_cast<double>(rows);
-  Outcomes().Ours(found);
 }
 
 void Data_Plain(benchmark::State& state) {
   const std::string path = BuildingPath().toStdString();
   size_t rows = 0;
-  Found found;
   for (auto _ : state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) throw std::runtime_error("open");
@@ -178,44 +200,39 @@ void Data_Plain(benchmark::State& state) {
     sqlite3_bind_text(st, 1, kFrom, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, kTo, -1, SQLITE_STATIC);
     std::string room;
-    long long groups = 0, count = 0, total = 0;
-    double sum = 0, groupSum = 0, textBytes = 0;
+    long long count = 0;
+    double groupSum = 0;
     std::vector<std::pair<long long, double>> perRoom;
+    // Every value of every row taken in, in the rows' order.
+    Found found;
     rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
+      found.rows.Add(static_cast<long long>(rows));
       ++rows;
       const char* r = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       if (!r) r = "";
       if (rows == 1 || room != r) {
         if (rows > 1) perRoom.push_back({count, count ? groupSum / count : 0});
         room = r;
-        ++groups;
         count = 0;
         groupSum = 0;
       }
-      for (int c = 1; c <= 4; ++c) textBytes += sqlite3_column_bytes(st, c);
+      for (int c = 0; c < 6; ++c) bench::FoldColumn(found.rows, st, c);
+      found.rows.EndRow();
       if (sqlite3_column_type(st, 5) != SQLITE_NULL) {
-        const double score = sqlite3_column_double(st, 5);
         ++count;
-        ++total;
-        groupSum += score;
-        sum += score;
+        groupSum += sqlite3_column_double(st, 5);
       }
     }
     if (rows) perRoom.push_back({count, count ? groupSum / count : 0});
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
     benchmark::DoNotOptimize(perRoom.data());
-    benchmark::DoNotOptimize(textBytes);
-    benchmark::DoNotOptimize(sum / static_cast<double>(total ? total : 1));
-    state.PauseTiming();
-    found = {};
-    found.rows = static_cast<long long>(rows);
+    bench::Untimed untimed(state);
     for (const auto& [n, average] : perRoom) AddRoom(found.rooms, n, average);
-    state.ResumeTiming();
+    Outcomes().Plain(found);
   }
   state.counters["rows"] = static_cast<double>(rows);
-  Outcomes().Plain(found);
 }
 
 int g_pages = 0;
@@ -242,8 +259,9 @@ BENCHMARK(LayoutPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::Iteration
 
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(
-      argc, argv, bench::Application::Widgets, {{"data phase engine/plain", "Data_Engine", "Data_Plain", 1.5, bench::Clock::Real,
-                                                     [] { return Outcomes().Compared(); }}},
+      argc, argv, bench::Application::Widgets,
+      {{"data phase engine/plain", "Data_Engine", "Data_Plain", 1.5, bench::Clock::Real,
+        [] { return Outcomes().Compared(); }}},
       [] {
         ui::SetInteraction(std::make_unique<bench::QuietInteraction>());
         std::fprintf(stderr, "large building: %s\n", qPrintable(BuildingPath()));

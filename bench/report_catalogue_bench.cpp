@@ -12,10 +12,11 @@
 //   Data_Plain_009                 plain SQLite reading the audits in date order
 //                  with their room names, counting and summing per date in C++
 //
-// Each report's two data phases must find the same rows and the same groups of
-// its first level (001: the rooms, with the same count of audits in each;
-// 009: the dates, with the same count in each), else the run stops before the
-// ratio. At the end the program prints each report's data-phase ratio to
+// Every timed run of each report's two data phases must find the same rows,
+// the same groups of its first level and the same values the report shows
+// (001: each room's line, its number, name, count of audits, average, lowest
+// and highest score and last date; 009: every row's values in their order),
+// else the run stops before the ratio. At the end the program prints each report's data-phase ratio to
 // plain SQLite and the whole run's time. A smaller building for quick runs:
 // ZNT_BENCH_ROOMS=500.
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -103,13 +105,20 @@ void RunReport(benchmark::State& state, int number) {
   state.counters["pdf_kb"] = static_cast<double>(QFileInfo(g_printing->path()).size()) / 1024.0;
 }
 
-// What a data phase found: its rows, and the rows of each first-level group in turn.
+// What a data phase found: its rows, and what the report shows of them. For
+// 001 each room's line in the room's order: its number and name, its count
+// of audits, average (to nine digits), lowest and highest score and last
+// date. For 009 every row in its order (its position, date, room number and
+// name, time, auditor and score), and the count of rows of each date.
 struct Found {
   long long rows = 0;
+  bench::Reads lines;
   bench::Reads groups;
   bool operator==(const Found&) const = default;
 };
-std::string Describe(const Found& f) { return std::to_string(f.rows) + " rows; groups: " + f.groups.Describe(); }
+std::string Describe(const Found& f) {
+  return std::to_string(f.rows) + " rows; lines: " + f.lines.Describe() + "; groups: " + f.groups.Describe();
+}
 bench::SameOutcome<Found>& Outcomes(int number) {
   static bench::SameOutcome<Found> r001("report 001's data phase, engine / plain", Describe);
   static bench::SameOutcome<Found> r009("report 009's data phase, engine / plain", Describe);
@@ -119,6 +128,82 @@ void AddGroup(Found& f, long long rows) {
   f.groups.Add(rows);
   f.groups.EndRow();
 }
+// An average as both sides fold it: the two add the scores up in other
+// orders, which may tell apart the last of seventeen digits.
+void AddAverage(bench::Reads& reads, double average) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", average);
+  reads.Add(std::string_view(text));
+}
+
+// The fields of 009's rows, in the order both sides fold them.
+const std::pair<const char*, const char*> kRowFields009[] = {
+    {"Audit Main", "Date"}, {"Audit Main", "Room Number"}, {"Room Info", "Room Name"},
+    {"Audit Main", "Time"}, {"Audit Main", "AuditorID"},   {"Audit Main", "Score"}};
+
+// The cell of each row that holds the field (the group's values first, then
+// the template's columns).
+int CellOf(const report::Template& tpl, const std::vector<QPair<QString, QString>>& columns, const char* table,
+           const char* field) {
+  for (size_t k = 0; k < columns.size(); ++k) {
+    if (columns[k].first.compare(QLatin1String(table), Qt::CaseInsensitive) == 0 &&
+        columns[k].second.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+      return static_cast<int>(tpl.groups.size() + k);
+  }
+  bench::StopOnDifference(std::string("the template reads no ") + table + "." + field);
+}
+
+// The level-1 total of `kind` over the field (none: COUNT()).
+int TotalOf(const report::Template& tpl, const std::vector<QPair<QString, QString>>& columns,
+            const report::ReportData& data, report::FieldKind kind, const char* table = nullptr,
+            const char* field = nullptr) {
+  const int column = table ? CellOf(tpl, columns, table, field) : -1;
+  for (size_t t = 0; t < data.totals.size(); ++t) {
+    if (data.totals[t].level == 1 && data.totals[t].kind == kind && data.totals[t].column == column)
+      return static_cast<int>(t);
+  }
+  bench::StopOnDifference("the template has no such group total");
+}
+
+Found EngineFound(int number, const report::Template& tpl, const std::vector<QPair<QString, QString>>& columns,
+                  const report::ReportData& data) {
+  Found found;
+  found.rows = data.rowCount();
+  if (data.spans.size() < 2) return found;
+  const std::vector<report::Span>& spans = data.spans[1];
+  for (const report::Span& span : spans) AddGroup(found, span.end - span.begin);
+  if (number == 1) {
+    const int room = CellOf(tpl, columns, "Audit Main", "Room Number");
+    const int name = CellOf(tpl, columns, "Room Info", "Room Name");
+    using report::FieldKind;
+    const int count = TotalOf(tpl, columns, data, FieldKind::Count);
+    const int average = TotalOf(tpl, columns, data, FieldKind::Avg, "Audit Main", "Score");
+    const int lowest = TotalOf(tpl, columns, data, FieldKind::Min, "Audit Main", "Score");
+    const int highest = TotalOf(tpl, columns, data, FieldKind::Max, "Audit Main", "Score");
+    const int last = TotalOf(tpl, columns, data, FieldKind::Max, "Audit Main", "Date");
+    for (size_t g = 0; g < spans.size(); ++g) {
+      const auto total = [&](int t) { return data.totalValues[static_cast<size_t>(t)][g]; };
+      found.lines.Add(static_cast<long long>(g));
+      bench::FoldValue(found.lines, data.At(spans[g].begin, room));
+      bench::FoldValue(found.lines, data.At(spans[g].begin, name));
+      found.lines.Add(total(count).toLong());
+      AddAverage(found.lines, total(average).toDouble());
+      bench::FoldValue(found.lines, total(lowest));
+      bench::FoldValue(found.lines, total(highest));
+      bench::FoldValue(found.lines, total(last));
+      found.lines.EndRow();
+    }
+  } else {
+    std::vector<int> cells;
+    for (const auto& [table, field] : kRowFields009) cells.push_back(CellOf(tpl, columns, table, field));
+    for (int r = 0; r < data.rowCount(); ++r) {
+      found.lines.Add(static_cast<long long>(r));
+      for (const int c : cells) bench::FoldValue(found.lines, data.At(r, c));
+      found.lines.EndRow();
+    }
+  }
+  return found;
+}
 
 void DataEngine(benchmark::State& state, int number) {
   StartProgram();
@@ -127,7 +212,6 @@ void DataEngine(benchmark::State& state, int number) {
   job.dataFile = g_building;
   const report::NamedFormulas formulas(job.formulas);
   size_t rows = 0;
-  Found found;
   for (auto _ : state) {
     report::Template tpl = report::LoadTemplate(job.templateFile);
     std::vector<QPair<QString, QString>> columns;
@@ -136,16 +220,10 @@ void DataEngine(benchmark::State& state, int number) {
     const report::ReportData data = report::FetchReportData(tpl, columns, totals, job, formulas);
     rows = static_cast<size_t>(data.rowCount());
     benchmark::DoNotOptimize(data.totalValues.data());
-    state.PauseTiming();
-    found = {};
-    found.rows = data.rowCount();
-    if (data.spans.size() > 1) {
-      for (const report::Span& span : data.spans[1]) AddGroup(found, span.end - span.begin);
-    }
-    state.ResumeTiming();
+    bench::Untimed untimed(state);
+    Outcomes(number).Ours(EngineFound(number, tpl, columns, data));
   }
   state.counters["rows"] = static_cast<double>(rows);
-  Outcomes(number).Ours(found);
 }
 
 struct Plain {
@@ -166,36 +244,36 @@ struct Plain {
 void DataPlain001(benchmark::State& state) {
   StartProgram();
   size_t groups = 0;
-  Found found;
   for (auto _ : state) {
-    found = {};
+    Found found;
     Plain q(
         "SELECT \"Audit Main\".\"Room Number\", MIN(\"Room Info\".\"Room Name\"), COUNT(*), AVG(\"Audit Main\".\"Score\"), "
         "MIN(\"Audit Main\".\"Score\"), MAX(\"Audit Main\".\"Score\"), MAX(\"Audit Main\".\"Date\") "
         "FROM \"Audit Main\" INNER JOIN \"Room Info\" ON \"Room Info\".\"Room Number\" = \"Audit Main\".\"Room Number\" "
         "GROUP BY \"Audit Main\".\"Room Number\" ORDER BY 1");
     groups = 0;
-    double check = 0;
-    long long textBytes = 0;
+    // Each room's line taken in as the report shows it.
     while (sqlite3_step(q.st) == SQLITE_ROW) {
+      found.lines.Add(static_cast<long long>(groups));
       ++groups;
-      textBytes += sqlite3_column_bytes(q.st, 0) + sqlite3_column_bytes(q.st, 1) + sqlite3_column_bytes(q.st, 6);
-      check += sqlite3_column_double(q.st, 3) + sqlite3_column_double(q.st, 4) + sqlite3_column_double(q.st, 5) +
-               static_cast<double>(sqlite3_column_int64(q.st, 2));
+      bench::FoldColumn(found.lines, q.st, 0);
+      bench::FoldColumn(found.lines, q.st, 1);
+      found.lines.Add(static_cast<long long>(sqlite3_column_int64(q.st, 2)));
+      AddAverage(found.lines, sqlite3_column_double(q.st, 3));
+      for (int c = 4; c <= 6; ++c) bench::FoldColumn(found.lines, q.st, c);
+      found.lines.EndRow();
       found.rows += sqlite3_column_int64(q.st, 2);
       AddGroup(found, sqlite3_column_int64(q.st, 2));
     }
-    benchmark::DoNotOptimize(check);
-    benchmark::DoNotOptimize(textBytes);
+    bench::Untimed untimed(state);
+    Outcomes(1).Plain(found);
   }
   state.counters["groups"] = static_cast<double>(groups);
-  Outcomes(1).Plain(found);
 }
 
 void DataPlain009(benchmark::State& state) {
   StartProgram();
   size_t rows = 0;
-  Found found;
   for (auto _ : state) {
     Plain q(
         "SELECT \"Audit Main\".\"Date\", \"Audit Main\".\"Room Number\", \"Room Info\".\"Room Name\", "
@@ -204,12 +282,16 @@ void DataPlain009(benchmark::State& state) {
         "ORDER BY 1, \"Audit Main\".\"Time\", \"Audit Main\".\"Room Number\"");
     rows = 0;
     std::string date;
-    long long count = 0, textBytes = 0;
+    long long count = 0;
     double sum = 0;
     std::vector<std::pair<long long, double>> perDate;
-    found = {};
+    Found found;
     long long inGroup = 0;
     while (sqlite3_step(q.st) == SQLITE_ROW) {
+      // Every value of the row taken in, in the rows' order.
+      found.lines.Add(static_cast<long long>(rows));
+      for (int c = 0; c < 6; ++c) bench::FoldColumn(found.lines, q.st, c);
+      found.lines.EndRow();
       ++rows;
       const char* d = reinterpret_cast<const char*>(sqlite3_column_text(q.st, 0));
       if (!d) d = "";
@@ -222,7 +304,6 @@ void DataPlain009(benchmark::State& state) {
         sum = 0;
       }
       ++inGroup;
-      for (int c = 1; c <= 4; ++c) textBytes += sqlite3_column_bytes(q.st, c);
       if (sqlite3_column_type(q.st, 5) != SQLITE_NULL) {
         ++count;
         sum += sqlite3_column_double(q.st, 5);
@@ -232,10 +313,10 @@ void DataPlain009(benchmark::State& state) {
     if (rows) AddGroup(found, inGroup);
     found.rows = static_cast<long long>(rows);
     benchmark::DoNotOptimize(perDate.data());
-    benchmark::DoNotOptimize(textBytes);
+    bench::Untimed untimed(state);
+    Outcomes(9).Plain(found);
   }
   state.counters["rows"] = static_cast<double>(rows);
-  Outcomes(9).Plain(found);
 }
 
 BENCHMARK_CAPTURE(RunReport, 001, 1)->Name("RunReport_001")->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(1));

@@ -10,9 +10,10 @@
 //      100,000 audits against the plain SELECT of the same distinct values in
 //      the same order.
 //
-// Both copies must hold the same rows and values, and both date lists the same
-// dates in the same order; at the end the program prints the ratio of the two
-// times for each. The window is shared: each copy benchmark ticks its choices
+// Every timed run's copy must hold the same rows and values as every other,
+// of either side, and every date list the same dates in the same order, else
+// the run stops before the ratios; at the end the program prints the ratio of
+// the two times for each. The window is shared: each copy benchmark ticks its choices
 // again before it runs (the date list's benchmark fills the date list afresh,
 // which clears them), so the benchmarks may run in any order.
 #include <benchmark/benchmark.h>
@@ -252,11 +253,12 @@ void Copy_Layer(benchmark::State& state) {
   for (auto _ : state) {
     if (!reports::BuildExtendedSelectionDatabase()) {
       state.SkipWithError("the copy failed");
-      return;
+      break;
     }
+    bench::Untimed untimed(state);
+    CopyOutcomes().Ours(Summary(reports::SelectionCopyPath()));
   }
   state.SetItemsProcessed(state.iterations());
-  CopyOutcomes().Ours(Summary(reports::SelectionCopyPath()));
 }
 
 void Copy_Plain(benchmark::State& state) {
@@ -264,9 +266,19 @@ void Copy_Plain(benchmark::State& state) {
   const reports::SelectionCriteria criteria = reports::ReadSelectionCriteria();
   CriteriaOutcomes().Plain(Describe(criteria));
   const QString target = Scratch() + QStringLiteral("plain_copy.db");
-  for (auto _ : state) PlainCopy(target, criteria);
+  for (auto _ : state) {
+    PlainCopy(target, criteria);
+    bench::Untimed untimed(state);
+    CopyOutcomes().Plain(Summary(target));
+  }
   state.SetItemsProcessed(state.iterations());
-  CopyOutcomes().Plain(Summary(target));
+}
+
+// The dates a list shows, in its order.
+std::vector<QString> Shown(QTreeWidget* dates) {
+  std::vector<QString> shown;
+  for (int i = 0; i < dates->topLevelItemCount(); ++i) shown.push_back(dates->topLevelItem(i)->text(0));
+  return shown;
 }
 
 void DateList_Layer(benchmark::State& state) {
@@ -276,18 +288,15 @@ void DateList_Layer(benchmark::State& state) {
   for (auto _ : state) {
     dates->clear();
     window.ChooseField(reports::FieldDate);
-    benchmark::DoNotOptimize(dates->topLevelItemCount());
+    bench::Untimed untimed(state);
+    DateOutcomes().Ours(Shown(dates));
   }
   state.SetItemsProcessed(state.iterations());
-  std::vector<QString> shown;
-  for (int i = 0; i < dates->topLevelItemCount(); ++i) shown.push_back(dates->topLevelItem(i)->text(0));
-  DateOutcomes().Ours(std::move(shown));
 }
 
 void DateList_Plain(benchmark::State& state) {
   PlainDb db(BuildingPath());
   // A list is filled once: each fill prepares and runs its query.
-  std::vector<QString> last;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db.get(), "SELECT DISTINCT Date FROM \"Audit Main\" ORDER BY Date DESC", -1, &st, nullptr);
@@ -296,11 +305,10 @@ void DateList_Plain(benchmark::State& state) {
       values.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)));
     }
     sqlite3_finalize(st);
-    benchmark::DoNotOptimize(values.size());
-    last = std::move(values);
+    bench::Untimed untimed(state);
+    DateOutcomes().Plain(std::move(values));
   }
   state.SetItemsProcessed(state.iterations());
-  DateOutcomes().Plain(std::move(last));
 }
 
 BENCHMARK(Copy_Layer)->Unit(benchmark::kMillisecond)->Iterations(bench::IterationCount(3));

@@ -6,9 +6,10 @@
 // is made and flushed to disk outside the timing, so that the first commit of
 // the timed work does not pay for writing the whole copied file.
 //
-// Before the benchmarks run, the program upgrades one copy each way and
-// compares the two results (structure and the rows the upgrade changes), so the
-// plain statements are known to do the same work as the upgrade.
+// Every timed run's file is compared with the other side's (its definitions
+// and the rows the upgrade changes, checksummed), so the plain statements are
+// known to have done the same work as the upgrade in every run that is timed;
+// a difference stops the run before the ratios, saying what differs.
 //
 // The large building is generated on first use and cached (see
 // large_building.h); set ZNT_BENCH_CACHE to keep it elsewhere. A smaller
@@ -34,7 +35,9 @@
 #include "support/program_setup.h"
 #include "support/quiet_interaction.h"
 #include "support/runner/ratio_reporter.h"
+#include "support/plain_sqlite.h"
 #include "support/same_outcome.h"
+#include "support/sqlite_reads.h"
 
 namespace {
 
@@ -338,6 +341,17 @@ void PlainUpgrade(const QString& path, bool force) {
 
 // ---- the check that both sides do the same ---------------------------------------
 
+// The tables whose rows the upgrade changes.
+const char* const kChangedTables[] = {"adbInfo",
+                                      "Scheme Names",
+                                      "Prompt Questions",
+                                      "Saved Formulas- Describe",
+                                      "Comments- Category- Describe",
+                                      "Comments- Category",
+                                      "Audits- Prompt Comment",
+                                      "Audit Main",
+                                      "Building Info"};
+
 // Compares the structure and the changed rows of the two files; returns the
 // differences found, empty when there are none.
 std::string Differences(const QString& layerPath, const QString& plainPath) {
@@ -362,9 +376,7 @@ std::string Differences(const QString& layerPath, const QString& plainPath) {
   if (const auto n = count("SELECT count(*) FROM (" + from("layer") + " EXCEPT " + from("main") + ")"))
     found += std::to_string(n) + " definitions only in the upgraded file; ";
 
-  for (const char* table : {"adbInfo", "Scheme Names", "Prompt Questions", "Saved Formulas- Describe",
-                            "Comments- Category- Describe", "Comments- Category", "Audits- Prompt Comment",
-                            "Audit Main", "Building Info"}) {
+  for (const char* table : kChangedTables) {
     if (!count(std::string("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = '") + table + "'"))
       continue;
     const std::string t = std::string("\"") + table + "\"";
@@ -376,51 +388,95 @@ std::string Differences(const QString& layerPath, const QString& plainPath) {
   return found;
 }
 
-// Whether the plain statements were found to make the upgrade's changes, in
-// both modes, before the runs.
-bool g_sameChanges = false;
+// What an upgrade left in the file at `path`: its definitions (less the
+// layer's hidden definition tables, which the plain side does not write) and
+// the rows of the tables the upgrade changes, each folded into a checksum.
+struct Upgraded {
+  QString path;  // the file, for telling where two differ
+  std::string fingerprint;
+};
 
-bool CheckSameChanges() {
-  bool same = true;
-  for (const bool force : {false, true}) {
-    PrepareUpgrade();
-    const QString layer = FreshCopy(QStringLiteral("check-layer.mdb"));
-    const QString plain = FreshCopy(QStringLiteral("check-plain.mdb"));
-    const database::UpgradeResult result = database::UpgradeDatabase(layer, force);
-    PlainUpgrade(plain, force);
-    std::string diff = result == database::UpgradeResult::Changed ? std::string() : "the upgrade reported no change; ";
-    diff += Differences(layer, plain);
-    std::printf("check %-6s: the plain statements make the upgrade's changes: %s\n", force ? "forced" : "plain",
-                diff.empty() ? "yes" : ("NO (" + diff + ")").c_str());
-    same = same && diff.empty();
-    dao::DeleteDatabaseFile(layer);
-    dao::DeleteDatabaseFile(plain);
+std::string Fingerprint(const QString& path) {
+  sqlite3* db = bench::OpenPlain(path, true);
+  std::string out;
+  const auto fold = [&](const std::string& what, const std::string& sql) {
+    bench::Reads reads;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      out += what + ": " + sqlite3_errmsg(db) + "; ";
+      return;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) bench::FoldColumn(reads, st, c);
+      reads.EndRow();
+    }
+    sqlite3_finalize(st);
+    out += what + ": " + reads.Describe() + "; ";
+  };
+  fold("definitions",
+       "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE '\\_dao\\_%' ESCAPE '\\'");
+  for (const char* table : kChangedTables) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    const bool there = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_finalize(st);
+    if (there) fold(table, std::string("SELECT * FROM \"") + table + "\"");
   }
-  return same;
+  sqlite3_close(db);
+  return out;
+}
+
+// Where two upgrades' files differ: their fingerprints and, for the two
+// sides' latest files, the definitions and rows that only one of them holds.
+std::string WhereUpgradesDiffer(const Upgraded& a, const Upgraded& b) {
+  if (a.fingerprint == b.fingerprint) return {};
+  std::string why = a.fingerprint + "\n  " + b.fingerprint;
+  if (a.path != b.path && QFile::exists(a.path) && QFile::exists(b.path)) why += "\n  " + Differences(a.path, b.path);
+  return why;
+}
+
+// Every timed run of either side, in each mode, must leave the same file.
+bench::SameOutcome<Upgraded>& Outcomes(bool force) {
+  static bench::SameOutcome<Upgraded> plain("the upgraded file (newer steps), layer / plain", WhereUpgradesDiffer);
+  static bench::SameOutcome<Upgraded> forced("the upgraded file (every step), layer / plain", WhereUpgradesDiffer);
+  return force ? forced : plain;
 }
 
 // ---- the benchmarks ------------------------------------------------------------
 
+QString RunFile(bool layer, bool force) {
+  return QString::fromLatin1(layer ? "layer" : "plain") + QString::fromLatin1(force ? "-forced.mdb" : "-newer.mdb");
+}
+
 void Upgrade_Layer(benchmark::State& state, bool force) {
   for (auto _ : state) {
-    state.PauseTiming();
-    PrepareUpgrade();
-    const QString path = FreshCopy(QStringLiteral("layer.mdb"));
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      PrepareUpgrade();
+      path = FreshCopy(RunFile(true, force));
+    }
     const database::UpgradeResult result = database::UpgradeDatabase(path, force);
     if (result != database::UpgradeResult::Changed) {
       state.SkipWithError("the upgrade changed nothing");
       break;
     }
+    bench::Untimed untimed(state);
+    Outcomes(force).Ours({path, Fingerprint(path)});
   }
 }
 
 void Upgrade_Plain(benchmark::State& state, bool force) {
   for (auto _ : state) {
-    state.PauseTiming();
-    const QString path = FreshCopy(QStringLiteral("plain.mdb"));
-    state.ResumeTiming();
+    QString path;
+    {
+      bench::Untimed untimed(state);
+      path = FreshCopy(RunFile(false, force));
+    }
     PlainUpgrade(path, force);
+    bench::Untimed untimed(state);
+    Outcomes(force).Plain({path, Fingerprint(path)});
   }
 }
 
@@ -439,14 +495,11 @@ BENCHMARK(Forced_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, bench::Application::Core,
                               {{"Plain layer/plain", "Plain_Layer", "Plain_Plain", 3.0, bench::Clock::Real,
-                                [] { return g_sameChanges; }},
+                                [] { return Outcomes(false).Compared(); }},
                                {"Forced layer/plain", "Forced_Layer", "Forced_Plain", 3.0, bench::Clock::Real,
-                                [] { return g_sameChanges; }}},
+                                [] { return Outcomes(true).Compared(); }}},
                               [] {
                                 // Make (or find) the building before any timing starts.
                                 std::fprintf(stderr, "older large building: %s\n", qPrintable(OlderBuildingPath()));
-                                bench::RequireSame(CheckSameChanges(),
-                                                   "the plain statements do not make the upgrade's changes");
-                                g_sameChanges = true;
                               });
 }

@@ -14,8 +14,10 @@
 # and an edge that goes away must leave its row too. A folder of src/ without
 # a row is refused as a whole.
 # A project header counts whether it is included in quotes or in angle brackets;
-# a header is the project's when its first folder is one of src/'s top folders
-# or a subsystem folder (APP_FOLDERS).
+# every include is first resolved to the file it names (as the compiler looks
+# for it, "." and ".." stepped through wherever they stand), and a header is
+# the project's when that file lies in src/ and its first folder there is one
+# of src/'s top folders or a subsystem folder (APP_FOLDERS).
 # Run as: cmake -DSRC=<the src folder> -DAPP_FOLDERS=<folder,folder,...>
 #               -DPLATFORM_LINKS=<folder=linked,linked|...> -P include_direction.cmake
 # PLATFORM_LINKS is made at configure time from the platform libraries' link
@@ -26,6 +28,10 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT SRC)
   message(FATAL_ERROR "include_direction: SRC is not set")
 endif()
+# The src/ folder as an absolute, normal path, that every include is resolved from.
+get_filename_component(_src_root "${SRC}" ABSOLUTE)
+cmake_path(NORMAL_PATH _src_root)
+string(REGEX REPLACE "/+$" "" _src_root "${_src_root}")
 if(NOT APP_FOLDERS)
   message(FATAL_ERROR "include_direction: APP_FOLDERS is not set")
 endif()
@@ -117,27 +123,45 @@ foreach(_layer IN LISTS _layers)
       if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
         set(_included "${CMAKE_MATCH_1}")
         set(_shown "\"${_included}\"")
+        set(_quoted TRUE)
       elseif(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
         set(_included "${CMAKE_MATCH_1}")
         set(_shown "<${_included}>")
+        set(_quoted FALSE)
       else()
         continue()
       endif()
-      # A quoted include that steps through "." or ".." is resolved from the
-      # including file's folder first, so that it is checked as the header it
-      # names; one that leaves src/ is not the project's. Stepping out by ".."
-      # is refused where the folder's name would do.
-      if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"" AND _included MATCHES "(^|/)\\.\\.?/")
+      # Every include is resolved to the file it names, as the compiler finds
+      # it, before its folder is judged, however it is spelled: a quoted one
+      # beside the including file first, then from src/ (the include path); one
+      # in angle brackets from src/ only; "." and ".." anywhere in it stepped
+      # through. Where neither file is there (a planted tree, a library's
+      # header), a quoted name that starts with "./" or "../" is taken from the
+      # file's folder and any other from src/. One that lands outside src/ is
+      # not the project's. Stepping through ".." is refused where the folder's
+      # name would do.
+      set(_from_root "${_src_root}/${_included}")
+      cmake_path(NORMAL_PATH _from_root)
+      set(_named "${_from_root}")
+      if(_quoted)
         get_filename_component(_dir "${_file}" DIRECTORY)
-        cmake_path(SET _resolved NORMALIZE "${_dir}/${_included}")
-        if(_resolved MATCHES "^\\.\\./")
-          continue()
+        set(_from_file "${_src_root}/${_dir}/${_included}")
+        cmake_path(NORMAL_PATH _from_file)
+        if(EXISTS "${_from_file}" AND NOT IS_DIRECTORY "${_from_file}")
+          set(_named "${_from_file}")
+        elseif(NOT EXISTS "${_from_root}" AND _included MATCHES "^\\.\\.?/")
+          set(_named "${_from_file}")
         endif()
-        if(_included MATCHES "(^|/)\\.\\./")
-          list(APPEND _dotted "${_file}: includes ${_shown}, which leaves its folder by \"..\": name it \"${_resolved}\"")
-        endif()
-        set(_included "${_resolved}")
       endif()
+      cmake_path(IS_PREFIX _src_root "${_named}" NORMALIZE _inside)
+      if(NOT _inside)
+        continue()
+      endif()
+      cmake_path(RELATIVE_PATH _named BASE_DIRECTORY "${_src_root}" OUTPUT_VARIABLE _resolved)
+      if(_included MATCHES "(^|/)\\.\\.(/|$)")
+        list(APPEND _dotted "${_file}: includes ${_shown}, which leaves its folder by \"..\": name it \"${_resolved}\"")
+      endif()
+      set(_included "${_resolved}")
       # An include without a folder is one beside the file (a moc file) or a
       # library's header.
       if(NOT _included MATCHES "/")

@@ -10,12 +10,12 @@
 //   bench::RequireSame(a == b, "the two copies differ: " + a + " / " + b);
 //
 // For sides that each leave an outcome as they run, in any order (the
-// repetitions interleaved): each side records its outcome; whenever both are
-// known they are compared.
+// repetitions interleaved): each timed run of each side records its outcome,
+// and every one is compared as it comes (see SameOutcome).
 //
 //   bench::SameOutcome<Outcome> outcome("every audit, layer / plain", Describe);
-//   ... in the layer's benchmark:  outcome.Ours(OutcomeOf(...));
-//   ... in the plain benchmark:    outcome.Plain(OutcomeOf(...));
+//   ... in the layer's timed loop, for every run:  outcome.Ours(OutcomeOf(...));
+//   ... in the plain timed loop, for every run:    outcome.Plain(OutcomeOf(...));
 //
 // What a side read is kept as a `Reads`: its rows and a checksum over the
 // values it took from them, so that a side that reads fewer rows, skips a
@@ -29,7 +29,6 @@
 // A ratio is printed only once its sides' outcomes were compared and agreed
 // (the Ratio's `checked`, e.g. [] { return Outcomes().Compared(); }).
 #include <QString>
-#include <QStringView>
 
 #include <bit>
 #include <cstdint>
@@ -58,38 +57,81 @@ inline void RequireSame(bool same, const std::string& what) {
   if (!same) StopOnDifference(what);
 }
 
-// The outcomes of a benchmark's two sides, compared whenever both are known.
-// `Outcome` needs ==; `describe` turns one into a line for the error.
+// The outcomes of a benchmark's two sides, compared run by run: every timed
+// run of either side reports what it produced (the rows it read, the file it
+// wrote, the building it left), and each report is compared at once with the
+// other side's latest, or before the other side has run with the side's own
+// latest. All that either side's timed runs produced is so one and the same
+// outcome, or the run stops at the first that differs (StopOnDifference),
+// whatever order the repetitions run in. An outcome taken from a run of its
+// own, apart from the timed ones, would say nothing of what those did.
+//
+// `Outcome` needs == with `describe`, which turns one into a line for the
+// error; or give `differ`, which says where two outcomes differ ("" when they
+// are the same).
 template <class Outcome>
 class SameOutcome {
  public:
-  SameOutcome(std::string label, std::function<std::string(const Outcome&)> describe)
-      : label_(std::move(label)), describe_(std::move(describe)) {}
+  using Describe = std::function<std::string(const Outcome&)>;
+  using Differ = std::function<std::string(const Outcome& first, const Outcome& second)>;
 
-  void Ours(Outcome outcome) {
-    ours_ = std::move(outcome);
-    Compare();
-  }
-  void Plain(Outcome outcome) {
-    plain_ = std::move(outcome);
-    Compare();
-  }
+  SameOutcome(std::string label, Describe describe)
+      : label_(std::move(label)),
+        describe_(std::move(describe)),
+        same_([](const Outcome& a, const Outcome& b) { return a == b; }) {}
+  SameOutcome(std::string label, Differ differ) : label_(std::move(label)), differ_(std::move(differ)) {}
+
+  // What one timed run of our side, or of the plain side, produced.
+  void Ours(Outcome outcome) { Report(ours_, oursRuns_, plain_, plainRuns_, std::move(outcome), true); }
+  void Plain(Outcome outcome) { Report(plain_, plainRuns_, ours_, oursRuns_, std::move(outcome), false); }
 
   // Both sides have run (and agreed, or the run would have stopped).
   bool Compared() const { return ours_ && plain_; }
   const std::optional<Outcome>& ours() const { return ours_; }
   const std::optional<Outcome>& plain() const { return plain_; }
+  // How many runs of each side were reported.
+  long long oursRuns() const { return oursRuns_; }
+  long long plainRuns() const { return plainRuns_; }
 
  private:
-  void Compare() const {
-    if (!ours_ || !plain_ || *ours_ == *plain_) return;
-    StopOnDifference(label_ + "\n  ours:  " + describe_(*ours_) + "\n  plain: " + describe_(*plain_));
+  static std::string Run(bool ours, long long n) {
+    return std::string(ours ? "ours" : "plain") + ", run " + std::to_string(n);
+  }
+  // Stops the run when `a` (of the run named `aRun`) and `b` differ.
+  void Compare(const Outcome& a, const std::string& aRun, const Outcome& b, const std::string& bRun,
+               const std::string& what) const {
+    std::string why;
+    if (describe_) {
+      if (same_(a, b)) return;
+      why = "\n  " + aRun + ": " + describe_(a) + "\n  " + bRun + ": " + describe_(b);
+    } else {
+      why = differ_(a, b);
+      if (why.empty()) return;
+      why = " (" + aRun + " / " + bRun + ")\n  " + why;
+    }
+    StopOnDifference(label_ + what + why);
+  }
+  void Report(std::optional<Outcome>& own, long long& ownRuns, const std::optional<Outcome>& other,
+              long long otherRuns, Outcome outcome, bool ours) {
+    ++ownRuns;
+    if (other) {
+      // The other side's latest stands for all its runs: they agreed.
+      if (ours) Compare(outcome, Run(true, ownRuns), *other, Run(false, otherRuns), "");
+      else Compare(*other, Run(true, otherRuns), outcome, Run(false, ownRuns), "");
+    } else if (own) {
+      Compare(*own, Run(ours, ownRuns - 1), outcome, Run(ours, ownRuns), ": one side's runs did other work");
+    }
+    own = std::move(outcome);
   }
 
   std::string label_;
-  std::function<std::string(const Outcome&)> describe_;
+  Describe describe_;
+  std::function<bool(const Outcome&, const Outcome&)> same_;
+  Differ differ_;
   std::optional<Outcome> ours_;
   std::optional<Outcome> plain_;
+  long long oursRuns_ = 0;
+  long long plainRuns_ = 0;
 };
 
 // The rows a side read and a checksum over the values it read from them. A
@@ -106,23 +148,47 @@ class Reads {
   void Add(double value) { Number(0x12, std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value)); }
   void AddNull() { Mix(0x13); }
   void Add(std::string_view utf8) {
+    const std::uint64_t before = row_;
     Mix(0x14);
+    // An ASCII text's bytes are its UTF-16 units: four of them to a word.
+    std::uint64_t word = 0;
+    int lane = 0;
+    unsigned char any = 0;
     for (const char c : utf8) {
-      if (static_cast<unsigned char>(c) >= 0x80) {
-        // Not ASCII: fold the text's UTF-16 units, as a QString's are.
-        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        Units(QStringView(text));
-        return;
+      const auto unit = static_cast<unsigned char>(c);
+      any |= unit;
+      word |= static_cast<std::uint64_t>(unit) << (16 * lane);
+      if (++lane == 4) {
+        Mix(word);
+        word = 0;
+        lane = 0;
       }
     }
-    for (const char c : utf8) Mix(static_cast<unsigned char>(c));
-    Mix(0x15);
+    if (any >= 0x80) {
+      // Not ASCII: fold the text's UTF-16 units instead, as a QString's are.
+      row_ = before;
+      Add(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+      return;
+    }
+    EndText(word, utf8.size());
   }
   void Add(const char* utf8) { Add(std::string_view(utf8 ? utf8 : "")); }
   void Add(const std::string& utf8) { Add(std::string_view(utf8)); }
   void Add(const QString& text) {
     Mix(0x14);
-    Units(QStringView(text));
+    const auto* units = text.utf16();
+    const size_t n = static_cast<size_t>(text.size());
+    std::uint64_t word = 0;
+    int lane = 0;
+    for (size_t i = 0; i < n; ++i) {
+      word |= static_cast<std::uint64_t>(units[i]) << (16 * lane);
+      if (++lane == 4) {
+        Mix(word);
+        word = 0;
+        lane = 0;
+      }
+    }
+    EndText(word, n);
   }
   // Ends the row whose values were added since the last one.
   void EndRow() {
@@ -141,15 +207,18 @@ class Reads {
 
  private:
   static constexpr std::uint64_t kSeed = 14695981039346656037ULL;
-  void Mix(std::uint64_t unit) { row_ = (row_ ^ unit) * 1099511628211ULL; }
+  void Mix(std::uint64_t word) {
+    row_ = (row_ ^ word) * 0x9e3779b97f4a7c15ULL;
+    row_ ^= row_ >> 29;
+  }
   void Number(std::uint64_t kind, std::uint64_t bits) {
     Mix(kind);
     Mix(bits);
-    Mix(bits >> 32);
   }
-  void Units(QStringView text) {
-    for (const QChar c : text) Mix(c.unicode());
-    Mix(0x15);
+  // A text's last units (a partial word) and its length, which tells "a" from "a\0".
+  void EndText(std::uint64_t word, size_t units) {
+    Mix(word);
+    Mix(0x15 ^ (static_cast<std::uint64_t>(units) << 8));
   }
   // Spreads a row's hash over all 64 bits before rows are added up.
   static std::uint64_t Finish(std::uint64_t h) {

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dao/dao.h"
 #include "support/same_outcome.h"
 
 namespace bench {
@@ -107,6 +108,25 @@ inline void FoldColumn(Reads& reads, sqlite3_stmt* st, int i) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
       reads.Add(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
     }
+  }
+}
+
+// Folds a value the database layer read, by its kind, as FoldColumn folds the
+// same value read from SQLite.
+inline void FoldValue(Reads& reads, const dao::Variant& value) {
+  switch (value.kind()) {
+    case dao::Variant::Kind::Integer:
+      reads.Add(value.toLong());
+      break;
+    case dao::Variant::Kind::Double:
+      reads.Add(value.toDouble());
+      break;
+    case dao::Variant::Kind::Null:
+      reads.AddNull();
+      break;
+    case dao::Variant::Kind::Text:
+      reads.Add(value.toString());
+      break;
   }
 }
 

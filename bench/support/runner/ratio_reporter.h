@@ -101,6 +101,29 @@ int RunBenchmarks(int argc, char** argv, Application app, const std::vector<Rati
                   const std::function<void()>& before = {},
                   const std::function<void(const RatioReporter&)>& after = {});
 
+// The untimed part of a benchmark's loop (a fresh copy made, what a run left
+// checked): the timing is paused while it lives and resumed after. A check
+// that fails in it ends the benchmark with SkipWithError and the loop is left
+// at once (`if (state.error_occurred()) break;`): the library allows neither
+// pausing nor resuming the timing after an error, so an Untimed made or ended
+// then does neither, and the benchmark ends with its error rather than an
+// abort.
+class Untimed {
+ public:
+  explicit Untimed(benchmark::State& state) : state_(state), paused_(!state.error_occurred()) {
+    if (paused_) state_.PauseTiming();
+  }
+  ~Untimed() {
+    if (paused_ && !state_.error_occurred()) state_.ResumeTiming();
+  }
+  Untimed(const Untimed&) = delete;
+  Untimed& operator=(const Untimed&) = delete;
+
+ private:
+  benchmark::State& state_;
+  bool paused_;
+};
+
 // The test suite's runs (ZNT_BENCH_ONCE set in the environment): every
 // benchmark once, for one iteration, untimed; otherwise the counts and least
 // times the programs give. The programs register their benchmarks with

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -369,6 +370,75 @@ void PlanTemplate(Template& tpl, std::vector<QPair<QString, QString>>* columns, 
 
 // ---- data phase -------------------------------------------------------------
 
+namespace {
+
+// A column's name as SQL reads it, whatever its quoting and letter case.
+QString BareName(QString name) {
+  name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+  return name.trimmed().toLower();
+}
+
+// The terms of an ORDER fragment, split at the commas that stand outside
+// brackets, parentheses, braces and quotes.
+QStringList SplitOrderTerms(const QString& order) {
+  QStringList terms;
+  QString term;
+  int depth = 0;
+  QChar quote;
+  for (const QChar c : order) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('[')) {
+      quote = QLatin1Char(']');
+    } else if (c == QLatin1Char('(') || c == QLatin1Char('{')) {
+      ++depth;
+    } else if ((c == QLatin1Char(')') || c == QLatin1Char('}')) && depth > 0) {
+      --depth;
+    } else if (c == QLatin1Char(',') && depth == 0) {
+      terms << term;
+      term.clear();
+      continue;
+    }
+    term += c;
+  }
+  terms << term;
+  return terms;
+}
+
+// A term's key without its direction: "[T].[F] DESC" sorts by [T].[F].
+QString WithoutDirection(const QString& term) {
+  static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QString key = term;
+  key.remove(direction);
+  return key;
+}
+
+}  // namespace
+
+QStringList OrderTerms(const QStringList& groupColumns, const QString& order, const NamedFormulas& formulas,
+                       dao::Variants& params, int line, const QString& path) {
+  QStringList terms;
+  QStringList keys;
+  for (qsizetype g = 0; g < groupColumns.size(); ++g) {
+    terms << QString::number(g + 1);
+    keys << BareName(groupColumns[g]);
+  }
+  if (order.trimmed().isEmpty()) return terms;
+  for (const QString& written : SplitOrderTerms(order)) {
+    const size_t before = params.size();
+    const QString term = TranslateFragment(written, formulas, params, line, path).trimmed();
+    // A term that reads a value of its own (a parameter) is never a repeat.
+    const QString key = BareName(WithoutDirection(term));
+    if (params.size() == before && keys.contains(key)) continue;
+    keys << key;
+    terms << term;
+  }
+  return terms;
+}
+
 ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString, QString>>& columns,
                            const std::vector<TotalSpec>& totals, const JobInput& input, const NamedFormulas& formulas,
                            const ProgressFn& progress) {
@@ -439,10 +509,6 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
     select << TranslateFragment(tpl.groups[g], formulas, params, tpl.groupLines[g], tpl.path);
   // A column that a group reads already is not read twice: its cells are
   // copied from the group's (source[k] is the query column of cell k).
-  auto bare = [](QString name) {
-    name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
-    return name.trimmed().toLower();
-  };
   std::vector<int> source;
   for (int g = 0; g < select.size(); ++g) source.push_back(g);
   const int groupColumns = static_cast<int>(select.size());
@@ -450,7 +516,7 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
     const QString column = QuoteName(table) + QLatin1Char('.') + QuoteName(field);
     int same = -1;
     for (int g = 0; g < groupColumns && same < 0; ++g)
-      if (bare(select[g]) == bare(column)) same = g;
+      if (BareName(select[g]) == BareName(column)) same = g;
     if (same >= 0) {
       source.push_back(same);
     } else {
@@ -467,9 +533,8 @@ ReportData FetchReportData(const Template& tpl, const std::vector<QPair<QString,
   if (!secondSql.isEmpty()) conditions << QLatin1Char('(') + secondSql + QLatin1Char(')');
   params.insert(params.end(), selectionParams.begin(), selectionParams.end());
   if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  QStringList order;
-  for (size_t g = 1; g <= tpl.groups.size(); ++g) order << QString::number(g);
-  if (!tpl.order.isEmpty()) order << TranslateFragment(tpl.order, formulas, params, tpl.orderLine, tpl.path);
+  const QStringList order =
+      OrderTerms(select.mid(0, groupColumns), tpl.order, formulas, params, tpl.orderLine, tpl.path);
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
   ReportData data;

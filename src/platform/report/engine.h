@@ -94,6 +94,17 @@ inline constexpr const char* TempAlias = "znt_report_temp";
 // both need them. Called once per template.
 void PlanTemplate(Template& tpl, std::vector<QPair<QString, QString>>* columns, std::vector<TotalSpec>* totals);
 
+// The ORDER BY terms of a report's statement, whose first columns are the
+// groups' (`groupColumns`, as translated): the groups by their numbers (1, 2,
+// ...), then each term of the template's ORDER (split at its top-level commas
+// and translated, its parameters added to `params`), less a term whose column
+// repeats a key before it, a group's or an earlier term's, in either
+// direction: rows that the earlier key orders never tie on it, so the repeat
+// changes nothing but what the sort costs. `line` and `path` place a fault of
+// the ORDER line. Throws JobError.
+QStringList OrderTerms(const QStringList& groupColumns, const QString& order, const NamedFormulas& formulas,
+                       dao::Variants& params, int line, const QString& path);
+
 // The data phase: opens the data file shared and read-only, attaches the
 // template's DATA TEMP file read-only, compiles the selection formulas, reads
 // every row and closes both files before it returns; then groups and totals.
