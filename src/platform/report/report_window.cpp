@@ -53,11 +53,11 @@ void FitPageBox(QSpinBox& box, int pages) {
   box.setFixedWidth(box.sizeHint().width() + more);
 }
 
-// A button of the bar may be made as narrow as its caption with a margin
-// (the style holds a button with a caption at least 80 px wide, which the
-// bar cannot give every button on a screen of 800 x 600), never narrower
-// than it is high; and never so narrow that its caption is cut (the
-// style's 80 px cut "Export PDF..." by a pixel).
+// A button of the bar may be made as narrow as its caption with its margins
+// and a character's room (the style holds a button with a caption at least
+// 80 px wide, which the bar cannot give every button on a screen of 800 x
+// 600), never narrower than it is high. A caption wider than the style's
+// 80 px (at a larger font) widens its button instead.
 void LetButtonNarrow(QPushButton& button) {
   button.ensurePolished();
   const QFontMetrics metrics(button.font());
