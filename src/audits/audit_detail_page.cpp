@@ -32,6 +32,7 @@
 #include "mainwindow/audit_main.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/numbers.h"
+#include "platform/ui/accessible_events.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -529,6 +530,10 @@ void AuditDetailPage::POPUPMENU_SCORE_Click(int index) {
     return;
   }
   row->setText(3, newText);
+  // The menu gave the focus back to the prompt list before the choice ran,
+  // and a change of a cell is not spoken there: the new score is told as
+  // the window's news.
+  ui::AnnounceNews(ListView3, row->text(1) + QStringLiteral(": score ") + newText);
 
   // The audit waits for its recalculation.
   ScoresEdited = program::FlagOn;

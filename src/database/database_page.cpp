@@ -6,6 +6,7 @@
 
 #include "database/building_db.h"
 #include "database/schema.h"
+#include "kit/accessible_lists.h"
 #include "kit/captions.h"
 #include "kit/editor_parts.h"
 #include "kit/page_layout.h"
@@ -74,6 +75,9 @@ DatabasePage::DatabasePage(QWidget* parent) : QFrame(parent) {
   NewLabel(this, QStringLiteral("Label_CurrentDatabase"), QStringLiteral("Current Database:"), 3300, 1050, 3300, 255);
   List3 = Named(new QListWidget(this), QStringLiteral("List3"));
   List3->setSortingEnabled(true);
+  // The row the focus marks as it enters the list (the one a screen reader
+  // hears) is the chosen one, which "Open" opens.
+  kit::ChooseRowOnFocus(List3);
   Place(List3, 3300, 1290, 3300, 2325);
   Command3 = NewButton(this, QStringLiteral("Command3"), QStringLiteral("Open"), true, 6720, 1290, 1260, 375);
   XPButton2 = NewButton(this, QStringLiteral("XPButton2"), QStringLiteral("Browse"), true, 6720, 1770, 1260, 375);

@@ -40,7 +40,7 @@ Load_Database::Load_Database(QWidget* parent) : QDialog(parent) {
   SkinButton1 = new QPushButton(QStringLiteral("Open"), this);
   SkinButton1->setObjectName(QStringLiteral("SkinButton1"));
   SkinButton1->setGeometry(Px(1560), Px(3990), Px(1335), Px(375));
-  resize(Px(4470), Px(4455));
+  resize(Px(WidthTwips), Px(HeightTwips));
 
   connect(SkinButton1, &QPushButton::clicked, this, [this] { SkinButton1_Click(); });
   // A double click or Enter on the row with the focus opens it; the row the
@@ -56,7 +56,7 @@ void Load_Database::Form_Load() {
     // ZNT_MAIN.MDB is listed as MAIN.
     List1->addItem(name.mid(4, name.size() - 8));
   }
-  setFixedSize(width(), Px(5055));
+  setFixedSize(width(), Px(HeightTwips));
   kit::ApplyFormBackColor(this);
   ui::SetMousePointer(ui::Pointer::Default);
 }

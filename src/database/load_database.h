@@ -16,6 +16,12 @@ namespace database {
 class Load_Database : public QDialog {
   Q_OBJECT
  public:
+  // The window's size inside its frame, in twips: down to "Open" and a
+  // margin below it as wide as the one above the list (the title bar, which
+  // the window system adds, is not part of it).
+  static constexpr int WidthTwips = 4470;
+  static constexpr int HeightTwips = 4485;
+
   explicit Load_Database(QWidget* parent = nullptr);
 
   // The databases of the data folder by their names without "ZNT_" and

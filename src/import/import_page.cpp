@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 
@@ -28,12 +29,19 @@ ImportPage::ImportPage(QWidget* parent) : QFrame(parent) {
   QFont heading = Label16[0]->font();
   heading.setPointSizeF(heading.pointSizeF() * 0.85);
   Label16[0]->setFont(heading);
+  // The folder whose files the list shows, above the drive and the folder
+  // list as on the Database page: the folder list itself shows only the
+  // folders below it.
+  FolderBox = Named(new QLineEdit(this), QStringLiteral("FolderBox"));
+  FolderBox->setReadOnly(true);
+  FolderBox->setAccessibleName(QStringLiteral("Import folder"));
+  Place(FolderBox, 120, 600, 3000, 315);
   Drive2 = Named(new program::DriveListBox(this), QStringLiteral("Drive2"));
   kit::NameWithoutCaption(Drive2, QStringLiteral("Drive"));
-  Place(Drive2, 120, 600, 3000, 315);
+  Place(Drive2, 120, 1020, 3000, 315);
   Dir2 = Named(new program::DirListBox(this), QStringLiteral("Dir2"));
   Dir2->setAccessibleName(QStringLiteral("Folders"));
-  Place(Dir2, 120, 1020, 3000, 2595);
+  Place(Dir2, 120, 1440, 3000, 2175);
   Label15 = NewLabel(this, QStringLiteral("Label15"), QStringLiteral("Import Database:"), 3300, 795, 3300, 225);
   File2 = Named(new program::FileListBox(this), QStringLiteral("File2"));
   File2->SetPattern(QStringLiteral("RQV_*.mdb"));
@@ -98,6 +106,7 @@ void ImportPage::Dir2_Change() {
   const QString folder = Dir2->Path();
   if (folder.isEmpty() || !program::CanListFolder(folder)) return;
   File2->SetPath(folder);
+  FolderBox->setText(File2->Path());
 }
 
 int ImportPage::BuildingNumberSortField() const {

@@ -8,6 +8,7 @@
 #include "kit/page_layout.h"
 
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 
@@ -31,7 +32,8 @@ class ImportPage : public QFrame {
   // root. A volume that cannot be read leaves the lists as they were.
   void Drive2_Change();
   // The folder list's change: the file list shows that folder's "RQV_*.mdb"
-  // files. A folder that cannot be read leaves the file list as it was.
+  // files and the folder box that folder. A folder that cannot be read
+  // leaves both as they were.
   void Dir2_Change();
 
   // The sort field chosen for the building number: 0 ("none"), 3 or 4.
@@ -39,6 +41,7 @@ class ImportPage : public QFrame {
 
   kit::ControlArray<QLabel> Label16;      // (0) heading, (1) the sort-field choice
   kit::ControlArray<QRadioButton> Option2;  // (0) "none", (3) "3", (4) "4"; (1), (2) hidden
+  QLineEdit* FolderBox = nullptr;                // the folder File2 lists, read-only
   program::DriveListBox* Drive2 = nullptr;
   program::DirListBox* Dir2 = nullptr;
   QLabel* Label15 = nullptr;                     // "Import Database:"

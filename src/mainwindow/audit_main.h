@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -238,7 +239,8 @@ class Audit_Main : public QMainWindow, public program::Frame {
   // page's lists follow it.
   void FollowOpenBuilding();
   // Whether the pages and the menu bar take clicks, keys and menu commands
-  // (MainWindowDisabled turns them off while the database is closed).
+  // (MainWindowDisabled turns them off while the database is closed); the
+  // control that had the focus has it back when they take them again.
   void EnableInput(bool enabled) override;
   // Connects the handlers above to their controls, menu items and
   // announcements.
@@ -455,6 +457,8 @@ class Audit_Main : public QMainWindow, public program::Frame {
   bool firstResizeDone_ = false;
   bool startPositionKnown_ = false;
   QPoint startPlace_;  // pixels
+  // The control that had the focus when the input was turned off.
+  QPointer<QWidget> focusBeforeDisabled_;
 };
 
 // Where the frame of a window opens on a screen whose free area (without the

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include "audits/audit_detail_page.h"
@@ -155,10 +156,28 @@ void Audit_Main::FocusAfterSwitch() {
 }
 
 void Audit_Main::EnableInput(bool enabled) {
+  QWidget* pages = centralWidget();
+  // The control with the focus loses it as the pages are turned off: it is
+  // remembered and given back when they take input again. Else the window,
+  // active again once the operation's windows have closed, would give the
+  // focus to the first control of its order, the main tab strip.
+  if (!enabled) {
+    QWidget* focused = focusWidget();
+    focusBeforeDisabled_ = pages != nullptr && focused != nullptr && pages->isAncestorOf(focused) ? focused : nullptr;
+  }
   // The pages and the menu bar, not the window itself: windows shown over it
   // meanwhile (its children) must stay usable.
   menuBar()->setEnabled(enabled);
-  if (QWidget* pages = centralWidget()) pages->setEnabled(enabled);
+  if (pages) pages->setEnabled(enabled);
+  if (enabled) {
+    const QPointer<QWidget> back = focusBeforeDisabled_;
+    focusBeforeDisabled_ = nullptr;
+    // Only where the focus has gone nowhere else and the control is still
+    // there to take it (a change of building shows other pages).
+    if (back && focusWidget() == nullptr && back->isVisibleTo(this) && back->isEnabled() &&
+        back->focusPolicy() != Qt::NoFocus)
+      back->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void Audit_Main::ClearEntireScreen() {

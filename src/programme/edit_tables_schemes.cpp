@@ -317,6 +317,11 @@ void EditTables_Schemes::NameControls() {
   Command2[0]->setAccessibleDescription(QStringLiteral("previous room type"));
   Command2[1]->setAccessibleDescription(QStringLiteral("next room type"));
   Command1->setAccessibleDescription(QStringLiteral("look up a room type"));
+  // The five/ten button's caption is a number only: the button is named by
+  // what it sets, and the number it shows is its description (kept so by
+  // its click).
+  Command5->setAccessibleName(QStringLiteral("Palm score buttons"));
+  Command5->setAccessibleDescription(Command5->text());
 }
 
 void EditTables_Schemes::Form_Load() {
@@ -472,6 +477,7 @@ void EditTables_Schemes::Command5_Click() {
   if (program::FormMessage != QLatin1String("LOADING")) {
     Command5->setText(Command5->text() == QLatin1String("10") ? QStringLiteral("5") : QStringLiteral("10"));
   }
+  Command5->setAccessibleDescription(Command5->text());
   ScoreChoiceCount = runtime::ToInt16(runtime::LeadingNumber(Command5->text())).value_or(0);
   // Five buttons use every second slot.
   const bool five = Command5->text() == QLatin1String("5");

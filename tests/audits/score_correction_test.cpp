@@ -27,6 +27,7 @@
 #include "mainwindow/setup_page.h"
 #include "program/main_state.h"
 #include "scoring/recalculate.h"
+#include "support/announcements.h"
 #include "support/locking_pc.h"
 
 namespace {
@@ -277,6 +278,27 @@ TEST_F(ScoreCorrectionTest, TheSameScoreWritesNothing) {
   Detail().POPUPMENU_SCORE_Click(0);
   EXPECT_EQ(Detail().ScoresEdited, FlagOff);
   EXPECT_EQ(StoredComments(1, "00002"), (std::vector<std::string>{"C200/PRMPT", "C210/PRMPT"}));
+}
+
+// A new score is told as the window's news (the focus is back on the prompt
+// list by then, where a changed cell is not spoken); a choice that changes
+// nothing tells nothing.
+TEST_F(ScoreCorrectionTest, ANewScoreIsToldAndTheSameScoreIsNot) {
+  ShowRoom("101");
+  SelectPrompt("00001");  // scored 9
+  const QString name = PromptRow("00001")->text(1);
+  ASSERT_FALSE(name.isEmpty());
+  testsupport::Announcements heard;
+  Detail().POPUPMENU_SCORE_Click(9);
+  EXPECT_TRUE(heard.AllNews().isEmpty()) << heard.AllNews().join(" / ").toStdString();
+  Detail().POPUPMENU_SCORE_Click(6);
+  Ui().ExpectInputBox("", "ENTER SCORE");
+  Detail().POPUPMENU_SCORE_Click(11);  // cancelled
+  Ui().ExpectInputBox("12", "ENTER SCORE");
+  Detail().POPUPMENU_SCORE_Click(11);
+  EXPECT_EQ(heard.AllNews(), QStringList({name + ": score 6", name + ": score 12"}));
+  EXPECT_EQ(heard.News(Detail().window()), heard.AllNews());
+  EXPECT_EQ(StoredScore(1, "00001"), 12);
 }
 
 struct OtherCase {

@@ -12,6 +12,7 @@
 #include "database/load_database.h"
 #include "fixtures/program_folder.h"
 #include "program/main_state.h"
+#include "support/layout_check.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -136,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
                     UserAction::OpenTheFocusedRow, {"A", "B"}, "ZNT_A.MDB", {}, false},
         ChooserCase{"NoDatabaseAndNoTemplateEnds", {}, false, "", UserAction::NotShown, {}, "", {"CANNOT LOAD"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The window ends a margin below "Open" as wide as the one above the list
+// (there stood an empty band of about 45 px), and nothing in it is cut.
+TEST_F(ChooserTest, TheWindowEndsBelowItsButton) {
+  for (const char* name : {"ZNT_A.MDB", "ZNT_B.MDB"}) Touch(DataFolder() + name);
+  Load_Database chooser;
+  chooser.Form_Load();
+  chooser.show();
+  QApplication::processEvents();
+  const int below = chooser.height() - chooser.SkinButton1->geometry().bottom() - 1;
+  EXPECT_EQ(below, chooser.List1->geometry().top()) << "the band under the button";
+  EXPECT_GT(chooser.SkinButton1->geometry().top(), chooser.List1->geometry().bottom());
+  const QStringList faults = testsupport::LayoutFaults(chooser);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  chooser.reject();
+}
 
 TEST_F(ChooserTest, OnlyTheTemplateBecomesTheStartupDatabase) {
   fixtures::CopyTemplate(DataFolder() + "ZNTORIG.MDB");

@@ -535,6 +535,43 @@ TEST_F(DatabasePageTest, OpenWithoutSelectionWarns) {
   EXPECT_EQ(database::OpenDatabasePath, SamplePath());
 }
 
+// The database the focus marks as it enters the list (which a screen
+// reader hears as the one at hand) is the chosen one, which "Open" opens: it
+// answered "CANNOT OPEN" until Space chose it. A database chosen before
+// stays the one chosen.
+TEST_F(DatabasePageTest, TheDatabaseTheFocusMarksIsTheOneOpenOpens) {
+  MakeOther("ZNT_OTHER.MDB", "Other building");
+  database::DatabasePage& page = *Form().Setup->Database;
+  Form().show();
+  QApplication::setActiveWindow(&Form());
+  Form().TabStrip1->SelectTab(5);
+  Form().TabStrip4->SelectTab(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(page.List3->isVisible());
+  ASSERT_EQ(page.List3->count(), 2);
+  ASSERT_TRUE(page.List3->selectedItems().isEmpty()) << "the list was filled again";
+
+  page.Command3->setFocus(Qt::TabFocusReason);
+  page.List3->clearSelection();
+  page.List3->item(1)->setSelected(true);
+  page.List3->setFocus(Qt::BacktabFocusReason);
+  ASSERT_EQ(page.List3->selectedItems().size(), 1);
+  EXPECT_EQ(page.List3->selectedItems().first()->text(), "ZNT_SAMPLE.MDB");
+
+  page.Command3->setFocus(Qt::TabFocusReason);
+  page.List3->clearSelection();
+  page.List3->setCurrentItem(nullptr);
+  page.List3->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(page.List3->hasFocus());
+  EXPECT_EQ(page.List3->currentRow(), 0);
+  ASSERT_EQ(page.List3->selectedItems().size(), 1);
+  EXPECT_EQ(page.List3->selectedItems().first()->text(), "ZNT_OTHER.MDB");
+  page.Command3->setFocus(Qt::TabFocusReason);
+  page.Command3_Click();
+  EXPECT_TRUE(Ui().MessageBoxes().empty()) << Titles().join(", ").toStdString();
+  EXPECT_EQ(database::OpenDatabasePath, DataFolder() + "ZNT_OTHER.MDB");
+}
+
 TEST_F(DatabasePageTest, TheSwitchClearsThePagesBeforeOpeningAndLoadsTheNewBuilding) {
   MakeOther("ZNT_OTHER.MDB", "Other building");
   Form().Audits->Text1->setText("101");

@@ -14,6 +14,7 @@
 #include "controls/xp_button.h"
 #include "handheld/retrieve/palm_saved_audits.h"
 #include "kit/page_layout.h"
+#include "support/layout_check.h"
 #include "support/znt_test.h"
 
 namespace {
@@ -214,7 +215,7 @@ TEST_F(SavedAuditsTest, ADoubleClickWithoutSelectionBringsNoBoxForward) {
 TEST_F(SavedAuditsTest, TheWindowIsLaidOutAsDrawn) {
   Fill();
   EXPECT_EQ(Window().windowTitle(), "Palm data activity");
-  EXPECT_EQ(Window().size(), QSize(kit::Px(6360), kit::Px(4710)));
+  EXPECT_EQ(Window().size(), QSize(kit::Px(6360), kit::Px(3990)));
   EXPECT_EQ(Window().Frame1->geometry(), QRect(kit::Px(120), kit::Px(120), kit::Px(6015),
                                                kit::Px(3135)));
   for (size_t i = 1; i < Window().Text1.size(); ++i) {
@@ -222,8 +223,14 @@ TEST_F(SavedAuditsTest, TheWindowIsLaidOutAsDrawn) {
   }
   EXPECT_EQ(Window().Text1.size(), 21u);
   EXPECT_GE(Window().SkinButton1->geometry().top(), Window().Frame1->geometry().bottom());
-  EXPECT_LE(Window().SkinButton1->geometry().bottom(), Window().height());
   Window().show();
+  QApplication::processEvents();
+  // The window ends a margin below its button as wide as the one above the
+  // list (there stood an empty band of about 55 px).
+  EXPECT_EQ(Window().height() - Window().SkinButton1->geometry().bottom() - 1, Window().Frame1->geometry().top())
+      << "the band under the button";
+  const QStringList faults = testsupport::LayoutFaults(Window());
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   EXPECT_EQ(Window().SkinButton1->Caption(), "Finished");
   EXPECT_EQ(InFront(), Window().ListView1);
   const QImage grab = Window().grab().toImage();

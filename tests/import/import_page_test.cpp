@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 
@@ -47,8 +48,13 @@ TEST_F(ImportTest, TheFolderListShowsItsSourcesAndAnUnreadableFolderChangesNothi
   other.close();
   const QString locked = Sources() + "locked";
   ASSERT_TRUE(QDir().mkpath(locked));
+  // The start-up's folder is shown, not only the folders below it.
+  EXPECT_FALSE(Page().FolderBox->text().isEmpty());
+  EXPECT_EQ(Page().FolderBox->text(), Page().Dir2->Path());
+  EXPECT_TRUE(Page().FolderBox->isReadOnly());
   Page().Dir2->SetPath(Sources());
   EXPECT_EQ(Page().File2->Path() + "/", Sources()) << "the folder's change lists its files";
+  EXPECT_EQ(Page().FolderBox->text() + "/", Sources()) << "and shows the folder";
   ASSERT_EQ(Page().File2->count(), 2);
   EXPECT_EQ(Page().File2->item(0)->text(), "RQV_1.mdb");
   EXPECT_EQ(Page().File2->item(1)->text(), "rqv_2.MDB");
@@ -64,8 +70,15 @@ TEST_F(ImportTest, TheFolderListShowsItsSourcesAndAnUnreadableFolderChangesNothi
     EXPECT_EQ(Page().Dir2->Path() + "/", Sources());
     EXPECT_EQ(Page().Dir2->count(), folders);
     EXPECT_EQ(Page().File2->count(), 2);
+    EXPECT_EQ(Page().FolderBox->text() + "/", Sources());
   }
   ASSERT_EQ(chmod(locked.toLocal8Bit().constData(), 0755), 0);
+  // Up by "..": the folder above is shown.
+  const QList<QListWidgetItem*> up = Page().Dir2->findItems("..", Qt::MatchExactly);
+  ASSERT_EQ(up.size(), 1);
+  emit Page().Dir2->itemDoubleClicked(up.first());
+  EXPECT_EQ(Page().FolderBox->text() + "/", TempRoot());
+  EXPECT_EQ(Page().File2->Path(), Page().FolderBox->text());
 }
 
 // The file the focus marks as it enters the list (which a screen reader

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -192,6 +193,24 @@ TEST_F(SchemesTest, NullFieldsLoadAsTenButtonsTheValueAsTextAndZero) {
   EXPECT_EQ(SchemeRow("STD"),
             "STANDARD|1,2,3,4,5,0,7,8,9,10|Score 1,Score 2,Score 3,4,Score 5,Score 6,Score 7,Score 8,Score 9,Score "
             "10|10");
+}
+
+// The five/ten button is heard by what it sets, its number apart: its
+// caption alone ("5") said nothing of its purpose.
+TEST_F(SchemesTest, TheButtonIsNamedByWhatItSetsAndDescribedByItsNumber) {
+  auto w = Open();
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w->Command5);
+  ASSERT_NE(face, nullptr);
+  for (const char* expected : {"5", "10", "5"}) {
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(w->Command5->text(), expected);
+    EXPECT_EQ(face->text(QAccessible::Name), "Palm score buttons");
+    EXPECT_EQ(face->text(QAccessible::Description), expected);
+    w->Command5_Click();
+  }
+  ASSERT_EQ(w->Command5->text(), "10");
+  w->GetScheme("QUICK");
+  EXPECT_EQ(face->text(QAccessible::Description), "5") << "a scheme loaded tells its own number";
 }
 
 TEST_F(SchemesTest, TheButtonTogglesWithoutWritingAndEnablesTheSlots) {

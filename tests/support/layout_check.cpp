@@ -13,8 +13,10 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -155,6 +157,33 @@ void CheckCaption(const QWidget& w, QStringList& faults) {
       const int width = metrics.horizontalAdvance(text);
       if (width > room) faults << Fault(w, text, "entry", width, room);
     }
+    return;
+  }
+  if (const auto* spin = qobject_cast<const QSpinBox*>(&w)) {
+    // Every text the box can show, its prefix and suffix with it, fits its
+    // edit field (a range too long to try holds its ends).
+    const auto* edit = spin->findChild<const QLineEdit*>();
+    if (edit == nullptr) return;
+    constexpr int kEditMargin = 2;  // the line edit's own margin on either side
+    const QMargins margins = edit->textMargins();
+    const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * kEditMargin;
+    const QFontMetrics metrics(spin->font());
+    auto shown = [&](int value) {
+      if (value == spin->minimum() && !spin->specialValueText().isEmpty()) return spin->specialValueText();
+      QString number = spin->locale().toString(value);
+      if (!spin->isGroupSeparatorShown()) number.remove(spin->locale().groupSeparator());
+      return spin->prefix() + number + spin->suffix();
+    };
+    std::vector<int> values{spin->minimum(), spin->maximum()};
+    if (static_cast<qint64>(spin->maximum()) - spin->minimum() <= 100000) {
+      for (int v = spin->minimum() + 1; v < spin->maximum(); ++v) values.push_back(v);
+    }
+    QString widest;
+    for (const int v : values) {
+      const QString text = shown(v);
+      if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    }
+    if (metrics.horizontalAdvance(widest) > room) faults << Fault(w, widest, "text", metrics.horizontalAdvance(widest), room);
     return;
   }
   if (const auto* view = qobject_cast<const QAbstractItemView*>(&w)) {

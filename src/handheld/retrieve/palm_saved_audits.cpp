@@ -70,7 +70,7 @@ PalmSavedAudits::PalmSavedAudits(QWidget* parent) : QDialog(parent) {
 
 void PalmSavedAudits::Form_Load() {
   sortFlag_ = 0;
-  setFixedSize(kit::Px(6360), kit::Px(4710));
+  setFixedSize(kit::Px(WidthTwips), kit::Px(HeightTwips));
   kit::ApplyFormBackColor(this);
 }
 

@@ -23,6 +23,12 @@ class PalmSavedAudits : public QDialog {
   Q_OBJECT
 
  public:
+  // The window's size inside its frame, in twips: down to the button and a
+  // margin below it as wide as the one above the list (the title bar, which
+  // the window system adds, is not part of it).
+  static constexpr int WidthTwips = 6360;
+  static constexpr int HeightTwips = 3990;
+
   explicit PalmSavedAudits(QWidget* parent = nullptr);
 
   // The columns of ListView1.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +33,39 @@ namespace {
 
 constexpr int PageGap = 12;  // pixels around the page
 constexpr int OtherZoomItem = 4;  // the zoom box's item for a zoom its list lacks
+
+// Makes the page box as wide as the longest text it shows: "Page N of N"
+// for the report's count, each digit of N as wide as the font's widest
+// digit. Its width is fixed, so that a window too narrow for every control's
+// own width takes the room from the others rather than from the box, whose
+// count would lose its last digits ("Page 1 of 205" for 2059 pages).
+void FitPageBox(QSpinBox& box, int pages) {
+  box.ensurePolished();
+  const QFontMetrics metrics(box.font());
+  QChar widest = QLatin1Char('0');
+  for (char c = '1'; c <= '9'; ++c)
+    if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest)) widest = QLatin1Char(c);
+  const int digits = static_cast<int>(QString::number(std::max(pages, 0)).size());
+  const QString longest = box.prefix() + QString(digits, widest) + box.suffix();
+  // The box's own hint holds its largest value with its prefix and suffix.
+  const QString largest = box.prefix() + QString::number(box.maximum()) + box.suffix();
+  const int more = std::max(0, metrics.horizontalAdvance(longest) - metrics.horizontalAdvance(largest));
+  box.setFixedWidth(box.sizeHint().width() + more);
+}
+
+// A button of the bar may be made as narrow as its caption with its margins
+// and a character's room (the style holds a button with a caption at least
+// 80 px wide, which the bar cannot give every button on a screen of 800 x
+// 600), never narrower than it is high. A caption wider than the style's
+// 80 px (at a larger font) widens its button instead.
+void LetButtonNarrow(QPushButton& button) {
+  button.ensurePolished();
+  const QFontMetrics metrics(button.font());
+  const QStyle* style = button.style();
+  const int caption = metrics.horizontalAdvance(button.text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+                      2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button) + metrics.averageCharWidth();
+  button.setMinimumWidth(std::max(caption, button.sizeHint().height()));
+}
 
 // The folder of the last PDF written in this run.
 QString& LastFolder() {
@@ -120,6 +154,9 @@ ReportWindow::ReportWindow(Document doc, QWidget* parent) : QWidget(parent, Qt::
   exportButton = new QPushButton(QStringLiteral("Export PDF..."), this);
   closeButton = new QPushButton(QStringLiteral("Close"), this);
 
+  FitPageBox(*pageBox, doc_.pageCount());
+  for (QPushButton* button : {firstButton, previousButton, nextButton, lastButton, printButton, exportButton, closeButton})
+    LetButtonNarrow(*button);
 
   auto* bar = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{firstButton, previousButton, static_cast<QWidget*>(pageBox), nextButton, lastButton}) bar->addWidget(w);

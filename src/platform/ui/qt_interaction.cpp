@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -164,6 +165,11 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, Buttons button
                                   QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
   }
+  // The row of buttons hands the focus to the default button, and through
+  // that it told assistive technology that it had the focus itself: an
+  // unnamed panel heard as focused beside the button. It takes no focus of
+  // its own, so the button alone is focused.
+  if (auto* row = box->findChild<QDialogButtonBox*>()) row->setFocusProxy(nullptr);
   return box;
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/report/report_progress.h"
 #include "report_fixture.h"
+#include "support/layout_check.h"
 
 namespace report_test {
 namespace {
@@ -397,6 +398,32 @@ TEST_F(WindowTest, TheSaveDialogSuggestsTheTitleInThePdfFolderOrTheDocumentsFold
   EXPECT_EQ(Ui().Last(testsupport::UiCallKind::SaveFile).folder, folder);
   ReportWindow::ForgetLastPdfFolder();
   w->close();
+}
+
+// The page box shows its whole text ("Page 2059 of 2059", not "Page 1 of
+// 205") and every button its caption, as the window opens on the screen (800
+// px wide here), at the narrowest the window can be made and when it is wide.
+TEST_F(WindowTest, ThePageBoxAndTheButtonsShowTheirWholeTextsAtEveryWidth) {
+  for (const int pages : {1, 9, 2059, 12345}) {
+    SCOPED_TRACE(pages);
+    report::Document doc;
+    doc.title = QStringLiteral("Pages");
+    doc.pages.resize(static_cast<size_t>(pages));
+    ReportWindow w(std::move(doc));
+    w.OpenAt(100, nullptr);
+    QApplication::processEvents();
+    ASSERT_LE(w.frameGeometry().width(), w.screen()->availableGeometry().width());
+    const int opened = w.width();
+    for (const int width : {opened, w.minimumSizeHint().width(), 1400}) {
+      SCOPED_TRACE(width);
+      w.resize(width, w.height());
+      QApplication::processEvents();
+      EXPECT_EQ(w.width(), width);
+      const QStringList faults = testsupport::LayoutFaults(w);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    }
+    w.close();
+  }
 }
 
 TEST(PrinterSeamTest, NoDefaultPrinterGivesAnEmptyName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
 #include <QTreeView>
@@ -607,6 +609,44 @@ TEST(EndProgramDeathTest, EndsAtOnceWithTheCode) {
         },
         ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(QFile::exists(QString::fromStdString(g_marker)), c.exitStepsRun);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A shown message box tells assistive technology of one focused control,
+// its default button: the row of buttons beside it was told as focused too
+// (an unnamed panel), through the focus it hands on. Tab still moves on to
+// the next button.
+TEST(QtMessageBox, OnlyTheDefaultButtonIsToldAsFocused) {
+  struct Case {
+    Buttons buttons;
+    Answer defaultAnswer;
+  };
+  for (const Case& c : {Case{Buttons::OK, Answer::OK}, Case{Buttons::YesNo, Answer::No},
+                        Case{Buttons::YesNoCancel, Answer::Yes}}) {
+    SCOPED_TRACE(ui::ToString(c.buttons).toStdString());
+    auto box = ui::BuildMessageBox("Please select a database.", c.buttons, Icon::Warning, "CANNOT OPEN", c.defaultAnswer);
+    box->show();
+    QApplication::setActiveWindow(box.get());
+    QCoreApplication::processEvents();
+    ASSERT_NE(box->defaultButton(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), box->defaultButton());
+    QStringList focused;
+    for (QWidget* w : box->findChildren<QWidget*>()) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+      if (face != nullptr && face->state().focused)
+        focused << QString::fromLatin1(w->metaObject()->className()) + " \"" + face->text(QAccessible::Name) + "\"";
+    }
+    EXPECT_EQ(focused, QStringList{"QPushButton \"" + box->defaultButton()->text().remove('&') + "\""});
+    if (box->buttons().size() > 1) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_NE(QApplication::focusWidget(), box->defaultButton());
+      EXPECT_NE(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr);
+    }
+    box->hide();
   }
 }
 
