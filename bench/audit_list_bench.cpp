@@ -87,7 +87,7 @@ bool SameRows(sqlite3_stmt* join) {
   const auto fill = audits::FindAudits(SortFieldQuery());
   sqlite3_bind_text(join, 1, kSortValue, -1, SQLITE_STATIC);
   size_t i = 0;
-  bool same = !fill.failed;
+  bool same = !fill.failure;
   while (same && sqlite3_step(join) == SQLITE_ROW) {
     same = i < fill.rows.size() && ColumnText(join, 0) == fill.rows[i].roomNumber.toStdString() &&
            ColumnText(join, 1) == fill.rows[i].date.toStdString() && ColumnText(join, 2) == fill.rows[i].time.toStdString();
@@ -107,7 +107,7 @@ void SortFieldWalk_Layer(benchmark::State& state) {
   long long rows = 0;
   for (auto _ : state) {
     const auto fill = audits::FindAudits(q);
-    if (fill.failed || fill.rows.empty()) {
+    if (fill.failure || fill.rows.empty()) {
       state.SkipWithError("the walk failed");
       break;
     }
