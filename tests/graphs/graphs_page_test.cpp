@@ -301,8 +301,10 @@ TEST_F(CountHoldTest, AnUpdateDuringACountWhoseHoldFailsIsNotTakenAndTheFailureI
     PressAccessibly(Form().Setup->Command2);
   };
   std::optional<QString> readDuringCount;
+  bool turned = false;  // once: the steps let events run too
   Ui().SetDoEventsHook([&] {
-    if (readDuringCount || dao::TransactionDepth() == 0) return;
+    if (turned || dao::TransactionDepth() == 0) return;
+    turned = true;
     turnToSetupAndUpdate();
     readDuringCount = SortFieldNameAsRead();
     // Another table of the file is found damaged: the hold's commit fails.
