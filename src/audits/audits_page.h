@@ -100,7 +100,9 @@ class AuditsPage : public kit::PageFrame {
   // belonged to the building shown before, are emptied.
   void BuildingOpened();
 
-  // ---- The arrows: index 0 ">" (next), 1 "<" (previous).
+  // ---- The arrows: index 0 ">" (next), 1 "<" (previous). A step that
+  // cannot read the building says so ("CANNOT LIST AUDITS") and leaves the
+  // boxes and the list as they were.
   void Command13_Click(int index);  // rooms, with the minimum of audits
   void Command11_Click(int index);  // dates
   void Command12_Click(int index);  // sort-field values
