@@ -119,7 +119,7 @@ void SortFieldWalk_Layer(benchmark::State& state) {
   long long rows = 0;
   for (auto _ : state) {
     const auto fill = audits::FindAudits(q);
-    if (fill.failed || fill.rows.empty()) {
+    if (fill.failure || fill.rows.empty()) {
       state.SkipWithError("the walk failed");
       break;
     }

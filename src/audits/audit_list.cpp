@@ -238,15 +238,16 @@ AuditListFill FindAudits(const AuditListQuery& query) {
     // Every walk needs the building open: both cursors, or the closed failure.
     database::Cursor(database::TblAuditMain);
     database::Cursor(database::TblRoomInfo);
-    const dao::ReadHold hold;
+    dao::ReadHold hold;
     RowBuilder builder(runtime::LeadingNumber(query.thresholdText), query.appaScale, fill.rows);
     switch (query.kind) {
       case SearchKind::Room: WalkAuditMain(key, QStringLiteral("Room"), true, builder); break;
       case SearchKind::Date: WalkAuditMain(key, QStringLiteral("Date"), false, builder); break;
       case SearchKind::SortField: WalkSortField(key, query.sortField, builder); break;
     }
-  } catch (const dao::Error&) {
-    fill.failed = true;
+    if (std::optional<dao::Error> failure = hold.End()) throw *failure;
+  } catch (const dao::Error& e) {
+    fill.failure = e;
   }
   return fill;
 }

@@ -10,7 +10,10 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
+
+#include "platform/dao/dao.h"
 
 namespace audits {
 
@@ -67,8 +70,10 @@ struct AuditListFill {
   // nothing and leaves the rest of the page as it was.
   bool searched = false;
   std::vector<AuditListRow> rows;
-  // A database failure ended the walk; the rows found before it are kept.
-  bool failed = false;
+  // The failure that ended the walk (the building could not be read, or its
+  // read hold could not be begun or committed); the rows found before it are
+  // kept.
+  std::optional<dao::Error> failure;
 };
 
 AuditListFill FindAudits(const AuditListQuery& query);

@@ -15,6 +15,7 @@
 
 #include "audits/audit_detail_page.h"
 #include "audits/audit_detail_rows.h"
+#include "audits/read_failures.h"
 #include "audits/row_colours.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
@@ -209,11 +210,14 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   query.sortField = sortField;
   query.thresholdText = program::ScoreLimitText(4);
   query.appaScale = program::AppaScoring == program::FlagOn;
-  // A failing database ends the walk; the rows found stay listed.
-  AddRows(FindAudits(query).rows);
+  // A failing database ends the walk; the rows found stay listed, and the
+  // user is told that the list is not the whole answer.
+  const AuditListFill fill = FindAudits(query);
+  AddRows(fill.rows);
   ui::SetMousePointer(ui::Pointer::Default);
   UpdateHowManyInspections();
   LastSearchMode = mode;
+  if (fill.failure && IsReadFailure(*fill.failure)) ReportUnreadAudits(*fill.failure, !fill.rows.empty());
 
   if (kind == SearchKind::Room && form) {
     program::FormMessage = QStringLiteral("NONO");
@@ -235,6 +239,18 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   kit::PassOverFailure([box] {
     if (box->isVisible()) box->setFocus();
   });
+}
+
+void AuditsPage::ReportUnreadAudits(const dao::Error& failure, bool someListed) {
+  ui::MsgBox(CannotReadBuilding(failure) + (someListed ? QStringLiteral("  Only the audits read before the failure are listed.")
+                                                       : QStringLiteral("  No audits could be listed.")),
+             ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT LIST AUDITS"));
+}
+
+void AuditsPage::ReportUnreadStep(const dao::Error& failure) {
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(CannotReadBuilding(failure) + QStringLiteral("  The list stays as it was."), ui::Buttons::OK,
+             ui::Icon::Exclamation, QStringLiteral("CANNOT LIST AUDITS"));
 }
 
 void AuditsPage::AddRows(const std::vector<AuditListRow>& rows) {
@@ -488,7 +504,13 @@ StepDirection DirectionOf(int index) { return index == 0 ? StepDirection::Next :
 
 void AuditsPage::Command13_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  const std::optional<QString> room = StepRoom(Text1->text(), DirectionOf(index), program::RoomSearchAuditMinimum);
+  std::optional<dao::Error> failure;
+  const std::optional<QString> room =
+      StepRoom(Text1->text(), DirectionOf(index), program::RoomSearchAuditMinimum, &failure);
+  if (failure) {
+    ReportUnreadStep(*failure);
+    return;
+  }
   if (room) {
     ShowSearch(1, *room, GetSearchDescription(*room, {}, {}));
     QString text = Text1->text();
@@ -499,7 +521,12 @@ void AuditsPage::Command13_Click(int index) {
 
 void AuditsPage::Command11_Click(int index) {
   ui::SetMousePointer(ui::Pointer::Hourglass);
-  const QString date = StepDate(Text5->text(), DirectionOf(index));
+  std::optional<dao::Error> failure;
+  const QString date = StepDate(Text5->text(), DirectionOf(index), &failure);
+  if (failure) {
+    ReportUnreadStep(*failure);
+    return;
+  }
   ShowSearch(5, date, GetSearchDescription({}, date, {}));
   GetInspectionData_byDate(Text5->text());
   ui::SetMousePointer(ui::Pointer::Default);
@@ -507,7 +534,12 @@ void AuditsPage::Command11_Click(int index) {
 
 void AuditsPage::Command12_Click(int index) {
   int sortField = SelectedSortField();
-  QString value = StepSortValue(Text6->text(), sortField, DirectionOf(index));
+  std::optional<dao::Error> failure;
+  QString value = StepSortValue(Text6->text(), sortField, DirectionOf(index), &failure);
+  if (failure) {
+    ReportUnreadStep(*failure);
+    return;
+  }
   ShowSearch(6, value, GetSearchDescription({}, {}, value));
   GetInspectionData_bySortField(value, sortField);
   ui::SetMousePointer(ui::Pointer::Default);

@@ -37,6 +37,8 @@ class AuditsPage : public kit::PageFrame {
   // first), writes the count line, sets LastSearchMode, selects the first
   // row, shows it on the Audit Detail page and puts the focus into its box.
   // The room list also sets the graph style list back to the stored style.
+  // A walk that cannot read the building keeps the audits it read and says
+  // so ("CANNOT LIST AUDITS"); it never passes for a key without audits.
   void GetInspectionData_byDate(const QString& date);
   void GetInspectionData_byRoom(QString& room);
   void GetInspectionData_bySortField(QString& value, int& sortField);
@@ -98,7 +100,9 @@ class AuditsPage : public kit::PageFrame {
   // belonged to the building shown before, are emptied.
   void BuildingOpened();
 
-  // ---- The arrows: index 0 ">" (next), 1 "<" (previous).
+  // ---- The arrows: index 0 ">" (next), 1 "<" (previous). A step that
+  // cannot read the building says so ("CANNOT LIST AUDITS") and leaves the
+  // boxes and the list as they were.
   void Command13_Click(int index);  // rooms, with the minimum of audits
   void Command11_Click(int index);  // dates
   void Command12_Click(int index);  // sort-field values
@@ -141,6 +145,12 @@ class AuditsPage : public kit::PageFrame {
  private:
   void Fill(SearchKind kind, const QString& text, int sortField);
   void AddRows(const std::vector<AuditListRow>& rows);
+  // "CANNOT LIST AUDITS": the building could not be read, and whether the
+  // list holds the audits read before the failure or none.
+  void ReportUnreadAudits(const dao::Error& failure, bool someListed);
+  // "CANNOT LIST AUDITS" for an arrow whose step could not read the building:
+  // the boxes and the list stay as they were.
+  void ReportUnreadStep(const dao::Error& failure);
   // The lookup box for a request already in LookupRequest; answers the code
   // chosen ("" when cancelled).
   QString AskLookup();

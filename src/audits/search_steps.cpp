@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "audits/audits_page.h"
+#include "audits/read_failures.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
@@ -31,6 +32,40 @@ bool Try(Call&& call) {
   }
 }
 
+// The reads of one step: each call's failure is passed over as the arrows
+// have always passed it over, but a failure to read the building is kept for
+// the caller (the first one), and the step gives up at it.
+class StepReads {
+ public:
+  explicit StepReads(std::optional<dao::Error>* failure) : failure_(failure) {}
+
+  // Runs one database call; answers whether it ran.
+  template <class Call>
+  bool Try(Call&& call) {
+    try {
+      call();
+      return true;
+    } catch (const dao::Error& e) {
+      Note(e);
+      return false;
+    }
+  }
+  void Note(const dao::Error& e) {
+    if (!IsReadFailure(e) || failed_) return;
+    failed_ = true;
+    if (failure_) *failure_ = e;
+  }
+  // Ends the step's read hold; a begin or commit that failed is kept too.
+  void End(dao::ReadHold& hold) {
+    if (std::optional<dao::Error> failure = hold.End()) Note(*failure);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::optional<dao::Error>* failure_;
+  bool failed_ = false;
+};
+
 const QString& Equals() {
   static const QString eq = QStringLiteral("=");
   return eq;
@@ -56,19 +91,19 @@ bool MoveToEnd(dao::Recordset& rs, StepDirection direction) {
 
 // The code after or before `text` in a table walked on "PrimaryKey", or from
 // a code that is not there the first or last one; empty for an empty table.
-QString StepCode(dao::Recordset* table, const QString& text, StepDirection direction) {
+QString StepCode(dao::Recordset* table, const QString& text, StepDirection direction, StepReads& reads) {
   QString result;
   if (!table) return result;
-  Try([&] {
+  reads.Try([&] {
     table->SetIndex(QStringLiteral("PrimaryKey"));
     table->Seek(Equals(), {dao::Variant(text)});
     if (!table->NoMatch() && MoveOne(*table, direction)) result = runtime::TrimBlanks(table->Get(kCode).toString());
   });
-  if (result.isEmpty())
-    Try([&] {
+  if (result.isEmpty() && !reads.failed())
+    reads.Try([&] {
       if (MoveToEnd(*table, direction)) result = runtime::TrimBlanks(table->Get(kCode).toString());
     });
-  return result;
+  return reads.failed() ? QString() : result;
 }
 
 // The number of audits of every room of "Room Info", by its number trimmed:
@@ -137,10 +172,12 @@ int CountRoomAudits(const QString& room, int enough) {
   return count;
 }
 
-std::optional<QString> StepRoom(const QString& boxText, StepDirection direction, int auditMinimum) {
+std::optional<QString> StepRoom(const QString& boxText, StepDirection direction, int auditMinimum,
+                                std::optional<dao::Error>* failure) {
   dao::Recordset* rooms = database::TblRoomInfo.get();
   if (!rooms) return std::nullopt;
-  const dao::ReadHold hold;
+  StepReads reads(failure);
+  dao::ReadHold hold;
   // The audits of each room, counted for every room at once when the first
   // count is needed: one read instead of a seek and a walk per room passed.
   std::optional<QHash<QString, int>> counts;
@@ -148,13 +185,14 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
     if (!counts) {
       try {
         counts = RoomAuditCounts();
-      } catch (const dao::Error&) {
+      } catch (const dao::Error& e) {
+        reads.Note(e);
         counts.reset();
       }
     }
     if (counts) return counts->value(room, 0);
     int count = 0;
-    Try([&] { count = CountRoomAudits(room, auditMinimum); });
+    if (!reads.failed()) reads.Try([&] { count = CountRoomAudits(room, auditMinimum); });
     return count;
   };
   const QString fromRoom = runtime::TrimBlanks(boxText);
@@ -171,10 +209,18 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
     key = runtime::TrimBlanks(number);
     onKey = number == key;
   };
-  Try([&] { rooms->SetIndex(QStringLiteral("PrimaryKey")); });
+  // The room found, once the hold has ended well; nothing when the building
+  // could not be read.
+  auto found = [&](std::optional<QString> room) -> std::optional<QString> {
+    reads.End(hold);
+    if (reads.failed()) return std::nullopt;
+    return room;
+  };
+  reads.Try([&] { rooms->SetIndex(QStringLiteral("PrimaryKey")); });
   for (;;) {
+    if (reads.failed()) return found(std::nullopt);
     bool stepped = false;
-    Try([&] {
+    reads.Try([&] {
       if (!onKey) {
         rooms->Seek(Equals(), {dao::Variant(key)});
         onKey = !rooms->NoMatch();
@@ -184,27 +230,30 @@ std::optional<QString> StepRoom(const QString& boxText, StepDirection direction,
         stepped = true;
       }
     });
+    if (reads.failed()) return found(std::nullopt);
     if (!stepped) {
       onKey = false;
       bool hasRoom = false;
-      Try([&] { hasRoom = MoveToEnd(*rooms, direction); });
+      reads.Try([&] { hasRoom = MoveToEnd(*rooms, direction); });
       // Past the end or from a number that is no room: around to the other end.
-      if (++wraps > 2) return std::nullopt;
-      if (hasRoom) Try(takeCurrent);
+      if (++wraps > 2) return found(std::nullopt);
+      if (hasRoom) reads.Try(takeCurrent);
     }
-    if (key == start || auditMinimum < 1) return key;
+    if (reads.failed()) return found(std::nullopt);
+    if (key == start || auditMinimum < 1) return found(key);
     start = fromRoom;
-    if (AuditCountOf(key) >= auditMinimum) return key;
+    if (AuditCountOf(key) >= auditMinimum) return found(key);
   }
 }
 
-QString StepDate(const QString& boxText, StepDirection direction) {
+QString StepDate(const QString& boxText, StepDirection direction, std::optional<dao::Error>* failure) {
   QString result;
   dao::Recordset* audits = database::TblAuditMain.get();
   if (!audits) return result;
   const QString current = runtime::TrimBlanks(boxText);
-  const dao::ReadHold hold;
-  Try([&] {
+  StepReads reads(failure);
+  dao::ReadHold hold;
+  reads.Try([&] {
     audits->SetIndex(QStringLiteral("Date"));
     audits->Seek(Equals(), {dao::Variant(current)});
     if (audits->NoMatch()) return;
@@ -217,15 +266,18 @@ QString StepDate(const QString& boxText, StepDirection direction) {
       }
     }
   });
-  if (result.isEmpty())
-    Try([&] {
+  if (result.isEmpty() && !reads.failed())
+    reads.Try([&] {
       if (MoveToEnd(*audits, direction)) result = runtime::TrimBlanks(audits->Get("Date").toString());
     });
-  return result;
+  reads.End(hold);
+  return reads.failed() ? QString() : result;
 }
 
-QString StepSortValue(const QString& boxText, int sortField, StepDirection direction) {
-  return StepCode(database::TblSortField(sortField), runtime::TrimBlanks(boxText), direction);
+QString StepSortValue(const QString& boxText, int sortField, StepDirection direction,
+                      std::optional<dao::Error>* failure) {
+  StepReads reads(failure);
+  return StepCode(database::TblSortField(sortField), runtime::TrimBlanks(boxText), direction, reads);
 }
 
 }  // namespace audits

@@ -9,9 +9,14 @@
 // also reads every room's number of audits at once, when it first needs one)
 // and ignores database failures one call at a time: a failing call leaves the
 // values found so far and the step goes on, as the arrows have always done.
+// A failure to read the building (IsReadFailure) is not passed over: the step
+// gives up at it and hands it to `failure` when given, with no value to move
+// to, so that the arrow says so instead of listing an empty box.
 #include <QString>
 
 #include <optional>
+
+#include "platform/dao/dao.h"
 
 namespace audits {
 
@@ -37,17 +42,19 @@ QString GetSearchDescription(const QString& room, const QString& date, const QSt
 // started from, the step stops there. Nothing when it gave up: after its
 // third wrap around "Room Info" (from an empty box or a number that is no
 // room, when no room has enough audits).
-std::optional<QString> StepRoom(const QString& boxText, StepDirection direction, int auditMinimum);
+std::optional<QString> StepRoom(const QString& boxText, StepDirection direction, int auditMinimum,
+                                std::optional<dao::Error>* failure = nullptr);
 
 // The date an arrow moves to from the date box's text: the next or previous
 // distinct audit date, or from a date without audits (or past an end) the
 // oldest (">") or newest ("<") audit date; empty without audits.
-QString StepDate(const QString& boxText, StepDirection direction);
+QString StepDate(const QString& boxText, StepDirection direction, std::optional<dao::Error>* failure = nullptr);
 
 // The sort-field code an arrow moves to in "Sort Field <sortField>": the
 // next or previous code, or from a code not in the table (or past an end)
 // the first (">") or last ("<"); empty for an empty table.
-QString StepSortValue(const QString& boxText, int sortField, StepDirection direction);
+QString StepSortValue(const QString& boxText, int sortField, StepDirection direction,
+                      std::optional<dao::Error>* failure = nullptr);
 
 // The number of audits of a room, counted on "Audit Main"'s index "Room"
 // while "Room Number" equals the room exactly; counting stops once `enough`

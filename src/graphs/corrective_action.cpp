@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "audits/read_failures.h"
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
+#include "program/main_window_disabled.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_state.h"
 
@@ -400,19 +402,22 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
                                           const std::function<double()>& acceptable) {
   dao::Recordset& audits = *c_.auditMain;
   const int comment = columns_.comment;
-  try {
-    audits.SetIndex(QStringLiteral("Room"));
-  } catch (const dao::Error&) {
-  }
+  audits.SetIndex(QStringLiteral("Room"));
   try {
     audits.MoveFirst();
-  } catch (const dao::Error&) {
+  } catch (const dao::Error& e) {
+    // An empty table has no first row; any other failure is the building's.
+    if (audits::IsReadFailure(e)) throw;
   }
   c_.roomInfo->SetIndex(QStringLiteral("PrimaryKey"));
   c_.prompts->SetIndex(QStringLiteral("PrimaryKey"));
   c_.comments->SetIndex(QStringLiteral("PrimaryKey"));
 
   long long n = 0;
+  // The walk lets the event loop run for its progress: while its hold is
+  // held, the main window takes no input, so that no write a handler makes
+  // meanwhile joins the hold's level.
+  const program::MainWindowDisabled noInput;
   dao::ReadHold hold;
   while (audits.HasCurrent()) {
     if (visited) visited(++n);
@@ -475,6 +480,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
     }
     audits.MoveNext();
   }
+  if (std::optional<dao::Error> failure = hold.End()) throw *failure;
 
   if (!Advance() || !Advance()) return result_;
   sheet_.SetText(result_.lastRow, comment, QString::number(result_.items) + QStringLiteral(" items in total"));
@@ -648,16 +654,16 @@ void CreateCorrectiveAction_Excel() {
     ui::DoEvents();
   };
   CorrectiveActionRowsResult rows;
-  bool readFailed = false;
+  std::optional<dao::Error> readFailure;
   try {
     rows = WriteCorrectiveActionRows(*sheet, cursors, filter, options, visited, [] { return SetupNumber(1); });
-  } catch (const dao::Error&) {
-    readFailed = true;
+  } catch (const dao::Error& e) {
+    readFailure = e;
   }
 
   // Finish: the workbook is saved when every row was read and fits.
   bool saved = false;
-  if (!rows.tooManyRows && !readFailed) {
+  if (!rows.tooManyRows && !readFailure) {
     sheet->AutoFitColumns();
     sheet->SetLandscape();
     sheet->SetPrintGridlines();
@@ -670,6 +676,13 @@ void CreateCorrectiveAction_Excel() {
   sheet.reset();
   ui::DoEvents();
 
+  if (readFailure) {
+    // Nothing was written: a file chosen to be overwritten keeps what it held.
+    ui::MsgBox(audits::CannotReadBuilding(*readFailure) + QStringLiteral("  The file ") + path +
+                   QStringLiteral(" has not been written."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT EXPORT"));
+    return;
+  }
   if (rows.tooManyRows) {
     ui::MsgBox(QStringLiteral("There are too many rows for one worksheet.  Please narrow the dates or scores and try "
                               "again."),

@@ -72,7 +72,10 @@ struct CorrectiveActionRowsResult {
 
 // Writes the audit rows from row 7 on and the two totals rows. `visited` is
 // called for every audit with the number visited so far, before the audit is
-// read; `acceptableScore` gives the acceptable score after it.
+// read; `acceptableScore` gives the acceptable score after it. The rows are
+// read under one read hold, with the main window taking no input meanwhile;
+// a failure to read the building, the hold's own included, is thrown
+// (dao::Error).
 CorrectiveActionRowsResult WriteCorrectiveActionRows(Sheet& sheet, const CorrectiveActionCursors& cursors,
                                                      const CorrectiveActionFilter& filter,
                                                      const reports::ExcelExportOptions& options,
@@ -85,7 +88,8 @@ using SheetMaker = std::function<std::unique_ptr<Sheet>(const QString& path)>;
 // Installs `maker` (null: the program's) and returns the one installed before.
 SheetMaker SetSheetMaker(SheetMaker maker);
 
-// The whole export, from the filter window to the completion message.
+// The whole export, from the filter window to the completion message; a
+// building that cannot be read is told ("CANNOT EXPORT") and nothing is saved.
 void CreateCorrectiveAction_Excel();
 
 }  // namespace graphs

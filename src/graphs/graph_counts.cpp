@@ -8,10 +8,12 @@
 #include <optional>
 #include <unordered_map>
 
+#include "audits/read_failures.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/read_hold.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
+#include "program/main_window_disabled.h"
 
 namespace graphs {
 
@@ -52,42 +54,47 @@ const char* AuditFieldOf(int field) {
 // The average of a code or a cycle as the graphs show it: two decimals.
 double AverageOf(double sum, long long count) { return runtime::RoundDecimals(sum / double(count), 2); }
 
-// Whether the cursor is past its end; a cursor that cannot tell is taken as
-// past it.
-bool AtEnd(const dao::Recordset& cursor) {
-  try {
-    return cursor.IsEOF();
-  } catch (const dao::Error&) {
-    return true;
-  }
-}
-
-// Moves on; false when the move fails.
-bool Next(dao::Recordset& cursor) {
-  try {
-    cursor.MoveNext();
-    return true;
-  } catch (const dao::Error&) {
-    return false;
-  }
-}
-
-// A table is empty when a move to its last row fails.
+// A table is empty when a move to its last row finds none; any other failure
+// of the move is thrown.
 bool IsEmptyTable(dao::Recordset& cursor) {
   try {
     cursor.MoveLast();
     return false;
-  } catch (const dao::Error&) {
+  } catch (const dao::Error& e) {
+    if (audits::IsReadFailure(e)) throw;
     return true;
   }
 }
 
-long long RowCount(const dao::Recordset& cursor) {
-  try {
-    return cursor.RecordCount();
-  } catch (const dao::Error&) {
-    return 0;
+// The read hold of a count, with the main window kept from taking input while
+// it is held: the count's progress lets the event loop run, and a write that
+// a handler made meanwhile would join the hold's level and be undone with a
+// commit that fails.
+class CountHold {
+ public:
+  void Renew() { hold_.Renew(); }
+  // Ends the hold; a begin or commit that failed is thrown.
+  void End() {
+    if (std::optional<dao::Error> failure = hold_.End()) throw *failure;
   }
+
+ private:
+  program::MainWindowDisabled noInput_;
+  dao::ReadHold hold_;
+};
+
+// Runs a count; a failure to read the building ends it with CannotRead.
+template <class Count, class Walk>
+Count Counting(Walk&& walk) {
+  Count out;
+  try {
+    walk(out);
+  } catch (const dao::Error& e) {
+    out = Count{};
+    out.outcome = CountOutcome::CannotRead;
+    out.failure = e;
+  }
+  return out;
 }
 
 // One field's bounds tested against its value: a Null value fails a start
@@ -106,7 +113,8 @@ bool ValueInRange(const GraphRange& range, const dao::Variant& value, bool nullP
 
 // The bounds of the fields that `fieldOf` names in one table, each value read
 // by `value` (the range field and its field name there); `keyField` is
-// compared as an index key. A value that cannot be read fails its test.
+// compared as an index key. A value that cannot be read for want of a current
+// row fails its test; a failure to read the building is thrown.
 template <typename Read>
 bool FieldsInRange(const GraphRangeSet& ranges, const char* (*fieldOf)(int), int keyField, const Read& value) {
   for (int field = 0; field < kRangeFields; ++field) {
@@ -115,7 +123,8 @@ bool FieldsInRange(const GraphRangeSet& ranges, const char* (*fieldOf)(int), int
     if (name == nullptr || !range.HasBound()) continue;
     try {
       if (!ValueInRange(range, value(field, name), field == keyField)) return false;
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      if (audits::IsReadFailure(e)) throw;
       return false;
     }
   }
@@ -169,7 +178,8 @@ bool RecordInGraphRange(const GraphRangeSet& ranges, const dao::Recordset& audit
       rooms.Seek(QStringLiteral("="), {room});
       roomFound = !rooms.NoMatch();
     }
-  } catch (const dao::Error&) {
+  } catch (const dao::Error& e) {
+    if (audits::IsReadFailure(e)) throw;
     return false;
   }
   if (!roomFound) return false;
@@ -187,39 +197,33 @@ int YearDayNumber(const QString& date) {
 
 CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Recordset& audits, dao::Recordset& rooms,
                             const WalkStarted& started, const WalkProgress& progress) {
-  CycleCount out;
-  if (IsEmptyTable(audits)) {
-    out.outcome = CountOutcome::NoInspections;
-    return out;
-  }
-  if (started) started(RowCount(audits));
+  return Counting<CycleCount>([&](CycleCount& out) {
+    if (IsEmptyTable(audits)) {
+      out.outcome = CountOutcome::NoInspections;
+      return;
+    }
+    if (started) started(audits.RecordCount());
 
-  QString cycleYear;
-  try {
     audits.UseIndex(QStringLiteral("Date"));
     audits.MoveFirst();
-    cycleYear = audits.Get("Date").toString().left(4);
-  } catch (const dao::Error&) {
-    return out;
-  }
-  dao::ReadHold hold;
-  long long cycleStart = 0;
-  long long count = 0;
-  double sum = 0;
-  const auto closeCycle = [&] {
-    if (sum > 0) out.averages.push_back(AverageOf(sum, count));
-  };
+    QString cycleYear = audits.Get("Date").toString().left(4);
+    CountHold hold;
+    long long cycleStart = 0;
+    long long count = 0;
+    double sum = 0;
+    const auto closeCycle = [&] {
+      if (sum > 0) out.averages.push_back(AverageOf(sum, count));
+    };
 
-  long long read = 0;
-  for (;;) {
-    ++read;
-    if (progress) progress(read);
-    hold.Renew();
-    if (AtEnd(audits)) {
-      closeCycle();
-      break;
-    }
-    try {
+    long long read = 0;
+    for (;;) {
+      ++read;
+      if (progress) progress(read);
+      hold.Renew();
+      if (audits.IsEOF()) {
+        closeCycle();
+        break;
+      }
       if (RecordInGraphRange(ranges, audits, rooms)) {
         const QString date = audits.Get("Date").toString();
         const int day = YearDayNumber(date);
@@ -236,15 +240,10 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
           sum += audits.Get("Score").toDouble();
         }
       }
-    } catch (const dao::Error&) {
-      // A row that cannot be read is passed over.
+      audits.MoveNext();
     }
-    if (!Next(audits)) {
-      closeCycle();
-      break;
-    }
-  }
-  return out;
+    hold.End();
+  });
 }
 
 namespace {
@@ -433,141 +432,106 @@ void CountCode(const GraphRangeSet& ranges, dao::Database& db, int useSortField,
 
 CodeCount CountByCode(int useSortField, const GraphRangeSet& ranges, dao::Database& db, dao::Recordset& codes,
                       dao::Recordset& audits, const WalkStarted& started, const WalkProgress& progress) {
-  CodeCount out;
-  if (useSortField < 0 || useSortField > 4) return out;
-  if (IsEmptyTable(audits)) {
-    out.outcome = CountOutcome::NoInspections;
-    return out;
-  }
-  // The rooms of a code are walked apart from the shared cursor, which the
-  // range filter moves for every audit; "Room Info" must open as its
-  // definition says, with the code field's index, or no code is walked.
-  bool roomsReadable = false;
-  try {
-    std::unique_ptr<dao::Recordset> roomTable = db.OpenTable(QStringLiteral("Room Info"));
-    roomTable->SetIndex(QString::fromLatin1(kCodeIndexes[useSortField]));
-    roomsReadable = true;
-  } catch (const dao::Error&) {
-  }
-  const CodeQueries queries(useSortField, ranges);
+  if (useSortField < 0 || useSortField > 4) return CodeCount{};
+  return Counting<CodeCount>([&](CodeCount& out) {
+    if (IsEmptyTable(audits)) {
+      out.outcome = CountOutcome::NoInspections;
+      return;
+    }
+    // The rooms of a code are walked apart from the shared cursor, which the
+    // range filter moves for every audit; "Room Info" must open as its
+    // definition says, with the code field's index.
+    {
+      std::unique_ptr<dao::Recordset> roomTable = db.OpenTable(QStringLiteral("Room Info"));
+      roomTable->SetIndex(QString::fromLatin1(kCodeIndexes[useSortField]));
+    }
+    const CodeQueries queries(useSortField, ranges);
 
-  IsEmptyTable(codes);
-  const long long total = RowCount(codes);
-  if (total == 0) {
-    out.outcome = CountOutcome::EmptyCodeTable;
-    return out;
-  }
-  if (started) started(total);
-  try {
+    const long long total = IsEmptyTable(codes) ? 0 : codes.RecordCount();
+    if (total == 0) {
+      out.outcome = CountOutcome::EmptyCodeTable;
+      return;
+    }
+    if (started) started(total);
     codes.UseIndex(QStringLiteral("PrimaryKey"));
     codes.MoveFirst();
     audits.UseIndex(QStringLiteral("Room"));
-  } catch (const dao::Error&) {
-    return out;
-  }
 
-  dao::ReadHold hold;
-  long long read = 0;
-  while (!AtEnd(codes)) {
-    ++read;
-    if (progress) progress(read);
-    hold.Renew();
-    long long count = 0;
-    double sum = 0;
-    QString code;
-    bool codeRead = false;
-    try {
-      code = codes.Get(0).toString();
-      codeRead = true;
-    } catch (const dao::Error&) {
-    }
-    if (codeRead && roomsReadable && !CodeOutsideItsRange(ranges, useSortField, code)) {
-      try {
-        CountCode(ranges, db, useSortField, code, queries, count, sum);
-      } catch (const dao::Error&) {
-        // The code's walk ends with what it counted.
+    CountHold hold;
+    long long read = 0;
+    while (!codes.IsEOF()) {
+      ++read;
+      if (progress) progress(read);
+      hold.Renew();
+      long long count = 0;
+      double sum = 0;
+      const QString code = codes.Get(0).toString();
+      if (!CodeOutsideItsRange(ranges, useSortField, code)) CountCode(ranges, db, useSortField, code, queries, count, sum);
+      if (sum > 0) {
+        out.codes.push_back(code);
+        out.averages.push_back(AverageOf(sum, count));
       }
+      codes.MoveNext();
     }
-    if (sum > 0) {
-      out.codes.push_back(code);
-      out.averages.push_back(AverageOf(sum, count));
-    }
-    if (!Next(codes)) break;
-  }
-  return out;
+    hold.End();
+  });
 }
 
 PromptCount CountFailingPrompts(const GraphRangeSet& ranges, double acceptable, dao::Recordset& prompts,
                                 dao::Recordset& scores, dao::Recordset& audits, dao::Recordset& rooms,
                                 const WalkStarted& started, const WalkProgress& progress) {
-  PromptCount out;
-  if (IsEmptyTable(audits)) {
-    out.outcome = CountOutcome::NoInspections;
-    return out;
-  }
-  long long total = 0;
-  bool any = false;
-  try {
-    prompts.MoveLast();
-    total = prompts.RecordCount();
-    prompts.MoveFirst();
-    any = true;
-  } catch (const dao::Error&) {
-  }
-  if (started) started(total);
-  try {
+  return Counting<PromptCount>([&](PromptCount& out) {
+    if (IsEmptyTable(audits)) {
+      out.outcome = CountOutcome::NoInspections;
+      return;
+    }
+    // An empty "Prompts" counts nothing.
+    const bool any = !IsEmptyTable(prompts);
+    const long long total = any ? prompts.RecordCount() : 0;
+    if (any) prompts.MoveFirst();
+    if (started) started(total);
     scores.UseIndex(QStringLiteral("Prompt"));
     audits.UseIndex(QStringLiteral("AuditID"));
-  } catch (const dao::Error&) {
-    return out;
-  }
 
-  // The prompts' rows in the order they were first counted.
-  std::vector<FailingPrompt> rows;
-  std::unordered_map<QString, std::size_t> rowOf;
-  dao::ReadHold hold;
-  long long read = 0;
-  while (any && !AtEnd(prompts)) {
-    ++read;
-    if (progress) progress(read);
-    try {
+    // The prompts' rows in the order they were first counted.
+    std::vector<FailingPrompt> rows;
+    std::unordered_map<QString, std::size_t> rowOf;
+    CountHold hold;
+    long long read = 0;
+    while (any && !prompts.IsEOF()) {
+      ++read;
+      if (progress) progress(read);
       if (prompts.Get("Type").toString() == QLatin1String("S")) {
         const QString code = prompts.Get("Prompt").toString();
         scores.Seek(QStringLiteral("="), {dao::Variant(code)});
         if (!scores.NoMatch()) {
           while (!scores.IsEOF() && scores.Get("Prompt").toString() == code) {
-            try {
-              const dao::Variant score = scores.Get("Score");
-              const dao::Variant audit = scores.Get("Audit_ID");
-              if (!score.isNull() && score.toDouble() < acceptable && !audit.isNull()) {
-                audits.Seek(QStringLiteral("="), {audit});
-                if (!audits.NoMatch() && RecordInGraphRange(ranges, audits, rooms)) {
-                  auto found = rowOf.find(code);
-                  if (found == rowOf.end()) {
-                    rowOf.emplace(code, rows.size());
-                    rows.push_back({code, prompts.Get("Description").toString(), 1});
-                  } else {
-                    ++rows[found->second].count;
-                  }
+            const dao::Variant score = scores.Get("Score");
+            const dao::Variant audit = scores.Get("Audit_ID");
+            if (!score.isNull() && score.toDouble() < acceptable && !audit.isNull()) {
+              audits.Seek(QStringLiteral("="), {audit});
+              if (!audits.NoMatch() && RecordInGraphRange(ranges, audits, rooms)) {
+                auto found = rowOf.find(code);
+                if (found == rowOf.end()) {
+                  rowOf.emplace(code, rows.size());
+                  rows.push_back({code, prompts.Get("Description").toString(), 1});
+                } else {
+                  ++rows[found->second].count;
                 }
               }
-            } catch (const dao::Error&) {
-              // A score row that cannot be read is not counted.
             }
             scores.MoveNext();
             hold.Renew();
           }
         }
       }
-    } catch (const dao::Error&) {
-      // The prompt's walk ends with what it counted.
+      prompts.MoveNext();
     }
-    if (!Next(prompts)) break;
-  }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const FailingPrompt& a, const FailingPrompt& b) { return a.count > b.count; });
-  out.ranked = std::move(rows);
-  return out;
+    hold.End();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const FailingPrompt& a, const FailingPrompt& b) { return a.count > b.count; });
+    out.ranked = std::move(rows);
+  });
 }
 
 }  // namespace graphs

@@ -4,17 +4,22 @@
 // cycle, average score per room type or sort-field code, and the prompts that
 // fail most often). Each walk reads the building through table cursors and
 // hands back its points; the page draws them.
+//
+// A walk that cannot read the building (a damaged file, another program's
+// lock) stops there and hands back the failure instead of points, so that the
+// page says the building cannot be read rather than that it holds no data.
+// Each walk reads under one read hold and lets the event loop run through its
+// progress call; for that time the main window takes no input, so that no
+// write a handler makes meanwhile joins the hold's level.
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
-namespace dao {
-class Database;
-class Recordset;
-}  // namespace dao
+#include "platform/dao/dao.h"
 
 namespace graphs {
 
@@ -44,7 +49,9 @@ int CompareAsIndexKeys(const QString& a, const QString& b);
 // that has a bound. The room-based fields (sort fields, room type) are read
 // from the audit's room, which `rooms` ("Room Info") is put on by one keyed
 // seek for the audit when any of them has a bound; an audit whose room is
-// missing fails each such bound. A value that cannot be read fails its test.
+// missing fails each such bound. A value that cannot be read for want of a
+// current row fails its test; a failure to read the building is thrown
+// (dao::Error).
 bool RecordInGraphRange(const GraphRangeSet& ranges, const dao::Recordset& audits, dao::Recordset& rooms);
 
 // The day of a "YYYY-MM-DD" date within its year, counting from 0 (1 January
@@ -60,11 +67,13 @@ enum class CountOutcome {
   NoInspections,  // "Audit Main" is empty
   EmptyCodeTable,  // the code table of a graph by type has no rows
   Counted,        // the walk ran; its points may still be none
+  CannotRead,     // the building could not be read: the count's `failure` says why
 };
 
 // ---- Average score per audit cycle.
 struct CycleCount {
   CountOutcome outcome = CountOutcome::Counted;
+  std::optional<dao::Error> failure;  // with CannotRead
   // One average per cycle whose score total is above 0, in date order, each
   // rounded to two decimals.
   std::vector<double> averages;
@@ -79,6 +88,7 @@ CycleCount CountAuditCycles(const GraphRangeSet& ranges, int cycleDays, dao::Rec
 // ---- Average score per room type or sort-field code.
 struct CodeCount {
   CountOutcome outcome = CountOutcome::Counted;
+  std::optional<dao::Error> failure;  // with CannotRead
   // The codes with a positive score total, in code order, with their averages
   // rounded to two decimals.
   std::vector<QString> codes;
@@ -104,6 +114,7 @@ struct FailingPrompt {
 };
 struct PromptCount {
   CountOutcome outcome = CountOutcome::Counted;
+  std::optional<dao::Error> failure;  // with CannotRead
   // Every score prompt with at least one counted failing score, the highest
   // count first; equal counts keep the order in which the prompts were read.
   std::vector<FailingPrompt> ranked;

@@ -22,6 +22,7 @@
 #include <exception>
 
 #include "audits/audits_page.h"
+#include "audits/read_failures.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -787,6 +788,7 @@ bool GraphsPage::GRAPHDoYearMonth() {
         },
         [this](long long done) { ShowProgress(done); });
   }
+  if (counted.outcome == CountOutcome::CannotRead) return CannotGenerate(audits::CannotReadBuilding(*counted.failure));
   if (counted.outcome == CountOutcome::NoInspections) {
     return CannotGenerate(QStringLiteral("There are no inspections on file."));
   }
@@ -821,6 +823,8 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
         [this](long long done) { ShowProgress(done); });
   }
   switch (counted.outcome) {
+    case CountOutcome::CannotRead:
+      return CannotGenerate(audits::CannotReadBuilding(*counted.failure));
     case CountOutcome::NoInspections:
       return CannotGenerate(QStringLiteral("There are no inspections on file."));
     case CountOutcome::EmptyCodeTable:
@@ -856,7 +860,9 @@ bool GraphsPage::GRAPHDoByPrompt() {
     try {
       database::TblAuditMain->MoveLast();
       counted.outcome = CountOutcome::Counted;
-    } catch (const dao::Error&) {
+    } catch (const dao::Error& e) {
+      // An empty table has no last row; any other failure is the building's.
+      if (audits::IsReadFailure(e)) return CannotGenerate(audits::CannotReadBuilding(e));
     }
   }
   if (counted.outcome == CountOutcome::NoInspections) {
@@ -868,6 +874,7 @@ bool GraphsPage::GRAPHDoByPrompt() {
       GraphRanges, SetupNumber(1), database::Cursor(database::TblPrompts), database::Cursor(database::TblAuditsScore), database::Cursor(database::TblAuditMain),
       database::Cursor(database::TblRoomInfo), [this](long long total) { SetProgressMaximum(total); },
       [this](long long done) { ShowProgress(done); });
+  if (counted.outcome == CountOutcome::CannotRead) return CannotGenerate(audits::CannotReadBuilding(*counted.failure));
   for (const FailingPrompt& row : counted.ranked) {
     auto* item = new QTreeWidgetItem(ListView6);
     item->setText(0, row.prompt);

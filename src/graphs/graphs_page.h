@@ -77,15 +77,16 @@ class GraphsPage : public kit::PageFrame {
   // ---- Drawing.
   // Applies graph style `position` of the style list to the chart controls.
   void DrawGraph(int position);
-  // The three graphs; each draws, or says in a message box why it cannot, and
-  // tells whether it drew.
+  // The three graphs; each draws, or says in a message box why it cannot (a
+  // building that cannot be read included), and tells whether it drew.
   bool GRAPHDoYearMonth();
   bool GRAPHDoByType(int graphUseSF);
   bool GRAPHDoByPrompt();
 
   // ---- The range filter.
   // Whether the "Audit Main" row on which the shared cursor stands lies in
-  // every range (may move the shared "Room Info" cursor).
+  // every range (may move the shared "Room Info" cursor); a failure to read
+  // the building is thrown (dao::Error).
   bool RecordInGraphRange();
   // Stores the range boxes into the range of GraphRangeField and shows the
   // range of field `index`; does nothing while FormMessage holds a text.

@@ -66,7 +66,7 @@ TEST_P(AuditWalkTest, ListsTheMatchingAuditsInIndexOrder) {
   const WalkCase& c = GetParam();
   const auto fill = Find(c.kind, c.key, c.sortField);
   EXPECT_TRUE(fill.searched);
-  EXPECT_FALSE(fill.failed);
+  EXPECT_FALSE(fill.failure);
   EXPECT_EQ(Keys(fill), c.keys);
 }
 
@@ -121,7 +121,7 @@ TEST_F(AuditListTest, SortFieldWalkPassesRoomsWithoutAuditsAndKeepsEachRoomsCell
   Audit(21, "R110", "2009-04-01", "09:00 am", 90.0);
   Audit(22, "R112", "2009-04-01", "10:00 am", 70.0);
   const auto fill = Find(SearchKind::SortField, "7", 1);
-  EXPECT_FALSE(fill.failed);
+  EXPECT_FALSE(fill.failure);
   EXPECT_EQ(Keys(fill), (std::vector<std::string>{"R110 2009-04-01 09:00 am", "R112 2009-04-02 09:00 am",
                                                   "R112 2009-04-01 10:00 am"}));
   ASSERT_EQ(fill.rows.size(), 3u);
@@ -168,7 +168,7 @@ TEST_F(AuditListTest, AFailingDatabaseEndsTheWalkSilently) {
   audits::AuditListFill fill;
   EXPECT_NO_THROW(fill = Find(SearchKind::Date, "2009-01-15"));
   EXPECT_TRUE(fill.searched);
-  EXPECT_TRUE(fill.failed);
+  EXPECT_TRUE(fill.failure);
   EXPECT_TRUE(fill.rows.empty());
 }
 

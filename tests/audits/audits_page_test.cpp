@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -28,7 +30,9 @@
 #include "fixtures/started_program.h"
 #include "graphs/graphs_page.h"
 #include "mainwindow/setup_page.h"
+#include "platform/files/files.h"
 #include "program/main_state.h"
+#include "support/damaged_file.h"
 
 namespace {
 
@@ -431,6 +435,155 @@ TEST_F(AuditsPageTest, AnEmptySortFieldTableEmptiesTheBoxAndTheList) {
   Page().Command12_Click(0);
   EXPECT_EQ(Boxes(), QStringList({"", "", "", "", "", ""}));
   EXPECT_TRUE(Rows().empty());
+}
+
+// ---- Searches that cannot read the building
+
+class UnreadableBuildingTest : public AuditsPageTest {
+ protected:
+  // Zeroes the table or index `name` ("Audit Main.Room" is an index) of the
+  // closed building, as a bad sector leaves it, and opens it again.
+  void Damage(const char* name, bool index) {
+    database::CloseBuildingDatabase();
+    if (index) {
+      testsupport::ZeroIndexRootPage(Path(), name);
+    } else {
+      testsupport::ZeroTableRootPage(Path(), QString::fromLatin1(name));
+    }
+    database::OpenBuildingDatabase();
+    ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+    Ui().ClearCalls();
+  }
+  QString Path() { return files::ResolvePath(SamplePath()); }
+  // The one message shown, "title: text".
+  std::string Told() {
+    const auto boxes = Ui().MessageBoxes();
+    if (boxes.size() != 1) return "messages: " + std::to_string(boxes.size());
+    return (boxes[0].title + QStringLiteral(": ") + boxes[0].text).toStdString();
+  }
+  std::string CannotRead(const QString& reason, const char* then) {
+    return ("CANNOT LIST AUDITS: The database " + Path() + " cannot be read: " + reason + ".  " + then).toStdString();
+  }
+};
+
+// A search whose walk fails says that the building cannot be read, in place
+// of an empty list that reads as a key without audits.
+TEST_F(UnreadableBuildingTest, ASearchThatCannotReadSaysSo) {
+  struct Case {
+    const char* what;
+    const char* damaged;
+    bool index;
+    int box;  // 1 room, 5 date, 6 sort-field value
+    const char* key;
+  };
+  const Case cases[] = {
+      {"room, its index", "Audit Main.Room", true, 1, "101"},
+      {"date, its index", "Audit Main.Date", true, 5, "2024-03-04"},
+      {"sort-field value, the audits", "Audit Main", false, 6, "1"},
+  };
+  const QString path = Path();
+  const QString sound = path + QStringLiteral(".sound");
+  database::CloseBuildingDatabase();
+  ASSERT_TRUE(QFile::copy(path, sound));
+  database::OpenBuildingDatabase();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Damage(c.damaged, c.index);
+    QLineEdit* box = c.box == 1 ? Page().Text1 : c.box == 5 ? Page().Text5 : Page().Text6;
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LIST AUDITS"));
+    Enter(box, QString::fromLatin1(c.key));
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Ui().MessageBoxes()[0].title, QStringLiteral("CANNOT LIST AUDITS"));
+    const QString text = Ui().MessageBoxes()[0].text;
+    EXPECT_TRUE(text.startsWith("The database " + path + " cannot be read: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(path + " is not a database or is damaged.  No audits could be listed."))
+        << text.toStdString();
+    EXPECT_EQ(Ui().MessageBoxes()[0].icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    database::CloseBuildingDatabase();
+    files::DeleteFile(path);
+    ASSERT_TRUE(QFile::copy(sound, path));
+    database::OpenBuildingDatabase();
+  }
+}
+
+// Another program holds the building under an exclusive lock: the search
+// says it is in use; once the lock has ended, the same search lists the
+// room's two audits.
+TEST_F(UnreadableBuildingTest, ASearchAfterAnotherProgramsLockListsTheAudits) {
+  QProcess other;
+  other.start(QStringLiteral(ZNT_TEST_HELPER_DIR) + QStringLiteral("/sqlite_client"), {Path()});
+  auto answer = [&other] {
+    while (!other.canReadLine()) {
+      if (!other.waitForReadyRead(30000)) return QStringLiteral("no answer");
+    }
+    return QString::fromUtf8(other.readLine()).trimmed();
+  };
+  ASSERT_TRUE(other.waitForStarted(30000));
+  ASSERT_EQ(answer(), QStringLiteral("open"));
+  other.write("BEGIN EXCLUSIVE\n");
+  ASSERT_EQ(answer(), QStringLiteral("ok"));
+  const int wait = dao::BusyTimeout();
+  dao::SetBusyTimeout(100);
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LIST AUDITS"));
+  Enter(Page().Text1, "101");
+  dao::SetBusyTimeout(wait);
+  EXPECT_EQ(Told(), CannotRead(database::InUseByAnotherProgram(), "No audits could be listed."));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+
+  other.write("ROLLBACK\nquit\n");
+  other.closeWriteChannel();
+  EXPECT_EQ(answer(), QStringLiteral("ok"));
+  if (!other.waitForFinished(30000)) other.kill();
+  Ui().ClearCalls();
+  Enter(Page().Text1, "101");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"101 2024-03-04 09:15 am 76.00", "101 2024-04-08 02:30 pm 96.00"}));
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
+}
+
+// An arrow whose step cannot read the building says so and leaves the boxes
+// as they were, instead of emptying its box and listing nothing.
+TEST_F(UnreadableBuildingTest, AnArrowThatCannotReadSaysSoAndKeepsTheBoxes) {
+  struct Case {
+    const char* what;
+    const char* damaged;
+    int box;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the room arrow", "Room Info", 1, "101"},
+      {"the date arrow", "Audit Main", 5, "2024-03-04"},
+      {"the sort-field arrow", "Sort Field 1", 6, "1"},
+  };
+  const QString path = Path();
+  const QString sound = path + QStringLiteral(".sound");
+  database::CloseBuildingDatabase();
+  ASSERT_TRUE(QFile::copy(path, sound));
+  database::OpenBuildingDatabase();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Damage(c.damaged, false);
+    QLineEdit* box = c.box == 1 ? Page().Text1 : c.box == 5 ? Page().Text5 : Page().Text6;
+    box->setText(QString::fromLatin1(c.text));
+    const QStringList before = Boxes();
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LIST AUDITS"));
+    if (c.box == 1) Page().Command13_Click(0);
+    if (c.box == 5) Page().Command11_Click(0);
+    if (c.box == 6) Page().Command12_Click(0);
+    const QString text = Ui().MessageBoxes().empty() ? QString() : Ui().MessageBoxes().back().text;
+    EXPECT_EQ(Ui().MessageBoxes().size(), 1u);
+    EXPECT_TRUE(text.startsWith("The database " + path + " cannot be read: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" is not a database or is damaged.  The list stays as it was.")) << text.toStdString();
+    EXPECT_EQ(Boxes(), before);
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    box->clear();
+    database::CloseBuildingDatabase();
+    files::DeleteFile(path);
+    ASSERT_TRUE(QFile::copy(sound, path));
+    database::OpenBuildingDatabase();
+  }
 }
 
 TEST_F(AuditsPageTest, TheMenuSetsTheMinimumWithOneCheckMark) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -30,10 +31,12 @@
 #include "database/records.h"
 #include "graphs/corrective_action.h"
 #include "graphs_fixture.h"
+#include "platform/files/files.h"
 #include "program/main_state.h"
 #include "recording_sheet.h"
 #include "reports/report_data_setup.h"
 #include "reports/report_state.h"
+#include "support/damaged_file.h"
 #include "support/file_permissions.h"
 
 namespace {
@@ -415,6 +418,73 @@ TEST_F(CorrectiveActionTest, MoreRowsThanASheetHoldsStopsWithoutSaving) {
   EXPECT_EQ(box.icon, ui::Icon::Exclamation);
   EXPECT_EQ(log_->saves, 0);
   EXPECT_LE(log_->LastRow(), 14);
+}
+
+// The walk lets the events run for its progress while its read hold is held:
+// the main window takes no input meanwhile (the progress window stays), and
+// it takes input again once the export is done.
+TEST_F(CorrectiveActionTest, WhileTheRowsAreReadTheMainWindowTakesNoInput) {
+  Catalogue();
+  AddRoom("101", "Reception");
+  AddAudit(1, "101", "2009-01-12", 70);
+  AddScore(1, "00001", 3);
+  const auto takesInput = [this] { return Form().menuBar()->isEnabled() || Form().centralWidget()->isEnabled(); };
+  int polls = 0;
+  int pollsWithInput = 0;
+  Ui().SetDoEventsHook([&] {
+    if (dao::TransactionDepth() == 0) return;
+    ++polls;
+    if (takesInput()) ++pollsWithInput;
+  });
+  Export(Inputs{});
+  Ui().SetDoEventsHook({});
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(pollsWithInput, 0);
+  EXPECT_TRUE(takesInput());
+}
+
+// An export that cannot read the building says so and writes nothing; it
+// never ends as a complete workbook without rows.
+TEST_F(CorrectiveActionTest, AnExportThatCannotReadTheBuildingSaysSoAndWritesNothing) {
+  Catalogue();
+  AddRoom("101", "Reception");
+  AddAudit(1, "101", "2009-01-12", 70);
+  AddScore(1, "00001", 3);
+  const char* const damaged[] = {"Audit Main", "Audits- Score"};
+  const QString path = files::ResolvePath(SamplePath());
+  const QString sound = path + QStringLiteral(".sound");
+  database::CloseBuildingDatabase();
+  ASSERT_TRUE(QFile::copy(path, sound));
+  for (const char* table : damaged) {
+    SCOPED_TRACE(table);
+    files::DeleteFile(path);
+    ASSERT_TRUE(QFile::copy(sound, path));
+    testsupport::ZeroTableRootPage(path, QString::fromLatin1(table));
+    database::OpenBuildingDatabase();
+    ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+    Ui().ClearCalls();
+    WriteFile(path_, "old");
+    const int saves = log_->saves;
+    AnswerFilterWindow(Inputs{});
+    Ui().ExpectSaveFile(path_);
+    Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE FILE?"));
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT EXPORT"));
+    graphs::CreateCorrectiveAction_Excel();
+    const auto box = Ui().MessageBoxes().back();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("The database ") + path + QStringLiteral(" cannot be read: ")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral(" is not a database or is damaged.  The file ") + path_ +
+                                  QStringLiteral(" has not been written.")))
+        << box.text.toStdString();
+    EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+    EXPECT_EQ(log_->saves, saves);
+    EXPECT_EQ(ReadFile(path_), QByteArray("old"));
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    database::CloseBuildingDatabase();
+  }
+  files::DeleteFile(path);
+  ASSERT_TRUE(QFile::copy(sound, path));
+  database::OpenBuildingDatabase();
 }
 
 TEST_F(CorrectiveActionTest, TheProgressFollowsTheAuditsVisited) {

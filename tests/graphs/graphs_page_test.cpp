@@ -2,6 +2,7 @@
 // setup toggle, the data selection with "Use formula", and the range filter.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPieSeries>
 #include <QProgressBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <set>
@@ -22,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "reports/formulate.h"
 #include "reports/report_state.h"
+#include "support/damaged_file.h"
 #include "support/layout_check.h"
 
 namespace {
@@ -216,6 +219,169 @@ TEST_F(GraphsPageTest, AFailedRunShowsNoChartAndNoActions) {
   Page().Command9_Click();
   EXPECT_FALSE(AnyChartShown());
   EXPECT_FALSE(ActionsShown());
+}
+
+// ---- What a count holds
+
+// Presses `button` as assistive technology does, through its accessible
+// interface, and lets the deferred press run.
+void PressAccessibly(QWidget* button) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+  ASSERT_NE(face, nullptr);
+  ASSERT_NE(face->actionInterface(), nullptr);
+  face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+}
+
+// The first sort field's name as the program reads it (its own writes
+// included, those of a level not yet committed too).
+QString SortFieldNameAsRead() {
+  database::TblBuildingInfo->MoveFirst();
+  return database::TblBuildingInfo->Get("Sort Field 1 Desc").toString();
+}
+
+class CountHoldTest : public GraphsPageTest {
+ protected:
+  void SetUp() override {
+    GraphsPageTest::SetUp();
+    Code(0, "OFFICE");
+    Prompt("00001", "Floors clean", "S");
+    Score(1, "00001", 0);
+  }
+  QString Committed(const char* select) { return testsupport::CommittedText(SamplePath(), select); }
+  bool TakesInput() { return Form().menuBar()->isEnabled() || Form().centralWidget()->isEnabled(); }
+};
+
+// Each graph lets the window's events run while it counts under its read
+// hold; for that time the main window takes no click, key or menu command,
+// so that nothing a user starts meanwhile joins the hold's level.
+TEST_F(CountHoldTest, WhileAGraphCountsTheWindowTakesNoInput) {
+  for (const int trend : {0, 1, 6}) {
+    int polls = 0;
+    int pollsWithInput = 0;
+    Ui().SetDoEventsHook([&] {
+      if (dao::TransactionDepth() == 0) return;
+      ++polls;
+      if (TakesInput()) ++pollsWithInput;
+    });
+    ASSERT_TRUE(Draw(trend)) << trend;
+    EXPECT_GT(polls, 0) << trend;
+    EXPECT_EQ(pollsWithInput, 0) << trend;
+    EXPECT_TRUE(TakesInput()) << trend;
+  }
+  Ui().SetDoEventsHook(nullptr);
+}
+
+// The user turns to the Setup page while the prompts graph counts (a graph
+// that leaves "Update" enabled), types a sort field's name and presses
+// "Update" through the accessibility bus; the hold's commit then fails. The
+// window takes none of it inside the hold, whose failure would undo the
+// Update unseen: the count says the building could not be read, and once the
+// graph is done the same steps store the name on their own.
+TEST_F(CountHoldTest, AnUpdateDuringACountWhoseHoldFailsIsNotTakenAndTheFailureIsTold) {
+  // A table that nothing reads, to be found damaged during the count.
+  database::CloseBuildingDatabase();
+  testsupport::AddUnreadTable(files::ResolvePath(SamplePath()), QStringLiteral("Not Counted"));
+  database::OpenBuildingDatabase();
+  ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+  Form().show();
+  Form().TabStrip1->SelectTab(4);
+  QApplication::processEvents();
+  Ui().ClearCalls();
+  const QString before = Committed("SELECT [Sort Field 1 Desc] FROM [Building Info]");
+  ASSERT_NE(before, QStringLiteral("Level"));
+  const auto turnToSetupAndUpdate = [this] {
+    kit::TabStrip* tabs = Form().TabStrip1;
+    int setup = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i).contains(QLatin1String("Setup"))) setup = i;
+    ASSERT_GE(setup, 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(setup).center());
+    Form().Setup->Text2[0]->setText(QStringLiteral("Level"));
+    PressAccessibly(Form().Setup->Command2);
+  };
+  std::optional<QString> readDuringCount;
+  bool turned = false;  // once: the steps let events run too
+  Ui().SetDoEventsHook([&] {
+    if (turned || dao::TransactionDepth() == 0) return;
+    turned = true;
+    turnToSetupAndUpdate();
+    readDuringCount = SortFieldNameAsRead();
+    // Another table of the file is found damaged: the hold's commit fails.
+    testsupport::SpoilWhileOpen(files::ResolvePath(SamplePath()), QStringLiteral("Not Counted"));
+  });
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT GENERATE GRAPH"));
+  EXPECT_FALSE(Draw(6));
+  Ui().SetDoEventsHook(nullptr);
+  ASSERT_TRUE(readDuringCount.has_value());
+  EXPECT_EQ(*readDuringCount, before) << "the Update was served inside the count's hold";
+  ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+  const QString told = Ui().MessageBoxes()[0].text;
+  EXPECT_TRUE(told.startsWith(QStringLiteral("The database ") + files::ResolvePath(SamplePath()) +
+                              QStringLiteral(" cannot be read: ")))
+      << told.toStdString();
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+  EXPECT_EQ(Committed("SELECT [Sort Field 1 Desc] FROM [Building Info]"), before);
+
+  // The count is over: the same steps are served, and the name is stored.
+  ASSERT_TRUE(TakesInput());
+  turnToSetupAndUpdate();
+  EXPECT_EQ(Committed("SELECT [Sort Field 1 Desc] FROM [Building Info]"), QStringLiteral("Level"));
+  EXPECT_EQ(Form().Setup->Text2[0]->text(), QStringLiteral("Level"));
+}
+
+// A count that cannot read the building says so; it never passes for a
+// building without audits or without data.
+TEST_F(CountHoldTest, ACountThatCannotReadTheBuildingSaysSo) {
+  struct Case {
+    const char* what;
+    int trend;
+    const char* damaged;  // the table or index zeroed ("Audit Main.Date": an index)
+    bool index;
+  };
+  const Case cases[] = {
+      {"the trend by cycle, its audits", 0, "Audit Main", false},
+      {"the trend by cycle, its date index", 0, "Audit Main.Date", true},
+      {"the graph by room type, its audits", 1, "Audit Main", false},
+      {"the graph by room type, its rooms", 1, "Room Info", false},
+      {"the prompts graph, its audits", 6, "Audit Main", false},
+      {"the prompts graph, its scores", 6, "Audits- Score", false},
+  };
+  const QString path = files::ResolvePath(SamplePath());
+  const QString copy = path + QStringLiteral(".sound");
+  database::CloseBuildingDatabase();
+  ASSERT_TRUE(QFile::copy(path, copy));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files::DeleteFile(path);
+    ASSERT_TRUE(QFile::copy(copy, path));
+    if (c.index) {
+      testsupport::ZeroIndexRootPage(path, c.damaged);
+    } else {
+      testsupport::ZeroTableRootPage(path, QString::fromLatin1(c.damaged));
+    }
+    database::OpenBuildingDatabase();
+    ASSERT_TRUE(database::BuildingDatabaseIsOpen());
+    Ui().ClearCalls();
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT GENERATE GRAPH"));
+    EXPECT_FALSE(Draw(c.trend));
+    ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+    const QString told = Ui().MessageBoxes()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The database ") + path + QStringLiteral(" cannot be read: ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral(" is not a database or is damaged."))) << told.toStdString();
+    EXPECT_EQ(Page().ShownChart, 0);
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    EXPECT_TRUE(TakesInput());
+    database::CloseBuildingDatabase();
+  }
+  // The sound file draws as before.
+  files::DeleteFile(path);
+  ASSERT_TRUE(QFile::copy(copy, path));
+  database::OpenBuildingDatabase();
+  Ui().ClearCalls();
+  for (const int trend : {0, 1, 6}) EXPECT_TRUE(Draw(trend)) << trend;
+  EXPECT_TRUE(Ui().MessageBoxes().empty());
 }
 
 // ---- The data selection

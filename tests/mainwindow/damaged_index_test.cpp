@@ -1,6 +1,7 @@
 // A building whose "Audit Main" index "Room" is damaged: a walk over it
-// fails, and the read hold over the walk fails to commit. The engine is left
-// as the walk found it, so the Setup page's Update that follows is stored.
+// fails, says that the building cannot be read, and the read hold over the
+// walk fails to commit. The engine is left as the walk found it, so the Setup
+// page's Update that follows is stored.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -47,6 +48,12 @@ TEST_P(DamagedIndexTest, TheSetupUpdateAfterAFailedWalkIsStored) {
   GetParam().walk(form, Ui());
   EXPECT_EQ(dao::TransactionDepth(), 0);
   Ui().ExpectQueueUsedUp();
+  // The walk's failure is told as the building's, never as a building
+  // without audits.
+  ASSERT_EQ(Ui().MessageBoxes().size(), 1u);
+  EXPECT_TRUE(Ui().MessageBoxes()[0].text.startsWith(QStringLiteral("The database ")) &&
+              Ui().MessageBoxes()[0].text.contains(QStringLiteral(" cannot be read: ")))
+      << Ui().MessageBoxes()[0].text.toStdString();
   Ui().ClearCalls();
 
   form.TabStrip1->SelectTab(5);
@@ -60,7 +67,9 @@ TEST_P(DamagedIndexTest, TheSetupUpdateAfterAFailedWalkIsStored) {
 INSTANTIATE_TEST_SUITE_P(
     Walks, DamagedIndexTest,
     ::testing::Values(WalkCase{"RoomSearch",
-                               [](mainwindow::Audit_Main& form, testsupport::ScriptedInteraction&) {
+                               [](mainwindow::Audit_Main& form, testsupport::ScriptedInteraction& ui) {
+                                 // The list says it could not be read.
+                                 ui.ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LIST AUDITS"));
                                  form.Audits->Text1->setText(QStringLiteral("101"));
                                  int enter = 13;
                                  form.Audits->Text1_KeyPress(enter);
@@ -68,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"GraphByRoomType",
                                [](mainwindow::Audit_Main& form, testsupport::ScriptedInteraction& ui) {
                                  form.TabStrip1->SelectTab(4);
-                                 // The walk finds nothing it can count.
-                                 ui.ExpectAnyMsgBox();
+                                 // The count says it could not be read.
+                                 ui.ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT GENERATE GRAPH"));
                                  form.Graphs->Combo1->setCurrentIndex(1);
                                  form.Graphs->Command9_Click();
                                }}),

@@ -4,7 +4,7 @@ namespace dao {
 
 ReadHold::ReadHold() { Begin(); }
 
-ReadHold::~ReadHold() { End(); }
+ReadHold::~ReadHold() { static_cast<void>(Let()); }
 
 void ReadHold::Begin() {
   since_ = std::chrono::steady_clock::now();
@@ -12,10 +12,16 @@ void ReadHold::Begin() {
   try {
     BeginTrans();
     held_ = true;
-  } catch (const Error&) {
-    // A begin that fails leaves nothing open; the walk reads row by row.
+  } catch (const Error& e) {
+    // A begin that fails leaves nothing open; the walk reads row by row, and
+    // End tells it.
     held_ = false;
+    Note(e);
   }
+}
+
+void ReadHold::Note(std::optional<Error> failure) {
+  if (failure && !failure_) failure_ = std::move(failure);
 }
 
 void ReadHold::Renew() {
@@ -24,11 +30,11 @@ void ReadHold::Renew() {
 }
 
 void ReadHold::Restart() {
-  End();
+  Note(Let());
   Begin();
 }
 
-std::optional<Error> ReadHold::End() {
+std::optional<Error> ReadHold::Let() {
   if (!held_) return std::nullopt;
   held_ = false;
   std::optional<Error> failure;
@@ -45,6 +51,13 @@ std::optional<Error> ReadHold::End() {
     const std::optional<Error> rollback = RollbackTo(depth_);
     if (!failure) failure = rollback;
   }
+  return failure;
+}
+
+std::optional<Error> ReadHold::End() {
+  Note(Let());
+  std::optional<Error> failure = std::move(failure_);
+  failure_.reset();
   return failure;
 }
 

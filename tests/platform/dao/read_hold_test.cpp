@@ -2,7 +2,10 @@
 // which ends at the depth it began at whatever its commit does, so that a
 // walk over a damaged file never leaves the engine a level deep with every
 // later write refused.
+#include <sqlite3.h>
+
 #include "dao_fixture.h"
+#include "platform/dao/dao_internal.h"
 #include "platform/dao/read_hold.h"
 #include "support/damaged_file.h"
 
@@ -128,6 +131,67 @@ TEST_F(ReadHoldTest, EndTellsTheCommitsFailureAndKeepsTheCallersLevel) {
   dao::CommitTrans();
   rooms->Close();
   db->Close();
+}
+
+// The program's own connection to the file at `path`, for a test that puts it
+// in a state the layer does not know of.
+sqlite3* ConnectionOf(const QString& path) {
+  for (dao::Database::Impl* d : dao::detail::TheEngine().open)
+    if (d->path == path) return d->db;
+  return nullptr;
+}
+
+// A hold whose level could not be begun, or whose commit failed at a renewal
+// before a later level committed, tells that failure at its End: the walk it
+// held is not taken for one read whole. Each failure is told once.
+TEST_F(ReadHoldTest, EndTellsABeginOrARenewalThatFailed) {
+  enum class Failing { Begin, RenewalsCommit };
+  const struct {
+    const char* what;
+    Failing failing;
+    dao::ErrorCode told;
+  } cases[] = {{"a begin that fails", Failing::Begin, dao::ErrEngineFailure},
+               {"a renewal whose commit fails", Failing::RenewalsCommit, dao::ErrNotADatabase}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto db = MakeDamagedNameIndex();
+    auto rooms = db->OpenTable("Rooms");
+    sqlite3* connection = ConnectionOf(db->path());
+    ASSERT_NE(connection, nullptr);
+    if (c.failing == Failing::Begin) {
+      // A transaction the layer does not know of: its own begin is refused.
+      ASSERT_EQ(sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    std::optional<dao::Error> told;
+    {
+      dao::ReadHold hold;
+      if (c.failing == Failing::Begin) {
+        EXPECT_FALSE(hold.held());
+        EXPECT_EQ(dao::TransactionDepth(), 0);
+        rooms->SetIndex("PrimaryKey");
+        rooms->MoveFirst();  // the walk still reads
+      } else {
+        try {
+          rooms->SetIndex("Name");
+          rooms->MoveFirst();
+        } catch (const dao::Error&) {
+        }
+        hold.Restart();  // its commit fails; the new level commits
+        EXPECT_TRUE(hold.held());
+        rooms->SetIndex("PrimaryKey");
+        rooms->MoveFirst();
+      }
+      told = hold.End();
+      EXPECT_FALSE(hold.End().has_value()) << "a failure is told once";
+    }
+    if (c.failing == Failing::Begin) sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->number(), c.told) << told->text().toStdString();
+    EXPECT_EQ(dao::TransactionDepth(), 0);
+    rooms->Close();
+    db->Close();
+    dao::DeleteDatabaseFile(Path(kFile));
+  }
 }
 
 }  // namespace
