@@ -376,6 +376,34 @@ TEST_F(PalmSendTest, ALinkAtTheQueueLockStopsTheSendSayingSo) {
   EXPECT_EQ(activityAnnounced_, 0);
 }
 
+// A link to /dev/zero planted at the queue itself ended the send with an
+// uncaught std::bad_alloc once the memory was full: it is refused unread, and
+// the send stops with its queue message as at the lock.
+TEST_F(PalmSendTest, ALinkToADeviceAtTheQueueStopsTheSendSayingSo) {
+  const QString queue = ProgramFolder() + "Palm Pilot/HotSync/queue.txt";
+  QFile::remove(queue);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), queue));
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  bool closed = false;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    closed = w.Closed();
+    return 0;
+  });
+  Send(1);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            QStringLiteral("The HotSync queue could not be written: ") + queue +
+                QStringLiteral(" is not a regular file.  Nothing has been sent to the palm."));
+  EXPECT_EQ(QFileInfo(queue).symLinkTarget(), QStringLiteral("/dev/zero"));
+  EXPECT_TRUE(handsync::HandheldFiles(ProgramFolder(), kUser).isEmpty());
+  EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).size(), before);
+  EXPECT_EQ(activityAnnounced_, 0);
+}
+
 // A HotSync that carried none of the transfer's files (the queue was emptied
 // behind the window's back, as an earlier build's cut-off HotSync left it)
 // records no load and merges nothing: the window says so and waits, with the
@@ -554,11 +582,9 @@ TEST_F(PalmSendTest, ARetrieveWhoseQueueCannotBeWrittenStopsSayingWhy) {
   Page().Command8_Click();
   EXPECT_TRUE(closed);
   const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
-  EXPECT_TRUE(stop.text.startsWith(QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
-                                   "Palm Pilot/HotSync/queue.txt: "))
-      << stop.text.toStdString();
-  EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".  Nothing has been requested from the palm.")))
-      << stop.text.toStdString();
+  EXPECT_EQ(stop.text, QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
+                           "Palm Pilot/HotSync/queue.txt is a folder, not a file.  Nothing has been requested from the "
+                           "palm.");
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
   EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_EQ(activityAnnounced_, 0);
