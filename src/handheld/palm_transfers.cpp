@@ -12,6 +12,7 @@
 #include "handheld/retrieve/palm_retrieve.h"
 #include "handheld/send/palm_load_database.h"
 #include "handheld/send/prepare_tables.h"
+#include "kit/editor_parts.h"
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
@@ -48,6 +49,56 @@ void ShowNoSchemes() {
 // stopped in another building.
 void ReopenCurrentBuilding() { database::ReopenAfterOperation(); }
 
+// How the look-up of the current building's first scheme ended.
+enum class SchemeLookup {
+  Found,    // the scheme is the building's first
+  None,     // the building has no scheme
+  Stopped,  // the building could not be read, and the user has been told
+};
+
+// The first scheme of the current building, by its primary key. Only a table
+// that was read says that the building has no scheme: another program's lock
+// (beyond the wait) is told with the offer to try again, and any other
+// failure to read stops the send with its cause. A building that such a lock
+// left closed is opened again first, with the same offer; the pages follow it
+// once it is open.
+SchemeLookup FirstSchemeOfCurrentBuilding(QString& scheme) {
+  scheme.clear();
+  if (!database::BuildingDatabaseIsOpen()) {
+    database::ReopenAfterOperation(database::Reopen::Switch);
+    if (!database::BuildingDatabaseIsOpen()) return SchemeLookup::Stopped;
+  }
+  const QString path = program::DataFolder + program::CurrentDatabaseFile;
+  for (;;) {
+    try {
+      ui::SetMousePointer(ui::Pointer::Hourglass);
+      dao::Recordset& schemes = database::Cursor(database::TblSchemeNames);
+      schemes.SetIndex(QStringLiteral("PrimaryKey"));
+      schemes.MoveFirst();
+      if (!schemes.IsEOF()) scheme = schemes.Get(QStringLiteral("Scheme Number")).toString();
+      ui::SetMousePointer(ui::Pointer::Default);
+      return scheme.isEmpty() ? SchemeLookup::None : SchemeLookup::Found;
+    } catch (const dao::Error& e) {
+      ui::SetMousePointer(ui::Pointer::Default);
+      // The engine has no first row to move to in an empty table.
+      if (e.number() == dao::ErrNoCurrentRecord) return SchemeLookup::None;
+      if (e.number() != dao::ErrLocked) {
+        ui::MsgBox(QStringLiteral("The database ") + path + QStringLiteral(" cannot be read: ") + kit::FailureText(e) +
+                       QStringLiteral(".  Nothing has been sent to the palm."),
+                   ui::Buttons::OK, ui::Icon::Warning, QStringLiteral("CANNOT LOAD PALM"));
+        return SchemeLookup::Stopped;
+      }
+      ui::Beep();
+      const ui::Answer answer =
+          ui::MsgBox(QStringLiteral("The database ") + path +
+                         QStringLiteral(" cannot be read: it is in use by another program.  Would you like to try "
+                                        "again?"),
+                     ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("DATABASE IN USE"), ui::Answer::Yes);
+      if (answer != ui::Answer::Yes) return SchemeLookup::Stopped;
+    }
+  }
+}
+
 }  // namespace
 
 QString PalmPage::SelectedPalmUser() const {
@@ -83,18 +134,14 @@ void PalmPage::SendToPalm(std::int16_t mode) {
   ClearSendList();
   if (mode == 1) {
     QString scheme;
-    try {
-      dao::Recordset* schemes = database::TblSchemeNames.get();
-      if (schemes) {
-        schemes->SetIndex(QStringLiteral("PrimaryKey"));
-        schemes->MoveFirst();
-        if (!schemes->IsEOF()) scheme = schemes->Get(QStringLiteral("Scheme Number")).toString();
-      }
-    } catch (const dao::Error&) {
-    }
-    if (scheme.isEmpty()) {
-      ShowNoSchemes();
-      return;
+    switch (FirstSchemeOfCurrentBuilding(scheme)) {
+      case SchemeLookup::Found:
+        break;
+      case SchemeLookup::None:
+        ShowNoSchemes();
+        return;
+      case SchemeLookup::Stopped:
+        return;
     }
     PalmDatabaseList[1] = {program::CurrentDatabaseFile, scheme};
   } else if (mode == 2) {

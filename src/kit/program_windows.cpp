@@ -8,6 +8,7 @@
 #include "kit/menu_key.h"
 #include "kit/progress_bars.h"
 #include "kit/screen_room.h"
+#include "kit/settings_notice.h"
 #include "kit/title_room.h"
 #include "kit/window_font.h"
 
@@ -26,6 +27,7 @@ void PrepareProgramWindows() {
   InstallControlAccessibility();
   TellProgressOfEveryBar();
   WidenWindowsToTheirTitles();
+  TellRefusedSettingsFiles();
 }
 
 }  // namespace kit

@@ -203,6 +203,52 @@ TEST_F(PalmRetrieveAuditsTest, ABuildingNotMergedIsToldAfterTheResultsWindowHasC
   EXPECT_EQ(calls[static_cast<size_t>(box)].icon, ui::Icon::Exclamation);
 }
 
+// The audit table comes back from the handheld cut inside its last page:
+// the retrieve says the file is damaged and merges nothing, and the audits
+// stay on the handheld, so that a retrieve of a sound copy brings them in.
+TEST_F(PalmRetrieveAuditsTest, ACutAuditTableIsDamagedAndItsAuditsStayOnTheHandheld) {
+  LoadHandheld();
+  ASSERT_EQ(Tool({"audit", kUser, "01", "101", "JDOE", "S:00001=9"}), 0) << toolError_;
+  const QString onHandheld = handsync::HandheldFolder(ProgramFolder(), kUser) + "KX_MAIN.MDB";
+  QFile whole(onHandheld);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray sound = whole.readAll();
+  whole.close();
+  ASSERT_GT(sound.size(), 4096);
+  const QByteArray cut = sound.left(sound.size() - 768);
+  {
+    QFile file(onHandheld);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(cut), cut.size());
+  }
+  const QString sample = DataFolder() + "ZNT_SAMPLE.MDB";
+  const QStringList auditsBefore = TableRows(sample, "Audit Main", {"Audit_ID", "Room Number"});
+
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RETRIEVE");
+  Retrieve();
+  EXPECT_EQ(Ui().Last(testsupport::UiCallKind::MsgBox).text,
+            "The handheld file " + ProgramFolder() + "Palm Pilot/KX_MAIN.MDB cannot be read: the file " +
+                ProgramFolder() + "Palm Pilot/KX_MAIN.MDB is not a database or is damaged (its size of " +
+                QString::number(cut.size()) + " bytes is not a whole number of its 4096-byte pages).");
+  EXPECT_EQ(Ui().ModalCount("PalmSavedAudits"), 0);
+  EXPECT_EQ(TableRows(sample, "Audit Main", {"Audit_ID", "Room Number"}), auditsBefore);
+  {
+    QFile file(onHandheld);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), cut);
+  }
+
+  // The handheld's sound copy: its audit is merged.
+  {
+    QFile file(onHandheld);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(sound), sound.size());
+  }
+  Retrieve();
+  EXPECT_EQ(shownRows_, QStringList({"SAMPLE|1|0|1", "B2|0|0|2"}));
+  EXPECT_EQ(TableRows(sample, "Audit Main", {"Audit_ID", "Room Number"}).size(), auditsBefore.size() + 1);
+}
+
 // The results window shown for real and closed with Esc: the focus is then
 // on the user list, so the Space pressed next starts no second transfer.
 TEST_F(PalmRetrieveAuditsTest, EscOnTheResultsThenSpaceStartsNoSecondTransfer) {

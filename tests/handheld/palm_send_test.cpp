@@ -26,6 +26,7 @@
 #include "handheld/send/prepare_tables.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"
+#include "platform/dao/dao_fixture.h"
 #include "randomrooms/room_range.h"
 #include "send_fixture.h"
 
@@ -167,6 +168,96 @@ TEST_F(PalmSendTest, ACurrentBuildingWithoutSchemesIsNotSent) {
                            "and try again."));
   EXPECT_EQ(handheld::CountSendList(), 0);
   EXPECT_TRUE(PalmDatabaseList[3][1].isEmpty());
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+}
+
+// Another program holds the current building under SQLite's exclusive lock:
+// its schemes cannot be read, which is no proof that it has none. The send
+// says the building is in use and offers to try again; nothing is queued
+// while the lock lasts, and the send goes through once it has ended.
+TEST_F(PalmSendTest, ACurrentBuildingLockedByAnotherProgramIsInUseNotWithoutSchemes) {
+  const int timeout = dao::BusyTimeout();
+  dao::SetBusyTimeout(0);
+  struct Restore {
+    int timeout;
+    ~Restore() { dao::SetBusyTimeout(timeout); }
+  } restore{timeout};
+  dao_test::SqliteClient other(Db("ZNT_SAMPLE.MDB"));
+  ASSERT_TRUE(other.started() && other.open());
+  ASSERT_EQ(other.Send(QStringLiteral("BEGIN EXCLUSIVE")), "ok");
+
+  // Yes tries again and meets the lock again; No stops the send.
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("DATABASE IN USE"));
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATABASE IN USE"));
+  Send(1);
+  const auto boxes = Ui().MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.text, "The database " + Db("ZNT_SAMPLE.MDB") +
+                            " cannot be read: it is in use by another program.  Would you like to try again?");
+    EXPECT_EQ(box.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+    EXPECT_EQ(box.defaultButton, ui::Answer::Yes);
+  }
+  EXPECT_EQ(handheld::CountSendList(), 0);
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+  EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+
+  ASSERT_EQ(other.Send(QStringLiteral("ROLLBACK")), "ok");
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  OnTransfer(true);
+  Send(1);
+  EXPECT_EQ(PalmDatabaseList[1], (handheld::SendListRow{"ZNT_SAMPLE.MDB", "QUICK"}));
+  EXPECT_EQ(handsync::HandheldFiles(ProgramFolder(), kUser).size(), 26);
+}
+
+// The building was left closed by another program's exclusive hold (its
+// reopen after an operation was given up): the send opens it again, with the
+// offer to try again while the hold lasts, and never reads a closed building
+// as one without schemes.
+TEST_F(PalmSendTest, ACurrentBuildingLeftClosedByAnExclusiveHoldIsOpenedAgainForTheSend) {
+  database::CloseBuildingDatabase();
+  {
+    dao_test::Holder holder(Db("ZNT_SAMPLE.MDB"), QStringLiteral("exclusive"));
+    ASSERT_TRUE(holder.started() && holder.open()) << holder.reply().toStdString();
+    Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("DATABASE IN USE"));
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("DATABASE CLOSED"));
+    Send(1);
+    EXPECT_EQ(Ui().MessageBoxes().front().text,
+              "The database " + Db("ZNT_SAMPLE.MDB") +
+                  " could not be opened again: another program has it open exclusively.  Would you like to try again?");
+    EXPECT_EQ(Ui().MessageBoxes().size(), 2u);
+    EXPECT_FALSE(database::BuildingDatabaseIsOpen());
+    EXPECT_EQ(handheld::CountSendList(), 0);
+    EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+    EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
+  }
+  Ui().ClearCalls();
+  Ui().ExpectMsgBox(ui::Answer::No, QStringLiteral("OVERWRITE PALM DATA?"));
+  Send(1);
+  EXPECT_TRUE(database::BuildingDatabaseIsOpen());
+  EXPECT_EQ(PalmDatabaseList[1], (handheld::SendListRow{"ZNT_SAMPLE.MDB", "QUICK"}));
+  EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
+}
+
+// A scheme table that cannot be read for another reason stops the send with
+// its cause; it is not taken for a building without schemes either.
+TEST_F(PalmSendTest, ASchemeTableThatCannotBeReadStopsTheSendWithItsCause) {
+  database::CloseBuildingDatabase();
+  {
+    auto db = dao::OpenDatabase(Db("ZNT_SAMPLE.MDB"));
+    db->DeleteIndex(QStringLiteral("Scheme Names"), QStringLiteral("PrimaryKey"));
+    db->Close();
+  }
+  database::OpenBuildingDatabase();
+  Ui().ClearCalls();
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  Send(1);
+  const QString text = Ui().Last(UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith("The database " + Db("ZNT_SAMPLE.MDB") + " cannot be read: ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(".  Nothing has been sent to the palm.")) << text.toStdString();
+  EXPECT_EQ(handheld::CountSendList(), 0);
   EXPECT_EQ(Ui().ModalCount("LoadPalm"), 0);
 }
 
@@ -376,6 +467,34 @@ TEST_F(PalmSendTest, ALinkAtTheQueueLockStopsTheSendSayingSo) {
   EXPECT_EQ(activityAnnounced_, 0);
 }
 
+// A link to /dev/zero planted at the queue itself ended the send with an
+// uncaught std::bad_alloc once the memory was full: it is refused unread, and
+// the send stops with its queue message as at the lock.
+TEST_F(PalmSendTest, ALinkToADeviceAtTheQueueStopsTheSendSayingSo) {
+  const QString queue = ProgramFolder() + "Palm Pilot/HotSync/queue.txt";
+  QFile::remove(queue);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), queue));
+  const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
+  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+  bool closed = false;
+  Ui().OnModal("LoadPalm", [&](QWidget& window) {
+    auto& w = static_cast<LoadPalm&>(window);
+    w.Form_Activate();
+    closed = w.Closed();
+    return 0;
+  });
+  Send(1);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            QStringLiteral("The HotSync queue could not be written: ") + queue +
+                QStringLiteral(" is not a regular file.  Nothing has been sent to the palm."));
+  EXPECT_EQ(QFileInfo(queue).symLinkTarget(), QStringLiteral("/dev/zero"));
+  EXPECT_TRUE(handsync::HandheldFiles(ProgramFolder(), kUser).isEmpty());
+  EXPECT_EQ(SendActivity(Db("ZNT_SAMPLE.MDB")).size(), before);
+  EXPECT_EQ(activityAnnounced_, 0);
+}
+
 // A HotSync that carried none of the transfer's files (the queue was emptied
 // behind the window's back, as an earlier build's cut-off HotSync left it)
 // records no load and merges nothing: the window says so and waits, with the
@@ -554,11 +673,9 @@ TEST_F(PalmSendTest, ARetrieveWhoseQueueCannotBeWrittenStopsSayingWhy) {
   Page().Command8_Click();
   EXPECT_TRUE(closed);
   const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
-  EXPECT_TRUE(stop.text.startsWith(QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
-                                   "Palm Pilot/HotSync/queue.txt: "))
-      << stop.text.toStdString();
-  EXPECT_TRUE(stop.text.endsWith(QStringLiteral(".  Nothing has been requested from the palm.")))
-      << stop.text.toStdString();
+  EXPECT_EQ(stop.text, QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
+                           "Palm Pilot/HotSync/queue.txt is a folder, not a file.  Nothing has been requested from the "
+                           "palm.");
   EXPECT_TRUE(handsync::QueuedFiles(ProgramFolder()).empty());
   EXPECT_TRUE(program::FormMessage.isEmpty());
   EXPECT_EQ(activityAnnounced_, 0);

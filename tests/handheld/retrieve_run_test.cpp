@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTreeWidget>
@@ -333,6 +334,82 @@ TEST_F(RetrieveTest, AnUnreadableHandheldFileStopsBeforeAnythingIsClosed) {
   EXPECT_TRUE(Results().isEmpty());
   ExpectCurrentDatabaseOpen();
 }
+
+// A result file cut short on its way back from the handheld. SQLite reads the
+// bytes missing from a page as zeros, so a file cut inside its last page read
+// as rows of Nulls, which the merge passed over: "Saved 0, Skipped 0" without
+// a word. A size that is not a whole number of pages, or a file that fails
+// SQLite's quick check, is refused as a damaged file, as a cut at a page
+// boundary is, and nothing of the retrieve is merged.
+struct CutCase {
+  const char* name;
+  qint64 cutBy;       // bytes taken from the end of the file
+  bool paddedBack;    // the cut part put back as zeros: whole pages again
+  const char* damage; // what the message says of the file (<size>: the size it was cut to)
+};
+
+class CutResultFileTest : public RetrieveTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutResultFileTest, IsRefusedAndNothingIsMerged) {
+  const CutCase& c = GetParam();
+  Hand("KX_ALLBLDG.MDB", {BuildingListRow("ZNT_SAMPLE.MDB", "01")});
+  Hand("KX_BLDG.MDB", {BuildingRow("01", "STD", 10)});
+  std::vector<HandheldRow> audits;
+  for (int i = 1; i <= 6; ++i) {
+    HandheldRow row = AuditRow("01", 100 + i);
+    for (auto& [column, value] : row) {
+      if (column == "TIME") {
+        value = QStringLiteral("10:0%1").arg(i);
+      } else if (column == "COMMENT") {
+        value = QString(1500, QLatin1Char('a' + i));
+      }
+    }
+    audits.push_back(row);
+  }
+  Hand("KX_MAIN.MDB", audits);
+  const QString main = files::ResolvePath(ProgramFolder() + "Palm Pilot/KX_MAIN.MDB");
+  const qint64 whole = QFileInfo(main).size();
+  ASSERT_GE(whole, 8192) << "the audits fill more than one page";
+  ASSERT_EQ(whole % 4096, 0);
+  ASSERT_EQ(handheld::HandheldRows::Read(main).Count(), 6);
+  {
+    QFile file(main);
+    ASSERT_TRUE(file.resize(whole - c.cutBy));
+    if (c.paddedBack) {
+      ASSERT_TRUE(file.resize(whole));
+    }
+  }
+  const QStringList auditsBefore = Rows("ZNT_SAMPLE.MDB", "Audit Main", {"Audit_ID"});
+  const QStringList activityBefore = Activity("ZNT_SAMPLE.MDB");
+
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT RETRIEVE");
+  EXPECT_EQ(handheld::RetrievePalmAudits(), 0);
+  const testsupport::UiCall message = Ui().Last(testsupport::UiCallKind::MsgBox);
+  const QString shown = ProgramFolder() + "Palm Pilot/KX_MAIN.MDB";
+  EXPECT_TRUE(message.text.startsWith("The handheld file " + shown + " cannot be read: ")) << message.text.toStdString();
+  QString damage = QString::fromUtf8(c.damage);
+  damage.replace("<size>", QString::number(whole - c.cutBy));
+  EXPECT_TRUE(message.text.contains(damage)) << message.text.toStdString();
+  EXPECT_TRUE(message.text.endsWith(".") && !message.text.endsWith("..")) << message.text.toStdString();
+  EXPECT_EQ(message.icon, ui::Icon::Critical);
+  EXPECT_TRUE(Results().isEmpty());
+  EXPECT_EQ(Rows("ZNT_SAMPLE.MDB", "Audit Main", {"Audit_ID"}), auditsBefore);
+  EXPECT_EQ(Activity("ZNT_SAMPLE.MDB"), activityBefore);
+  ExpectCurrentDatabaseOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutResultFileTest,
+    ::testing::Values(CutCase{"InsideTheLastPage", 768, false,
+                              "is not a database or is damaged (its size of <size> bytes is not a whole number of "
+                              "its 4096-byte pages)"},
+                      CutCase{"DeeperInsideTheLastPage", 2768, false,
+                              "is not a database or is damaged (its size of <size> bytes is not a whole number of "
+                              "its 4096-byte pages)"},
+                      CutCase{"PaddedBackWithZeros", 2768, true,
+                              "is not a database or is damaged (SQLite's quick check finds \"On tree page "},
+                      CutCase{"AtAPageBoundary", 4096, false, "is not a database or is damaged"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RetrieveTest, AHandheldFileWithoutItsTableStopsTheRun) {
   const QString main = files::ResolvePath(ProgramFolder() + "Palm Pilot/KX_MAIN.MDB");

@@ -212,13 +212,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, AZntIniThatCannotBeWrittenWithoutTemplateEnds) {
   // A folder stands where ZNT.INI should be, so it can be neither read nor
-  // written, and the program folder holds no template.
+  // written, and the program folder holds no template. The folder is refused
+  // as a settings file first, naming it.
   QFile::remove(ProgramFolder() + "ZNT.INI");
   QFile::remove(ProgramFolder() + "ZNTORIG.MDB");
   ASSERT_TRUE(QDir().mkpath(ProgramFolder() + "ZNT.INI"));
-  ExpectEndedWithMessage(StartExpecting("CANNOT LOAD"), "CANNOT LOAD", ui::Icon::Critical,
-                         "The file " + ProgramFolder() +
-                             "ZNT.INI cannot be located or does not contain a readable copy of ZNTORIG.MDB.");
+  Ui().ExpectMsgBox(ui::Answer::OK, "SETTINGS FILE NOT READ");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT LOAD");
+  ASSERT_TRUE(Start().has_value());
+  const auto boxes = Ui().MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, ProgramFolder() + "ZNT.INI is a folder, not a file.  The settings file has not been read: "
+                                             "its settings keep their defaults.");
+  EXPECT_EQ(boxes[1].icon, ui::Icon::Critical);
+  EXPECT_EQ(boxes[1].text, "The file " + ProgramFolder() +
+                               "ZNT.INI cannot be located or does not contain a readable copy of ZNTORIG.MDB.");
 }
 
 TEST_F(StartupTest, ADoubledTrailingSeparatorIsDropped) {

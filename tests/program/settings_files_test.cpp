@@ -7,10 +7,14 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <functional>
 
+#include "database/recent_files.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "program/settings_files.h"
+#include "program/switches.h"
+#include "reports/report_data_setup.h"
 #include "support/file_permissions.h"
 #include "support/small_file_system.h"
 
@@ -399,6 +403,95 @@ TEST_F(SettingsFileTest, ZntIniIsWrittenInPlaceOnAFullDisk) {
   EXPECT_EQ(ReadBytes(folder + "ZNT.INI"), QByteArray("/srv/data/\r\nZNT_NEW.MDB\r\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"ZNT.INI", "filler"}));
 }
+
+// Every settings file the program reads goes through the one reader: a link
+// to /dev/zero planted at any of them is refused unread (read whole, it held
+// the program at 15 GB before its window showed), told in a message box that
+// names it, and the reader gives what it gives for a missing file.
+struct ReaderCase {
+  const char* file;
+  bool inDataFolder;
+  std::function<QString()> read;  // the values read, as one text
+};
+
+class PlantedSettingsFileTest : public SettingsFileTest, public ::testing::WithParamInterface<ReaderCase> {};
+
+QString Flags(std::initializer_list<bool> flags) {
+  QString text;
+  for (bool flag : flags) text += flag ? '1' : '0';
+  return text;
+}
+
+TEST_P(PlantedSettingsFileTest, ALinkToADeviceIsRefusedNamingItAndGivesTheDefaults) {
+  const ReaderCase& c = GetParam();
+  const QString path = (c.inDataFolder ? DataFolder() : ProgramFolder()) + QString::fromUtf8(c.file);
+  QFile::remove(path);
+  const QString missing = c.read();
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("SETTINGS FILE NOT READ"));
+  EXPECT_EQ(c.read(), missing);
+  const auto boxes = Ui().MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, path + QStringLiteral(" is not a regular file.  The settings file has not been read: its "
+                                                 "settings keep their defaults."));
+  EXPECT_EQ(boxes[0].icon, ui::Icon::Exclamation);
+  EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReader, PlantedSettingsFileTest,
+    ::testing::Values(
+        ReaderCase{"ZNT.INI", false,
+                   [] {
+                     const DataLocation l = ReadZntIni(program::ProgramFolder);
+                     return l.dataFolder + '|' + l.currentDatabaseFile + '|' + Flags({l.complete});
+                   }},
+        ReaderCase{"KXSETUP.CFG", false,
+                   [] {
+                     const ReportMenuMarks m = ReadReportMenuMarks(program::ProgramFolder);
+                     return Flags({m.retainSearchFormula, m.zoom75, m.zoom100, m.zoom125});
+                   }},
+        ReaderCase{"KXRPTDTE.CFG", false, [] { return Flags({ReadDefaultToDateMark(program::ProgramFolder)}); }},
+        ReaderCase{"ADPRMPT1.CFG", false, [] { return Flags({ReadAutoAdvanceMark(program::ProgramFolder)}); }},
+        ReaderCase{"PALM1.CFG", false,
+                   [] {
+                     const PalmOptions o = ReadPalmOptions(program::ProgramFolder);
+                     return QStringLiteral("%1%2%3%4")
+                         .arg(o.auditStyle)
+                         .arg(o.questionFontSize)
+                         .arg(o.autoKeyboard)
+                         .arg(o.saveButtonLocation);
+                   }},
+        ReaderCase{"GRAPHS.CFG", false, [] { return QString::number(ReadGraphStyle(program::ProgramFolder)); }},
+        ReaderCase{"lastscheme.cfg", false, [] { return ReadLastScheme(program::ProgramFolder); }},
+        ReaderCase{"lastpalmuser.cfg", false, [] { return ReadLastPalmUser(program::ProgramFolder); }},
+        ReaderCase{"palmloaddefault.ini", false, [] { return QString::number(ReadSendMode(program::ProgramFolder)); }},
+        ReaderCase{"reportcustomfooter.ini", false, [] { return ReadReportCustomFooter(program::ProgramFolder); }},
+        ReaderCase{"hidezeroscore.cfg", true, [] { return Flags({ReadHideZeroScore(program::DataFolder)}); }},
+        ReaderCase{"switchwords.cfg", false,
+                   [] {
+                     const SwitchWords w = ReadSwitchWords(program::ProgramFolder);
+                     return QStringList{w.admin, w.structure, w.adminMenu, w.customer, w.customerAdmin,
+                                        w.customerAdminForce, w.address, w.console}
+                         .join('|');
+                   }},
+        ReaderCase{"recentfilelist.cfg", true,
+                   [] { return database::ReadRecentFileList(program::DataFolder, 10).join('|'); }},
+        ReaderCase{"excelexport.ini", false,
+                   [] {
+                     const reports::ExcelExportOptions o = reports::ReadExcelExportOptions();
+                     QStringList values(o.ColumnHeading.begin(), o.ColumnHeading.end());
+                     for (std::int16_t v : o.ColumnEnabled) values << QString::number(v);
+                     values << QString::number(o.ShowPassingPrompts) << QString::number(o.ShowRoomScore);
+                     return values.join('|');
+                   }}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.file; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      }
+      return name;
+    });
 
 TEST_F(SettingsFileTest, WritingIntoAMissingFolderFails) {
   const QString missing = ProgramFolder() + "gone/";

@@ -1,6 +1,9 @@
 #include "handheld/retrieve/retrieve_tables.h"
 
+#include <QFile>
+
 #include "handheld/handheld_files.h"
+#include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/sync/sync.h"
 #include "program/main_state.h"
@@ -37,10 +40,56 @@ void QueueRetrieveCopyBacks(handsync::Control& control) {
   }
 }
 
+namespace {
+
+// The page size that a database file's header gives (bytes 16 and 17, high
+// byte first; 1 stands for 65536); 0 when the header cannot be read.
+qint64 HeaderPageSize(QFile& file) {
+  const QByteArray header = file.read(100);
+  if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return 0;
+  const int size = (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
+  return size == 1 ? 65536 : size;
+}
+
+// Why a handheld file that opened and read is still not to be merged; empty
+// when it is sound. SQLite reads the bytes missing from a file cut inside a
+// page as zeros, so that a cut last page reads as rows of Nulls without an
+// error: a size that is not a whole number of pages, and what SQLite's quick
+// check finds, tell such a file.
+QString DamageOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const qint64 pageSize = HeaderPageSize(file);
+  const qint64 size = file.size();
+  file.close();
+  if (pageSize > 0 && size % pageSize != 0) {
+    return QStringLiteral("its size of ") + QString::number(size) +
+           QStringLiteral(" bytes is not a whole number of its ") + QString::number(pageSize) +
+           QStringLiteral("-byte pages");
+  }
+  const QString finding = dao::QuickCheckFile(path);
+  if (finding.isEmpty()) return {};
+  // The finding's heading line names the schema ("*** in database main ***").
+  QStringList lines;
+  for (const QString& line : finding.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (!line.startsWith(QLatin1String("***"))) lines << line.trimmed();
+  }
+  return QStringLiteral("SQLite's quick check finds \"") + lines.join(QStringLiteral("; ")) + QStringLiteral("\"");
+}
+
+}  // namespace
+
 HandheldRows HandheldRows::Read(const QString& path) {
   HandheldRows table;
   std::shared_ptr<dao::Database> db = dao::OpenDatabase(path);
   try {
+    // Checked while this open holds the file, once the open has played back
+    // what a change cut short left behind.
+    const QString resolved = files::ResolvePath(path);
+    if (const QString damage = DamageOf(resolved); !damage.isEmpty()) {
+      throw dao::Error(dao::ErrNotADatabase,
+                       QStringLiteral("the file %1 is not a database or is damaged (%2).").arg(resolved, damage));
+    }
     std::unique_ptr<dao::Recordset> cursor = db->OpenTable(QString::fromUtf8(HandheldTableName));
     const int fields = cursor->FieldCount();
     for (const dao::FieldDef& field : cursor->Definition().fields) table.columns_ << field.name;

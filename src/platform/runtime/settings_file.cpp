@@ -1,10 +1,12 @@
 #include "platform/runtime/settings_file.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <utility>
+
 #include "platform/files/files.h"
+#include "platform/files/whole_file.h"
 #include "platform/runtime/numbers.h"
 
 namespace runtime {
@@ -12,6 +14,13 @@ namespace runtime {
 namespace {
 
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Made on first use, so that a notice installed while other globals are
+// made is never overwritten by this one's construction.
+SettingsFileNotice& Notice() {
+  static SettingsFileNotice notice;
+  return notice;
+}
 
 }  // namespace
 
@@ -24,12 +33,27 @@ SettingsFileReader::SettingsFileReader(const QString& text) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
 }
 
+SettingsFileNotice SetSettingsFileNotice(SettingsFileNotice notice) {
+  SettingsFileNotice before = std::move(Notice());
+  Notice() = std::move(notice);
+  return before;
+}
+
 bool SettingsFileReader::Open(const QString& path) {
   *this = SettingsFileReader();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
+  QByteArray bytes;
+  QString why;
+  switch (files::ReadWholeFile(path, SettingsFileLimit, &bytes, &why)) {
+    case files::WholeFile::Read:
+      break;
+    case files::WholeFile::Refused:
+      refusal_ = why;
+      if (const SettingsFileNotice notice = Notice()) notice(why);
+      return false;
+    case files::WholeFile::Missing:
+    case files::WholeFile::Failed:
+      return false;
+  }
   *this = SettingsFileReader(Decode(bytes));
   return true;
 }

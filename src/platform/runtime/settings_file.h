@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
 #include <optional>
 
 namespace runtime {
@@ -20,9 +22,18 @@ class SettingsFileReader {
   explicit SettingsFileReader(const QString& text);
 
   // Reads the whole file into the reader. False, leaving the reader at its
-  // end, when the file does not exist or cannot be read. The path is used as
-  // given: resolve it first where the name's case may differ.
+  // end, when the file does not exist or cannot be read, and when it is
+  // refused: a name that leads (through any link) to no regular file (a
+  // folder, a pipe, a device such as /dev/zero), or to a file larger than
+  // SettingsFileLimit, is never read. A refusal is told through the notice
+  // (SetSettingsFileNotice) and kept in Refusal(); the caller goes on with its
+  // defaults as for a missing file. The path is used as given: resolve it
+  // first where the name's case may differ.
   bool Open(const QString& path);
+  // What kept the last Open from reading its file, naming it ("… is not a
+  // regular file"); empty when it read the file, found none or met a read
+  // failure.
+  const QString& Refusal() const { return refusal_; }
 
   // The file's bytes as text: UTF-8, a leading byte-order mark dropped; bytes
   // that are no UTF-8 are taken as 8-bit Latin-1 (files written by older
@@ -60,7 +71,22 @@ class SettingsFileReader {
   QStringList lines_;
   qsizetype line_ = 0;
   qsizetype column_ = 0;
+  QString refusal_;
 };
+
+// The largest settings file that is read: 16 MiB. The largest real ones are
+// the random selection's profile files, which list a building's ticked rooms
+// or codes one a line (some 20 bytes a line: about 100 KB for a building of
+// 5,000 rooms); every other file holds a few lines. 16 MiB leaves room for
+// buildings a hundred times larger while a planted file cannot take more
+// memory than that.
+constexpr qint64 SettingsFileLimit = qint64(16) * 1024 * 1024;
+
+// Where a refused settings file is told. The notice gets the refusal's text
+// (naming the file); without one a refusal is only Open's false. Returns the
+// notice installed before.
+using SettingsFileNotice = std::function<void(const QString& refusal)>;
+SettingsFileNotice SetSettingsFileNotice(SettingsFileNotice notice);
 
 // Collects the lines of a settings file and writes them in one go.
 class SettingsFileWriter {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/files/files.h"
+#include "platform/files/whole_file.h"
 
 namespace handsync {
 namespace {
@@ -32,6 +33,11 @@ constexpr auto kFailedMarker = "hotsync.failed";
 constexpr auto kInstallWord = "INSTALL";
 constexpr auto kCopyBackWord = "COPYBACK";
 constexpr int kPollMilliseconds = 200;
+// The largest queue that is read: 16 MiB. The queue keeps each
+// user, direction and file once, which is some forty lines of about a hundred
+// bytes for each user; 16 MiB is room for thousands of users, while a file
+// planted at the name cannot take more memory than that.
+constexpr qint64 kQueueLimit = qint64(16) * 1024 * 1024;
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -152,17 +158,25 @@ bool Contains(const std::vector<QueuedFile>& queue, const QueuedFile& entry) {
   return std::find(queue.begin(), queue.end(), entry) != queue.end();
 }
 
-// Reads the queue file; a missing file is an empty queue.
+// Reads the queue file; a missing file is an empty queue. What is not a
+// regular file at its name (a link to a device or a pipe, a folder), or one
+// larger than any queue can be, is refused unread, naming it.
 bool ReadQueueFile(const QString& syncFolder, std::vector<QueuedFile>* queue, QString* error) {
   const QString path = files::ResolvePath(syncFolder + kQueueFile);
-  QFile file(path);
-  if (!file.exists()) return true;
-  if (!file.open(QIODevice::ReadOnly)) {
-    SetError(error, path + ": " + file.errorString());
-    return false;
+  QByteArray text;
+  QString why;
+  switch (files::ReadWholeFile(path, kQueueLimit, &text, &why)) {
+    case files::WholeFile::Missing:
+      return true;
+    case files::WholeFile::Read:
+      *queue = ParseQueue(text);
+      return true;
+    case files::WholeFile::Refused:
+    case files::WholeFile::Failed:
+      break;
   }
-  *queue = ParseQueue(file.readAll());
-  return true;
+  SetError(error, why);
+  return false;
 }
 
 // Writes the file whole: a temporary file beside it, renamed over it once

@@ -24,7 +24,10 @@
 // queue.txt is UTF-8 text, one entry a line ("INSTALL" or "COPYBACK", a tab,
 // the handheld user, a tab, the file's full path), written with CR LF and read
 // with LF or CR LF. Every entry is bound to the user it was queued for, and
-// the queue keeps each user, direction and path once.
+// the queue keeps each user, direction and path once. A queue.txt that is no
+// regular file once links are followed (a link to a device, a pipe, a
+// folder), or is larger than 16 MiB, is refused unread with an error naming
+// it, as a link at queue.lock is: nothing is queued or taken from it.
 //
 // A control does not hand its calls to the queue one by one: it holds the
 // files queued during one transfer and hands them over together

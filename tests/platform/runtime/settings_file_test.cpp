@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,6 +107,11 @@ TEST(SettingsFileReader, DecodesTheFilesBytes) {
 
 class SettingsFileOnDisk : public ::testing::Test {
  protected:
+  // The refusals are noted here rather than shown.
+  void SetUp() override {
+    before_ = runtime::SetSettingsFileNotice([this](const QString& refusal) { told_ << refusal; });
+  }
+  void TearDown() override { runtime::SetSettingsFileNotice(before_); }
   QString PathOf(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
   static void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -115,6 +124,8 @@ class SettingsFileOnDisk : public ::testing::Test {
     return f.readAll();
   }
   QTemporaryDir dir_;
+  QStringList told_;
+  runtime::SettingsFileNotice before_;
 };
 
 TEST_F(SettingsFileOnDisk, NumbersAndTextsAreWrittenWithCrLf) {
@@ -181,6 +192,97 @@ TEST_F(SettingsFileOnDisk, MissingOrUnreadableFiles) {
     EXPECT_EQ(reader.ReadLine(), std::nullopt) << path.toStdString();
   }
   EXPECT_FALSE(QFile::exists(PathOf("missing.cfg")));
+}
+
+// A name that leads to no regular file, or to a file larger than any
+// settings file can be, is refused before a byte is read: /dev/zero read whole
+// would fill the memory, and a pipe would wait for a writer for ever. The
+// refusal names the file and is told once; the reader is left at its end, as
+// for a missing file. A link to a regular file is read through.
+struct PlantedCase {
+  const char* name;
+  std::function<void(const QString& path, const QString& folder)> plant;
+  const char* refusal;  // what follows the path; nullptr: the file is read
+};
+
+class PlantedSettingsFile : public SettingsFileOnDisk, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedSettingsFile, IsRefusedNamingItOrReadWhenItIsAFile) {
+  const PlantedCase& c = GetParam();
+  const QString path = PathOf("ZNT.INI");
+  c.plant(path, dir_.path());
+  runtime::SettingsFileReader reader(QStringLiteral("left over\r\n"));
+  const bool read = reader.Open(path);
+  if (!c.refusal) {
+    EXPECT_TRUE(read);
+    EXPECT_EQ(reader.ReadText(), QStringLiteral("/srv/data/"));
+    EXPECT_TRUE(reader.Refusal().isEmpty());
+    EXPECT_TRUE(told_.isEmpty());
+    return;
+  }
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadText(), std::nullopt);
+  EXPECT_EQ(reader.Refusal(), path + QString::fromUtf8(c.refusal));
+  EXPECT_EQ(told_, QStringList{path + QString::fromUtf8(c.refusal)});
+  // A later open of a sound file forgets the refusal.
+  const QString sound = PathOf("sound.cfg");
+  WriteBytes(sound, "1\r\n");
+  EXPECT_TRUE(reader.Open(sound));
+  EXPECT_TRUE(reader.Refusal().isEmpty());
+}
+
+void LinkTo(const QString& target, const QString& path) { ASSERT_TRUE(QFile::link(target, path)); }
+
+void SparseFile(const QString& path, qint64 size) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedSettingsFile,
+    ::testing::Values(
+        PlantedCase{"LinkToDevZero", [](const QString& p, const QString&) { LinkTo("/dev/zero", p); },
+                    " is not a regular file"},
+        PlantedCase{"Fifo",
+                    [](const QString& p, const QString&) {
+                      ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+                    },
+                    " is not a regular file"},
+        PlantedCase{"Folder", [](const QString& p, const QString&) { ASSERT_TRUE(QDir().mkdir(p)); },
+                    " is a folder, not a file"},
+        PlantedCase{"LinkToAFolder", [](const QString& p, const QString& folder) { LinkTo(folder, p); },
+                    " is a folder, not a file"},
+        PlantedCase{"LargerThanTheLimit",
+                    [](const QString& p, const QString&) { SparseFile(p, runtime::SettingsFileLimit + 1); },
+                    " is larger than 16777216 bytes (16777217 bytes)"},
+        PlantedCase{"LinkToAFile",
+                    [](const QString& p, const QString& folder) {
+                      QFile file(folder + "/elsewhere.cfg");
+                      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                      ASSERT_EQ(file.write("/srv/data/\r\n"), 12);
+                      file.close();
+                      LinkTo(folder + "/elsewhere.cfg", p);
+                    },
+                    nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bound lets the largest real file through: a file of exactly the limit
+// is read whole.
+TEST_F(SettingsFileOnDisk, AFileOfTheLimitIsRead) {
+  const QString path = PathOf("KEY.rnd.014.cfg");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("ZNT_A.MDB\r\n101\r\n"), 16);
+    ASSERT_TRUE(file.resize(runtime::SettingsFileLimit));
+  }
+  runtime::SettingsFileReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_EQ(reader.ReadText(), QStringLiteral("ZNT_A.MDB"));
+  EXPECT_EQ(reader.ReadText(), QStringLiteral("101"));
+  EXPECT_TRUE(told_.isEmpty());
 }
 
 TEST_F(SettingsFileOnDisk, SaveThatCannotWriteReportsIt) {

@@ -140,6 +140,73 @@ TEST_F(TransferTest, ALinkAtTheQueueLockIsRefusedSayingSo) {
   EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/queue.txt"));
 }
 
+// What stands at queue.txt is not a queue: a link to /dev/zero (read whole, it
+// filled the memory until the tool and the send ended with an uncaught
+// std::bad_alloc), a pipe (which would wait for a writer), a folder, or a file
+// larger than any queue can be. It is refused unread with a message naming
+// it, as a link at the lock is: nothing is handed over, no synchronisation
+// takes the queue and the tool says why.
+struct PlantedQueueCase {
+  const char* name;
+  void (*plant)(const QString& path);
+  const char* refusal;  // what follows the path
+};
+
+class PlantedQueueTest : public TransferTest, public ::testing::WithParamInterface<PlantedQueueCase> {};
+
+TEST_P(PlantedQueueTest, IsRefusedNamingIt) {
+  const PlantedQueueCase& c = GetParam();
+  const QString queue = marker("queue.txt");
+  c.plant(queue);
+  const QString refused = queue + QString::fromUtf8(c.refusal);
+
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  QString error;
+  EXPECT_FALSE(control.CommitQueue(&error));
+  EXPECT_EQ(error, refused);
+  EXPECT_EQ(control.HeldFiles().size(), 1u);
+  error.clear();
+  EXPECT_FALSE(handsync::Synchronise(program(), "Alice", nullptr, &error));
+  EXPECT_EQ(error, refused);
+  error.clear();
+  bool ok = true;
+  EXPECT_TRUE(handsync::QueuedFiles(program(), &ok, &error).empty());
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, refused);
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
+  EXPECT_TRUE(handsync::HandheldFiles(program(), "Alice").isEmpty());
+
+  for (const char* command : {"sync", "queue"}) {
+    QProcess tool;
+    QStringList arguments{tree.path("Program"), QString::fromUtf8(command)};
+    if (QByteArray(command) == "sync") arguments << "Alice";
+    tool.start(QStringLiteral(ZNT_TEST_HELPER_DIR "/../tools/znt_handheld"), arguments);
+    ASSERT_TRUE(tool.waitForFinished(60000)) << command;
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << command;
+    EXPECT_EQ(tool.exitCode(), 1) << command;
+    EXPECT_EQ(QString::fromLocal8Bit(tool.readAllStandardError()), "znt_handheld: " + refused + "\n") << command;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedQueueTest,
+    ::testing::Values(
+        PlantedQueueCase{"LinkToDevZero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+                         " is not a regular file"},
+        PlantedQueueCase{"Fifo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+                         " is not a regular file"},
+        PlantedQueueCase{"Folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, " is a folder, not a file"},
+        PlantedQueueCase{"LargerThanAnyQueue",
+                         [](const QString& p) {
+                           QFile file(p);
+                           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                           ASSERT_TRUE(file.resize(qint64(16) * 1024 * 1024 + 1));
+                         },
+                         " is larger than 16777216 bytes (16777217 bytes)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TransferTest, ATransferThatStopsBeforeItsCommitHandsOverNothing) {
   {
     handsync::Control control(program());
