@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 
+#include "common/building_reads.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/send/prepare_tables.h"
@@ -33,10 +34,10 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/ui.h"
 #include "program/main_state.h"
-#include "randomrooms/building_reads.h"
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_range.h"
+#include "randomrooms/unread_building.h"
 
 namespace randomrooms {
 
@@ -91,7 +92,7 @@ QString FirstSchemeNumber() {
   dao::Recordset* schemes = database::TblSchemeNames.get();
   if (!schemes) return scheme;
   PassOverFailure([&] { schemes->SetIndex(QStringLiteral("PrimaryKey")); });
-  if (MoveToFirstRow(*schemes) && !schemes->IsEOF()) {
+  if (common::MoveToFirstRow(*schemes) && !schemes->IsEOF()) {
     const dao::Variant value = schemes->Get(QStringLiteral("Scheme Number"));
     if (!value.isNull()) scheme = value.toString();
   }

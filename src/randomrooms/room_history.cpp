@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/building_reads.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
-#include "randomrooms/building_reads.h"
 
 namespace randomrooms {
 
@@ -158,7 +158,7 @@ QHash<QString, RoomAudits> ReadAuditsOfRooms(const QStringList& rooms, AuditWalk
   QHash<QString, AuditCollector> collectors;
   for (const QString& room : rooms) collectors.insert(RoomKey(room), AuditCollector());
   table->SetIndex(QStringLiteral("Room"));
-  if (MoveToFirstRow(*table)) {
+  if (common::MoveToFirstRow(*table)) {
     for (; !table->IsEOF(); table->MoveNext()) {
       const auto it = collectors.find(RoomKey(table->Get("Room Number").toString()));
       if (it != collectors.end()) it->Add(*table);

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -40,10 +41,10 @@
 #include "platform/ui/ui.h"
 #include "program/frame.h"
 #include "program/main_state.h"
-#include "randomrooms/building_reads.h"
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_history.h"
+#include "randomrooms/unread_building.h"
 
 namespace randomrooms {
 
@@ -225,7 +226,7 @@ void RoomRange::Form_Load() {
     // that cannot be read lists what was read and is told below.
     PassOverFailure([&] { table->SetIndex(QStringLiteral("PrimaryKey")); });
     try {
-      if (MoveToFirstRow(*table)) {
+      if (common::MoveToFirstRow(*table)) {
         for (; !table->IsEOF(); table->MoveNext())
           lines << NewLine({table->Get(0).toString(), table->Get(1).toString()});
       }
@@ -342,7 +343,7 @@ std::vector<QStringList> RoomsWithCheckedCodes(const std::array<QSet<QString>, G
   long long total = 0;
   PassOverFailure([&] { info->SetIndex(QStringLiteral("PrimaryKey")); });
   PassOverFailure([&] { total = info->RecordCount(); });
-  const bool positioned = MoveToFirstRow(*info);
+  const bool positioned = common::MoveToFirstRow(*info);
   long long read = 0;
   int shown = 0;
   static const char* const kGroupFields[GroupCount] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3",
@@ -550,7 +551,7 @@ void RoomRange::FillPercentLists() {
     QList<QTreeWidgetItem*> lines;
     if (table) {
       PassOverFailure([&] { table->SetIndex(QStringLiteral("PrimaryKey")); });
-      if (MoveToFirstRow(*table)) {
+      if (common::MoveToFirstRow(*table)) {
         for (; !table->IsEOF(); table->MoveNext()) {
           const QString code = table->Get(0).toString();
           const int count = used.value(code);

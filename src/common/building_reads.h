@@ -1,0 +1,22 @@
+#pragma once
+// Reads of the open building that never pass for what they did not read: a
+// walk starts on the first row of its table, telling a table without rows
+// from one that cannot be read, and a failed read is told in the words that
+// the send uses for it.
+#include <QString>
+
+#include "platform/dao/dao.h"
+
+namespace common {
+
+// Moves `table` to its first row; false when the table has no row. Any other
+// failure (another program's lock, a damaged page) goes through.
+bool MoveToFirstRow(dao::Recordset& table);
+
+// "The database <path> cannot be read: <why>", without a closing full stop,
+// for the current building: another program's lock (the engine's 3218) as
+// database::InUseByAnotherProgram names it, any other failure by the engine's
+// own words.
+QString UnreadBuildingText(const dao::Error& error);
+
+}  // namespace common
