@@ -2,6 +2,7 @@
 
 #include "database/building_db.h"
 #include "kit/editor_parts.h"
+#include "platform/ui/ui.h"
 #include "program/main_state.h"
 
 namespace common {
@@ -20,6 +21,12 @@ QString UnreadBuildingText(const dao::Error& error) {
   const QString why = error.number() == dao::ErrLocked ? database::InUseByAnotherProgram() : kit::EngineText(error);
   return QStringLiteral("The database ") + program::DataFolder + program::CurrentDatabaseFile +
          QStringLiteral(" cannot be read: ") + why;
+}
+
+void ReportUnreadBuilding(const dao::Error& error, const QString& outcome, const QString& title) {
+  ui::SetMousePointer(ui::Pointer::Default);
+  ui::MsgBox(UnreadBuildingText(error) + QStringLiteral(".  ") + outcome, ui::Buttons::OK, ui::Icon::Exclamation,
+             title);
 }
 
 }  // namespace common

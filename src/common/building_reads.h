@@ -19,4 +19,9 @@ bool MoveToFirstRow(dao::Recordset& table);
 // own words.
 QString UnreadBuildingText(const dao::Error& error);
 
+// Tells, titled `title`, with the exclamation icon and the default mouse
+// pointer, that the current building could not be read and why
+// (UnreadBuildingText), followed by `outcome`: what the user is left with.
+void ReportUnreadBuilding(const dao::Error& error, const QString& outcome, const QString& title);
+
 }  // namespace common
