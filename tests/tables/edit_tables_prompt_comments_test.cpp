@@ -17,6 +17,7 @@
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
+#include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "tables/edit_tables_prompt_comments.h"
 #include "tables/editor_parts.h"
@@ -535,6 +536,83 @@ TEST_F(PromptCommentsTest, ASaveAndADeleteRefusedByALockChangeNothing) {
   EXPECT_EQ(CommentRow("C100"), "C100|DUSTY SURFACES|SURFACES WERE NOT DUSTED");
   EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
   EXPECT_FALSE(dao::InTransaction());
+}
+
+// Another program's exclusive lock while the editor reads: the read is told,
+// and no Update stores the boxes and ticks in place of what was not read,
+// also once the lock has ended.
+class ExclusivelyHeld {
+ public:
+  explicit ExclusivelyHeld(const QString& path) : other_(path) {
+    held_ = other_.started() && other_.open() && other_.Send(QStringLiteral("BEGIN EXCLUSIVE")) == "ok";
+    timeout_ = dao::BusyTimeout();
+    dao::SetBusyTimeout(0);
+  }
+  ~ExclusivelyHeld() {
+    dao::SetBusyTimeout(timeout_);
+    other_.Send(QStringLiteral("ROLLBACK"));
+    other_.Quit();
+  }
+  bool held() const { return held_; }
+
+ private:
+  dao_test::SqliteClient other_;
+  bool held_ = false;
+  int timeout_ = 0;
+};
+
+const QString kInUse = QStringLiteral(" cannot be read: it is in use by another program; try again when it has finished.  ");
+
+TEST_F(PromptCommentsTest, ACommentThatCannotBeReadTakesNoUpdateUntilItIsShownAgain) {
+  auto w = Open();
+  w->Text1_0->setText("C100");
+  {
+    ExclusivelyHeld other(SamplePath());
+    ASSERT_TRUE(other.held());
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w->GetPRomptC();
+  }
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            "The database " + SamplePath() + kInUse +
+                "The comment C100 is not shown as stored, so it cannot be updated here; show it again when the "
+                "database can be read.");
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  w->Text1_1->setText("CHANGED");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(CommentRow("C100"), "C100|DUSTY SURFACES|SURFACES WERE NOT DUSTED");
+  EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
+
+  // Read again, it is shown as stored and its Update stores it.
+  w->GetPRomptC();
+  EXPECT_TRUE(w->SkinButton3->isEnabled());
+  EXPECT_EQ(Ticked(w->ListView1), QStringList({"00001"}));
+  w->Text1_1->setText("CHANGED");
+  EXPECT_TRUE(w->SkinButton3_Click());
+  EXPECT_EQ(CommentRow("C100"), "C100|CHANGED|SURFACES WERE NOT DUSTED");
+  EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
+}
+
+TEST_F(PromptCommentsTest, ListsThatCannotBeReadTakeNoUpdate) {
+  std::unique_ptr<EditTables_PromptComments> w;
+  {
+    ExclusivelyHeld other(SamplePath());
+    ASSERT_TRUE(other.held());
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w = Open();
+  }
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            "The database " + SamplePath() + kInUse +
+                "The lists of prompts and categories are not complete, so no comment can be updated here; close "
+                "this window and try again.");
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  w->Text1_0->setText("C100");
+  w->GetPRomptC();
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
+  EXPECT_FALSE(CategoryLinks("C100").isEmpty());
 }
 
 }  // namespace
