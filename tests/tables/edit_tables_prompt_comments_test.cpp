@@ -17,7 +17,6 @@
 
 #include "common/lookup_box.h"
 #include "database/building_db.h"
-#include "platform/dao/dao_fixture.h"
 #include "program/main_state.h"
 #include "tables/edit_tables_prompt_comments.h"
 #include "tables/editor_parts.h"
@@ -541,26 +540,7 @@ TEST_F(PromptCommentsTest, ASaveAndADeleteRefusedByALockChangeNothing) {
 // Another program's exclusive lock while the editor reads: the read is told,
 // and no Update stores the boxes and ticks in place of what was not read,
 // also once the lock has ended.
-class ExclusivelyHeld {
- public:
-  explicit ExclusivelyHeld(const QString& path) : other_(path) {
-    held_ = other_.started() && other_.open() && other_.Send(QStringLiteral("BEGIN EXCLUSIVE")) == "ok";
-    timeout_ = dao::BusyTimeout();
-    dao::SetBusyTimeout(0);
-  }
-  ~ExclusivelyHeld() {
-    dao::SetBusyTimeout(timeout_);
-    other_.Send(QStringLiteral("ROLLBACK"));
-    other_.Quit();
-  }
-  bool held() const { return held_; }
-
- private:
-  dao_test::SqliteClient other_;
-  bool held_ = false;
-  int timeout_ = 0;
-};
-
+using tablestest::ExclusivelyHeld;
 const QString kInUse = QStringLiteral(" cannot be read: it is in use by another program; try again when it has finished.  ");
 
 TEST_F(PromptCommentsTest, ACommentThatCannotBeReadTakesNoUpdateUntilItIsShownAgain) {
