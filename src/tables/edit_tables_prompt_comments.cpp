@@ -256,7 +256,9 @@ void EditTables_PromptComments::ReportUnread() {
                                  QStringLiteral("CANNOT READ"));
   } else if (unreadComment_) {
     common::ReportUnreadBuilding(unreadComment_->second,
-                                 QStringLiteral("The comment ") + unreadComment_->first +
+                                 (unreadComment_->first.isEmpty()
+                                      ? QStringLiteral("The comment")
+                                      : QStringLiteral("The comment ") + unreadComment_->first) +
                                      QStringLiteral(" is not shown as stored, so it cannot be updated here; show it "
                                                     "again when the database can be read."),
                                  QStringLiteral("CANNOT READ"));
