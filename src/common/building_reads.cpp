@@ -17,6 +17,8 @@ bool MoveToFirstRow(dao::Recordset& table) {
   return true;
 }
 
+bool IsUnreadBuilding(const dao::Error& error) { return error.number() != dao::ErrObjectClosed; }
+
 QString UnreadBuildingText(const dao::Error& error) {
   const QString why = error.number() == dao::ErrLocked ? database::InUseByAnotherProgram() : kit::EngineText(error);
   return QStringLiteral("The database ") + program::DataFolder + program::CurrentDatabaseFile +

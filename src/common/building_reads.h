@@ -13,6 +13,12 @@ namespace common {
 // failure (another program's lock, a damaged page) goes through.
 bool MoveToFirstRow(dao::Recordset& table);
 
+// Whether `error` is a read of the open building that failed (another
+// program's lock, a damaged page), rather than the engine's "object closed"
+// (3420) of a window reached while no building is open, which every window
+// meets as an empty building and whose saves are refused in their turn.
+bool IsUnreadBuilding(const dao::Error& error);
+
 // "The database <path> cannot be read: <why>", without a closing full stop,
 // for the current building: another program's lock (the engine's 3218) as
 // database::InUseByAnotherProgram names it, any other failure by the engine's

@@ -57,8 +57,10 @@ void AddPromptHelp::Form_Load() {
   } catch (const dao::Error& e) {
     // An empty box is no prompt without help: the text typed would replace
     // a help text nobody saw.
-    unread_ = e;
-    ReportUnread();
+    if (common::IsUnreadBuilding(e)) {
+      unread_ = e;
+      ReportUnread();
+    }
   }
   kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
 }

@@ -257,7 +257,10 @@ void EditPrompts::FillPromptListBox() {
       }
     }
   } catch (const dao::Error& e) {
-    common::ReportUnreadBuilding(e, QStringLiteral("The list of prompts is not complete."), QStringLiteral("CANNOT READ"));
+    if (common::IsUnreadBuilding(e)) {
+      common::ReportUnreadBuilding(e, QStringLiteral("The list of prompts is not complete."),
+                                   QStringLiteral("CANNOT READ"));
+    }
   }
   // Rows added after a column click fall into that column's order.
   if (sorted_) SortList();
@@ -367,11 +370,13 @@ void EditPrompts::Text1_KeyPress(int& key) {
       // The boxes would hold another prompt's name and type: a save would
       // store them over this one. They are emptied, and the prompt takes no
       // save until it has been read.
-      Text2->clear();
-      Text3->clear();
-      Label2->clear();
-      unread_.emplace(code, e);
-      ReportUnread();
+      if (common::IsUnreadBuilding(e)) {
+        Text2->clear();
+        Text3->clear();
+        Label2->clear();
+        unread_.emplace(code, e);
+        ReportUnread();
+      }
     }
     Text2->setFocus();
     return;
@@ -474,11 +479,13 @@ void EditPrompts::SkinButton2_Click() {
       }
     }
   } catch (const dao::Error& e) {
-    Text1->clear();
-    common::ReportUnreadBuilding(e, QStringLiteral("No code has been proposed for the new prompt."),
-                                 QStringLiteral("CANNOT READ"));
-    Text1->setFocus();
-    return;
+    if (common::IsUnreadBuilding(e)) {
+      Text1->clear();
+      common::ReportUnreadBuilding(e, QStringLiteral("No code has been proposed for the new prompt."),
+                                   QStringLiteral("CANNOT READ"));
+      Text1->setFocus();
+      return;
+    }
   }
   // An empty table starts at "00001".
   if (Text1->text().isEmpty() && !allTaken) Text1->setText(QStringLiteral("00001"));

@@ -185,9 +185,11 @@ void EditTables_PromptGroups::LoadGroup() {
       questions_->ClearCurrent();
     }
   } catch (const dao::Error& e) {
-    unread_.emplace(code, e);
     questions_->ClearCurrent();
-    ReportUnread();
+    if (common::IsUnreadBuilding(e)) {
+      unread_.emplace(code, e);
+      ReportUnread();
+    }
   }
   if (!found) {
     Text1[0]->setFocus();

@@ -227,7 +227,7 @@ void EditTables_PromptActions::Form_Load() {
     try {
       step();
     } catch (const dao::Error& e) {
-      if (!unread_) unread_ = e;
+      if (!unread_ && common::IsUnreadBuilding(e)) unread_ = e;
     }
   };
   // The prompt's name; an unknown prompt closes the window.
@@ -425,10 +425,12 @@ void EditTables_PromptActions::Command3_Click() {
     }
   } catch (const dao::Error& e) {
     questions_->Restore(before);
-    common::ReportUnreadBuilding(e,
-                                 QStringLiteral("The questions of group ") + answer +
-                                     QStringLiteral(" have not been copied; the list stays as it was."),
-                                 QStringLiteral("CANNOT READ"));
+    if (common::IsUnreadBuilding(e)) {
+      common::ReportUnreadBuilding(e,
+                                   QStringLiteral("The questions of group ") + answer +
+                                       QStringLiteral(" have not been copied; the list stays as it was."),
+                                   QStringLiteral("CANNOT READ"));
+    }
   }
   Text2->setFocus();
 }

@@ -80,7 +80,7 @@ void SelectCommentsAttach::Form_Load() {
       }
     }
   } catch (const dao::Error& e) {
-    unread_ = e;
+    if (common::IsUnreadBuilding(e)) unread_ = e;
   }
   // Nothing marked yet.
   for (int i = 0; i < RowCount(); ++i) SetRowMarked(i, false);
@@ -102,7 +102,7 @@ void SelectCommentsAttach::Form_Load() {
       }
     }
   } catch (const dao::Error& e) {
-    if (!unread_) unread_ = e;
+    if (!unread_ && common::IsUnreadBuilding(e)) unread_ = e;
   }
   // An Update would replace links that were never read by the marks shown.
   if (unread_) {

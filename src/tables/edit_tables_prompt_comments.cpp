@@ -224,7 +224,7 @@ void EditTables_PromptComments::Form_Load() {
       }
     }
   } catch (const dao::Error& e) {
-    unreadLists_ = e;
+    if (common::IsUnreadBuilding(e)) unreadLists_ = e;
   }
   ListView2->clear();
   try {
@@ -236,7 +236,7 @@ void EditTables_PromptComments::Form_Load() {
       }
     }
   } catch (const dao::Error& e) {
-    if (!unreadLists_) unreadLists_ = e;
+    if (!unreadLists_ && common::IsUnreadBuilding(e)) unreadLists_ = e;
   }
   ui::SetMousePointer(ui::Pointer::Default);
   // A save would drop the links to the prompts and categories not listed.
@@ -287,7 +287,7 @@ void EditTables_PromptComments::GetPRomptC() {
     try {
       step();
     } catch (const dao::Error& e) {
-      if (!unread) unread = e;
+      if (!unread && common::IsUnreadBuilding(e)) unread = e;
     }
   };
   // Without a stored comment the boxes keep what they show.

@@ -69,6 +69,8 @@ bool EditTables_RoomTypes::ConfirmDelete(const QString& code) {
     rooms.Seek(QStringLiteral("="), {dao::Variant(code)});
     used = !rooms.NoMatch();
   } catch (const dao::Error& e) {
+    // Without a building the delete is refused in its turn.
+    if (!common::IsUnreadBuilding(e)) return true;
     // Rooms that could not be read are no rooms without the type: the type
     // is not deleted without the question about them.
     common::ReportUnreadBuilding(e,

@@ -236,10 +236,12 @@ void EditTables_Rooms::GetThisRoomInfo(const QString& room) {
     // The boxes would hold another room's values, or part of this one's: a
     // save would store them over the room. All but its number are emptied,
     // and the room takes no save until it has been read.
-    for (int n = kRoomName; n <= kLastSortField; ++n) Text1[n]->clear();
-    Text2->clear();
-    unread_.emplace(NormalizeKey(room), e);
-    ReportUnread();
+    if (common::IsUnreadBuilding(e)) {
+      for (int n = kRoomName; n <= kLastSortField; ++n) Text1[n]->clear();
+      Text2->clear();
+      unread_.emplace(NormalizeKey(room), e);
+      ReportUnread();
+    }
   }
   Text1[runtime::TrimBlanks(Text1[kRoomNumber]->text()).isEmpty() ? kRoomNumber : kRoomName]->setFocus();
 }
