@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include "common/building_reads.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "kit/back_colour.h"
@@ -47,12 +48,20 @@ AddPromptHelp::AddPromptHelp(QWidget* parent) : QDialog(parent) {
 
 void AddPromptHelp::Form_Load() {
   Text1->clear();
-  kit::PassOverFailure([&] {
+  unread_.reset();
+  try {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
     if (!prompts.NoMatch()) Text1->SetStoredText(prompts.Get("Help").toString());
-  });
+  } catch (const dao::Error& e) {
+    // An empty box is no prompt without help: the text typed would replace
+    // a help text nobody saw.
+    if (common::IsUnreadBuilding(e)) {
+      unread_ = e;
+      ReportUnread();
+    }
+  }
   kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
 }
 
@@ -67,7 +76,19 @@ void AddPromptHelp::showEvent(QShowEvent* event) {
   Form_Activate();
 }
 
+void AddPromptHelp::ReportUnread() {
+  common::ReportUnreadBuilding(*unread_,
+                               QStringLiteral("The help of prompt ") + PromptToEdit +
+                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; close this "
+                                                  "window and try again."),
+                               QStringLiteral("CANNOT READ"));
+}
+
 void AddPromptHelp::SkinButton3_Click() {
+  if (unread_) {
+    ReportUnread();
+    return;
+  }
   // This window never clears a help text.
   const QString help = runtime::TrimBlanks(Text1->StoredText());
   if (help.isEmpty()) {

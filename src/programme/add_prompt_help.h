@@ -1,10 +1,14 @@
 #pragma once
 // AddPromptHelp: edits the help text of one prompt, the field "Help" of its row
 // in "Prompts" (up to 255 characters; a line break is stored as CR LF and
-// counts two), for the prompt whose code stands in PromptToEdit.
+// counts two), for the prompt whose code stands in PromptToEdit. A help text
+// that could not be read is told, and the window then saves none over it.
 #include <QDialog>
 
+#include <optional>
+
 #include "kit/help_text_box.h"
+#include "platform/dao/dao.h"
 
 class QPushButton;
 
@@ -36,6 +40,12 @@ class AddPromptHelp : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // Says that the help could not be read, so none is saved.
+  void ReportUnread();
+
+  std::optional<dao::Error> unread_;  // the failure of the load's read
 };
 
 // Shows the window modally for the code in PromptToEdit.

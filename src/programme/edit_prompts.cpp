@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -244,17 +245,23 @@ void EditPrompts::Form_Load() {
 void EditPrompts::FillPromptListBox() {
   ListView1->clear();
   // Every prompt in the order of the cursor's current index: the editor sets none here.
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& prompts = Cursor(TblPrompts);
-    prompts.MoveFirst();
-    while (!prompts.IsEOF()) {
-      auto* row = new PromptItem(ListView1);
-      row->setText(0, prompts.Get(0).toString());
-      row->setText(1, prompts.Get(1).toString());
-      row->setText(2, prompts.Get(2).toString());
-      prompts.MoveNext();
+    if (common::MoveToFirstRow(prompts)) {
+      while (!prompts.IsEOF()) {
+        auto* row = new PromptItem(ListView1);
+        row->setText(0, prompts.Get(0).toString());
+        row->setText(1, prompts.Get(1).toString());
+        row->setText(2, prompts.Get(2).toString());
+        prompts.MoveNext();
+      }
     }
-  });
+  } catch (const dao::Error& e) {
+    if (common::IsUnreadBuilding(e)) {
+      common::ReportUnreadBuilding(e, QStringLiteral("The list of prompts is not complete."),
+                                   QStringLiteral("CANNOT READ"));
+    }
+  }
   // Rows added after a column click fall into that column's order.
   if (sorted_) SortList();
   // The row last chosen is selected again, or the first row.
@@ -280,6 +287,7 @@ void EditPrompts::ReadItems_P() {
   // The chosen row's position, 1-based (0 for none), and its values in the boxes.
   CurrentRowIndex = selected.isEmpty() ? 0 : ListView1->indexOfTopLevelItem(selected.first()) + 1;
   if (!selected.isEmpty()) {
+    unread_.reset();
     Text1->setText(selected.first()->text(0));
     Text2->setText(selected.first()->text(1));
     Text3->setText(selected.first()->text(2));
@@ -349,14 +357,27 @@ void EditPrompts::Text1_KeyPress(int& key) {
     key = 0;
     Text1->setText(FormatCode(Text1->text()));
     const QString code = Text1->text();
-    kit::PassOverFailure([&] {
+    unread_.reset();
+    try {
       dao::Recordset& prompts = Cursor(TblPrompts);
       prompts.SetIndex(QStringLiteral("PrimaryKey"));
       prompts.Seek(QStringLiteral("="), {dao::Variant(code)});
-      if (prompts.NoMatch()) return;
-      Text2->setText(prompts.Get("Description").toString());
-      Text3->setText(prompts.Get("Type").toString());
-    });
+      if (!prompts.NoMatch()) {
+        Text2->setText(prompts.Get("Description").toString());
+        Text3->setText(prompts.Get("Type").toString());
+      }
+    } catch (const dao::Error& e) {
+      // The boxes would hold another prompt's name and type: a save would
+      // store them over this one. They are emptied, and the prompt takes no
+      // save until it has been read.
+      if (common::IsUnreadBuilding(e)) {
+        Text2->clear();
+        Text3->clear();
+        Label2->clear();
+        unread_.emplace(code, e);
+        ReportUnread();
+      }
+    }
     Text2->setFocus();
     return;
   }
@@ -433,26 +454,57 @@ void EditPrompts::SkinButton2_Click() {
   Text3->clear();
   Label2->clear();
   // Its code: the highest code plus one; past "99999" the lowest free code.
+  // Codes that cannot be read propose none: "00001" would be a code in use,
+  // and the save would store the new prompt over it.
+  unread_.reset();
   bool allTaken = false;
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& prompts = Cursor(TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
-    prompts.MoveLast();
-    const double next = runtime::LeadingNumber(prompts.Get(0).toString()) + 1;
-    if (next <= kLastCode) {
-      Text1->setText(FormatCodeNumber(next));
+    bool any = true;
+    try {
+      prompts.MoveLast();
+    } catch (const dao::Error& e) {
+      if (e.number() != dao::ErrNoCurrentRecord) throw;  // an empty table
+      any = false;
+    }
+    if (any) {
+      const double next = runtime::LeadingNumber(prompts.Get(0).toString()) + 1;
+      if (next <= kLastCode) {
+        Text1->setText(FormatCodeNumber(next));
+      } else {
+        const QString free = LowestFreeCode(prompts);
+        allTaken = free.isEmpty();
+        Text1->setText(free);
+      }
+    }
+  } catch (const dao::Error& e) {
+    if (common::IsUnreadBuilding(e)) {
+      Text1->clear();
+      common::ReportUnreadBuilding(e, QStringLiteral("No code has been proposed for the new prompt."),
+                                   QStringLiteral("CANNOT READ"));
+      Text1->setFocus();
       return;
     }
-    const QString free = LowestFreeCode(prompts);
-    allTaken = free.isEmpty();
-    Text1->setText(free);
-  });
+  }
   // An empty table starts at "00001".
   if (Text1->text().isEmpty() && !allTaken) Text1->setText(QStringLiteral("00001"));
   Text2->setFocus();
 }
 
+void EditPrompts::ReportUnread() {
+  common::ReportUnreadBuilding(unread_->second,
+                               QStringLiteral("The prompt ") + unread_->first +
+                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
+                                                  "when the database can be read."),
+                               QStringLiteral("CANNOT READ"));
+}
+
 bool EditPrompts::SkinButton3_Click() {
+  if (unread_) {
+    ReportUnread();
+    return false;
+  }
   // The code, name and type must be filled in.
   const auto missing = [](QLineEdit* box, const char* text, const char* title) {
     ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Warning, QString::fromLatin1(title));

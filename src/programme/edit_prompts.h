@@ -6,13 +6,17 @@
 //
 // The editor works on the shared cursors "Prompts" and "Prompt Types". What it
 // keeps between openings in one run (the mode, the row last read and the
-// direction of the next column sort) is module state below.
+// direction of the next column sort) is module state below. A prompt that
+// could not be read is told, and is not saved until it has been read.
 #include <QDialog>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "kit/entry_box.h"
+#include "platform/dao/dao.h"
 #include "program/main_state.h"
 
 class QAction;
@@ -126,9 +130,14 @@ class EditPrompts : public QDialog {
   void SortList();
   // Opens a window for one prompt with PromptToEdit set to the code box.
   void OpenForPrompt(void (*show)());
+  // Says that the prompt shown could not be read, so it takes no save.
+  void ReportUnread();
 
   bool sorted_ = false;  // sorted by a column click in this opening
   int sortColumn_ = 0;
+  // The prompt whose row could not be read, with the failure; until a
+  // prompt is read, or a new one begun, nothing is saved.
+  std::optional<std::pair<QString, dao::Error>> unread_;
 };
 
 // Shows the prompt editor modally; returns when it has been closed.

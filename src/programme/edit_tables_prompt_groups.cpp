@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -167,29 +168,42 @@ void EditTables_PromptGroups::LoadGroup() {
   Text4->clear();
   Text5->clear();
   questions_->Clear();
-  // Seek the group of the code.
+  // Seek the group of the code. A group that cannot be read is told, and
+  // takes no save: the boxes and the list would replace what was not read.
   const QString code = runtime::TrimBlanks(Text1[0]->text());
+  unread_.reset();
   bool found = false;
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& groups = SeekGroup(code);
-    if (groups.NoMatch()) return;
-    found = true;
-    // The description is shown whole, whatever the box's typing limit.
-    Text1[1]->setText(groups.Get("Description").toString());
-  });
+    if (!groups.NoMatch()) {
+      found = true;
+      // The description is shown whole, whatever the box's typing limit.
+      Text1[1]->setText(groups.Get("Description").toString());
+      ListBusy busy;
+      questions_->SetRows(ReadQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupSequence"),
+                                        QStringLiteral("Group Code"), code, false));
+      questions_->ClearCurrent();
+    }
+  } catch (const dao::Error& e) {
+    questions_->ClearCurrent();
+    if (common::IsUnreadBuilding(e)) {
+      unread_.emplace(code, e);
+      ReportUnread();
+    }
+  }
   if (!found) {
     Text1[0]->setFocus();
     return;
   }
-  {
-    ListBusy busy;
-    kit::PassOverFailure([&] {
-      questions_->SetRows(ReadQuestions(Cursor(database::TblQuestionGroups), QStringLiteral("GroupSequence"),
-                                        QStringLiteral("Group Code"), code, false));
-    });
-    questions_->ClearCurrent();
-  }
   Text2->setFocus();
+}
+
+void EditTables_PromptGroups::ReportUnread() {
+  common::ReportUnreadBuilding(unread_->second,
+                               QStringLiteral("The question group ") + unread_->first +
+                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
+                                                  "when the database can be read."),
+                               QStringLiteral("CANNOT READ"));
 }
 
 void EditTables_PromptGroups::List1_Click() { questions_->Click(); }
@@ -282,6 +296,10 @@ void EditTables_PromptGroups::SkinButton2_Click() {
 }
 
 bool EditTables_PromptGroups::SkinButton3_Click() {
+  if (unread_) {
+    ReportUnread();
+    return false;
+  }
   // A group needs its code and its description.
   const QString code = Code();
   if (code.isEmpty()) {
@@ -328,6 +346,8 @@ void EditTables_PromptGroups::SkinButton5_Click() { questions_->MoveDown(); }
 void EditTables_PromptGroups::SkinButton6_Click() { questions_->Remove(); }
 
 void EditTables_PromptGroups::OPT_ADDNEWGROUP_Click() {
+  // A new group shows nothing that was read.
+  unread_.reset();
   Text1[0]->clear();
   Text1[1]->clear();
   Text2->clear();

@@ -6,14 +6,18 @@
 //
 // The code box decides which group a save writes and a delete removes; the
 // window does not remember which group it loaded. Nothing of the question list
-// is stored before "Update".
+// is stored before "Update". A group that could not be read is told, and is
+// not saved until it has been read.
 #include <QDialog>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "kit/entry_box.h"
+#include "platform/dao/dao.h"
 #include "program/main_state.h"
 #include "programme/question_list.h"
 
@@ -117,7 +121,12 @@ class EditTables_PromptGroups : public QDialog {
 
  private:
   QString Code() const;
+  // Says that the group shown could not be read, so it takes no save.
+  void ReportUnread();
   std::unique_ptr<QuestionList> questions_;
+  // The group whose row or questions could not be read, with the failure;
+  // until it is read, or a new group is begun, nothing is saved.
+  std::optional<std::pair<QString, dao::Error>> unread_;
 };
 
 // Shows the editor modally; returns when it has been closed.

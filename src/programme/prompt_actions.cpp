@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -219,9 +220,19 @@ void EditTables_PromptActions::Form_Load() {
   program::ListBusyFlag.clear();
   code_ = common::NormalizeKey(program::FormMessage);
   type_ = common::NormalizeKey(program::FormMessage2);
+  unread_.reset();
+  // Each read that fails is told, and the window then stores nothing: its
+  // boxes and list would replace what it could not read.
+  auto read = [&](const auto& step) {
+    try {
+      step();
+    } catch (const dao::Error& e) {
+      if (!unread_ && common::IsUnreadBuilding(e)) unread_ = e;
+    }
+  };
   // The prompt's name; an unknown prompt closes the window.
   bool found = false;
-  kit::PassOverFailure([&] {
+  read([&] {
     dao::Recordset& prompts = Cursor(database::TblPrompts);
     prompts.SetIndex(QStringLiteral("PrimaryKey"));
     prompts.Seek(QStringLiteral("="), {dao::Variant(code_)});
@@ -235,7 +246,7 @@ void EditTables_PromptActions::Form_Load() {
   }
   // A prompt that "Prompts" does not hold has no actions to show.
   if (found && type_ == QLatin1String("R")) {
-    kit::PassOverFailure([&] {
+    read([&] {
       dao::Recordset& readings = Cursor(database::TblPromptReadings);
       readings.SetIndex(QStringLiteral("PrimaryKey"));
       readings.Seek(QStringLiteral("="), {dao::Variant(code_)});
@@ -250,14 +261,14 @@ void EditTables_PromptActions::Form_Load() {
   } else if (found && type_ == QLatin1String("Q")) {
     ListBusy busy;
     questions_->Clear();
-    kit::PassOverFailure([&] {
+    read([&] {
       questions_->SetRows(ReadQuestions(Cursor(database::TblPromptQuestions), QStringLiteral("PromptSequence"),
                                         QStringLiteral("Prompt"), code_, true));
     });
     questions_->ClearCurrent();
   } else if (found && type_ == QLatin1String("P")) {
     Text3->clear();
-    kit::PassOverFailure([&] {
+    read([&] {
       dao::Recordset& paragraphs = Cursor(database::TblPromptParagraphs);
       paragraphs.SetIndex(QStringLiteral("PrimaryKey"));
       paragraphs.Seek(QStringLiteral("="), {dao::Variant(code_)});
@@ -265,6 +276,7 @@ void EditTables_PromptActions::Form_Load() {
     });
   }
   LayOut();
+  if (unread_) ReportUnread();
   // The skin steps have no skin to apply here.
   kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
   ui::SetMousePointer(ui::Pointer::Default);
@@ -393,26 +405,32 @@ void EditTables_PromptActions::Command3_Click() {
   // No group chosen: the list stays.
   const QString answer = LookupRequest[2];
   if (answer.isEmpty()) return;
-  // The chosen group's questions replace the list.
+  // The chosen group's questions replace the list. A group that cannot be
+  // read leaves the list as it was, and says so.
+  const QuestionList::State before = questions_->Snapshot();
   questions_->Clear();
-  bool found = false;
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& groups = Cursor(database::TblQuestionGroupsDescribe);
     groups.SetIndex(QStringLiteral("PrimaryKey"));
     groups.Seek(QStringLiteral("="), {dao::Variant(answer)});
-    found = !groups.NoMatch();
-  });
-  if (found) {
-    // Every copied question is asked.
-    ListBusy busy;
-    kit::PassOverFailure([&] {
+    if (!groups.NoMatch()) {
+      // Every copied question is asked.
+      ListBusy busy;
       std::vector<QuestionRow> rows = ReadQuestions(Cursor(database::TblQuestionGroups),
                                                     QStringLiteral("GroupSequence"), QStringLiteral("Group Code"),
                                                     answer, false);
       for (QuestionRow& row : rows) row.asked = true;
       questions_->SetRows(rows);
-    });
-    questions_->ClearCurrent();
+      questions_->ClearCurrent();
+    }
+  } catch (const dao::Error& e) {
+    questions_->Restore(before);
+    if (common::IsUnreadBuilding(e)) {
+      common::ReportUnreadBuilding(e,
+                                   QStringLiteral("The questions of group ") + answer +
+                                       QStringLiteral(" have not been copied; the list stays as it was."),
+                                   QStringLiteral("CANNOT READ"));
+    }
   }
   Text2->setFocus();
 }
@@ -431,7 +449,19 @@ void EditTables_PromptActions::Refuse(const QString& text, QWidget* box) {
   if (box != nullptr) box->setFocus();
 }
 
+void EditTables_PromptActions::ReportUnread() {
+  common::ReportUnreadBuilding(*unread_,
+                               QStringLiteral("The actions of prompt ") + code_ +
+                                   QStringLiteral(" are not shown as stored and cannot be changed now; try again "
+                                                  "when the database can be read."),
+                               QStringLiteral("CANNOT READ"));
+}
+
 EditTables_PromptActions::Stored EditTables_PromptActions::Save() {
+  if (unread_) {
+    ReportUnread();
+    return Stored::Failed;
+  }
   if (runtime::LeadingNumber(code_) <= 0) {
     Refuse(QStringLiteral("Please select a prompt."));
     return Stored::Refused;

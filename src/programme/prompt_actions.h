@@ -7,6 +7,8 @@
 //
 // The question list is the window's working copy: nothing of it is stored
 // before a save ("Update", or "Add", which saves the whole list at once).
+// What the window cannot read as it loads is told, and it then stores
+// nothing, so that no save replaces what was never read.
 #include <QDialog>
 #include <QString>
 
@@ -17,6 +19,7 @@
 
 #include "common/form_activation.h"
 #include "kit/entry_box.h"
+#include "platform/dao/dao.h"
 #include "program/main_state.h"
 #include "programme/question_list.h"
 
@@ -128,6 +131,8 @@ class EditTables_PromptActions : public QDialog {
   Stored Save();
   // A refusal of the save: the message with its title, the focus to `box`.
   static void Refuse(const QString& text, QWidget* box = nullptr);
+  // Says that the prompt's actions could not be read, so nothing is stored.
+  void ReportUnread();
 
   std::unique_ptr<QuestionList> questions_;
   QString code_;
@@ -137,6 +142,8 @@ class EditTables_PromptActions : public QDialog {
   common::FormActivation activation_;
   // The text and value of each reading box as loaded.
   std::array<std::optional<std::pair<QString, double>>, 3> loadedReadings_{};
+  // The first read of the load that failed: while set, nothing is stored.
+  std::optional<dao::Error> unread_;
 };
 
 // Shows the window modally for FormMessage and FormMessage2; returns when it

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/building_reads.h"
 #include "database/building_db.h"
 #include "database/one_transaction.h"
 #include "kit/back_colour.h"
@@ -63,39 +64,59 @@ SelectCommentsAttach::SelectCommentsAttach(QWidget* parent) : QDialog(parent) {
 
 void SelectCommentsAttach::Form_Load() {
   kit::PassOverFailure([&] { kit::ApplyFormBackColor(this); });
+  unread_.reset();
   // Every comment, in code order.
   ListView1->clear();
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& comments = Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
-    comments.MoveFirst();
-    while (!comments.IsEOF()) {
-      auto* row = new QTreeWidgetItem(ListView1);
-      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-      row->setText(0, comments.Get("Comment Code").toString());
-      row->setText(1, comments.Get("DC Description").toString());
-      comments.MoveNext();
+    if (common::MoveToFirstRow(comments)) {
+      while (!comments.IsEOF()) {
+        auto* row = new QTreeWidgetItem(ListView1);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setText(0, comments.Get("Comment Code").toString());
+        row->setText(1, comments.Get("DC Description").toString());
+        comments.MoveNext();
+      }
     }
-  });
+  } catch (const dao::Error& e) {
+    if (common::IsUnreadBuilding(e)) unread_ = e;
+  }
   // Nothing marked yet.
   for (int i = 0; i < RowCount(); ++i) SetRowMarked(i, false);
   // The prompt's links mark their comments; a link to a comment not listed is passed over.
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& links = Cursor(database::TblCommentsPrompts);
     links.SetIndex(QStringLiteral("Prompt"));
     links.Seek(QStringLiteral("="), {dao::Variant(PromptToEdit)});
-    if (links.NoMatch()) return;
-    while (!links.IsEOF() && links.Get("Prompt").toString() == PromptToEdit) {
-      const QString code = links.Get("Comment Code").toString();
-      for (int i = 0; i < RowCount(); ++i) {
-        if (runtime::EqualsText(RowCode(i), code)) {
-          SetRowMarked(i, true);
-          break;
+    if (!links.NoMatch()) {
+      while (!links.IsEOF() && links.Get("Prompt").toString() == PromptToEdit) {
+        const QString code = links.Get("Comment Code").toString();
+        for (int i = 0; i < RowCount(); ++i) {
+          if (runtime::EqualsText(RowCode(i), code)) {
+            SetRowMarked(i, true);
+            break;
+          }
         }
+        links.MoveNext();
       }
-      links.MoveNext();
     }
-  });
+  } catch (const dao::Error& e) {
+    if (!unread_ && common::IsUnreadBuilding(e)) unread_ = e;
+  }
+  // An Update would replace links that were never read by the marks shown.
+  if (unread_) {
+    SkinButton3->setEnabled(false);
+    ReportUnread();
+  }
+}
+
+void SelectCommentsAttach::ReportUnread() {
+  common::ReportUnreadBuilding(*unread_,
+                               QStringLiteral("The comments attached to prompt ") + PromptToEdit +
+                                   QStringLiteral(" are not all shown, so they cannot be updated here; close this "
+                                                  "window and try again."),
+                               QStringLiteral("CANNOT READ"));
 }
 
 int SelectCommentsAttach::RowCount() const { return ListView1->topLevelItemCount(); }
@@ -123,6 +144,10 @@ void SelectCommentsAttach::SkinButton2_Click() {
 }
 
 void SelectCommentsAttach::SkinButton3_Click() {
+  if (unread_) {
+    ReportUnread();
+    return;
+  }
   const QString code = PromptToEdit;
   try {
     database::RunInOneTransaction([&] {

@@ -3,8 +3,14 @@
 // for one prompt. It lists every comment with a check box, marks those linked
 // to the prompt whose code stands in PromptToEdit, and on "Update" rewrites
 // that prompt's rows of "Comments- Prompts" (in one transaction: a refused
-// row leaves the links as they were).
+// row leaves the links as they were). When the comments or the links cannot
+// be read it says so and takes no Update, which would replace links it never
+// read.
 #include <QDialog>
+
+#include <optional>
+
+#include "platform/dao/dao.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -39,6 +45,12 @@ class SelectCommentsAttach : public QDialog {
   QPushButton* SkinButton2 = nullptr;  // "All"
   QPushButton* SkinButton1 = nullptr;  // "Cancel"
   QPushButton* SkinButton3 = nullptr;  // "Update"
+
+ private:
+  // Says that the list could not be read, and that Update is refused.
+  void ReportUnread();
+
+  std::optional<dao::Error> unread_;  // the first read of the load that failed
 };
 
 // Shows the window modally for the code in PromptToEdit.

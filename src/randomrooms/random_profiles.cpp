@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/shared_helpers.h"
+#include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/settings_file.h"
@@ -299,11 +300,20 @@ void RestoreProfileRooms(RoomRange& w) {
   QHash<QString, QTreeWidgetItem*> lines;
   for (int i = w.ListView1->topLevelItemCount() - 1; i >= 0; --i)
     lines.insert(w.ListView1->topLevelItem(i)->text(RoomRange::RoomNumberColumn), w.ListView1->topLevelItem(i));
-  for (const QString& room : Fields(reader)) {
-    QTreeWidgetItem* line = lines.value(room);
-    if (!line) continue;
-    const bool auditedSince = limit && FindLatestAudit(room).date >= *limit;
-    line->setCheckState(0, auditedSince ? Qt::Unchecked : Qt::Checked);
+  try {
+    for (const QString& room : Fields(reader)) {
+      QTreeWidgetItem* line = lines.value(room);
+      if (!line) continue;
+      const bool auditedSince = limit && FindLatestAudit(room).date >= *limit;
+      line->setCheckState(0, auditedSince ? Qt::Unchecked : Qt::Checked);
+    }
+  } catch (const dao::Error&) {
+    // The rooms whose audits could not be read are not taken for rooms
+    // never audited: no room of the profile is checked.
+    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+      w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    FormMessage.clear();
+    throw;
   }
   FormMessage.clear();
 }

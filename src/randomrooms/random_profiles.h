@@ -36,6 +36,8 @@ void LoadProfile(RoomRange& window);
 // Checks the result lines of the rooms saved with the profile
 // ProfileRoomsKey instead of a random pick; with "Only audit areas not
 // audited since" checked, rooms audited on or after that date stay unchecked.
+// When the audits cannot be read no line is left checked and the engine's
+// failure is thrown.
 void RestoreProfileRooms(RoomRange& window);
 // Sets the group 0 percentages saved in ProfilePercentFile: each on the line
 // of the code saved for it in ProfileCodesFile (a code the list no longer

@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 
+#include "common/building_reads.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "handheld/send/prepare_tables.h"
@@ -36,6 +37,7 @@
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_range.h"
+#include "randomrooms/unread_building.h"
 
 namespace randomrooms {
 
@@ -83,19 +85,17 @@ void ShowNoSchemes() {
 }
 
 // The first scheme of the building in the order of "Scheme Names"'s
-// "PrimaryKey"; empty when it has none.
+// "PrimaryKey"; empty when it has none. A table that cannot be read throws
+// the engine's failure: it is no building without schemes.
 QString FirstSchemeNumber() {
   QString scheme;
-  PassOverFailure([&] {
-    dao::Recordset* schemes = database::TblSchemeNames.get();
-    if (!schemes) return;
-    schemes->SetIndex(QStringLiteral("PrimaryKey"));
-    schemes->MoveFirst();
-    if (!schemes->IsEOF()) {
-      const dao::Variant value = schemes->Get(QStringLiteral("Scheme Number"));
-      if (!value.isNull()) scheme = value.toString();
-    }
-  });
+  dao::Recordset* schemes = database::TblSchemeNames.get();
+  if (!schemes) return scheme;
+  PassOverFailure([&] { schemes->SetIndex(QStringLiteral("PrimaryKey")); });
+  if (common::MoveToFirstRow(*schemes) && !schemes->IsEOF()) {
+    const dao::Variant value = schemes->Get(QStringLiteral("Scheme Number"));
+    if (!value.isNull()) scheme = value.toString();
+  }
   return scheme;
 }
 
@@ -373,10 +373,15 @@ void RoomRange::Command2_Click() {
   Label1->setText(RoomCountText(n, runtime::FormatNumber(runtime::LeadingNumber(Text1[0]->text()),
                                                         QStringLiteral("###,###,###,##0")),
                                 QStringLiteral(" Room Available"), QStringLiteral(" Rooms Available")));
+  std::optional<dao::Error> unread;  // the profile's rooms could not be checked against their audits
   if (ProfileRoomsKey.isEmpty()) {
     RNDSelectRooms();
   } else {
-    RestoreProfileRooms(*this);
+    try {
+      RestoreProfileRooms(*this);
+    } catch (const dao::Error& e) {
+      unread = e;
+    }
   }
   ui::SetMousePointer(ui::Pointer::Default);
   ProgressBar1->hide();
@@ -388,7 +393,9 @@ void RoomRange::Command2_Click() {
   // Space ticks and unticks them.
   ListView1->setFocus();
   repaint();
-  if (!ProfileRoomsKey.isEmpty()) {
+  if (unread) {
+    ReportUnreadBuilding(*unread, QStringLiteral("No room of the saved profile has been checked."));
+  } else if (!ProfileRoomsKey.isEmpty()) {
     ui::MsgBox(QStringLiteral("These rooms have been selected from a saved profile.  If you would like to randomly "
                               "audit them, please click the 'Shuffle' button."),
                ui::Buttons::OK, ui::Icon::Information, QStringLiteral("ROOMS SELECTED FROM PROFILE"));
@@ -449,7 +456,13 @@ void RoomRange::Command4_Click() {
     if (IsChecked(line)) rooms << line->text(RoomNumberColumn);
   }
   // A send without a building or without a room would empty the handheld.
-  const QString scheme = FirstSchemeNumber();
+  QString scheme;
+  try {
+    scheme = FirstSchemeNumber();
+  } catch (const dao::Error& e) {
+    ReportUnreadBuilding(e, QStringLiteral("Nothing has been loaded into the palm; the rooms stay chosen here."));
+    return;
+  }
   if (scheme.isEmpty()) {
     ShowNoSchemes();
     return;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/building_reads.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 
 namespace randomrooms {
 
@@ -26,8 +28,25 @@ struct AuditLine {
   std::optional<double> score;
 };
 
+// A room number as the building's text keys compare it: the ASCII letters
+// without regard to case (taken as capitals, as numbers are mostly stored),
+// every other character as it is. Two numbers with the same key name the
+// same room's audits.
+QString RoomKey(const QString& number) {
+  auto small = [](QChar c) { return c >= u'a' && c <= u'z'; };
+  qsizetype i = 0;
+  while (i < number.size() && !small(number[i])) ++i;
+  if (i == number.size()) return number;
+  QString key = number;
+  for (; i < key.size(); ++i)
+    if (small(key[i])) key[i] = QChar(static_cast<char16_t>(key[i].unicode() - (u'a' - u'A')));
+  return key;
+}
+
 // Walks the room's rows of "Audit Main" on the index "Room", in index order,
-// handing each row to `row`. Leaves the cursor on the first row after them.
+// handing each row to `row`: the rows the index finds for the room, whatever
+// the case of the letters they were stored with. Leaves the cursor on the
+// first row after them.
 template <class F>
 void WalkRoomAudits(const QString& room, F&& row) {
   dao::Recordset* audits = database::TblAuditMain.get();
@@ -35,7 +54,7 @@ void WalkRoomAudits(const QString& room, F&& row) {
   audits->SetIndex(QStringLiteral("Room"));
   audits->Seek(QStringLiteral("="), {dao::Variant(room)});
   if (audits->NoMatch()) return;
-  while (!audits->IsEOF() && audits->Get("Room Number").toString() == room) {
+  while (!audits->IsEOF() && runtime::EqualsText(audits->Get("Room Number").toString(), room)) {
     row(*audits);
     audits->MoveNext();
   }
@@ -54,12 +73,9 @@ void FollowLatest(LatestAudit& latest, const QString& date, const QString& time2
 
 LatestAudit FindLatestAudit(const QString& room) {
   LatestAudit latest;
-  try {
-    WalkRoomAudits(room, [&](dao::Recordset& rs) {
-      FollowLatest(latest, rs.Get("Date").toString(), Time24(rs.Get("Time").toString(), true), rs.Get("Score"));
-    });
-  } catch (const dao::Error&) {
-  }
+  WalkRoomAudits(room, [&](dao::Recordset& rs) {
+    FollowLatest(latest, rs.Get("Date").toString(), Time24(rs.Get("Time").toString(), true), rs.Get("Score"));
+  });
   return latest;
 }
 
@@ -113,40 +129,44 @@ class AuditCollector {
 
 RoomAudits ReadRoomAudits(const QString& room) {
   AuditCollector audits;
-  try {
-    WalkRoomAudits(room, [&](dao::Recordset& rs) { audits.Add(rs); });
-  } catch (const dao::Error&) {
-  }
+  WalkRoomAudits(room, [&](dao::Recordset& rs) { audits.Add(rs); });
   return audits.Finish();
 }
 
-QHash<QString, RoomAudits> ReadAuditsOfRooms(const QStringList& rooms) {
+QHash<QString, RoomAudits> ReadAuditsOfRooms(const QStringList& rooms, AuditWalk walk) {
   QHash<QString, RoomAudits> result;
   dao::Recordset* table = database::TblAuditMain.get();
   if (!table || rooms.isEmpty()) return result;
-  long long audits = 0;
-  try {
-    audits = table->RecordCount();
-  } catch (const dao::Error&) {
+  if (walk == AuditWalk::ByCount) {
+    // The count only chooses the way of reading: one that cannot be had
+    // leaves the walk over the whole table, which then reads or says why not.
+    long long audits = 0;
+    try {
+      audits = table->RecordCount();
+    } catch (const dao::Error&) {
+    }
+    // A few rooms are sought one by one; for many, one walk over the whole
+    // table in room order reads each audit once, without a query per room.
+    walk = static_cast<long long>(rooms.size()) * 64 < audits ? AuditWalk::RoomByRoom : AuditWalk::WholeTable;
   }
-  // A few rooms are sought one by one; for many, one walk over the whole
-  // table in room order reads each audit once, without a query per room.
-  if (static_cast<long long>(rooms.size()) * 64 < audits) {
+  if (walk == AuditWalk::RoomByRoom) {
     for (const QString& room : rooms) result.insert(room, ReadRoomAudits(room));
     return result;
   }
+  // The rooms by their keys, so that an audit goes to its room as the seek
+  // of one room would find it.
   QHash<QString, AuditCollector> collectors;
-  for (const QString& room : rooms) collectors.insert(room, AuditCollector());
-  try {
-    table->SetIndex(QStringLiteral("Room"));
-    table->MoveFirst();
+  for (const QString& room : rooms) collectors.insert(RoomKey(room), AuditCollector());
+  table->SetIndex(QStringLiteral("Room"));
+  if (common::MoveToFirstRow(*table)) {
     for (; !table->IsEOF(); table->MoveNext()) {
-      const auto it = collectors.find(table->Get("Room Number").toString());
+      const auto it = collectors.find(RoomKey(table->Get("Room Number").toString()));
       if (it != collectors.end()) it->Add(*table);
     }
-  } catch (const dao::Error&) {
   }
-  for (auto it = collectors.begin(); it != collectors.end(); ++it) result.insert(it.key(), it->Finish());
+  QHash<QString, RoomAudits> found;
+  for (auto it = collectors.begin(); it != collectors.end(); ++it) found.insert(it.key(), it->Finish());
+  for (const QString& room : rooms) result.insert(room, found.value(RoomKey(room)));
   return result;
 }
 

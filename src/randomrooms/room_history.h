@@ -3,6 +3,11 @@
 // cursor on its index "Room": the latest audit, and the history rules of the
 // random selection ("Only audit areas not audited since" and "Reaudit rooms
 // that failed").
+// A room's audits are the rows whose "Room Number" equals its number as the
+// building's text keys compare (the ASCII letters without regard to case),
+// as the index finds them. A read of "Audit Main" that fails throws the
+// engine's failure: a room whose audits could not be read is never taken
+// for one without audits.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,9 +38,16 @@ struct RoomAudits {
   std::vector<std::optional<double>> scoresOldestFirst;
 };
 RoomAudits ReadRoomAudits(const QString& room);
-// The same for every room of a list, keyed by room number. Reads "Audit
-// Main" once in room order when the list is long, else room by room.
-QHash<QString, RoomAudits> ReadAuditsOfRooms(const QStringList& rooms);
+// How ReadAuditsOfRooms reads "Audit Main"; every way gives the same result.
+enum class AuditWalk {
+  ByCount,     // room by room for a few rooms among many audits, else the whole table
+  RoomByRoom,  // one seek per room
+  WholeTable,  // one walk over the whole table in room order
+};
+// The same for every room of a list, keyed by room number as the list gives
+// it. Reads "Audit Main" once in room order when the list is long, else room
+// by room.
+QHash<QString, RoomAudits> ReadAuditsOfRooms(const QStringList& rooms, AuditWalk walk = AuditWalk::ByCount);
 
 // The history rules of one Continue.
 struct HistoryRules {

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -43,6 +44,7 @@
 #include "randomrooms/check_lists.h"
 #include "randomrooms/random_profiles.h"
 #include "randomrooms/room_history.h"
+#include "randomrooms/unread_building.h"
 
 namespace randomrooms {
 
@@ -208,6 +210,7 @@ void RoomRange::Form_Load() {
   ProfileRoomsKey.clear();
   for (int n = 1; n < GroupCount; ++n) List2->addItem(GroupName(n));
 
+  std::optional<dao::Error> unread;  // the first code table that could not be read
   for (int n = 0; n < GroupCount; ++n) {
     ListView2[n]->clear();
     ListView3[n]->clear();
@@ -219,19 +222,23 @@ void RoomRange::Form_Load() {
     dao::Recordset* table = CodeTable(n);
     if (!table) continue;
     QList<QTreeWidgetItem*> lines;
+    // A table without an index "PrimaryKey" is listed in stored order; one
+    // that cannot be read lists what was read and is told below.
+    PassOverFailure([&] { table->SetIndex(QStringLiteral("PrimaryKey")); });
     try {
-      table->SetIndex(QStringLiteral("PrimaryKey"));
-      table->MoveFirst();
-    } catch (const dao::Error&) {
-    }
-    try {
-      for (; !table->IsEOF(); table->MoveNext())
-        lines << NewLine({table->Get(0).toString(), table->Get(1).toString()});
-    } catch (const dao::Error&) {
+      if (common::MoveToFirstRow(*table)) {
+        for (; !table->IsEOF(); table->MoveNext())
+          lines << NewLine({table->Get(0).toString(), table->Get(1).toString()});
+      }
+    } catch (const dao::Error& e) {
+      if (!unread) unread = e;
     }
     ListView3[n]->addTopLevelItems(lines);
   }
   FormMessage = QStringLiteral("NOROOMS");
+  if (unread)
+    ReportUnreadBuilding(*unread, QStringLiteral("The lists of codes may be incomplete; close this window and try "
+                                                 "again when the database can be read."));
 
   PassOverFailure([&] {
     List2->setCurrentRow(0);
@@ -336,36 +343,28 @@ std::vector<QStringList> RoomsWithCheckedCodes(const std::array<QSet<QString>, G
   long long total = 0;
   PassOverFailure([&] { info->SetIndex(QStringLiteral("PrimaryKey")); });
   PassOverFailure([&] { total = info->RecordCount(); });
-  bool positioned = true;
-  try {
-    info->MoveFirst();
-  } catch (const dao::Error&) {
-    positioned = false;
-  }
+  const bool positioned = common::MoveToFirstRow(*info);
   long long read = 0;
   int shown = 0;
   static const char* const kGroupFields[GroupCount] = {"Room Type", "Sort Field 1", "Sort Field 2", "Sort Field 3",
                                                        "Sort Field 4"};
-  try {
-    for (; positioned && !info->IsEOF(); info->MoveNext()) {
-      ++read;
-      if (total > 0) {
-        const int percent = static_cast<int>(std::min<long long>(100, read * 100 / total));
-        if (percent != shown) progress(shown = percent);
-      }
-      QStringList room;
-      room.reserve(7);
-      room << info->Get("Room Number").toString() << info->Get("Room Name").toString();
-      bool keep = true;
-      for (int n = 0; n < GroupCount; ++n) {
-        const dao::Variant value = info->Get(kGroupFields[n]);
-        const auto& codes = checked[static_cast<size_t>(n)];
-        if (keep && !codes.isEmpty() && (value.isNull() || !codes.contains(value.toString()))) keep = false;
-        room << value.toString();
-      }
-      if (keep) rooms.push_back(std::move(room));
+  for (; positioned && !info->IsEOF(); info->MoveNext()) {
+    ++read;
+    if (total > 0) {
+      const int percent = static_cast<int>(std::min<long long>(100, read * 100 / total));
+      if (percent != shown) progress(shown = percent);
     }
-  } catch (const dao::Error&) {
+    QStringList room;
+    room.reserve(7);
+    room << info->Get("Room Number").toString() << info->Get("Room Name").toString();
+    bool keep = true;
+    for (int n = 0; n < GroupCount; ++n) {
+      const dao::Variant value = info->Get(kGroupFields[n]);
+      const auto& codes = checked[static_cast<size_t>(n)];
+      if (keep && !codes.isEmpty() && (value.isNull() || !codes.contains(value.toString()))) keep = false;
+      room << value.toString();
+    }
+    if (keep) rooms.push_back(std::move(room));
   }
   std::stable_sort(rooms.begin(), rooms.end(),
                    [](const QStringList& a, const QStringList& b) { return runtime::CompareText(a[0], b[0]) < 0; });
@@ -437,19 +436,25 @@ void RoomRange::Command1_Click() {
     checked[static_cast<size_t>(n)] = CheckedCodes(ListView3[n]);
   }
 
-  // The room filter.
-  ProgressBar2->setValue(0);
-  Label5->setText(QStringLiteral("Applying Filters, please wait..."));
-  std::vector<QStringList> rooms = RoomsWithCheckedCodes(checked, [this](int percent) { ProgressBar2->setValue(percent); });
+  // The room filter and the history rules. A building that cannot be read
+  // gives no rooms to choose from: the run ends, saying so.
+  std::vector<QStringList> rooms;
+  try {
+    ProgressBar2->setValue(0);
+    Label5->setText(QStringLiteral("Applying Filters, please wait..."));
+    rooms = RoomsWithCheckedCodes(checked, [this](int percent) { ProgressBar2->setValue(percent); });
 
-  // The history rules.
-  ProgressBar2->setValue(0);
-  Label5->setText(QStringLiteral("Filtering room list, please wait..."));
-  rooms = RoomsKeptByHistory(*rules, std::move(rooms), [this](int percent) {
-    if (percent <= ProgressBar2->value()) return;
-    ProgressBar2->setValue(percent);
-    ui::DoEvents();
-  });
+    ProgressBar2->setValue(0);
+    Label5->setText(QStringLiteral("Filtering room list, please wait..."));
+    rooms = RoomsKeptByHistory(*rules, std::move(rooms), [this](int percent) {
+      if (percent <= ProgressBar2->value()) return;
+      ProgressBar2->setValue(percent);
+      ui::DoEvents();
+    });
+  } catch (const dao::Error& e) {
+    EndUnread(e);
+    return;
+  }
   ShowRoomsFound(rooms);
 
   // The percentage lists.
@@ -469,7 +474,13 @@ void RoomRange::Command1_Click() {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   FillGroupLines(List1, true);
   PercentPageGroup = 0;
-  FillPercentLists();
+  try {
+    FillPercentLists();
+  } catch (const dao::Error& e) {
+    // Lists without some of the codes would narrow the rooms wrongly.
+    EndUnread(e);
+    return;
+  }
 
   // The loaded profile's percentages.
   FormMessage.clear();
@@ -479,6 +490,15 @@ void RoomRange::Command1_Click() {
     ProfileCodesFile.clear();
   }
   ShowHowManyPage();
+}
+
+void RoomRange::EndUnread(const dao::Error& error) {
+  ListView1->clear();
+  Frame7->hide();
+  Command1->setEnabled(true);
+  Command7->setEnabled(true);
+  running_ = false;
+  ReportUnreadBuilding(error, QStringLiteral("No rooms have been selected; the choices on this page are kept."));
 }
 
 void RoomRange::ShowRoomsFound(const std::vector<QStringList>& rooms) {
@@ -531,8 +551,7 @@ void RoomRange::FillPercentLists() {
     QList<QTreeWidgetItem*> lines;
     if (table) {
       PassOverFailure([&] { table->SetIndex(QStringLiteral("PrimaryKey")); });
-      try {
-        table->MoveFirst();
+      if (common::MoveToFirstRow(*table)) {
         for (; !table->IsEOF(); table->MoveNext()) {
           const QString code = table->Get(0).toString();
           const int count = used.value(code);
@@ -542,7 +561,6 @@ void RoomRange::FillPercentLists() {
           lines << NewLine({code, table->Get(1).toString(), QString(),
                             runtime::FormatNumber(share, QStringLiteral("000.00"))});
         }
-      } catch (const dao::Error&) {
       }
     }
     list->addTopLevelItems(lines);

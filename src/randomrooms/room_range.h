@@ -42,6 +42,10 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace dao {
+class Error;
+}
+
 namespace randomrooms {
 
 // The parts of "Continue" (RoomRange::Command1_Click) that need no window.
@@ -49,12 +53,14 @@ namespace randomrooms {
 // to "Sort Field 4") each hold one of that group's `checked` codes, a group
 // without checked codes keeping every room; each as its result line (Room
 // Number, Room Name, Area Type, SF1..SF4), in room-number order. `progress`
-// hears the share of rooms read, in percent, each time it grows.
+// hears the share of rooms read, in percent, each time it grows. A read of
+// "Room Info" that fails throws the engine's failure.
 std::vector<QStringList> RoomsWithCheckedCodes(const std::array<QSet<QString>, GroupCount>& checked,
                                                const std::function<void(int)>& progress);
 // The rooms of `rooms` (result lines as above) that the history rules keep;
 // all of them when no rule is on or a loaded profile names the rooms.
-// `progress` hears the share of rooms done, in percent.
+// `progress` hears the share of rooms done, in percent. A read of "Audit
+// Main" that fails throws the engine's failure.
 std::vector<QStringList> RoomsKeptByHistory(const HistoryRules& rules, std::vector<QStringList> rooms,
                                             const std::function<void(int)>& progress);
 
@@ -182,6 +188,9 @@ class RoomRange : public QDialog {
   // shown in the result list, and the how-many page shown.
   std::optional<HistoryRules> RulesFromBoxes();
   void ShowRoomsFound(const std::vector<QStringList>& rooms);
+  // Ends a Continue that could not read the building, saying so: the area
+  // page as it was, with no rooms found.
+  void EndUnread(const dao::Error& error);
   void ShowHowManyPage();
   void BuildAreaPage();
   void BuildHowManyPage();

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -205,32 +206,63 @@ QString EditTables_PromptComments::Code() const { return runtime::TrimBlanks(Tex
 void EditTables_PromptComments::Form_Load() {
   // The skin steps have no skin to apply here.
   PassOverFailure([&] { kit::ApplyFormBackColor(this); });
+  unreadLists_.reset();
   // The score prompts and the categories, in the order of each cursor's
   // current index.
   ListView1->clear();
-  PassOverFailure([&] {
+  try {
     dao::Recordset& prompts = database::Cursor(database::TblPrompts);
-    prompts.MoveFirst();
-    while (!prompts.IsEOF()) {
-      const dao::Variant type = prompts.Get(2);
-      if (!type.isNull() && type.toString().toUpper() == QLatin1String("S")) {
-        const dao::Variant name = prompts.Get(1);
-        AddTickRow(ListView1, {prompts.Get(0).toString(), name.isNull() ? QString() : name.toString(),
-                               type.toString()});
+    if (common::MoveToFirstRow(prompts)) {
+      while (!prompts.IsEOF()) {
+        const dao::Variant type = prompts.Get(2);
+        if (!type.isNull() && type.toString().toUpper() == QLatin1String("S")) {
+          const dao::Variant name = prompts.Get(1);
+          AddTickRow(ListView1, {prompts.Get(0).toString(), name.isNull() ? QString() : name.toString(),
+                                 type.toString()});
+        }
+        prompts.MoveNext();
       }
-      prompts.MoveNext();
     }
-  });
+  } catch (const dao::Error& e) {
+    if (common::IsUnreadBuilding(e)) unreadLists_ = e;
+  }
   ListView2->clear();
-  PassOverFailure([&] {
+  try {
     dao::Recordset& categories = database::Cursor(database::TblCommentsCategoryDescribe);
-    categories.MoveFirst();
-    while (!categories.IsEOF()) {
-      AddTickRow(ListView2, {categories.Get(0).toString(), categories.Get(1).toString()});
-      categories.MoveNext();
+    if (common::MoveToFirstRow(categories)) {
+      while (!categories.IsEOF()) {
+        AddTickRow(ListView2, {categories.Get(0).toString(), categories.Get(1).toString()});
+        categories.MoveNext();
+      }
     }
-  });
+  } catch (const dao::Error& e) {
+    if (!unreadLists_ && common::IsUnreadBuilding(e)) unreadLists_ = e;
+  }
   ui::SetMousePointer(ui::Pointer::Default);
+  // A save would drop the links to the prompts and categories not listed.
+  FollowUnread();
+  if (unreadLists_) ReportUnread();
+}
+
+void EditTables_PromptComments::FollowUnread() {
+  SkinButton3->setEnabled(!unreadLists_ && !unreadComment_);
+}
+
+void EditTables_PromptComments::ReportUnread() {
+  if (unreadLists_) {
+    common::ReportUnreadBuilding(*unreadLists_,
+                                 QStringLiteral("The lists of prompts and categories are not complete, so no comment "
+                                                "can be updated here; close this window and try again."),
+                                 QStringLiteral("CANNOT READ"));
+  } else if (unreadComment_) {
+    common::ReportUnreadBuilding(unreadComment_->second,
+                                 (unreadComment_->first.isEmpty()
+                                      ? QStringLiteral("The comment")
+                                      : QStringLiteral("The comment ") + unreadComment_->first) +
+                                     QStringLiteral(" is not shown as stored, so it cannot be updated here; show it "
+                                                    "again when the database can be read."),
+                                 QStringLiteral("CANNOT READ"));
+  }
 }
 
 void EditTables_PromptComments::Form_Activate() {
@@ -248,8 +280,18 @@ void EditTables_PromptComments::showEvent(QShowEvent* event) {
 
 void EditTables_PromptComments::GetPRomptC() {
   const QString code = Code();
+  // Each step that cannot read is told; the comment then takes no Update,
+  // which would store the boxes and ticks in place of what was not read.
+  std::optional<dao::Error> unread;
+  auto read = [&](const auto& step) {
+    try {
+      step();
+    } catch (const dao::Error& e) {
+      if (!unread && common::IsUnreadBuilding(e)) unread = e;
+    }
+  };
   // Without a stored comment the boxes keep what they show.
-  PassOverFailure([&] {
+  read([&] {
     dao::Recordset& comments = database::Cursor(database::TblComments);
     comments.SetIndex(QStringLiteral("PrimaryKey"));
     comments.Seek(QStringLiteral("="), {dao::Variant(Text1_0->text())});
@@ -259,10 +301,14 @@ void EditTables_PromptComments::GetPRomptC() {
   });
   // The comment's prompts ticked in the prompt list.
   TickAll(ListView1, false);
-  PassOverFailure([&] { TickLinks(ListView1, database::Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
+  read([&] { TickLinks(ListView1, database::Cursor(database::TblCommentsPrompts), QStringLiteral("Prompt"), code); });
   // The comment's categories ticked in the category list.
   TickAll(ListView2, false);
-  PassOverFailure([&] { TickLinks(ListView2, database::Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
+  read([&] { TickLinks(ListView2, database::Cursor(database::TblCommentsCategory), QStringLiteral("Category"), code); });
+  unreadComment_.reset();
+  if (unread) unreadComment_.emplace(code, *unread);
+  FollowUnread();
+  if (unreadComment_ && !unreadLists_) ReportUnread();
   Text1_1->setFocus();
 }
 
@@ -368,6 +414,9 @@ void EditTables_PromptComments::SkinButton1_Click() { reject(); }
 
 void EditTables_PromptComments::SkinButton2_Click() {
   PromptCommentsNewEntryMode = program::FlagOn;
+  // A new comment shows nothing that was read.
+  unreadComment_.reset();
+  FollowUnread();
   Text1_0->clear();
   Text1_1->clear();
   Text1_2->clear();
@@ -379,6 +428,10 @@ void EditTables_PromptComments::SkinButton2_Click() {
 }
 
 bool EditTables_PromptComments::SkinButton3_Click() {
+  if (unreadLists_ || unreadComment_) {
+    ReportUnread();
+    return false;
+  }
   const QString code = Code();
   const auto refuse = [](QWidget* box, const char* text) {
     ui::MsgBox(QString::fromLatin1(text), ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT SAVE"));

@@ -7,13 +7,17 @@
 //
 // A save replaces every link of the code by the ticks of the two lists, in one
 // transaction with the comment's row; a delete removes the comment's row only,
-// so its links come back when the code is saved again.
+// so its links come back when the code is saved again. Lists or a comment
+// that could not be read are told, and take no save until they are read.
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "kit/entry_box.h"
+#include "platform/dao/dao.h"
 
 class QAction;
 class QGroupBox;
@@ -101,8 +105,16 @@ class EditTables_PromptComments : public QDialog {
   // Ticks or unticks every row of `list` by the rule of "All".
   void AllRows(QTreeWidget* list);
   QString Code() const;
+  // "Update" is offered only while what the window shows was read in full.
+  void FollowUnread();
+  // Says what could not be read and that it takes no Update.
+  void ReportUnread();
 
   bool activated_ = false;
+  // The first read of the prompt and category lists that failed.
+  std::optional<dao::Error> unreadLists_;
+  // The comment shown whose row or links could not be read, with the failure.
+  std::optional<std::pair<QString, dao::Error>> unreadComment_;
 };
 
 // Shows the comment editor modally; returns when it has been closed.

@@ -2,9 +2,9 @@
 
 #include <QGroupBox>
 
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "database/building_db.h"
-#include "kit/pass_over.h"
 #include "platform/ui/ui.h"
 #include "tables/editor_parts.h"
 #include "tables/tables_state.h"
@@ -63,12 +63,22 @@ void EditTables_RoomTypes::AfterLookup() {
 
 bool EditTables_RoomTypes::ConfirmDelete(const QString& code) {
   bool used = false;
-  kit::PassOverFailure([&] {
+  try {
     dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("RoomType"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(code)});
     used = !rooms.NoMatch();
-  });
+  } catch (const dao::Error& e) {
+    // Without a building the delete is refused in its turn.
+    if (!common::IsUnreadBuilding(e)) return true;
+    // Rooms that could not be read are no rooms without the type: the type
+    // is not deleted without the question about them.
+    common::ReportUnreadBuilding(e,
+                                 QStringLiteral("Room type ") + code +
+                                     QStringLiteral(" has not been deleted: whether rooms use it is not known."),
+                                 QStringLiteral("CANNOT DELETE"));
+    return false;
+  }
   if (!used) return true;
   return ui::MsgBox(QStringLiteral("One or more rooms are using room type ") + code +
                         QStringLiteral(".  Are you sure you want to delete it?"),

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "audits/audit_detail_rows.h"
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -217,20 +218,41 @@ void EditTables_Rooms::Blank_Fields_Room_Info() {
 }
 
 void EditTables_Rooms::GetThisRoomInfo(const QString& room) {
-  PassOverFailure([&] {
+  unread_.reset();
+  try {
     dao::Recordset& rooms = database::Cursor(database::TblRoomInfo);
     rooms.SetIndex(QStringLiteral("PrimaryKey"));
     rooms.Seek(QStringLiteral("="), {dao::Variant(room)});
-    if (rooms.NoMatch()) return;
-    Blank_Fields_Room_Info();
-    for (int n = 1; n <= kLastSortField; ++n) {
-      const dao::Variant value = rooms.Get(n - 1);
-      if (!value.isNull()) Text1[n]->setText(value.toString());
+    if (!rooms.NoMatch()) {
+      Blank_Fields_Room_Info();
+      for (int n = 1; n <= kLastSortField; ++n) {
+        const dao::Variant value = rooms.Get(n - 1);
+        if (!value.isNull()) Text1[n]->setText(value.toString());
+      }
+      const dao::Variant notes = rooms.Get("Notes");
+      if (!notes.isNull()) Text2->SetStoredText(notes.toString());
     }
-    const dao::Variant notes = rooms.Get("Notes");
-    if (!notes.isNull()) Text2->SetStoredText(notes.toString());
-  });
+  } catch (const dao::Error& e) {
+    // The boxes would hold another room's values, or part of this one's: a
+    // save would store them over the room. All but its number are emptied,
+    // and the room takes no save until it has been read.
+    if (common::IsUnreadBuilding(e)) {
+      for (int n = kRoomName; n <= kLastSortField; ++n) Text1[n]->clear();
+      Text2->clear();
+      unread_.emplace(NormalizeKey(room), e);
+      ReportUnread();
+    }
+  }
   Text1[runtime::TrimBlanks(Text1[kRoomNumber]->text()).isEmpty() ? kRoomNumber : kRoomName]->setFocus();
+}
+
+void EditTables_Rooms::ReportUnread() {
+  common::ReportUnreadBuilding(unread_->second,
+                               (unread_->first.isEmpty() ? QStringLiteral("The room")
+                                                         : QStringLiteral("The room ") + unread_->first) +
+                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
+                                                  "when the database can be read."),
+                               QStringLiteral("CANNOT READ"));
 }
 
 void EditTables_Rooms::Text1_KeyPress(int index, int& key) {
@@ -330,10 +352,16 @@ void EditTables_Rooms::SkinButton1_Click() { reject(); }
 
 void EditTables_Rooms::SkinButton2_Click() {
   RoomsNewEntryMode = program::FlagOn;
+  // A new room shows nothing that was read.
+  unread_.reset();
   Blank_Fields_Room_Info();
 }
 
 bool EditTables_Rooms::SkinButton3_Click() {
+  if (unread_) {
+    ReportUnread();
+    return false;
+  }
   // A room needs its number, name and type.
   const QString room = NormalizeKey(Text1[kRoomNumber]->text());
   const QString name = NormalizeKey(Text1[kRoomName]->text());

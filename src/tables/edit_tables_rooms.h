@@ -5,13 +5,17 @@
 //
 // The main window hands it the Audits page's room number in RoomToEdit; the
 // window empties it once it has shown that room. Box n shows the field at
-// position n - 1 of "Room Info"; the notes are addressed by name.
+// position n - 1 of "Room Info"; the notes are addressed by name. A room that
+// could not be read is told, and is not saved until it has been read.
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "kit/entry_box.h"
+#include "platform/dao/dao.h"
 
 class QAction;
 class QCheckBox;
@@ -104,8 +108,13 @@ class EditTables_Rooms : public QDialog {
   bool RunLookup(int index);
   // The lookup of code box `index` (1 room, 3 room type, 4 to 7 sort fields).
   void LookupFor(int index);
+  // Says that the room shown could not be read, so it takes no save.
+  void ReportUnread();
 
   bool activated_ = false;
+  // The room (as sought) whose row could not be read, with the failure;
+  // until a room is read, or a new one begun, nothing is saved.
+  std::optional<std::pair<QString, dao::Error>> unread_;
 };
 
 // Shows the room editor modally; returns when it has been closed.

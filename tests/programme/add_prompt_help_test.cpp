@@ -64,6 +64,28 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"BlanksOnlyLeaveItUnchanged", "     ", "CHECK EVERY DISPENSER"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A help text that could not be read is told; the text typed then is not
+// stored over the one nobody saw.
+TEST_F(PromptHelpTest, AHelpThatCannotBeReadIsToldAndNotReplaced) {
+  const QString stored = Help("00010");
+  std::unique_ptr<AddPromptHelp> w;
+  WhileDamaged("table", "Prompts", [&] {
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w = Open("00010");
+  });
+  const QString text = Ui().Last(testsupport::UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith("The database " + SamplePath() + " cannot be read: ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(".  The help of prompt 00010 is not shown as stored, so it cannot be saved here; close "
+                            "this window and try again."))
+      << text.toStdString();
+  EXPECT_EQ(w->Text1->toPlainText(), "");
+  w->Text1->SetStoredText("NEW HELP");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  w->SkinButton3_Click();
+  EXPECT_EQ(w->result(), QDialog::Rejected);
+  EXPECT_EQ(Help("00010"), stored);
+}
+
 TEST_F(PromptHelpTest, AnUnsavedCodeCannotBeSavedAndTheWindowCloses) {
   auto w = Open("00077");
   EXPECT_EQ(w->Text1->toPlainText(), "");

@@ -98,6 +98,57 @@ TEST_F(EditPromptsTest, LoadsThePromptsAndShowsTheFirstRow) {
   EXPECT_FALSE(programme::NewPromptMode);
 }
 
+// ---- Prompts that cannot be read
+
+// New on codes that cannot be read proposes none, where "00001" would be a
+// code in use that the save stores the new prompt over.
+TEST_F(EditPromptsTest, NewOnCodesThatCannotBeReadProposesNone) {
+  auto w = Open();
+  const QString first = PromptRow("00001");
+  WhileDamaged("table", "Prompts", [&] {
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w->SkinButton2_Click();
+  });
+  const QString text = Ui().Last(UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith("The database " + SamplePath() + " cannot be read: ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(".  No code has been proposed for the new prompt.")) << text.toStdString();
+  EXPECT_EQ(w->Text1->text(), "");
+  w->Text2->setText("NEW PROMPT");
+  w->Text3->setText("S");
+  Ui().ExpectMsgBox(ui::Answer::OK, "NO CODE");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(PromptRow("00001"), first);
+}
+
+// Enter on a code that cannot be read shows none of the previous prompt's
+// name and type under it, and the prompt takes no save until it is read.
+TEST_F(EditPromptsTest, APromptThatCannotBeReadTakesNoSaveUntilItIsShownAgain) {
+  auto w = Open();
+  ASSERT_EQ(Boxes(*w), QStringList({"00001", "DUSTING", "S", "SCORE"}));
+  const QString second = PromptRow("00002");
+  WhileDamaged("table", "Prompts", [&] {
+    w->Text1->setText("00002");
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    int key = 13;
+    w->Text1_KeyPress(key);
+  });
+  EXPECT_TRUE(Ui().Last(UiCallKind::MsgBox).text.endsWith(
+      ".  The prompt 00002 is not shown as stored, so it cannot be saved here; show it again when the database can "
+      "be read."));
+  EXPECT_EQ(Boxes(*w), QStringList({"00002", "", "", ""}));
+  w->Text2->setText("DUSTING");
+  w->Text3->setText("S");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(PromptRow("00002"), second);
+
+  int key = 13;
+  w->Text1_KeyPress(key);
+  EXPECT_EQ(w->Text2->text(), second.section('|', 1, 1));
+  EXPECT_TRUE(w->SkinButton3_Click());
+  EXPECT_EQ(PromptRow("00002"), second);
+}
+
 TEST_F(EditPromptsTest, AnEmptyTableShowsNothingAndNewProposesTheFirstCode) {
   SetPrompts({});
   auto w = Open();

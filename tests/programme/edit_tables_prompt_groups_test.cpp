@@ -203,6 +203,53 @@ TEST_F(PromptGroupsTest, TheRowOperationsWorkAsInThePromptActions) {
   EXPECT_EQ(GroupQuestions("RR"), kRR);
 }
 
+// ---- A group that cannot be read
+
+struct UnreadGroupCase {
+  const char* name;
+  const char* type;  // what was damaged while the group loaded
+  const char* object;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnreadGroupCase& c) { return os << c.name; }
+
+class UnreadGroup : public PromptGroupsTest, public ::testing::WithParamInterface<UnreadGroupCase> {};
+
+// The load says so, and no save replaces the group by what the window shows
+// until the group has been read.
+TEST_P(UnreadGroup, IsToldAndNotSavedUntilItIsReadAgain) {
+  const UnreadGroupCase& c = GetParam();
+  auto w = Open();
+  AnswerLookup("RR");
+  WhileDamaged(c.type, c.object, [&] {
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w->Command4_Click();
+  });
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_TRUE(box.text.startsWith("The database " + SamplePath() + " cannot be read: ")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(".  The question group RR is not shown as stored, so it cannot be saved here; show it "
+                                "again when the database can be read."))
+      << box.text.toStdString();
+  w->Text1[1]->setText("RESTROOM BASICS");
+  w->Text2->SetStoredText("Bin emptied?");
+  w->Command1_Click();
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(GroupHeader("RR"), "RR|RESTROOM BASICS");
+  EXPECT_EQ(GroupQuestions("RR"), kRR);
+
+  // Read again, the group is whole and its save stores it.
+  w->Command4_Click();
+  EXPECT_EQ(Shown(*w), QStringList({"SOAP DISPENSER FILLED?|Y|10|0", "ANY LEAKS?|N|1|10"}));
+  ASSERT_TRUE(w->SkinButton3_Click());
+  EXPECT_EQ(GroupQuestions("RR"), kRR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, UnreadGroup,
+                         ::testing::Values(UnreadGroupCase{"header", "table", "Question Groups- Describe"},
+                                           UnreadGroupCase{"questions", "index", "Question Groups.GroupSequence"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The save
 
 TEST_F(PromptGroupsTest, SavingAnEmptyListKeepsTheHeader) {

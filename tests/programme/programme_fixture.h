@@ -22,6 +22,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/qt_interaction.h"
 #include "program/main_state.h"
+#include "support/damaged_file.h"
 #include "support/znt_test.h"
 
 namespace programmetest {
@@ -93,6 +94,23 @@ class ProgrammeTest : public testsupport::ZntTest {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << text;
+  }
+
+  // Runs `read` while the root page of `object` ("table" or "index", by its
+  // name in the file) is damaged on disk, and puts the whole file back
+  // afterwards: a read that failed once, as one that met a bad sector or
+  // another PC's lock, with what the window does next meeting a sound file.
+  void WhileDamaged(const char* type, const char* object, const std::function<void()>& read) {
+    const QString whole = SamplePath() + QStringLiteral(".whole");
+    database::CloseBuildingDatabase();
+    ASSERT_TRUE(QFile::copy(SamplePath(), whole));
+    testsupport::ZeroRootPage(SamplePath(), type, QString::fromUtf8(object));
+    database::OpenBuildingDatabase();
+    read();
+    database::CloseBuildingDatabase();
+    ASSERT_TRUE(QFile::remove(SamplePath()));
+    ASSERT_TRUE(QFile::rename(whole, SamplePath()));
+    database::OpenBuildingDatabase();
   }
 
   // Replaces every prompt by the given codes (named "PROMPT <code>", type "S").

@@ -443,6 +443,75 @@ TEST_F(PromptActionsTest, ACancelledLookupLeavesTheListAndAnUnknownCodeEmptiesIt
   EXPECT_EQ(Stored("00010"), kSample);
 }
 
+// ---- Reads that fail
+
+// What the window shows after a load that could not read is no copy of the
+// prompt's actions: it is told, and no save replaces them by it.
+struct UnreadLoadCase {
+  const char* name;
+  const char* type;    // what was damaged while the window loaded
+  const char* object;
+  const char* prompt;
+  const char* promptType;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnreadLoadCase& c) { return os << c.name; }
+
+class UnreadLoad : public PromptActionsTest, public ::testing::WithParamInterface<UnreadLoadCase> {};
+
+TEST_P(UnreadLoad, IsToldAndTheWindowStoresNothing) {
+  const UnreadLoadCase& c = GetParam();
+  const QStringList questions = Stored("00010");
+  const QString reading = Reading("00020");
+  std::unique_ptr<EditTables_PromptActions> w;
+  WhileDamaged(c.type, c.object, [&] {
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w = Open(c.prompt, c.promptType);
+  });
+  const auto box = Ui().Last(UiCallKind::MsgBox);
+  EXPECT_TRUE(box.text.startsWith("The database " + SamplePath() + " cannot be read: ")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(QStringLiteral(".  The actions of prompt ") + c.prompt +
+                                " are not shown as stored and cannot be changed now; try again when the database "
+                                "can be read."))
+      << box.text.toStdString();
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  // An Add and an Update store nothing.
+  w->Text2->SetStoredText("NEW QUESTION?");
+  for (int n = 0; n < 3; ++n) w->Text1[static_cast<size_t>(n)]->setText("5");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  w->Command1_Click();
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(Stored("00010"), questions);
+  EXPECT_EQ(Reading("00020"), reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, UnreadLoad,
+                         ::testing::Values(UnreadLoadCase{"questions", "index", "Prompt Questions.PromptSequence",
+                                                          "00010", "Q"},
+                                           UnreadLoadCase{"readings", "table", "Prompt Readings", "00020", "R"},
+                                           UnreadLoadCase{"prompt", "table", "Prompts", "00010", "Q"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PromptActionsTest, AGroupThatCannotBeReadLeavesTheListAsItWas) {
+  auto w = Open("00010", "Q");
+  const QStringList shown = Shown(*w);
+  Ui().OnModal("New_SelectionBox_Database", [](QWidget&) {
+    common::LookupRequest[2] = "RR";
+    return 1;
+  });
+  WhileDamaged("table", "Question Groups", [&] {
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w->Command3_Click();
+  });
+  const QString text = Ui().Last(UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.endsWith(".  The questions of group RR have not been copied; the list stays as it was."))
+      << text.toStdString();
+  EXPECT_EQ(Shown(*w), shown);
+  ASSERT_TRUE(w->SkinButton3_Click());
+  EXPECT_EQ(Stored("00010"), kSample);
+}
+
 // ---- The saves' refusals
 
 TEST_F(PromptActionsTest, APromptCodeOfFiveZerosIsRefused) {

@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "platform/dao/dao_fixture.h"
 #include "programme/programme_fixture.h"
 #include "programme/programme_state.h"
 #include "programme/select_comments_attach.h"
+#include "support/damaged_file.h"
 
 namespace {
 
@@ -183,6 +185,52 @@ TEST_F(CommentsAttachTest, AFailingUpdateLeavesTheLinksAsTheyWere) {
   // The window stays open with its marks.
   EXPECT_EQ(w->result(), QDialog::Rejected);
   EXPECT_EQ(Marked(*w), QStringList({"C100", "N100"}));
+}
+
+// The list loaded while another program held the building under an
+// exclusive lock: it says it cannot be read, and once the lock has ended its
+// Update still does not replace the links it never read by the empty marks.
+TEST_F(CommentsAttachTest, ALoadThatCannotReadTheLinksSaysSoAndTakesNoUpdate) {
+  const QStringList before = AllLinks();
+  ASSERT_EQ(Links("00002"), QStringList({"C200", "C210"}));
+  std::unique_ptr<SelectCommentsAttach> w;
+  {
+    dao_test::SqliteClient other(SamplePath());
+    ASSERT_TRUE(other.started() && other.open());
+    ASSERT_EQ(other.Send(QStringLiteral("BEGIN EXCLUSIVE")), "ok");
+    const int timeout = dao::BusyTimeout();
+    dao::SetBusyTimeout(0);
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w = Open("00002");
+    dao::SetBusyTimeout(timeout);
+    other.Send(QStringLiteral("ROLLBACK"));
+  }
+  const auto box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.text, "The database " + SamplePath() +
+                          " cannot be read: it is in use by another program; try again when it has finished.  The "
+                          "comments attached to prompt 00002 are not all shown, so they cannot be updated here; close "
+                          "this window and try again.");
+  EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  EXPECT_TRUE(Marked(*w).isEmpty());
+
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  w->SkinButton3_Click();
+  EXPECT_EQ(w->result(), QDialog::Rejected);
+  EXPECT_EQ(AllLinks(), before);
+}
+
+TEST_F(CommentsAttachTest, ADamagedCommentTableIsToldAsTheListLoads) {
+  database::CloseBuildingDatabase();
+  testsupport::ZeroTableRootPage(SamplePath(), "Comments");
+  database::OpenBuildingDatabase();
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  auto w = Open("00002");
+  const QString text = Ui().Last(testsupport::UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith("The database " + SamplePath() + " cannot be read: ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("is not a database or is damaged")) << text.toStdString();
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  EXPECT_EQ(Links("00002"), QStringList({"C200", "C210"}));
 }
 
 TEST_F(CommentsAttachTest, IsLaidOutWithItsControlsInside) {

@@ -12,6 +12,7 @@
 #include "randomrooms/random_profile_load.h"
 #include "randomrooms/random_profiles.h"
 #include "room_range_fixture.h"
+#include "support/damaged_file.h"
 #include "support/file_permissions.h"
 
 namespace {
@@ -339,6 +340,29 @@ TEST_F(ProfileTest, TheSavedRoomsAreCheckedInsteadOfAPickAndTheHistoryRulesDoNot
   // "Shuffle" draws.
   Window().Command6_Click();
   EXPECT_EQ(CheckedLines(Window().ListView1).size(), 1u);
+}
+
+// The date rule of a restore needs each saved room's latest audit: when the
+// audits cannot be read, no room is taken for one never audited.
+TEST_F(ProfileTest, ARestoreThatCannotReadTheAuditsChecksNoRoomAndSaysSo) {
+  for (const char* room : {"A", "B", "C"}) Room(room);
+  Audit("A", "2009-06-01", 10);
+  WriteProfile("P", Q({"P"}), {{10, Q({"2009-06-01"})}, {13, Q({"3"})}, {14, Q({"SAMPLE", "A", "B", "C"})}});
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("PROFILE LOADED"));
+  LoadLine(0);
+  ASSERT_TRUE(Continue());
+  database::CloseBuildingDatabase();
+  testsupport::ZeroIndexRootPage(SamplePath(), "Audit Main.Room");
+  database::OpenBuildingDatabase();
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT SELECT ROOMS"));
+  Window().Command2_Click();
+  EXPECT_FALSE(Window().Frame4->isHidden());
+  EXPECT_TRUE(CheckedLines(Window().ListView1).empty());
+  const QString text = Ui().Last(testsupport::UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("The database ") + SamplePath() + QStringLiteral(" cannot be read: ")))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral(".  No room of the saved profile has been checked."))) << text.toStdString();
+  EXPECT_TRUE(program::FormMessage.isEmpty());
 }
 
 TEST_F(ProfileTest, ARoomsFileWithTheDatabaseNameOnlyChecksNoRoom) {

@@ -578,6 +578,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, RoomTypeInUse,
                                            RoomTypeAnswers{"No", ui::Answer::No, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whether rooms use the type cannot be read: the type is not deleted without
+// the question about its rooms, and the user is told why.
+TEST_F(CodeTableDeleteTest, ARoomTypeWhoseRoomsCannotBeReadIsNotDeleted) {
+  tables::EditTables_RoomTypes w;
+  w.Form_Load();
+  WhileDamaged("index", "Room Info.RoomType", [&] {
+    w.Text1[0]->setText("OFFICE");
+    Ui().ExpectMsgBox(ui::Answer::Yes, "DELETE ROOM TYPE?");
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT DELETE");
+    w.OPT_DELETE_Click();
+    // Read in the damaged file, whose other tables read as before.
+    EXPECT_EQ(Rows("SELECT count(*) FROM [Room Types] WHERE [Room Type] = 'OFFICE'"), QStringList({"1"}));
+    EXPECT_EQ(Rows("SELECT count(*) FROM [Scheme Prompts] WHERE [Room Type] = 'OFFICE'"), QStringList({"6"}));
+  });
+  const QString text = Ui().Last(UiCallKind::MsgBox).text;
+  EXPECT_TRUE(text.startsWith("The database " + SamplePath() + " cannot be read: ")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(".  Room type OFFICE has not been deleted: whether rooms use it is not known."))
+      << text.toStdString();
+}
+
 TEST_F(CodeTableDeleteTest, ARoomTypeNoRoomUsesIsDeletedAfterOneQuestion) {
   SetRows("Room Types", "Room Type", "Description", {"OFFICE|OFFICE", "SPARE|SPARE ROOM"});
   OtherConnection("INSERT INTO \"Scheme Prompts\" (\"Scheme Number\", \"Room Type\", \"Prompt\", \"Weight\") "

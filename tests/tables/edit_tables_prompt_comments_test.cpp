@@ -537,4 +537,62 @@ TEST_F(PromptCommentsTest, ASaveAndADeleteRefusedByALockChangeNothing) {
   EXPECT_FALSE(dao::InTransaction());
 }
 
+// Another program's exclusive lock while the editor reads: the read is told,
+// and no Update stores the boxes and ticks in place of what was not read,
+// also once the lock has ended.
+using tablestest::ExclusivelyHeld;
+const QString kInUse = QStringLiteral(" cannot be read: it is in use by another program; try again when it has finished.  ");
+
+TEST_F(PromptCommentsTest, ACommentThatCannotBeReadTakesNoUpdateUntilItIsShownAgain) {
+  auto w = Open();
+  w->Text1_0->setText("C100");
+  {
+    ExclusivelyHeld other(SamplePath());
+    ASSERT_TRUE(other.held());
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w->GetPRomptC();
+  }
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            "The database " + SamplePath() + kInUse +
+                "The comment C100 is not shown as stored, so it cannot be updated here; show it again when the "
+                "database can be read.");
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  w->Text1_1->setText("CHANGED");
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(CommentRow("C100"), "C100|DUSTY SURFACES|SURFACES WERE NOT DUSTED");
+  EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
+
+  // Read again, it is shown as stored and its Update stores it.
+  w->GetPRomptC();
+  EXPECT_TRUE(w->SkinButton3->isEnabled());
+  EXPECT_EQ(Ticked(w->ListView1), QStringList({"00001"}));
+  w->Text1_1->setText("CHANGED");
+  EXPECT_TRUE(w->SkinButton3_Click());
+  EXPECT_EQ(CommentRow("C100"), "C100|CHANGED|SURFACES WERE NOT DUSTED");
+  EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
+}
+
+TEST_F(PromptCommentsTest, ListsThatCannotBeReadTakeNoUpdate) {
+  std::unique_ptr<EditTables_PromptComments> w;
+  {
+    ExclusivelyHeld other(SamplePath());
+    ASSERT_TRUE(other.held());
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w = Open();
+  }
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            "The database " + SamplePath() + kInUse +
+                "The lists of prompts and categories are not complete, so no comment can be updated here; close "
+                "this window and try again.");
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  w->Text1_0->setText("C100");
+  w->GetPRomptC();
+  EXPECT_FALSE(w->SkinButton3->isEnabled());
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(PromptLinks("C100"), QStringList({"00001"}));
+  EXPECT_FALSE(CategoryLinks("C100").isEmpty());
+}
+
 }  // namespace

@@ -180,6 +180,39 @@ TEST_F(RoomsTest, StepsInRoomNumberOrderAndWrapsAtBothEnds) {
   EXPECT_EQ(Ui().PointerChanges().back(), ui::Pointer::Default);
 }
 
+// A room that cannot be read (another program's exclusive lock) is told, its
+// boxes hold nothing of the room shown before, and it takes no save until it
+// has been read: the save would store another room's values over it.
+TEST_F(RoomsTest, ARoomThatCannotBeReadTakesNoSaveUntilItIsShownAgain) {
+  auto w = Open();
+  w->Text1[1]->setText("");
+  w->Command13_Click(0);
+  ASSERT_EQ(Boxes(*w), kRoom101);
+  const QString stored102 = RoomRow("102");
+  {
+    tablestest::ExclusivelyHeld other(SamplePath());
+    ASSERT_TRUE(other.held());
+    w->Text1[1]->setText("102");
+    Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+    w->GetThisRoomInfo("102");
+  }
+  EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
+            "The database " + SamplePath() +
+                " cannot be read: it is in use by another program; try again when it has finished.  The room 102 is "
+                "not shown as stored, so it cannot be saved here; show it again when the database can be read.");
+  EXPECT_EQ(Boxes(*w), QStringList({"102", "", "", "", "", "", "", ""}));
+  SetBoxes(*w, {"102", "RECEPTION", "OFFICE", "1", "E", "ADM", "Z1", "MAIN ENTRANCE"});
+  Ui().ExpectMsgBox(ui::Answer::OK, "CANNOT READ");
+  EXPECT_FALSE(w->SkinButton3_Click());
+  EXPECT_EQ(RoomRow("102"), stored102);
+
+  // Shown again, it is whole and its save stores it.
+  w->GetThisRoomInfo("102");
+  EXPECT_EQ(Boxes(*w), kRoom102);
+  EXPECT_TRUE(w->SkinButton3_Click());
+  EXPECT_EQ(RoomRow("102"), stored102);
+}
+
 TEST_F(RoomsTest, SteppingWithoutRoomsEmptiesOnlyTheRoomNumber) {
   OtherConnection("DELETE FROM \"Room Info\"");
   auto w = Open();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/dao/dao_fixture.h"
 #include "programme/programme_fixture.h"
 #include "support/locking_pc.h"
 
@@ -60,5 +61,29 @@ class TablesTest : public programmetest::ProgrammeTest {
 };
 
 using testsupport::LockingPc;
+
+// Another program holding the building under an exclusive lock (a
+// sqlite_client child process) for as long as the object lives, with the
+// program's wait for a lock cut to nothing meanwhile: every read the program
+// makes fails as the lock makes it fail.
+class ExclusivelyHeld {
+ public:
+  explicit ExclusivelyHeld(const QString& path) : other_(path) {
+    held_ = other_.started() && other_.open() && other_.Send(QStringLiteral("BEGIN EXCLUSIVE")) == "ok";
+    timeout_ = dao::BusyTimeout();
+    dao::SetBusyTimeout(0);
+  }
+  ~ExclusivelyHeld() {
+    dao::SetBusyTimeout(timeout_);
+    other_.Send(QStringLiteral("ROLLBACK"));
+    other_.Quit();
+  }
+  bool held() const { return held_; }
+
+ private:
+  dao_test::SqliteClient other_;
+  bool held_ = false;
+  int timeout_ = 0;
+};
 
 }  // namespace tablestest

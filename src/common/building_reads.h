@@ -1,0 +1,33 @@
+#pragma once
+// Reads of the open building that never pass for what they did not read: a
+// walk starts on the first row of its table, telling a table without rows
+// from one that cannot be read, and a failed read is told in the words that
+// the send uses for it.
+#include <QString>
+
+#include "platform/dao/dao.h"
+
+namespace common {
+
+// Moves `table` to its first row; false when the table has no row. Any other
+// failure (another program's lock, a damaged page) goes through.
+bool MoveToFirstRow(dao::Recordset& table);
+
+// Whether `error` is a read of the open building that failed (another
+// program's lock, a damaged page), rather than the engine's "object closed"
+// (3420) of a window reached while no building is open, which every window
+// meets as an empty building and whose saves are refused in their turn.
+bool IsUnreadBuilding(const dao::Error& error);
+
+// "The database <path> cannot be read: <why>", without a closing full stop,
+// for the current building: another program's lock (the engine's 3218) as
+// database::InUseByAnotherProgram names it, any other failure by the engine's
+// own words.
+QString UnreadBuildingText(const dao::Error& error);
+
+// Tells, titled `title`, with the exclamation icon and the default mouse
+// pointer, that the current building could not be read and why
+// (UnreadBuildingText), followed by `outcome`: what the user is left with.
+void ReportUnreadBuilding(const dao::Error& error, const QString& outcome, const QString& title);
+
+}  // namespace common
