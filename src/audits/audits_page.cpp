@@ -15,8 +15,8 @@
 
 #include "audits/audit_detail_page.h"
 #include "audits/audit_detail_rows.h"
-#include "audits/read_failures.h"
 #include "audits/row_colours.h"
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_announcer.h"
@@ -217,7 +217,7 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
   ui::SetMousePointer(ui::Pointer::Default);
   UpdateHowManyInspections();
   LastSearchMode = mode;
-  if (fill.failure && IsReadFailure(*fill.failure)) ReportUnreadAudits(*fill.failure, !fill.rows.empty());
+  if (fill.failure && common::IsReadFailure(*fill.failure)) ReportUnreadAudits(*fill.failure, !fill.rows.empty());
 
   if (kind == SearchKind::Room && form) {
     program::FormMessage = QStringLiteral("NONO");
@@ -242,14 +242,14 @@ void AuditsPage::Fill(SearchKind kind, const QString& text, int sortField) {
 }
 
 void AuditsPage::ReportUnreadAudits(const dao::Error& failure, bool someListed) {
-  ui::MsgBox(CannotReadBuilding(failure) + (someListed ? QStringLiteral("  Only the audits read before the failure are listed.")
+  ui::MsgBox(common::CannotReadBuilding(failure) + (someListed ? QStringLiteral("  Only the audits read before the failure are listed.")
                                                        : QStringLiteral("  No audits could be listed.")),
              ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT LIST AUDITS"));
 }
 
 void AuditsPage::ReportUnreadStep(const dao::Error& failure) {
   ui::SetMousePointer(ui::Pointer::Default);
-  ui::MsgBox(CannotReadBuilding(failure) + QStringLiteral("  The list stays as it was."), ui::Buttons::OK,
+  ui::MsgBox(common::CannotReadBuilding(failure) + QStringLiteral("  The list stays as it was."), ui::Buttons::OK,
              ui::Icon::Exclamation, QStringLiteral("CANNOT LIST AUDITS"));
 }
 

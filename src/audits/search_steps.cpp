@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "audits/audits_page.h"
-#include "audits/read_failures.h"
+#include "common/building_reads.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
 #include "mainwindow/audit_main.h"
@@ -51,7 +51,7 @@ class StepReads {
     }
   }
   void Note(const dao::Error& e) {
-    if (!IsReadFailure(e) || failed_) return;
+    if (!common::IsReadFailure(e) || failed_) return;
     failed_ = true;
     if (failure_) *failure_ = e;
   }

@@ -9,7 +9,7 @@
 // also reads every room's number of audits at once, when it first needs one)
 // and ignores database failures one call at a time: a failing call leaves the
 // values found so far and the step goes on, as the arrows have always done.
-// A failure to read the building (IsReadFailure) is not passed over: the step
+// A failure to read the building (common::IsReadFailure) is not passed over: the step
 // gives up at it and hands it to `failure` when given, with no value to move
 // to, so that the arrow says so instead of listing an empty box.
 #include <QString>

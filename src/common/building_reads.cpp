@@ -3,7 +3,6 @@
 #include "database/building_db.h"
 #include "kit/editor_parts.h"
 #include "platform/ui/ui.h"
-#include "program/main_state.h"
 
 namespace common {
 
@@ -19,11 +18,18 @@ bool MoveToFirstRow(dao::Recordset& table) {
 
 bool IsUnreadBuilding(const dao::Error& error) { return error.number() != dao::ErrObjectClosed; }
 
-QString UnreadBuildingText(const dao::Error& error) {
-  const QString why = error.number() == dao::ErrLocked ? database::InUseByAnotherProgram() : kit::EngineText(error);
-  return QStringLiteral("The database ") + program::DataFolder + program::CurrentDatabaseFile +
-         QStringLiteral(" cannot be read: ") + why;
+bool IsReadFailure(const dao::Error& error) {
+  return error.number() != dao::ErrNoCurrentRecord && error.number() != dao::ErrObjectClosed;
 }
+
+QString UnreadBuildingText(const dao::Error& error) {
+  const bool locked = error.number() == dao::ErrLocked || error.number() == dao::ErrExclusivelyLocked;
+  const QString why = locked ? database::InUseByAnotherProgram() : kit::EngineText(error);
+  const QString path = database::BuildingDb ? database::BuildingDb->path() : database::OpenDatabasePath;
+  return QStringLiteral("The database ") + path + QStringLiteral(" cannot be read: ") + why;
+}
+
+QString CannotReadBuilding(const dao::Error& error) { return UnreadBuildingText(error) + QStringLiteral("."); }
 
 void ReportUnreadBuilding(const dao::Error& error, const QString& outcome, const QString& title) {
   ui::SetMousePointer(ui::Pointer::Default);

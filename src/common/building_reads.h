@@ -19,11 +19,21 @@ bool MoveToFirstRow(dao::Recordset& table);
 // meets as an empty building and whose saves are refused in their turn.
 bool IsUnreadBuilding(const dao::Error& error);
 
+// Whether a failure that a walk met is a failure to read the building (a
+// damaged file, another program's lock, a lost file, a missing index): any
+// failure but the want of a current row, which a sound file gives for an empty
+// table and a move past its end, and the closed building's (3420).
+bool IsReadFailure(const dao::Error& error);
+
 // "The database <path> cannot be read: <why>", without a closing full stop,
-// for the current building: another program's lock (the engine's 3218) as
+// for the building open now (the last one opened when none is): another
+// program's lock (the engine's 3218 or 3356) as
 // database::InUseByAnotherProgram names it, any other failure by the engine's
 // own words.
 QString UnreadBuildingText(const dao::Error& error);
+
+// UnreadBuildingText as a sentence of its own, with its full stop.
+QString CannotReadBuilding(const dao::Error& error);
 
 // Tells, titled `title`, with the exclamation icon and the default mouse
 // pointer, that the current building could not be read and why

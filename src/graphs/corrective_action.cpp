@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "audits/read_failures.h"
+#include "common/building_reads.h"
 #include "common/stat_form.h"
 #include "database/building_db.h"
 #include "platform/dao/dao.h"
@@ -407,7 +407,7 @@ CorrectiveActionRowsResult RowWriter::Run(const std::function<void(long long)>& 
     audits.MoveFirst();
   } catch (const dao::Error& e) {
     // An empty table has no first row; any other failure is the building's.
-    if (audits::IsReadFailure(e)) throw;
+    if (common::IsReadFailure(e)) throw;
   }
   c_.roomInfo->SetIndex(QStringLiteral("PrimaryKey"));
   c_.prompts->SetIndex(QStringLiteral("PrimaryKey"));
@@ -678,7 +678,7 @@ void CreateCorrectiveAction_Excel() {
 
   if (readFailure) {
     // Nothing was written: a file chosen to be overwritten keeps what it held.
-    ui::MsgBox(audits::CannotReadBuilding(*readFailure) + QStringLiteral("  The file ") + path +
+    ui::MsgBox(common::CannotReadBuilding(*readFailure) + QStringLiteral("  The file ") + path +
                    QStringLiteral(" has not been written."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("CANNOT EXPORT"));
     return;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "audits/read_failures.h"
+#include "common/building_reads.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/read_hold.h"
 #include "platform/runtime/numbers.h"
@@ -61,7 +61,7 @@ bool IsEmptyTable(dao::Recordset& cursor) {
     cursor.MoveLast();
     return false;
   } catch (const dao::Error& e) {
-    if (audits::IsReadFailure(e)) throw;
+    if (common::IsReadFailure(e)) throw;
     return true;
   }
 }
@@ -124,7 +124,7 @@ bool FieldsInRange(const GraphRangeSet& ranges, const char* (*fieldOf)(int), int
     try {
       if (!ValueInRange(range, value(field, name), field == keyField)) return false;
     } catch (const dao::Error& e) {
-      if (audits::IsReadFailure(e)) throw;
+      if (common::IsReadFailure(e)) throw;
       return false;
     }
   }
@@ -179,7 +179,7 @@ bool RecordInGraphRange(const GraphRangeSet& ranges, const dao::Recordset& audit
       roomFound = !rooms.NoMatch();
     }
   } catch (const dao::Error& e) {
-    if (audits::IsReadFailure(e)) throw;
+    if (common::IsReadFailure(e)) throw;
     return false;
   }
   if (!roomFound) return false;

@@ -22,7 +22,7 @@
 #include <exception>
 
 #include "audits/audits_page.h"
-#include "audits/read_failures.h"
+#include "common/building_reads.h"
 #include "common/lookup_box.h"
 #include "common/shared_helpers.h"
 #include "database/building_db.h"
@@ -788,7 +788,7 @@ bool GraphsPage::GRAPHDoYearMonth() {
         },
         [this](long long done) { ShowProgress(done); });
   }
-  if (counted.outcome == CountOutcome::CannotRead) return CannotGenerate(audits::CannotReadBuilding(*counted.failure));
+  if (counted.outcome == CountOutcome::CannotRead) return CannotGenerate(common::CannotReadBuilding(*counted.failure));
   if (counted.outcome == CountOutcome::NoInspections) {
     return CannotGenerate(QStringLiteral("There are no inspections on file."));
   }
@@ -824,7 +824,7 @@ bool GraphsPage::GRAPHDoByType(int graphUseSF) {
   }
   switch (counted.outcome) {
     case CountOutcome::CannotRead:
-      return CannotGenerate(audits::CannotReadBuilding(*counted.failure));
+      return CannotGenerate(common::CannotReadBuilding(*counted.failure));
     case CountOutcome::NoInspections:
       return CannotGenerate(QStringLiteral("There are no inspections on file."));
     case CountOutcome::EmptyCodeTable:
@@ -862,7 +862,7 @@ bool GraphsPage::GRAPHDoByPrompt() {
       counted.outcome = CountOutcome::Counted;
     } catch (const dao::Error& e) {
       // An empty table has no last row; any other failure is the building's.
-      if (audits::IsReadFailure(e)) return CannotGenerate(audits::CannotReadBuilding(e));
+      if (common::IsReadFailure(e)) return CannotGenerate(common::CannotReadBuilding(e));
     }
   }
   if (counted.outcome == CountOutcome::NoInspections) {
@@ -874,7 +874,7 @@ bool GraphsPage::GRAPHDoByPrompt() {
       GraphRanges, SetupNumber(1), database::Cursor(database::TblPrompts), database::Cursor(database::TblAuditsScore), database::Cursor(database::TblAuditMain),
       database::Cursor(database::TblRoomInfo), [this](long long total) { SetProgressMaximum(total); },
       [this](long long done) { ShowProgress(done); });
-  if (counted.outcome == CountOutcome::CannotRead) return CannotGenerate(audits::CannotReadBuilding(*counted.failure));
+  if (counted.outcome == CountOutcome::CannotRead) return CannotGenerate(common::CannotReadBuilding(*counted.failure));
   for (const FailingPrompt& row : counted.ranked) {
     auto* item = new QTreeWidgetItem(ListView6);
     item->setText(0, row.prompt);
