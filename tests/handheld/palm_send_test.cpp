@@ -75,6 +75,22 @@ class PalmSendTest : public fixtures::StartedProgramTest {
       return 0;
     });
   }
+  // Sends the current building where the transfer window stops at the queue
+  // with "CANNOT LOAD PALM", the overwrite question answered: whether the
+  // window closed itself.
+  bool SendStoppedByTheQueue() {
+    Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
+    Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+    bool closed = false;
+    Ui().OnModal("LoadPalm", [&](QWidget& window) {
+      auto& w = static_cast<LoadPalm&>(window);
+      w.Form_Activate();
+      closed = w.Closed();
+      return 0;
+    });
+    Send(1);
+    return closed;
+  }
   QStringList ActivityShown() {
     QStringList rows;
     for (int i = 0; i < Page().ListView2->topLevelItemCount(); ++i) rows << Page().ListView2->topLevelItem(i)->text(3);
@@ -447,17 +463,7 @@ TEST_F(PalmSendTest, ALinkAtTheQueueLockStopsTheSendSayingSo) {
   QFile::remove(lock);
   ASSERT_TRUE(QFile::link(target, lock));
   const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
-  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
-  bool closed = false;
-  Ui().OnModal("LoadPalm", [&](QWidget& window) {
-    auto& w = static_cast<LoadPalm&>(window);
-    w.Form_Activate();
-    closed = w.Closed();
-    return 0;
-  });
-  Send(1);
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(SendStoppedByTheQueue());
   const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
   EXPECT_EQ(stop.text, QStringLiteral("The HotSync queue could not be written: ") + lock +
                            QStringLiteral(" is a link, not a file.  Nothing has been sent to the palm."));
@@ -475,17 +481,7 @@ TEST_F(PalmSendTest, ALinkToADeviceAtTheQueueStopsTheSendSayingSo) {
   QFile::remove(queue);
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), queue));
   const qsizetype before = SendActivity(Db("ZNT_SAMPLE.MDB")).size();
-  Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
-  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
-  bool closed = false;
-  Ui().OnModal("LoadPalm", [&](QWidget& window) {
-    auto& w = static_cast<LoadPalm&>(window);
-    w.Form_Activate();
-    closed = w.Closed();
-    return 0;
-  });
-  Send(1);
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(SendStoppedByTheQueue());
   EXPECT_EQ(Ui().Last(UiCallKind::MsgBox).text,
             QStringLiteral("The HotSync queue could not be written: ") + queue +
                 QStringLiteral(" is not a regular file.  Nothing has been sent to the palm."));

@@ -38,6 +38,9 @@ class TransferTest : public ::testing::Test {
   QString program() const { return tree.path("Program/"); }
   QString table(const QString& name) const { return tree.path("Program/Palm Pilot/" + name); }
   QString marker(const QString& name) const { return tree.path("Program/Palm Pilot/HotSync/" + name); }
+  // A file queued for Alice is held back, her synchronisation and the queue's
+  // listing are refused, each with `refused`, and no synchronisation starts.
+  void ExpectQueueRefused(const QString& refused);
 
   FileTree tree;
 };
@@ -56,6 +59,25 @@ bool Install(handsync::Control& control, const QString& path) {
 bool CopyBack(handsync::Control& control, const QString& path) {
   CallArguments a;
   return control.QueueCopyBack(path, a.creatorId, a.library, 0, 1, 1);
+}
+
+void TransferTest::ExpectQueueRefused(const QString& refused) {
+  handsync::Control control(program());
+  control.SetTargetUser("Alice");
+  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
+  QString error;
+  EXPECT_FALSE(control.CommitQueue(&error));
+  EXPECT_EQ(error, refused);
+  EXPECT_EQ(control.HeldFiles().size(), 1u);
+  error.clear();
+  EXPECT_FALSE(handsync::Synchronise(program(), "Alice", nullptr, &error));
+  EXPECT_EQ(error, refused);
+  error.clear();
+  bool ok = true;
+  EXPECT_TRUE(handsync::QueuedFiles(program(), &ok, &error).empty());
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, refused);
+  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
 }
 
 TEST_F(TransferTest, AControlHoldsItsCallsOnceEachUntilItCommits) {
@@ -118,22 +140,7 @@ TEST_F(TransferTest, ALinkAtTheQueueLockIsRefusedSayingSo) {
     QFile::remove(marker("queue.lock"));
     ASSERT_TRUE(QFile::link(tree.path(target), marker("queue.lock")));
     const QString refused = marker("queue.lock") + " is a link, not a file";
-    handsync::Control control(program());
-    control.SetTargetUser("Alice");
-    ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
-    QString error;
-    EXPECT_FALSE(control.CommitQueue(&error));
-    EXPECT_EQ(error, refused);
-    EXPECT_EQ(control.HeldFiles().size(), 1u);
-    error.clear();
-    EXPECT_FALSE(handsync::Synchronise(program(), "Alice", nullptr, &error));
-    EXPECT_EQ(error, refused);
-    error.clear();
-    bool ok = true;
-    EXPECT_TRUE(handsync::QueuedFiles(program(), &ok, &error).empty());
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(error, refused);
-    EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
+    ExpectQueueRefused(refused);
   }
   EXPECT_EQ(tree.entries("elsewhere"), QStringList{"theirs.txt"});
   EXPECT_EQ(tree.read("elsewhere/theirs.txt"), "their file");
@@ -160,22 +167,7 @@ TEST_P(PlantedQueueTest, IsRefusedNamingIt) {
   c.plant(queue);
   const QString refused = queue + QString::fromUtf8(c.refusal);
 
-  handsync::Control control(program());
-  control.SetTargetUser("Alice");
-  ASSERT_TRUE(Install(control, table("KX_ROOMS.MDB")));
-  QString error;
-  EXPECT_FALSE(control.CommitQueue(&error));
-  EXPECT_EQ(error, refused);
-  EXPECT_EQ(control.HeldFiles().size(), 1u);
-  error.clear();
-  EXPECT_FALSE(handsync::Synchronise(program(), "Alice", nullptr, &error));
-  EXPECT_EQ(error, refused);
-  error.clear();
-  bool ok = true;
-  EXPECT_TRUE(handsync::QueuedFiles(program(), &ok, &error).empty());
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(error, refused);
-  EXPECT_FALSE(tree.exists("Program/Palm Pilot/HotSync/hotsync.started"));
+  ExpectQueueRefused(refused);
   EXPECT_TRUE(handsync::HandheldFiles(program(), "Alice").isEmpty());
 
   for (const char* command : {"sync", "queue"}) {
