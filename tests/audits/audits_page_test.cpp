@@ -455,6 +455,19 @@ class UnreadableBuildingTest : public AuditsPageTest {
     Ui().ClearCalls();
   }
   QString Path() { return files::ResolvePath(SamplePath()); }
+  // A copy of the sound building beside it, which RestoreSoundCopy puts back
+  // in its place (closed meanwhile, open again after).
+  void KeepSoundCopy() {
+    database::CloseBuildingDatabase();
+    ASSERT_TRUE(QFile::copy(Path(), Path() + QStringLiteral(".sound")));
+    database::OpenBuildingDatabase();
+  }
+  void RestoreSoundCopy() {
+    database::CloseBuildingDatabase();
+    files::DeleteFile(Path());
+    ASSERT_TRUE(QFile::copy(Path() + QStringLiteral(".sound"), Path()));
+    database::OpenBuildingDatabase();
+  }
   // The one message shown, "title: text".
   std::string Told() {
     const auto boxes = Ui().MessageBoxes();
@@ -482,10 +495,7 @@ TEST_F(UnreadableBuildingTest, ASearchThatCannotReadSaysSo) {
       {"sort-field value, the audits", "Audit Main", false, 6, "1"},
   };
   const QString path = Path();
-  const QString sound = path + QStringLiteral(".sound");
-  database::CloseBuildingDatabase();
-  ASSERT_TRUE(QFile::copy(path, sound));
-  database::OpenBuildingDatabase();
+  KeepSoundCopy();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Damage(c.damaged, c.index);
@@ -501,10 +511,7 @@ TEST_F(UnreadableBuildingTest, ASearchThatCannotReadSaysSo) {
     EXPECT_EQ(Ui().MessageBoxes()[0].icon, ui::Icon::Exclamation);
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(dao::TransactionDepth(), 0);
-    database::CloseBuildingDatabase();
-    files::DeleteFile(path);
-    ASSERT_TRUE(QFile::copy(sound, path));
-    database::OpenBuildingDatabase();
+    RestoreSoundCopy();
   }
 }
 
@@ -558,10 +565,7 @@ TEST_F(UnreadableBuildingTest, AnArrowThatCannotReadSaysSoAndKeepsTheBoxes) {
       {"the sort-field arrow", "Sort Field 1", 6, "1"},
   };
   const QString path = Path();
-  const QString sound = path + QStringLiteral(".sound");
-  database::CloseBuildingDatabase();
-  ASSERT_TRUE(QFile::copy(path, sound));
-  database::OpenBuildingDatabase();
+  KeepSoundCopy();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Damage(c.damaged, false);
@@ -579,10 +583,7 @@ TEST_F(UnreadableBuildingTest, AnArrowThatCannotReadSaysSoAndKeepsTheBoxes) {
     EXPECT_EQ(Boxes(), before);
     EXPECT_EQ(dao::TransactionDepth(), 0);
     box->clear();
-    database::CloseBuildingDatabase();
-    files::DeleteFile(path);
-    ASSERT_TRUE(QFile::copy(sound, path));
-    database::OpenBuildingDatabase();
+    RestoreSoundCopy();
   }
 }
 
