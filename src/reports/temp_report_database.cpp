@@ -66,7 +66,9 @@ class Progress {
     ui::KeepPainting();
     ++handled_;
     if (!window_ || total_ <= 0) return;
-    const int percent = static_cast<int>(handled_ * 100 / total_);
+    // Rows that another PC adds while the fill reads may take the count past
+    // the total read at the start: the bar stays at its end then.
+    const int percent = static_cast<int>(std::min<long long>(handled_ * 100 / total_, 100));
     if (window_->ProgressBar1->value() != percent) {
       window_->ProgressBar1->setValue(percent);
       window_->ProgressBar1->repaint();

@@ -287,6 +287,41 @@ TEST_F(TempReportDatabaseTest, AnotherProgramCommitsToTheBuildingThroughoutTheFi
   EXPECT_FALSE(dao::InTransaction());
 }
 
+TEST_F(TempReportDatabaseTest, AnAuditThatAnotherProgramCommitsAheadOfTheWalksIsTakenInWhole) {
+  AddAudits(2 * reports::TempReportFillPieceRows);
+  ImpatientClient other(SamplePath());
+  ASSERT_TRUE(other.open());
+  // At the first percent, early in the audit rows, the other program stores
+  // a whole audit with a number above all others: its row, two scores and a
+  // paragraph, in one transaction.
+  reports::ReportSetup window;
+  std::vector<std::string> answers;
+  QObject::connect(window.ProgressBar1, &QProgressBar::valueChanged, [&](int percent) {
+    if (percent != 1) return;
+    for (const char* statement :
+         {"BEGIN",
+          "INSERT INTO [Audit Main] ([Audit_ID], [Room Number], [Date], [Time], [Scheme Number], [AuditorID], "
+          "[Score]) VALUES (99999, '101', '2030-01-01', '09:00 am', 'STD', 'MROE', 50)",
+          "INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) VALUES (99999, '00001', 9), (99999, '00002', 6)",
+          "INSERT INTO [Audits- Paragraph] ([Audit_ID], [Prompt], [Paragraph]) VALUES (99999, '00030', 'LATE')",
+          "COMMIT"})
+      answers.push_back(other.Run(QString::fromUtf8(statement)).toStdString());
+  });
+  ASSERT_TRUE(reports::BuildTempReportDatabase(&window));
+  EXPECT_EQ(answers, std::vector<std::string>(5, "ok"));
+
+  const std::vector<MainRow> main = MainRows();
+  ASSERT_EQ(main.size(), 5u + 2 * reports::TempReportFillPieceRows);
+  EXPECT_EQ(main.back(), (MainRow{"101", "2030-01-01", "09:00 am", 99999, Null, "STD", "MROE", 50.0}));
+  const std::vector<DetailRow> detail = DetailRows();
+  ASSERT_EQ(detail.size(), 14u + 6 * reports::TempReportFillPieceRows);
+  // After every other score row, its two; after every other paragraph, its own.
+  const size_t lastScore = 10 + 4 * reports::TempReportFillPieceRows;
+  EXPECT_EQ(detail[lastScore], Score(99999, "00001", 9, 2));
+  EXPECT_EQ(detail[lastScore + 1], Score(99999, "00002", 6, 2, "NO COMMENTS ASSIGNED"));
+  EXPECT_EQ(detail.back(), Paragraph(99999, "00030", "LATE"));
+}
+
 TEST_F(TempReportDatabaseTest, ALockThatOutlastsTheBusyTimeoutDuringTheFillRunsNoReport) {
   AddAudits(2 * reports::TempReportFillPieceRows);
   ImpatientClient other(SamplePath());
