@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -64,7 +66,9 @@ class Progress {
     ui::KeepPainting();
     ++handled_;
     if (!window_ || total_ <= 0) return;
-    const int percent = static_cast<int>(handled_ * 100 / total_);
+    // Rows that another PC adds while the fill reads may take the count past
+    // the total read at the start: the bar stays at its end then.
+    const int percent = static_cast<int>(std::min<long long>(handled_ * 100 / total_, 100));
     if (window_->ProgressBar1->value() != percent) {
       window_->ProgressBar1->setValue(percent);
       window_->ProgressBar1->repaint();
@@ -140,6 +144,166 @@ class RowWriter {
   std::vector<int> pos_;
 };
 
+// ---- Reading the building in pieces -----------------------------------------
+//
+// Every walk over the building reads it in pieces of at most kPieceRows rows.
+// Each piece is a statement of its own that resumes after the last row of the
+// piece before (by the walk's key and the row id), and the fill works on a
+// piece's rows only once its statement has ended. So the building holds no
+// read while the fill writes the temporary file, nor between two pieces: in
+// the rollback journal another PC's commit waits at most for one piece to be
+// read, never for the fill. Each piece sees whole commits only: a row that
+// another PC adds or changes ahead of the walk meanwhile is read as it stands
+// when the walk reaches it.
+constexpr int kPieceRows = TempReportFillPieceRows;
+
+// One row of a piece: the walk's columns, in their order.
+class PieceRow {
+ public:
+  explicit PieceRow(const dao::Variant* values) : values_(values) {}
+  const dao::Variant& Value(int column) const { return values_[column]; }
+
+ private:
+  const dao::Variant* values_;
+};
+using RowHandler = std::function<void(const PieceRow&)>;
+
+// A walk over one table of the building: the rows in the order of `key`, one
+// of its columns, a field holding whole numbers (Nulls first, the row id
+// breaking ties), or in the order of the row id when `key` is empty;
+// `filter`, when given, a condition on the rows with its values bound.
+struct Walk {
+  const char* table;
+  std::vector<const char*> columns;
+  const char* key = "";
+  const char* filter = "";
+  dao::Variants filterValues = {};
+};
+
+class PieceReader {
+ public:
+  PieceReader(dao::Database& db, const Walk& walk) : db_(db), walk_(walk) {
+    QStringList names;
+    for (const char* c : walk.columns) {
+      if (std::strcmp(c, walk.key) == 0) keyColumn_ = static_cast<int>(names.size());
+      names << QStringLiteral("[%1]").arg(QString::fromUtf8(c));
+    }
+    key_ = QStringLiteral("[%1]").arg(QString::fromUtf8(walk.key));
+    names << QStringLiteral("rowid");
+    width_ = static_cast<int>(names.size());
+    head_ = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM [") +
+            QString::fromUtf8(walk.table) + QLatin1Char(']');
+    order_ = keyed() ? QStringLiteral(" ORDER BY ") + key_ + QStringLiteral(", rowid") : QStringLiteral(" ORDER BY rowid");
+    values_.reserve(static_cast<size_t>(width_) * kPieceRows);
+  }
+
+  // Hands every row to `handle`, piece by piece.
+  void Run(const RowHandler& handle) {
+    bool first = true;
+    dao::Variant lastKey;
+    long long lastRowId = 0;
+    for (;;) {
+      values_.clear();
+      rows_ = 0;
+      nonNumberKey_ = false;
+      if (first) {
+        Read({}, {}, kPieceRows);
+      } else if (!keyed()) {
+        Read(QStringLiteral("rowid > ?"), {dao::Variant(lastRowId)}, kPieceRows);
+      } else if (lastKey.isNull()) {
+        // Nulls come first: the rest of them, then every other key.
+        Read(key_ + QStringLiteral(" IS NULL AND rowid > ?"), {dao::Variant(lastRowId)}, kPieceRows);
+        if (rows_ < kPieceRows && !nonNumberKey_) Read(key_ + QStringLiteral(" IS NOT NULL"), {}, kPieceRows - rows_);
+      } else {
+        // The rest of the rows of the last key, then the larger keys.
+        Read(key_ + QStringLiteral(" = ? AND rowid > ?"), {lastKey, dao::Variant(lastRowId)}, kPieceRows);
+        if (rows_ < kPieceRows && !nonNumberKey_) Read(key_ + QStringLiteral(" > ?"), {lastKey}, kPieceRows - rows_);
+      }
+      first = false;
+      // The statements have ended: the rows are worked on with no read open.
+      for (int r = 0; r < rows_; ++r) handle(PieceRow(&values_[static_cast<size_t>(r) * width_]));
+      if (nonNumberKey_) {
+        // A key that is not a number (a text or bytes that another tool
+        // wrote) sorts after every number; the rows from the first of them
+        // on are read in one statement, as they come.
+        ReadRest(handle);
+        return;
+      }
+      if (rows_ < kPieceRows) return;
+      const dao::Variant* last = &values_[static_cast<size_t>(rows_ - 1) * width_];
+      lastRowId = last[width_ - 1].toLong();
+      if (keyed()) lastKey = last[keyColumn_];
+    }
+  }
+
+ private:
+  bool keyed() const { return keyColumn_ >= 0; }
+
+  QString Sql(const QString& condition, bool limited) const {
+    QStringList conditions;
+    if (*walk_.filter != 0) conditions << QStringLiteral("(%1)").arg(QString::fromUtf8(walk_.filter));
+    if (!condition.isEmpty()) conditions << condition;
+    QString sql = head_;
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += order_;
+    if (limited) sql += QStringLiteral(" LIMIT ?");
+    return sql;
+  }
+
+  dao::Variants Values(const dao::Variants& own) const {
+    dao::Variants values = walk_.filterValues;
+    values.insert(values.end(), own.begin(), own.end());
+    return values;
+  }
+
+  // Reads at most `limit` rows of one statement into the piece. A keyed walk
+  // stops before the first row whose key is neither Null nor a number: the
+  // exact value of such a key cannot be bound again to resume after it.
+  void Read(const QString& condition, const dao::Variants& own, int limit) {
+    dao::Variants values = Values(own);
+    values.emplace_back(limit);
+    db_.ForEachRow(Sql(condition, true), values, [&](const dao::QueryRow& row) {
+      if (nonNumberKey_) return;
+      const size_t at = values_.size();
+      for (int c = 0; c < width_; ++c) values_.push_back(row.Value(c));
+      if (keyed()) {
+        const dao::Variant::Kind kind = values_[at + static_cast<size_t>(keyColumn_)].kind();
+        if (kind == dao::Variant::Kind::Text) {
+          nonNumberKey_ = true;
+          values_.resize(at);
+          return;
+        }
+      }
+      ++rows_;
+    });
+  }
+
+  void ReadRest(const RowHandler& handle) {
+    std::vector<dao::Variant> row(static_cast<size_t>(width_));
+    db_.ForEachRow(Sql(QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(key_), false), Values({}),
+                   [&](const dao::QueryRow& r) {
+                     for (int c = 0; c < width_; ++c) row[static_cast<size_t>(c)] = r.Value(c);
+                     handle(PieceRow(row.data()));
+                   });
+  }
+
+  dao::Database& db_;
+  const Walk& walk_;
+  int keyColumn_ = -1;  // the key's place among the columns, -1 for the row id alone
+  int width_ = 0;       // the columns and the row id
+  QString head_;
+  QString order_;
+  QString key_;
+  std::vector<dao::Variant> values_;
+  int rows_ = 0;
+  bool nonNumberKey_ = false;
+};
+
+// Walks a table of the building, piece by piece.
+void ForEachRowInPieces(dao::Database& db, const Walk& walk, const RowHandler& handle) {
+  PieceReader(db, walk).Run(handle);
+}
+
 // What the score rows look up, loaded once per build: the weights of the
 // schemes by (scheme, room type) and prompt, and the prompt-comment
 // descriptions of each audit's prompts.
@@ -158,63 +322,63 @@ class Lookups {
   }
 
   void LoadRooms(dao::Database& db) {
-    db.ForEachRow(QStringLiteral("SELECT [Room Number], [Room Type] FROM [Room Info]"), {},
-                  [&](const dao::QueryRow& row) {
-                    ui::KeepPainting();
-                    const dao::Variant room = row.Value(0);
-                    const dao::Variant type = row.Value(1);
-                    if (room.isNull()) return;
-                    const QString key = FoldKey(room.toString());
-                    if (!roomTypes_.contains(key)) roomTypes_.insert(key, type);
-                  });
+    ForEachRowInPieces(db, {"Room Info", {"Room Number", "Room Type"}}, [&](const PieceRow& row) {
+      ui::KeepPainting();
+      const dao::Variant& room = row.Value(0);
+      const dao::Variant& type = row.Value(1);
+      if (room.isNull()) return;
+      const QString key = FoldKey(room.toString());
+      if (!roomTypes_.contains(key)) roomTypes_.insert(key, type);
+    });
   }
 
   void LoadWeights(dao::Database& db) {
-    db.ForEachRow(QStringLiteral("SELECT [Scheme Number], [Room Type], [Prompt], [Weight] FROM [Scheme Prompts]"), {},
-                  [&](const dao::QueryRow& row) {
-                    ui::KeepPainting();
-                    const dao::Variant scheme = row.Value(0);
-                    const dao::Variant type = row.Value(1);
-                    const dao::Variant prompt = row.Value(2);
-                    if (scheme.isNull() || type.isNull() || prompt.isNull()) return;
-                    const int combo = ComboId(scheme.toString(), type.toString(), true);
-                    const quint64 key = WeightKey(combo, PromptId(prompt.toString()));
-                    if (!weights_.contains(key)) weights_.insert(key, row.Value(3));
-                  });
+    ForEachRowInPieces(db, {"Scheme Prompts", {"Scheme Number", "Room Type", "Prompt", "Weight"}},
+                       [&](const PieceRow& row) {
+                         ui::KeepPainting();
+                         const dao::Variant& scheme = row.Value(0);
+                         const dao::Variant& type = row.Value(1);
+                         const dao::Variant& prompt = row.Value(2);
+                         if (scheme.isNull() || type.isNull() || prompt.isNull()) return;
+                         const int combo = ComboId(scheme.toString(), type.toString(), true);
+                         const quint64 key = WeightKey(combo, PromptId(prompt.toString()));
+                         if (!weights_.contains(key)) weights_.insert(key, row.Value(3));
+                       });
   }
 
   // The descriptions of the comments in the category "PRMPT", by comment
   // code, then the prompt comments of every audit's prompts that name one.
   void LoadPromptComments(dao::Database& db) {
     QHash<QString, bool> prompt;
-    db.ForEachRow(QStringLiteral("SELECT [Comment Code] FROM [Comments- Category] WHERE [Category] = ?"),
-                  {dao::Variant(QStringLiteral("PRMPT"))}, [&](const dao::QueryRow& row) {
-                    ui::KeepPainting();
-                    const dao::Variant code = row.Value(0);
-                    if (!code.isNull()) prompt.insert(FoldKey(code.toString()), true);
-                  });
+    ForEachRowInPieces(
+        db, {"Comments- Category", {"Comment Code"}, "", "[Category] = ?", {dao::Variant(QStringLiteral("PRMPT"))}},
+        [&](const PieceRow& row) {
+          ui::KeepPainting();
+          const dao::Variant& code = row.Value(0);
+          if (!code.isNull()) prompt.insert(FoldKey(code.toString()), true);
+        });
     QHash<QString, QString> descriptions;
-    db.ForEachRow(QStringLiteral("SELECT [Comment Code], [DC Description] FROM [Comments]"), {},
-                  [&](const dao::QueryRow& row) {
-                    ui::KeepPainting();
-                    const dao::Variant code = row.Value(0);
-                    if (code.isNull()) return;
-                    const QString key = FoldKey(code.toString());
-                    if (prompt.contains(key) && !descriptions.contains(key))
-                      descriptions.insert(key, row.Value(1).toString());
-                  });
-    db.ForEachRow(QStringLiteral("SELECT [Audit_ID], [Prompt], [Prompt Comment] FROM [Audits- Prompt Comment] "
-                                 "ORDER BY [Audit_ID], [Prompt], rowid"),
-                  {}, [&](const dao::QueryRow& row) {
-                    ui::KeepPainting();
-                    const dao::Variant audit = row.Value(0);
-                    const dao::Variant promptCode = row.Value(1);
-                    const dao::Variant code = row.Value(2);
-                    if (audit.isNull() || promptCode.isNull() || code.isNull()) return;
-                    auto d = descriptions.constFind(FoldKey(code.toString()));
-                    if (d == descriptions.constEnd()) return;
-                    comments_[CommentKey(audit.toLong(), PromptId(promptCode.toString()))].append(d.value());
-                  });
+    ForEachRowInPieces(db, {"Comments", {"Comment Code", "DC Description"}}, [&](const PieceRow& row) {
+      ui::KeepPainting();
+      const dao::Variant& code = row.Value(0);
+      if (code.isNull()) return;
+      const QString key = FoldKey(code.toString());
+      if (prompt.contains(key) && !descriptions.contains(key)) descriptions.insert(key, row.Value(1).toString());
+    });
+    // In "Audit_ID" order, the row id breaking ties: the comments of one
+    // audit's prompt come in the order of their rows, which is the order
+    // their descriptions keep among equal texts.
+    ForEachRowInPieces(db, {"Audits- Prompt Comment", {"Audit_ID", "Prompt", "Prompt Comment"}, "Audit_ID"},
+                       [&](const PieceRow& row) {
+                         ui::KeepPainting();
+                         const dao::Variant& audit = row.Value(0);
+                         const dao::Variant& promptCode = row.Value(1);
+                         const dao::Variant& code = row.Value(2);
+                         if (audit.isNull() || promptCode.isNull() || code.isNull()) return;
+                         auto d = descriptions.constFind(FoldKey(code.toString()));
+                         if (d == descriptions.constEnd()) return;
+                         comments_[CommentKey(audit.toLong(), PromptId(promptCode.toString()))].append(d.value());
+                       });
   }
 
   // The (scheme, room type) of an audit's room, -1 when the room is missing
@@ -273,9 +437,23 @@ long long CountRows(dao::Database& db, const char* table) {
   }
 }
 
-// Fills the two tables from the open database. Each walk whose reading fails
-// stops there and the next one runs; a row that cannot be written to the
-// temporary database for any reason but its values throws FillFailed.
+// Runs one walk over the building. A walk whose reading fails stops there
+// and the next one runs, but another program's lock that outlasts the busy
+// timeout ends the fill (FillFailed): the building is open to other writers
+// between two pieces, and a report of the rows read before the lock would
+// look whole.
+template <class WalkFn>
+void PassOverUnreadable(WalkFn&& walk) {
+  try {
+    walk();
+  } catch (const dao::Error& e) {
+    if (dao::HeldByAnother(e.number())) throw FillFailed{e};
+  }
+}
+
+// Fills the two tables from the open database, each walk as
+// PassOverUnreadable runs it; a row that cannot be written to the temporary
+// database for any reason but its values throws FillFailed.
 void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& detail, Progress& progress) {
   const double acceptable = runtime::LeadingNumber(program::ScoreLimitText(1));
   const bool appa = program::AppaScoring != program::FlagOff;
@@ -284,46 +462,39 @@ void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& det
                     CountRows(source, "Audits- Paragraph"));
 
   Lookups lookups;
-  try {
-    lookups.LoadRooms(source);
-  } catch (const dao::Error&) {
-  }
-  try {
-    lookups.LoadWeights(source);
-  } catch (const dao::Error&) {
-  }
-  try {
-    lookups.LoadPromptComments(source);
-  } catch (const dao::Error&) {
-  }
+  PassOverUnreadable([&] { lookups.LoadRooms(source); });
+  PassOverUnreadable([&] { lookups.LoadWeights(source); });
+  PassOverUnreadable([&] { lookups.LoadPromptComments(source); });
 
   // Audit rows, in "Audit_ID" order; the first row of each number is the one
   // its score rows take their room and scheme from.
   QHash<long long, int> auditCombos;
   enum { MRoom, MDate, MTime, MAuditId, MComment, MScheme, MAuditor, MScore };
-  RowWriter mainRow(main, {"Room Number", "Date", "Time", "Audit_ID", "Comment", "Scheme Number", "AuditorID", "Score"});
-  try {
-    source.ForEachRow(QStringLiteral("SELECT [Room Number], [Date], [Time], [Audit_ID], [Comment], [Scheme Number], "
-                                     "[AuditorID], [Score] FROM [Audit Main] ORDER BY [Audit_ID], rowid"),
-                      {}, [&](const dao::QueryRow& row) {
-                        progress.Step();
-                        const dao::Variant auditId = row.Value(3);
-                        if (!auditId.isNull() && !auditCombos.contains(auditId.toLong()))
-                          auditCombos.insert(auditId.toLong(), lookups.AuditCombo(row.Value(0), row.Value(5)));
-                        if (!mainRow.Begin()) return;
-                        mainRow.Set(MRoom, row.Value(0));
-                        mainRow.Set(MDate, row.Value(1));
-                        mainRow.Set(MTime, row.Value(2));
-                        mainRow.Set(MAuditId, auditId);
-                        const QString comment = AuditCommentText(row.Value(4).toString());
-                        if (!comment.isNull()) mainRow.Set(MComment, comment);
-                        mainRow.Set(MScheme, row.Value(5));
-                        mainRow.Set(MAuditor, row.Value(6));
-                        mainRow.Set(MScore, row.Value(7));
-                        mainRow.Save();
-                      });
-  } catch (const dao::Error&) {
-  }
+  RowWriter mainRow(main,
+                    {"Room Number", "Date", "Time", "Audit_ID", "Comment", "Scheme Number", "AuditorID", "Score"});
+  PassOverUnreadable([&] {
+    ForEachRowInPieces(source,
+                       {"Audit Main",
+                        {"Room Number", "Date", "Time", "Audit_ID", "Comment", "Scheme Number", "AuditorID", "Score"},
+                        "Audit_ID"},
+                       [&](const PieceRow& row) {
+                         progress.Step();
+                         const dao::Variant& auditId = row.Value(3);
+                         if (!auditId.isNull() && !auditCombos.contains(auditId.toLong()))
+                           auditCombos.insert(auditId.toLong(), lookups.AuditCombo(row.Value(0), row.Value(5)));
+                         if (!mainRow.Begin()) return;
+                         mainRow.Set(MRoom, row.Value(0));
+                         mainRow.Set(MDate, row.Value(1));
+                         mainRow.Set(MTime, row.Value(2));
+                         mainRow.Set(MAuditId, auditId);
+                         const QString comment = AuditCommentText(row.Value(4).toString());
+                         if (!comment.isNull()) mainRow.Set(MComment, comment);
+                         mainRow.Set(MScheme, row.Value(5));
+                         mainRow.Set(MAuditor, row.Value(6));
+                         mainRow.Set(MScore, row.Value(7));
+                         mainRow.Save();
+                       });
+  });
   // Between two walks of the building: no read of it is open here.
   files::PassMark(QStringLiteral("temp report audits filled"));
 
@@ -333,17 +504,16 @@ void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& det
   const dao::Variant paragraphType(QStringLiteral("P"));
 
   // Score rows, in "Audit_ID" order.
-  try {
+  PassOverUnreadable([&] {
     long long lastAudit = 0;
     int lastCombo = -1;
     bool haveLast = false;
-    source.ForEachRow(
-        QStringLiteral("SELECT [Audit_ID], [Prompt], [Score] FROM [Audits- Score] ORDER BY [Audit_ID], rowid"), {},
-        [&](const dao::QueryRow& row) {
+    ForEachRowInPieces(
+        source, {"Audits- Score", {"Audit_ID", "Prompt", "Score"}, "Audit_ID"}, [&](const PieceRow& row) {
           progress.Step();
-          const dao::Variant auditId = row.Value(0);
-          const dao::Variant prompt = row.Value(1);
-          const dao::Variant score = row.Value(2);
+          const dao::Variant& auditId = row.Value(0);
+          const dao::Variant& prompt = row.Value(1);
+          const dao::Variant& score = row.Value(2);
           if (!detailRow.Begin()) return;
           detailRow.Set(DAuditId, auditId);
           detailRow.Set(DPrompt, prompt);
@@ -377,24 +547,21 @@ void FillTables(dao::Database& source, dao::Recordset& main, dao::Recordset& det
           detailRow.Set(DType, scoreType);
           detailRow.Save();
         });
-  } catch (const dao::Error&) {
-  }
+  });
 
   // Paragraph rows, in "Audit_ID" order.
-  try {
-    source.ForEachRow(
-        QStringLiteral("SELECT [Audit_ID], [Prompt], [Paragraph] FROM [Audits- Paragraph] ORDER BY [Audit_ID], rowid"),
-        {}, [&](const dao::QueryRow& row) {
-          progress.Step();
-          if (!detailRow.Begin()) return;
-          detailRow.Set(DAuditId, row.Value(0));
-          detailRow.Set(DPrompt, row.Value(1));
-          detailRow.Set(DParagraph, row.Value(2));
-          detailRow.Set(DType, paragraphType);
-          detailRow.Save();
-        });
-  } catch (const dao::Error&) {
-  }
+  PassOverUnreadable([&] {
+    ForEachRowInPieces(source, {"Audits- Paragraph", {"Audit_ID", "Prompt", "Paragraph"}, "Audit_ID"},
+                       [&](const PieceRow& row) {
+                         progress.Step();
+                         if (!detailRow.Begin()) return;
+                         detailRow.Set(DAuditId, row.Value(0));
+                         detailRow.Set(DPrompt, row.Value(1));
+                         detailRow.Set(DParagraph, row.Value(2));
+                         detailRow.Set(DType, paragraphType);
+                         detailRow.Save();
+                       });
+  });
 }
 
 }  // namespace
@@ -456,8 +623,8 @@ bool BuildTempReportDatabase(ReportSetup* window) {
   // write a row or to commit it leaves the report without its data, so the
   // run ends here as it does when the file cannot be made. The transaction
   // is the temporary file's alone: the building its rows are read from stays
-  // outside it, so that another PC's commit to the building never waits for
-  // the fill.
+  // outside it and is read in pieces, so that another PC's commit to the
+  // building never waits for the fill.
   if (failure.isEmpty()) {
     bool filling = false;
     try {

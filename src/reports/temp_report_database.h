@@ -19,6 +19,11 @@ class ReportSetup;
 inline constexpr char TempReportDatabaseFile[] = "Temp_Report_Database_001.mdb";
 inline constexpr char ReportTemplateFile[] = "Report_Template_001.mdb";
 
+// The fill reads the building in pieces of at most this many rows, each one
+// statement, and works on a piece's rows once its statement has ended: another
+// PC's commit to the building waits at most for one piece to be read.
+inline constexpr int TempReportFillPieceRows = 4096;
+
 // Whether report `number` reads the temporary report database.
 bool ReadsTempReportDatabase(int number);
 
@@ -29,10 +34,11 @@ bool ReadsTempReportDatabase(int number);
 //
 // Returns false when the database could not be made afresh (the template
 // missing, the previous file or the copy refused) or filled (its transaction
-// could not begin or commit, or a row could not be written for a reason other
-// than its values, such as a full disk): the user has been told the cause
-// under "CANNOT CREATE REPORT", the building database is open again, and no
-// report should run. A row the engine refuses for its values is skipped.
+// could not begin or commit, a row could not be written for a reason other
+// than its values, such as a full disk, or another program kept the building
+// locked past the busy timeout while it was read): the user has been told the
+// cause under "CANNOT CREATE REPORT", the building database is open again, and
+// no report should run. A row the engine refuses for its values is skipped.
 bool BuildTempReportDatabase(ReportSetup* window = nullptr);
 
 // The "Prompt Comment" text of a failing prompt from the descriptions of its

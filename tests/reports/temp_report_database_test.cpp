@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <numeric>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -101,6 +103,31 @@ class TempReportDatabaseTest : public ReportsTest {
       if (r.auditId == Variant(audit) && r.prompt == Variant(prompt) && r.type == Variant("S")) return r;
     ADD_FAILURE() << "no score row " << audit << " " << prompt;
     return {};
+  }
+
+  // Adds `count` audits numbered from 101, one a day in room 101 under the
+  // scheme "STD", each with the score rows 00001 (9, passing) and 00002 (6,
+  // failing, with the prompt comment C200 "FLOOR DIRTY") and a paragraph.
+  void AddAudits(int count) {
+    const dao::Variants last{100 + count};
+    const char* numbers = "WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
+    Exec((std::string("INSERT INTO [Audit Main] ([Audit_ID], [Room Number], [Date], [Time], [Scheme Number], "
+                      "[AuditorID], [Score]) ") +
+          numbers + "SELECT i, '101', printf('2020-%05d', i), '08:00 am', 'STD', 'JDOE', 75 FROM n")
+             .c_str(),
+         last);
+    Exec((std::string("INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) ") + numbers +
+          "SELECT i, p, s FROM n, (SELECT '00001' AS p, 9 AS s UNION ALL SELECT '00002', 6)")
+             .c_str(),
+         last);
+    Exec((std::string("INSERT INTO [Audits- Prompt Comment] ([Audit_ID], [Prompt], [Prompt Comment], [Category]) ") +
+          numbers + "SELECT i, '00002', 'C200', 'PRMPT' FROM n")
+             .c_str(),
+         last);
+    Exec((std::string("INSERT INTO [Audits- Paragraph] ([Audit_ID], [Prompt], [Paragraph]) ") + numbers +
+          "SELECT i, '00030', 'PARAGRAPH ' || i FROM n")
+             .c_str(),
+         last);
   }
 };
 
@@ -203,26 +230,181 @@ class ImpatientClient {
   bool open_ = false;
 };
 
-TEST_F(TempReportDatabaseTest, AnotherProgramCommitsToTheBuildingWhileTheFillRuns) {
+TEST_F(TempReportDatabaseTest, AnotherProgramCommitsToTheBuildingThroughoutTheFill) {
+  // More rows in every walk than two pieces of the fill hold.
+  const int audits = 2 * reports::TempReportFillPieceRows + 100;
+  AddAudits(audits);
+  // The fill with no other writer.
+  ASSERT_TRUE(reports::BuildTempReportDatabase());
+  const std::vector<MainRow> main = MainRows();
+  const std::vector<DetailRow> detail = DetailRows();
+  ASSERT_EQ(main.size(), 4u + audits);
+  ASSERT_EQ(detail.size(), 11u + 3u * audits);
+  // The lookups read in pieces too: the last audit's failing prompt has its
+  // weight and its comment.
+  EXPECT_EQ(DetailOf(100 + audits, "00002"), Score(100 + audits, "00002", 6, 2, "FLOOR DIRTY"));
+
+  // Another program commits at every whole percent of the bar, from inside
+  // the walks over the audits, the scores and the paragraphs, and once at the
+  // mark between the audit rows and the others; it waits for no lock.
   ImpatientClient other(SamplePath());
   ASSERT_TRUE(other.open());
-  QString answer = QStringLiteral("not run");
+  reports::ReportSetup window;
+  std::vector<int> committedAt;
+  std::vector<std::string> refused;
+  QObject::connect(window.ProgressBar1, &QProgressBar::valueChanged, [&](int percent) {
+    if (percent == 0) return;
+    const QString answer =
+        other.Run(QStringLiteral("UPDATE [Audit Main] SET [PalmUserID] = 'PC %1' WHERE [Audit_ID] = 1").arg(percent));
+    if (answer == QLatin1String("ok"))
+      committedAt.push_back(percent);
+    else
+      refused.push_back(std::to_string(percent) + "%: " + answer.toStdString());
+  });
+  QString atMark = QStringLiteral("not run");
   {
-    const fixtures::AtMark during(QStringLiteral("temp report audits filled"), [&] {
-      answer = other.Run("UPDATE [Audit Main] SET [Comment] = 'FROM ANOTHER PC' WHERE [Audit_ID] = 4");
+    const fixtures::AtMark between(QStringLiteral("temp report audits filled"), [&] {
+      atMark = other.Run("UPDATE [Audit Main] SET [Comment] = 'FROM ANOTHER PC' WHERE [Audit_ID] = 4");
     });
-    ASSERT_TRUE(reports::BuildTempReportDatabase());
+    ASSERT_TRUE(reports::BuildTempReportDatabase(&window));
   }
-  EXPECT_EQ(answer.toStdString(), "ok");
-  // The fill itself is whole, and the other program's change is in the building.
-  EXPECT_EQ(MainRows().size(), 4u);
-  EXPECT_EQ(DetailRows().size(), 11u);
-  const dao::QueryResult comment =
-      Building().OpenQuery(QStringLiteral("SELECT [Comment] FROM [Audit Main] WHERE [Audit_ID] = 4"));
-  ASSERT_EQ(comment.rows.size(), 1u);
-  EXPECT_EQ(comment.rows[0][0], Variant("FROM ANOTHER PC"));
+  EXPECT_TRUE(refused.empty()) << refused.size() << " commits refused, the first at " << refused.front();
+  std::vector<int> everyPercent(100);
+  std::iota(everyPercent.begin(), everyPercent.end(), 1);
+  EXPECT_EQ(committedAt, everyPercent);
+  EXPECT_EQ(atMark.toStdString(), "ok");
+
+  // The fill itself is whole: the same rows in the same order as without the
+  // other program, whose changes reach no column the fill copies.
+  EXPECT_EQ(MainRows(), main);
+  EXPECT_EQ(DetailRows(), detail);
+  // The other program's changes are in the building.
+  const dao::QueryResult changed = Building().OpenQuery(
+      QStringLiteral("SELECT [PalmUserID], [Comment] FROM [Audit Main] WHERE [Audit_ID] IN (1, 4) ORDER BY [Audit_ID]"));
+  ASSERT_EQ(changed.rows.size(), 2u);
+  EXPECT_EQ(changed.rows[0][0], Variant("PC 100"));
+  EXPECT_EQ(changed.rows[1][1], Variant("FROM ANOTHER PC"));
   EXPECT_FALSE(dao::InTransaction());
 }
+
+TEST_F(TempReportDatabaseTest, AnAuditThatAnotherProgramCommitsAheadOfTheWalksIsTakenInWhole) {
+  AddAudits(2 * reports::TempReportFillPieceRows);
+  ImpatientClient other(SamplePath());
+  ASSERT_TRUE(other.open());
+  // At the first percent, early in the audit rows, the other program stores
+  // a whole audit with a number above all others: its row, two scores and a
+  // paragraph, in one transaction.
+  reports::ReportSetup window;
+  std::vector<std::string> answers;
+  QObject::connect(window.ProgressBar1, &QProgressBar::valueChanged, [&](int percent) {
+    if (percent != 1) return;
+    for (const char* statement :
+         {"BEGIN",
+          "INSERT INTO [Audit Main] ([Audit_ID], [Room Number], [Date], [Time], [Scheme Number], [AuditorID], "
+          "[Score]) VALUES (99999, '101', '2030-01-01', '09:00 am', 'STD', 'MROE', 50)",
+          "INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) VALUES (99999, '00001', 9), (99999, '00002', 6)",
+          "INSERT INTO [Audits- Paragraph] ([Audit_ID], [Prompt], [Paragraph]) VALUES (99999, '00030', 'LATE')",
+          "COMMIT"})
+      answers.push_back(other.Run(QString::fromUtf8(statement)).toStdString());
+  });
+  ASSERT_TRUE(reports::BuildTempReportDatabase(&window));
+  EXPECT_EQ(answers, std::vector<std::string>(5, "ok"));
+
+  const std::vector<MainRow> main = MainRows();
+  ASSERT_EQ(main.size(), 5u + 2 * reports::TempReportFillPieceRows);
+  EXPECT_EQ(main.back(), (MainRow{"101", "2030-01-01", "09:00 am", 99999, Null, "STD", "MROE", 50.0}));
+  const std::vector<DetailRow> detail = DetailRows();
+  ASSERT_EQ(detail.size(), 14u + 6 * reports::TempReportFillPieceRows);
+  // After every other score row, its two; after every other paragraph, its own.
+  const size_t lastScore = 10 + 4 * reports::TempReportFillPieceRows;
+  EXPECT_EQ(detail[lastScore], Score(99999, "00001", 9, 2));
+  EXPECT_EQ(detail[lastScore + 1], Score(99999, "00002", 6, 2, "NO COMMENTS ASSIGNED"));
+  EXPECT_EQ(detail.back(), Paragraph(99999, "00030", "LATE"));
+}
+
+TEST_F(TempReportDatabaseTest, ALockThatOutlastsTheBusyTimeoutDuringTheFillRunsNoReport) {
+  AddAudits(2 * reports::TempReportFillPieceRows);
+  ImpatientClient other(SamplePath());
+  ASSERT_TRUE(other.open());
+  const int busyTimeout = dao::BusyTimeout();
+  dao::SetBusyTimeout(0);
+  struct Restore {
+    int ms;
+    ~Restore() { dao::SetBusyTimeout(ms); }
+  } restore{busyTimeout};
+
+  // Half-way through the score rows the other program takes the building
+  // for itself, and keeps it until the fill has ended.
+  reports::ReportSetup window;
+  QString taken = QStringLiteral("not run");
+  QObject::connect(window.ProgressBar1, &QProgressBar::valueChanged, [&](int percent) {
+    if (percent == 50 && taken == QLatin1String("not run")) taken = other.Run(QStringLiteral("BEGIN EXCLUSIVE"));
+  });
+  Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT CREATE REPORT"));
+  const bool built = reports::BuildTempReportDatabase(&window);
+  EXPECT_EQ(other.Run(QStringLiteral("ROLLBACK")).toStdString(), "ok");
+
+  EXPECT_EQ(taken.toStdString(), "ok");
+  EXPECT_FALSE(built);
+  const testsupport::UiCall box = Ui().Last(testsupport::UiCallKind::MsgBox);
+  EXPECT_EQ(box.title, QStringLiteral("CANNOT CREATE REPORT"));
+  EXPECT_TRUE(box.text.startsWith(QStringLiteral("The temporary report database ") + TempPath() +
+                                  QStringLiteral(" could not be made: ")))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QStringLiteral("is locked by another user"))) << box.text.toStdString();
+  EXPECT_TRUE(window.TempTableFrame->isHidden());
+  EXPECT_EQ(dao::TransactionDepth(), 0);
+}
+
+// ---- The walks' order across pieces ----------------------------------------
+
+struct PieceOrderCase {
+  const char* name;
+  const char* key;  // the "Audit_ID" of paragraph i, as an SQL expression
+};
+void PrintTo(const PieceOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class PieceOrderTest : public TempReportDatabaseTest, public ::testing::WithParamInterface<PieceOrderCase> {};
+
+TEST_P(PieceOrderTest, TheParagraphRowsKeepTheOrderOfTheirAuditNumbersAndRows) {
+  // Paragraphs stored in an order other than that of their audit numbers,
+  // more of them than three pieces of the fill hold; each text is its own.
+  Exec((std::string("INSERT INTO [Audits- Paragraph] ([Audit_ID], [Prompt], [Paragraph]) "
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT ") +
+        GetParam().key + ", 'P' || i, 'PARAGRAPH ' || i FROM n")
+           .c_str(),
+       {3 * reports::TempReportFillPieceRows + 7});
+  std::vector<Variant> expected;
+  for (const auto& row : Building()
+                             .OpenQuery(QStringLiteral("SELECT [Paragraph] FROM [Audits- Paragraph] "
+                                                       "ORDER BY [Audit_ID], rowid"))
+                             .rows)
+    expected.push_back(row[0]);
+
+  ASSERT_TRUE(reports::BuildTempReportDatabase());
+  std::vector<Variant> paragraphs;
+  for (const DetailRow& r : DetailRows())
+    if (r.type == Variant("P")) paragraphs.push_back(r.paragraph);
+  ASSERT_EQ(paragraphs.size(), expected.size());
+  const auto [ours, theirs] = std::mismatch(paragraphs.begin(), paragraphs.end(), expected.begin());
+  EXPECT_TRUE(ours == paragraphs.end()) << "row " << (ours - paragraphs.begin()) << ": " << *ours << " in place of "
+                                        << *theirs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PieceOrderTest,
+    ::testing::Values(
+        // Every other one without an audit number: the Nulls alone fill more
+        // than a piece.
+        PieceOrderCase{"NullsAcrossPieces", "CASE WHEN i % 2 = 0 THEN NULL ELSE 100000 - i END"},
+        // Two of three under one audit number: its rows run over two pieces.
+        PieceOrderCase{"OneNumberAcrossPieces", "CASE WHEN i % 3 = 0 THEN 100000 - i ELSE 7 END"},
+        // Numbers that another tool stored as fractions, texts and bytes: they
+        // sort after the whole numbers, and each comes once.
+        PieceOrderCase{"KeysThatAreNoWholeNumbers",
+                       "CASE i % 5 WHEN 0 THEN 'X' || (100000 - i) WHEN 1 THEN CAST('B' || i AS BLOB) "
+                       "WHEN 2 THEN i + 0.5 ELSE 100000 - i END"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The windows keep painting while the tables fill ---------------------------
 
