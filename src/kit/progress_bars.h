@@ -10,7 +10,9 @@
 // tenth of its way forward, its window's news tells "<name>: N%" (spoken
 // wherever the focus is, without flooding the listener); a bar put back (to 0
 // for the next run) or moved while hidden says nothing. The toolkit tells the
-// change of value itself.
+// change of value itself; a shown bar whose caption changes (a run's next
+// stage) tells the change of its name, as the caption is drawn or the bar
+// moves, so that a client that keeps the names it has read follows it.
 #include <QString>
 
 class QProgressBar;

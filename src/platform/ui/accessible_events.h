@@ -21,11 +21,13 @@ bool Announcing();
 // Tells assistive technology of `text` as news of the window of `about`
 // (the end of a run, the page now shown), to be spoken wherever the focus
 // is. A screen reader speaks a change of name or value only on the control
-// that has the focus; news comes as the window's notification being shown,
-// which it speaks at once. Each window has one notification, named by the
-// latest news; it is the window's, not one of its children. A news that
-// differs from the one before is told as a change of the notification's name
-// first, so that a client that keeps names it has read reads the new one.
+// that has the focus; news comes as a notification of the window being
+// shown, which it speaks at once. Each news is a notification of its own,
+// named by its text for good: a client that reads the name only when it gets
+// to the event (after later news, or after the window has closed) reads the
+// text that was told, and one that keeps the names it has read meets a new
+// object each time. The latest few dozen stay readable, the window's last
+// ones also after it has gone. Nothing is made while nobody listens.
 void AnnounceNews(QWidget* about, const QString& text);
 
 // Sets the watcher that sees every announcement made through Announce and
