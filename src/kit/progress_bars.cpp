@@ -25,6 +25,7 @@ namespace kit {
 namespace {
 
 const char* const kToldProperty = "kitProgressTold";
+const char kTellerName[] = "kit_ProgressTeller";
 
 // How far `label` stands from `bar` where a caption of it stands: on its row
 // to its left, or just above it (at most two of the bar's heights, and over
@@ -99,6 +100,7 @@ class Teller : public QObject {
  public:
   explicit Teller(QProgressBar* bar)
       : QObject(bar), bar_(bar), tenth_(Percent(*bar) / 10), name_(ProgressBarName(*bar)) {
+    setObjectName(QString::fromLatin1(kTellerName));
     connect(bar, &QProgressBar::valueChanged, this, [this] { Moved(); });
     // The caption is one of the labels beside the bar: a caption that is
     // drawn anew may read otherwise.
@@ -107,6 +109,17 @@ class Teller : public QObject {
       for (QObject* o : parent->children())
         if (qobject_cast<QLabel*>(o) != nullptr) o->installEventFilter(this);
     }
+  }
+
+  // Tells the bar's name anew when it differs from the one last told, while
+  // the bar is shown and someone listens.
+  void FollowName() {
+    if (!bar_->isVisible() || !ui::Announcing()) return;
+    QString name = ProgressBarName(*bar_);
+    if (name == name_) return;
+    name_ = std::move(name);
+    QAccessibleEvent renamed(bar_, QAccessible::NameChanged);
+    ui::Announce(renamed);
   }
 
  protected:
@@ -121,17 +134,6 @@ class Teller : public QObject {
   }
 
  private:
-  // Tells the bar's name anew when it differs from the one last told, while
-  // the bar is shown and someone listens.
-  void FollowName() {
-    if (!bar_->isVisible() || !ui::Announcing()) return;
-    QString name = ProgressBarName(*bar_);
-    if (name == name_) return;
-    name_ = std::move(name);
-    QAccessibleEvent renamed(bar_, QAccessible::NameChanged);
-    ui::Announce(renamed);
-  }
-
   void Moved() {
     FollowName();
     const int percent = Percent(*bar_);
@@ -173,6 +175,13 @@ void TellProgressOf(QProgressBar* bar) {
   if (bar == nullptr || bar->property(kToldProperty).toBool()) return;
   bar->setProperty(kToldProperty, true);
   new Teller(bar);
+}
+
+void FollowCaption(QProgressBar* bar) {
+  if (bar == nullptr) return;
+  if (auto* teller = static_cast<Teller*>(
+          bar->findChild<QObject*>(QString::fromLatin1(kTellerName), Qt::FindDirectChildrenOnly)))
+    teller->FollowName();
 }
 
 void TellProgressOfEveryBar() {

@@ -26,6 +26,11 @@ QString ProgressBarName(const QProgressBar& bar);
 // Makes `bar` heard as it moves; once, however often it is called.
 void TellProgressOf(QProgressBar* bar);
 
+// Tells the change of `bar`'s name now when its caption has changed since
+// its name was last told: for a window that changes the caption and tells
+// news of it at once, so that the new name comes before the news.
+void FollowCaption(QProgressBar* bar);
+
 // Does so for every progress bar of every window as the window is shown, and
 // gives every progress bar its interface. Installed once, at start.
 void TellProgressOfEveryBar();
