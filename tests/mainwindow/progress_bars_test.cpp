@@ -165,8 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Laying out the report...", 0},
                  {nullptr, 60},
                  {nullptr, 100}},
-                {"Reading the report's data...: 40%", "Reading the report's data...: 100%",
-                 "Laying out the report...: 60%", "Laying out the report...: 100%"},
+                {"Reading the report's data...", "Reading the report's data...: 40%",
+                 "Reading the report's data...: 100%", "Laying out the report...", "Laying out the report...: 60%",
+                 "Laying out the report...: 100%"},
                 {"Reading the report's data...", "Laying out the report..."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
