@@ -10,6 +10,7 @@
 #include "kit/screen_room.h"
 #include "kit/title_room.h"
 #include "kit/window_font.h"
+#include "platform/ui/accessible_events.h"
 
 namespace kit {
 
@@ -26,6 +27,7 @@ void PrepareProgramWindows() {
   InstallControlAccessibility();
   TellProgressOfEveryBar();
   WidenWindowsToTheirTitles();
+  ui::TellOnlyWhatIsInFront();
 }
 
 }  // namespace kit

@@ -4,8 +4,9 @@
 // window font, captions given the room that font needs, captions tied to the
 // controls they name, F10 for the menu bar, the frame round the focused list or
 // push button, Ctrl with a digit for a list's column headings, room for
-// each window's title, each window's frame inside the screen, and every
-// progress bar named and heard as it moves.
+// each window's title, each window's frame inside the screen, every
+// progress bar named and heard as it moves, and only what is in front told
+// to assistive technology (ui::TellOnlyWhatIsInFront).
 
 namespace kit {
 

@@ -196,12 +196,16 @@ def serve_too_late():
 
 
 heard_by_path = {}  # the object of the last event heard at each path
+heard_all = []      # (event type, path) of every event heard, in order
+loud = set()        # controls in front whose changes are told
+quiet = set()       # controls not in front whose changes are not to be heard
 
 
 def on_event(event):
     global probed
     path = event.source.path
     heard_by_path[path] = event.source
+    heard_all.append((event.type, path))
     if TRACE:
         print("> %s %d %s" % (event.type, event.detail1, path), flush=True)
     if event.type.startswith("object:state-changed:showing"):
@@ -235,6 +239,10 @@ def on_line(line):
         pending_serve = (bar_path, bar_name)
         serve_timer = GLib.timeout_add_seconds(DEADLINE, serve_too_late)
         check_serve()
+    elif word == "loud":
+        loud.update(rest.split())
+    elif word == "quiet":
+        quiet.update(rest.split())
     elif word == "message":
         failures.append("a run showed a message: " + rest)
     elif word == "failed":
@@ -268,11 +276,12 @@ def too_long():
     fail_now("the runs did not end in %d s" % (DEADLINE * 4))
 
 
-# As a screen reader: shown objects, and changes of name (which clear what
-# the client keeps of a name) and of value.
+# As a screen reader: shown objects, changes of name (which clear what the
+# client keeps of a name), of value, of states and of selections, and the
+# focus.
 pyatspi.Registry.registerEventListener(
-    on_event, "object:state-changed:showing", "object:property-change:accessible-name",
-    "object:property-change:accessible-value")
+    on_event, "object:state-changed", "object:property-change", "object:property-change:accessible-name",
+    "object:property-change:accessible-value", "object:selection-changed", "focus:")
 GLib.io_add_watch(sender.stdout.fileno(), GLib.IO_IN | GLib.IO_HUP, on_output)
 GLib.timeout_add_seconds(DEADLINE * 4, too_long)
 pyatspi.Registry.start()
@@ -284,11 +293,28 @@ server.terminate()
 if status != 0:
     failures.append("the sender ended with %d" % status)
 names = [run[0] for run in runs]
-if names != ["backup", "stepped", "report"]:
+if names != ["backup", "stepped", "report", "quiet"]:
     failures.append("runs told: %r" % names)
 for name, told, _ in runs:
     texts = [text for _, text in told]
     print("%s: %s" % (name, texts))
+    if name == "quiet":
+        # What was heard between the run's two news: the changes in front,
+        # nothing of what is not.
+        paths = [path for path, _ in told]
+        marks = [i for i, (kind, path) in enumerate(heard_all)
+                 if kind.startswith("object:state-changed:showing") and path in paths]
+        if len(marks) != 2:
+            failures.append("quiet: its two news were heard %d times" % len(marks))
+            continue
+        between = heard_all[marks[0] + 1:marks[1]]
+        for kind, path in between:
+            if path in quiet:
+                failures.append("quiet: heard %s of a control not in front (%s)" % (kind, path))
+        if not any(path in loud for _, path in between):
+            failures.append("quiet: nothing heard of the controls in front")
+        print("quiet: heard %s" % sorted(set(kind for kind, _ in between)))
+        continue
     if len(texts) < 3:
         failures.append("%s: only %d news" % (name, len(texts)))
     elif not texts[-1].endswith(": 100%"):

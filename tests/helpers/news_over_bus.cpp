@@ -4,7 +4,8 @@
 // reader with a backlog does. The runs are the program's own windows: a real
 // backup of a sample building in its progress window, a progress window
 // stepped as the recalculation and the export step it, and a report's run
-// through its phases.
+// through its phases; and last, changes of controls in front and not in
+// front between two news, of which only those in front are to be heard.
 //
 // Talks with the client in lines, stdout to stdin:
 //   ready                 the process is on the bus; the client answers
@@ -18,17 +19,22 @@
 //                         bus until the client has read every news heard so far
 //                         and answers "read". BAR is the path of the run's bar
 //                         and NAME its name now ("-" once the window has gone)
+//   loud PATHS            controls in front whose changes follow (the last run)
+//   quiet PATHS           controls not in front whose changes follow, not to
+//                         be heard
 //   message TEXT          a message box the run showed (answered at once)
 //   end                   every run is done; the client answers "bye"
 // Exits 0 after "bye", 2 when the client does not answer in time.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -269,6 +276,60 @@ void RunReport(Teller& teller) {
   teller.Serve();
 }
 
+// Changes of controls in front and of controls not in front (on a page not
+// shown, in a window never shown), between two news: only those in front are
+// to be heard.
+void RunQuiet(Teller& teller) {
+  teller.Begin(QStringLiteral("quiet"));
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Pages"));
+  window.resize(400, 300);
+  auto* front = new QWidget(&window);
+  front->setGeometry(0, 0, 400, 150);
+  auto* hidden = new QWidget(&window);
+  hidden->setGeometry(0, 150, 400, 150);
+  auto* frontLabel = new QLabel(QStringLiteral("Room Number"), front);
+  auto* frontCombo = new QComboBox(front);
+  frontCombo->move(0, 40);
+  frontCombo->addItems({QStringLiteral("Date"), QStringLiteral("Room Type")});
+  auto* hiddenLabel = new QLabel(QStringLiteral("Recent Activity for"), hidden);
+  auto* hiddenCombo = new QComboBox(hidden);
+  hiddenCombo->move(0, 40);
+  hiddenCombo->addItems({QStringLiteral("1"), QStringLiteral("2")});
+  auto* hiddenButton = new QPushButton(QStringLiteral("Graph"), hidden);
+  hiddenButton->move(0, 80);
+  QWidget unseen;
+  auto* unseenButton = new QPushButton(QStringLiteral("Finished"), &unseen);
+  auto* unseenCombo = new QComboBox(&unseen);
+  unseenCombo->addItems({QStringLiteral("A"), QStringLiteral("B")});
+  window.show();
+  hidden->hide();
+  // Every interface made, so that each has its path already.
+  QStringList quiet;
+  for (QWidget* w : std::initializer_list<QWidget*>{hiddenLabel, hiddenCombo, hiddenButton, unseenButton, unseenCombo, hidden,
+                                                    &unseen})
+    quiet << PathOf(QAccessible::queryAccessibleInterface(w));
+  QStringList loud;
+  for (QWidget* w : std::initializer_list<QWidget*>{frontLabel, frontCombo})
+    loud << PathOf(QAccessible::queryAccessibleInterface(w));
+  Say(QStringLiteral("loud ") + loud.join(QLatin1Char(' ')));
+  Say(QStringLiteral("quiet ") + quiet.join(QLatin1Char(' ')));
+  ui::AnnounceNews(&window, QStringLiteral("Quiet: start"));
+  // The page in front, and what is not in front, change alike.
+  frontLabel->setText(QStringLiteral("Room Name"));
+  frontCombo->setCurrentIndex(1);
+  hiddenLabel->setText(QStringLiteral("Recent Activity for DEMO"));
+  hiddenCombo->clear();
+  hiddenCombo->addItems({QStringLiteral("SCH1"), QStringLiteral("SCH2")});
+  hiddenCombo->setCurrentIndex(1);
+  hiddenButton->setText(QStringLiteral("Setup"));
+  hiddenButton->setEnabled(false);
+  unseenButton->setText(QStringLiteral("Save"));
+  unseenCombo->setCurrentIndex(1);
+  ui::AnnounceNews(&window, QStringLiteral("Quiet: end"));
+  teller.Serve();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +347,7 @@ int main(int argc, char** argv) {
   RunBackup(teller, folder.path());
   RunStepped(teller);
   RunReport(teller);
+  RunQuiet(teller);
   Say(QStringLiteral("end"));
   if (!client.Await(QStringLiteral("bye"))) GiveUp(QStringLiteral("no \"bye\" from the client"));
   return 0;

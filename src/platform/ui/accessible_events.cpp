@@ -1,6 +1,7 @@
 #include "platform/ui/accessible_events.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
@@ -89,7 +90,80 @@ KeptNews* Kept() {
   return kept.data();
 }
 
+// The widget an interface without an object of its own is part of (a cell of
+// its list, a tab of its strip), or null.
+QWidget* OwnerWidget(QAccessibleInterface* face) {
+  for (int depth = 0; face != nullptr && depth < 8; ++depth, face = face->parent()) {
+    if (QObject* object = face->object()) return qobject_cast<QWidget*>(object);
+  }
+  return nullptr;
+}
+
+// Whether `action` is shown by a widget in front (a menu bar or open menu).
+bool ActionInFront(const QAction& action) {
+  for (QObject* o : action.associatedObjects()) {
+    const auto* widget = qobject_cast<const QWidget*>(o);
+    if (widget != nullptr && widget->isVisible()) return true;
+  }
+  return false;
+}
+
+// The toolkit hands every event to the handler once one is installed: the
+// rule is applied there, and what passes goes on to the accessibility bridge
+// as it would have gone without a handler.
+void TellIfInFront(QAccessibleEvent* event) {
+  // Already applied to its table by the toolkit; the bridge passes it over.
+  if (event->type() == QAccessible::TableModelChanged) return;
+  if (!InFront(*event)) return;
+  const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(self);
+}
+
 }  // namespace
+
+bool InFront(const QAccessibleEvent& event) {
+  switch (event.type()) {
+    case QAccessible::ObjectShow:
+    case QAccessible::ObjectHide:
+    case QAccessible::ObjectDestroyed:
+    case QAccessible::DialogStart:
+    case QAccessible::DialogEnd:
+    case QAccessible::PopupMenuStart:
+    case QAccessible::PopupMenuEnd:
+    case QAccessible::MenuStart:
+    case QAccessible::MenuEnd:
+    case QAccessible::ForegroundChanged:
+      return true;
+    case QAccessible::StateChanged:
+      if (static_cast<const QAccessibleStateChangeEvent&>(event).changedStates().active) return true;
+      break;
+    default:
+      break;
+  }
+  QObject* object = event.object();
+  if (object == nullptr) {
+    QAccessibleInterface* face = event.accessibleInterface();
+    if (face == nullptr || face->role() == QAccessible::Notification) return true;
+    const QWidget* owner = OwnerWidget(face);
+    return owner == nullptr || owner->isVisible();
+  }
+  if (const auto* widget = qobject_cast<const QWidget*>(object)) return widget->isVisible();
+  if (const auto* action = qobject_cast<const QAction*>(object)) return ActionInFront(*action);
+  return true;
+}
+
+void TellOnlyWhatIsInFront() {
+  static const bool installed = [] {
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&TellIfInFront);
+    // Nothing else handles the program's events: the bridge is reached
+    // through the toolkit.
+    Q_ASSERT(before == nullptr);
+    (void)before;
+    return true;
+  }();
+  (void)installed;
+}
 
 void Announce(QAccessibleEvent& event) {
   if (Watcher()) Watcher()(event);

@@ -30,6 +30,19 @@ bool Announcing();
 // ones also after it has gone. Nothing is made while nobody listens.
 void AnnounceNews(QWidget* about, const QString& text);
 
+// Whether assistive technology is told of `event`, by the toolkit's widgets
+// or by the program: only what is in front, where a user can be at it. A
+// change of a control that is not shown (on a page not in front, in a window
+// not shown or built unseen) is passed over, its name, value, selection,
+// text and states alike; what a client needs to follow the windows (a
+// window or control shown, hidden or gone, a window's activation, a menu or
+// dialog beginning or ending) and a window's news are always told.
+bool InFront(const QAccessibleEvent& event);
+
+// Makes InFront the rule for everything told to assistive technology from
+// now on, the toolkit's own changes included. Installed once, at start.
+void TellOnlyWhatIsInFront();
+
 // Sets the watcher that sees every announcement made through Announce and
 // AnnounceNews (an empty function removes it). For tests.
 void WatchAnnouncements(std::function<void(const QAccessibleEvent&)> watcher);
