@@ -24,8 +24,9 @@ PACKAGES=(
   # as a user sees them (title bars, focus after a modal) and as a screen reader reads them.
   openbox at-spi2-core
   # An accessibility client outside the program, for the tests that read the
-  # announcements over the bus as a screen reader does.
-  python3-pyatspi
+  # announcements over the bus as a screen reader does, and the session bus
+  # those tests run under (dbus-run-session).
+  python3-pyatspi dbus-daemon
 )
 
 missing=()

@@ -86,6 +86,8 @@ void BackupProgressWindow::Stage(const QString& what) {
     form_->Label1->setText(what);
   }
   form_->Label1->repaint();
+  // The bar is named by the stage before the stage is told.
+  kit::FollowCaption(form_->ProgressBar1);
   ui::AnnounceNews(form_.get(), what);
 }
 

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include <zip.h>
 
@@ -226,6 +229,23 @@ class Progress {
   int stage_ = -1;
   int percent_ = -1;
 };
+
+// SQLite's quick check of the snapshot at `path`, which reads every page: on
+// a thread of its own (with a connection of its own to the private copy), so
+// that the windows keep painting and a screen reader's questions are
+// answered while it runs.
+QString CheckWhilePainting(const QString& path) {
+  std::future<QString> check;
+  try {
+    check = std::async(std::launch::async, [path] { return dao::QuickCheckFile(path); });
+  } catch (const std::system_error&) {
+    return dao::QuickCheckFile(path);  // no thread to be had: checked here, the windows waiting
+  }
+  do {
+    ui::KeepPainting();
+  } while (check.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+  return check.get();
+}
 
 // The parts a snapshot of the file at `path` goes over in: the engine copies
 // 64 pages a part, and the page size is in the file's header (bytes 16 and 17,
@@ -485,7 +505,7 @@ bool BackupCurrentDatabase(BackupProgress* told) {
       // there is), but nobody is to take the archive for a sound copy.
       progress.Begin(Stage::Check);
       ui::DoEvents();
-      damage = dao::QuickCheckFile(work.Snapshot());
+      damage = CheckWhilePainting(work.Snapshot());
       progress.Begin(Stage::Archive);
       ui::DoEvents();
       WriteBackupArchive(work.Archive(), QFileInfo(resolved).fileName(), work.Snapshot(),

@@ -11,6 +11,7 @@
 #include "kit/settings_notice.h"
 #include "kit/title_room.h"
 #include "kit/window_font.h"
+#include "platform/ui/accessible_events.h"
 
 namespace kit {
 
@@ -28,6 +29,7 @@ void PrepareProgramWindows() {
   TellProgressOfEveryBar();
   WidenWindowsToTheirTitles();
   TellRefusedSettingsFiles();
+  ui::TellOnlyWhatIsInFront();
 }
 
 }  // namespace kit

@@ -5,8 +5,9 @@
 // controls they name, F10 for the menu bar, the frame round the focused list or
 // push button, Ctrl with a digit for a list's column headings, room for
 // each window's title, each window's frame inside the screen, every
-// progress bar named and heard as it moves, and a settings file that is
-// refused told in a message box.
+// progress bar named and heard as it moves, only what is in front told to
+// assistive technology (ui::TellOnlyWhatIsInFront), and a settings file that
+// is refused told in a message box.
 
 namespace kit {
 

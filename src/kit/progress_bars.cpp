@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QChildEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "kit/application_filters.h"
 #include "kit/captions.h"
@@ -22,6 +25,7 @@ namespace kit {
 namespace {
 
 const char* const kToldProperty = "kitProgressTold";
+const char kTellerName[] = "kit_ProgressTeller";
 
 // How far `label` stands from `bar` where a caption of it stands: on its row
 // to its left, or just above it (at most two of the bar's heights, and over
@@ -89,15 +93,49 @@ class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueI
   QProgressBar* Bar() const { return static_cast<QProgressBar*>(widget()); }
 };
 
-// Tells a bar's news as it passes each tenth forward.
+// Tells a bar's news as it passes each tenth forward, and a change of its
+// name as its caption changes: a client that keeps the names it has read
+// otherwise goes on reading the caption of the run's first stage.
 class Teller : public QObject {
  public:
-  explicit Teller(QProgressBar* bar) : QObject(bar), bar_(bar), tenth_(Percent(*bar) / 10) {
+  explicit Teller(QProgressBar* bar)
+      : QObject(bar), bar_(bar), tenth_(Percent(*bar) / 10), name_(ProgressBarName(*bar)) {
+    setObjectName(QString::fromLatin1(kTellerName));
     connect(bar, &QProgressBar::valueChanged, this, [this] { Moved(); });
+    // The caption is one of the labels beside the bar: a caption that is
+    // drawn anew may read otherwise.
+    if (QWidget* parent = bar->parentWidget()) {
+      parent->installEventFilter(this);
+      for (QObject* o : parent->children())
+        if (qobject_cast<QLabel*>(o) != nullptr) o->installEventFilter(this);
+    }
+  }
+
+  // Tells the bar's name anew when it differs from the one last told, while
+  // the bar is shown and someone listens.
+  void FollowName() {
+    if (!bar_->isVisible() || !ui::Announcing()) return;
+    QString name = ProgressBarName(*bar_);
+    if (name == name_) return;
+    name_ = std::move(name);
+    QAccessibleEvent renamed(bar_, QAccessible::NameChanged);
+    ui::Announce(renamed);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded && watched == bar_->parentWidget()) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      if (qobject_cast<QLabel*>(child) != nullptr) child->installEventFilter(this);
+    } else if (event->type() == QEvent::Paint && watched != bar_->parentWidget()) {
+      FollowName();
+    }
+    return false;
   }
 
  private:
   void Moved() {
+    FollowName();
     const int percent = Percent(*bar_);
     const int tenth = percent / 10;
     if (tenth <= tenth_ || !bar_->isVisible()) {
@@ -112,6 +150,7 @@ class Teller : public QObject {
 
   QProgressBar* bar_;
   int tenth_;
+  QString name_;  // the name last told
 };
 
 void TellProgressInWindow(QWidget* window) {
@@ -136,6 +175,13 @@ void TellProgressOf(QProgressBar* bar) {
   if (bar == nullptr || bar->property(kToldProperty).toBool()) return;
   bar->setProperty(kToldProperty, true);
   new Teller(bar);
+}
+
+void FollowCaption(QProgressBar* bar) {
+  if (bar == nullptr) return;
+  if (auto* teller = static_cast<Teller*>(
+          bar->findChild<QObject*>(QString::fromLatin1(kTellerName), Qt::FindDirectChildrenOnly)))
+    teller->FollowName();
 }
 
 void TellProgressOfEveryBar() {

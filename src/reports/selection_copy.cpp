@@ -624,7 +624,10 @@ bool BuildExtendedSelectionDatabase() {
     copy.reset();
     if (RescoreExtendedSelection) {
       progress.Step();
-      scoring::RecalculateAuditScores(true, false, true);
+      // The bar follows the audits scored again; the windows keep painting
+      // meanwhile (the rescoring takes no input while it holds its
+      // transaction).
+      scoring::RecalculateAuditScores(true, false, true, [&](double share) { progress.Share(share); });
       // The rescoring was the last part: the bar shows the whole done.
       progress.Step();
     }

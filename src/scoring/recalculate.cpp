@@ -163,7 +163,8 @@ struct CopyTables {
 
 class Run {
  public:
-  Run(bool all, bool showMessages, bool useTempDb) : all_(all), showMessages_(showMessages), useTempDb_(useTempDb) {}
+  Run(bool all, bool showMessages, bool useTempDb, const std::function<void(double)>& walked)
+      : all_(all), showMessages_(showMessages), useTempDb_(useTempDb), walked_(walked) {}
 
   // False when the run failed (and, on the building database, said so).
   bool Go();
@@ -180,6 +181,7 @@ class Run {
   const bool all_;
   const bool showMessages_;
   const bool useTempDb_;
+  const std::function<void(double)>& walked_;  // the caller's progress, if any
 
   ScoreTables tables_;
   ScoreLookups lookups_;
@@ -275,9 +277,8 @@ database::TransactionEnd Run::Work() {
   // questions are answered; meanwhile the main window takes no input.
   std::unique_ptr<common::StatForm> progress;
   std::unique_ptr<program::MainWindowDisabled> noInput;
-  long long total = 0;
+  long long total = showMessages_ || walked_ ? audits.RecordCount() : 0;
   if (showMessages_) {
-    total = audits.RecordCount();
     noInput = std::make_unique<program::MainWindowDisabled>();
     progress = std::make_unique<common::StatForm>(program::ModalParent());
     progress->Label1->setText(QStringLiteral("Recalculating all audit scores"));
@@ -287,11 +288,13 @@ database::TransactionEnd Run::Work() {
   while (audits.HasCurrent()) {
     Apply(RescoreAudit(tables_, lookups_));
     audits.MoveNext();
+    ++walked;
     if (progress && total > 0) {
       const int before = progress->ProgressBar1->value();
-      progress->SetProgress(static_cast<int>(std::min(100LL, ++walked * 100 / total)));
+      progress->SetProgress(static_cast<int>(std::min(100LL, walked * 100 / total)));
       if (progress->ProgressBar1->value() != before) ui::DoEvents();
     }
+    if (walked_ && total > 0) walked_(std::min(1.0, static_cast<double>(walked) / static_cast<double>(total)));
     ui::KeepPainting();
   }
   progress.reset();
@@ -407,8 +410,8 @@ void Run::Fail(const QString& reason) {
 
 }  // namespace
 
-bool RecalculateAuditScores(bool all, bool showMessages, bool useTempDb) {
-  Run run(all, showMessages, useTempDb);
+bool RecalculateAuditScores(bool all, bool showMessages, bool useTempDb, const std::function<void(double)>& walked) {
+  Run run(all, showMessages, useTempDb, walked);
   return run.Go();
 }
 

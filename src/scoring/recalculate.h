@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The recalculation of audit scores against the building's thresholds.
 
 namespace scoring {
@@ -29,7 +30,12 @@ namespace scoring {
 // deleted; then the failure is shown as "CANNOT RECALCULATE" and the answer is
 // false, or, on the copy, passed to the caller as the exception that ended the
 // run. True when the run ended without a failure (whatever it changed).
-bool RecalculateAuditScores(bool all, bool showMessages, bool useTempDb);
+//
+// `walked`, when given, is told the share of the audits walked (0 to 1) after
+// each audit of a run over all audits, for a progress of the caller's own
+// (the extended selection's bar while its copy is scored again).
+bool RecalculateAuditScores(bool all, bool showMessages, bool useTempDb,
+                            const std::function<void(double share)>& walked = {});
 
 // "Recalculate all scores" of the administrator menu: asks first, backs the
 // database up, reopens it and recalculates every audit; nothing is

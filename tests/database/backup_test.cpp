@@ -454,6 +454,7 @@ class RecordedProgress : public database::BackupProgress {
   void Stage(const QString& what) override {
     if (stages.isEmpty()) boxesAtStart = ui_.MessageBoxes().size();
     stages << what;
+    paintedAtStage.push_back(ui_.KeepPaintingCount());
   }
   void Advance(int percent) override { percents.push_back(percent); }
   void End() override {
@@ -461,6 +462,7 @@ class RecordedProgress : public database::BackupProgress {
     boxesAtEnd = ui_.MessageBoxes().size();
   }
   QStringList stages;
+  std::vector<int> paintedAtStage;  // the windows' paintings so far as each stage begins
   std::vector<int> percents;
   int ends = 0;
   size_t boxesAtStart = 0;
@@ -508,6 +510,11 @@ TEST_P(BackupProgressTest, TellsItsStagesAndItsShareDoneAndEndsBeforeAnyMessage)
   const auto inArchive = std::count_if(progress.percents.begin(), progress.percents.end(),
                                        [](int p) { return p > 35 && p < 97; });
   EXPECT_GE(inArchive, 10) << ::testing::PrintToString(progress.percents);
+  // The windows paint, and a screen reader's questions are answered, while
+  // the copy is checked too: the check is the second stage, the archive the
+  // third.
+  ASSERT_EQ(progress.paintedAtStage.size(), 4u);
+  EXPECT_GT(progress.paintedAtStage[2], progress.paintedAtStage[1]);
   EXPECT_EQ(progress.ends, 1);
   EXPECT_EQ(progress.boxesAtEnd, progress.boxesAtStart);
 }

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audits/audit_detail_page.h"
 #include "common/stat_form.h"
@@ -22,6 +27,7 @@
 #include "randomrooms/room_range.h"
 #include "reports/report_setup.h"
 #include "support/announcements.h"
+#include "support/znt_test.h"
 
 namespace {
 
@@ -74,11 +80,96 @@ TEST_P(ProgressBarTest, IsNamedOnTheTreeAndHeardAtItsSteps) {
   const QStringList told{name + ": 35%", name + ": 70%", name + ": 100%"};
   EXPECT_EQ(announcements.News(bar->window()), told);
   EXPECT_EQ(announcements.HeardNews(), told);
+  EXPECT_EQ(announcements.LateNews(), told);
   // Put back for the next run: nothing to hear.
   announcements.Clear();
   bar->setValue(0);
   EXPECT_TRUE(announcements.AllNews().isEmpty());
 }
+
+// A run's progress as a client hears it that reads each name late: every
+// stage and tenth as told, the bar renamed at each new caption (one that keeps
+// the names it has read would otherwise name it by the first stage to the
+// end), and the last news still readable once the window has gone.
+struct RunStep {
+  const char* caption;  // a new caption, or null
+  int value;            // where the bar then stands, -1 for no move
+};
+struct RunCase {
+  const char* name;
+  std::vector<RunStep> steps;
+  QStringList told;      // the news, in order
+  QStringList renamed;   // the bar's names as each change of name was told
+};
+
+class RunProgressTest : public testsupport::ZntTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunProgressTest, EachStageAndTenthIsHeardAsToldAndTheEndOnceTheWindowHasGone) {
+  const RunCase& c = GetParam();
+  testsupport::Announcements announcements;
+  QPointer<QProgressBar> bar;
+  if (std::string(c.name) == "Backup") {
+    // The backup's own window, told its stages and percents as the backup tells them.
+    auto window = std::make_unique<common::BackupProgressWindow>();
+    for (const RunStep& step : c.steps) {
+      if (step.caption != nullptr) window->Stage(QString::fromUtf8(step.caption));
+      if (window->Form() != nullptr) bar = window->Form()->ProgressBar1;
+      if (step.value >= 0) window->Advance(step.value);
+      // The backup lets the windows paint between its steps.
+      QCoreApplication::processEvents();
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(announcements.NameChanges(bar), c.renamed);
+    window->End();
+  } else {
+    // A report's run: its phases over one bar, each phase from its start.
+    auto window = std::make_unique<report::ReportProgress>(QStringLiteral("Report 019"));
+    bar = window->bar;
+    for (const RunStep& step : c.steps) {
+      if (step.caption != nullptr) window->SetPhase(QString::fromUtf8(step.caption));
+      // The run lets the windows paint as it goes.
+      QCoreApplication::processEvents();
+      if (step.value >= 0) window->Step(step.value, 100);
+    }
+    EXPECT_EQ(announcements.NameChanges(bar), c.renamed);
+    window.reset();
+  }
+  EXPECT_EQ(bar, nullptr) << "the window went with the run";
+  EXPECT_EQ(announcements.AllNews(), c.told);
+  EXPECT_EQ(announcements.HeardNews(), c.told);
+  EXPECT_EQ(announcements.LateNews(), c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunProgressTest,
+    ::testing::Values(
+        RunCase{"Backup",
+                {{"Backing up: copying the database", 0},
+                 {nullptr, 10},
+                 {nullptr, 20},
+                 {"Backing up: checking the copy", 20},
+                 {"Backing up: writing the archive", 35},
+                 {nullptr, 50},
+                 {"Backing up: copying the archive", 97},
+                 {nullptr, 100}},
+                {"Backing up: copying the database", "Backing up: copying the database: 10%",
+                 "Backing up: copying the database: 20%", "Backing up: checking the copy",
+                 "Backing up: writing the archive", "Backing up: writing the archive: 35%",
+                 "Backing up: writing the archive: 50%", "Backing up: copying the archive",
+                 "Backing up: copying the archive: 97%", "Backing up: copying the archive: 100%"},
+                {"Backing up: copying the database", "Backing up: checking the copy",
+                 "Backing up: writing the archive", "Backing up: copying the archive"}},
+        RunCase{"Report",
+                {{"Reading the report's data...", 40},
+                 {nullptr, 100},
+                 {"Laying out the report...", 0},
+                 {nullptr, 60},
+                 {nullptr, 100}},
+                {"Reading the report's data...", "Reading the report's data...: 40%",
+                 "Reading the report's data...: 100%", "Laying out the report...", "Laying out the report...: 60%",
+                 "Laying out the report...: 100%"},
+                {"Reading the report's data...", "Laying out the report..."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 template <class Window>
 QProgressBar* Made(std::unique_ptr<QWidget>& made, std::function<QProgressBar*(Window&)> bar) {

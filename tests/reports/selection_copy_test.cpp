@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
@@ -276,6 +277,71 @@ TEST_P(SelectionCopyBarTest, TheRunOnTheReportSetupWindowMovesItsBarForwardToThe
 
 INSTANTIATE_TEST_SUITE_P(Rescored, SelectionCopyBarTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Rescored" : "AsCopied"; });
+
+// The copy's rescoring, the build's last part, moves the bar as its audits
+// are scored again, rather than leaving it where the copy's commit left it
+// until the whole is done.
+TEST_F(SelectionCopyTest, TheBarMovesWhileTheCopyIsScoredAgain) {
+  // Twenty more audits of room 102, and score rows enough for the rescoring
+  // to weigh most of the build.
+  dao::BeginTrans();
+  for (int i = 0; i < 20; ++i) {
+    database::BuildingDb->Execute(
+        QStringLiteral("INSERT INTO [Audit Main] SELECT ?, [Room Number], [Date], ?, [Scheme Number], [AuditorID], [Score], "
+                       "[Comment], [Time_End], [PalmUserID], [PalmRoomNum] FROM [Audit Main] WHERE [Audit_ID] = 2"),
+        {dao::Variant(100 + i), dao::Variant(QStringLiteral("11:%1 am").arg(i, 2, 10, QLatin1Char('0')))});
+    database::BuildingDb->Execute(
+        QStringLiteral("INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) "
+                       "SELECT ?, [Prompt], [Score] FROM [Audits- Score] WHERE [Audit_ID] = 2"),
+        {dao::Variant(100 + i)});
+  }
+  for (int i = 0; i < 3000; ++i) {
+    database::BuildingDb->Execute(
+        QStringLiteral("INSERT INTO [Audits- Score] ([Audit_ID], [Prompt], [Score]) VALUES (3, ?, 5)"),
+        {dao::Variant(QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')))});
+  }
+  dao::CommitTrans();
+  reports::RescoreExtendedSelection = true;
+  Select(reports::FieldRoomNumber, {QStringLiteral("201")}, false);
+  reports::UseExtendedSelection = true;
+  std::vector<int> shown;
+  // "Use formula" is enabled once the copy is committed, just before its rescoring.
+  size_t rescoringFrom = 0;
+  class Marker : public QObject {
+   public:
+    Marker(std::vector<int>& shown, size_t& from) : shown_(shown), from_(from) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::EnabledChange) from_ = shown_.size();
+      return false;
+    }
+
+   private:
+    std::vector<int>& shown_;
+    size_t& from_;
+  } marker(shown, rescoringFrom);
+  Form().Graphs->Check1->setEnabled(false);
+  Form().Graphs->Check1->installEventFilter(&marker);
+  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
+    auto& setup = static_cast<reports::ReportSetup&>(w);
+    setup.show();
+    QObject::connect(setup.ProgressBar1, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+    setup.Command1_Click();
+    return 0;
+  });
+  reports::ShowReportSetup();
+  Form().Graphs->Check1->removeEventFilter(&marker);
+  ASSERT_GT(rescoringFrom, 0u);
+  ASSERT_LT(rescoringFrom, shown.size());
+  // Between where the copy's commit left the bar and the whole: steps of the
+  // rescoring, forward.
+  const int committed = shown[rescoringFrom - 1];
+  std::vector<int> between;
+  for (size_t i = rescoringFrom; i < shown.size(); ++i)
+    if (shown[i] > committed && shown[i] < 100) between.push_back(shown[i]);
+  EXPECT_GE(between.size(), 3u) << ::testing::PrintToString(shown) << " from " << rescoringFrom;
+  EXPECT_TRUE(std::is_sorted(between.begin(), between.end()));
+  EXPECT_EQ(shown[shown.size() - 2], 100);
+}
 
 // The bar weighs each part of the build by its work, not by its number: one
 // pass that removes nearly every row of the build moves the bar over nearly

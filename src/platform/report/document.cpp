@@ -61,6 +61,11 @@ RenderResult RenderDocument(const Document& doc, QPagedPaintDevice& device, cons
     PaintPage(painter, doc, i);
     painter.restore();
   }
+  // Every page painted: the whole done.
+  if (progress && pages > 0 && !progress(pages, pages)) {
+    painter.end();
+    return RenderResult::Cancelled;
+  }
   return painter.end() ? RenderResult::Done : RenderResult::Failed;
 }
 

@@ -711,6 +711,8 @@ class Layout {
     for (const Deferred& d : deferred_) {
       doc_.pages[static_cast<size_t>(d.page)][d.item].text = ElementText(*d.element, d.page + 1, pages);
     }
+    // Every row laid out: the whole done.
+    if (progress_ && n > 0 && !progress_(n, n)) throw JobError(JobCancelled, CancelledText());
     return std::move(doc_);
   }
 

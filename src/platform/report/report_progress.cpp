@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/accessible_events.h"
 #include "platform/ui/ui.h"
 
 namespace report {
@@ -69,6 +70,8 @@ void ReportProgress::SetPhase(const QString& text) {
   phaseLabel->setText(text);
   bar->setRange(0, 0);
   shown_ = -1;
+  // Each phase is heard as it begins, wherever the focus is.
+  if (isVisible()) ui::AnnounceNews(this, text);
   ui::KeepPaintingWithModalInput();
 }
 

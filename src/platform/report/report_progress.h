@@ -22,7 +22,7 @@ class ReportProgress : public QWidget {
   ~ReportProgress() override;
 
   // The phase shown above the bar: "Laying out the report...", "Writing the
-  // PDF file...", "Printing...".
+  // PDF file...", "Printing..."; told as the window's news as it begins.
   void SetPhase(const QString& text);
   // A ProgressFn for the engine: shows `done` of `total` (a busy bar while the
   // total is not known), lets the windows paint and takes the Cancel; false

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "platform/report/report_progress.h"
+#include "support/announcements.h"
 #include "report_fixture.h"
 #include "support/layout_check.h"
 
@@ -335,6 +337,39 @@ TEST_F(WindowTest, CancelDuringThePdfExportLeavesNoFileAndTheOldOneAsItWas) {
   EXPECT_TRUE(w->ExportPdf());
   EXPECT_EQ(PdfPages(folder + "new.pdf").size(), w->PageCount());
   w->close();
+}
+
+// A job is heard through each of its phases to the whole of it, for the
+// window and for the printer, and a client that reads its news late (once the
+// progress window has gone) hears them as told.
+TEST_F(WindowTest, AJobIsHeardThroughEachPhaseToItsWhole) {
+  UseGeneratedBuilding(QStringLiteral("ZNT_MANY.MDB"), 6, 20, 1);
+  struct Case {
+    int destination;
+    QStringList phases;
+  };
+  for (const Case& job : {Case{0, {"Reading the report's data...", "Laying out the report..."}},
+                          Case{1, {"Reading the report's data...", "Laying out the report...", "Printing..."}}}) {
+    SCOPED_TRACE(job.destination);
+    testsupport::Announcements announcements;
+    ReportControl c;
+    Prepare(c, Template("audit_pages.rpt"), job.destination);
+    ASSERT_EQ(c.PrintJob(), 0) << c.LastErrorText().toStdString();
+    const QStringList news = announcements.AllNews();
+    QStringList told;
+    for (const QString& phase : job.phases) {
+      ASSERT_TRUE(news.contains(phase)) << phase.toStdString();
+      QString last;
+      for (const QString& n : news)
+        if (n.startsWith(phase + QStringLiteral(": "))) last = n;
+      told << last;
+    }
+    // The data is read without a known whole; the pages are laid out and
+    // printed to theirs.
+    EXPECT_EQ(told.mid(1), QStringList(job.phases.mid(1)).replaceInStrings(QRegularExpression("$"), ": 100%"));
+    EXPECT_EQ(announcements.LateNews(), news);
+    if (c.LastWindow() != nullptr) c.LastWindow()->close();
+  }
 }
 
 TEST_F(WindowTest, CancelWhileTheJobRunsShowsAndPrintsNothing) {
