@@ -81,6 +81,11 @@ class PalmSendTest : public fixtures::StartedProgramTest {
   bool SendStoppedByTheQueue() {
     Ui().ExpectMsgBox(ui::Answer::Yes, QStringLiteral("OVERWRITE PALM DATA?"));
     Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT LOAD PALM"));
+    return TransferClosedAtItsStart([this] { Send(1); });
+  }
+  // Runs `start`, which opens the transfer window: whether the window closed
+  // itself as it was activated.
+  bool TransferClosedAtItsStart(const std::function<void()>& start) {
     bool closed = false;
     Ui().OnModal("LoadPalm", [&](QWidget& window) {
       auto& w = static_cast<LoadPalm&>(window);
@@ -88,7 +93,7 @@ class PalmSendTest : public fixtures::StartedProgramTest {
       closed = w.Closed();
       return 0;
     });
-    Send(1);
+    start();
     return closed;
   }
   QStringList ActivityShown() {
@@ -659,15 +664,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeOfRoomsTest,
 TEST_F(PalmSendTest, ARetrieveWhoseQueueCannotBeWrittenStopsSayingWhy) {
   ASSERT_TRUE(QDir().mkpath(ProgramFolder() + "Palm Pilot/HotSync/queue.txt"));
   Ui().ExpectMsgBox(ui::Answer::OK, QStringLiteral("CANNOT RETRIEVE"));
-  bool closed = false;
-  Ui().OnModal("LoadPalm", [&](QWidget& window) {
-    auto& w = static_cast<LoadPalm&>(window);
-    w.Form_Activate();
-    closed = w.Closed();
-    return 0;
-  });
-  Page().Command8_Click();
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(TransferClosedAtItsStart([this] { Page().Command8_Click(); }));
   const testsupport::UiCall stop = Ui().Last(UiCallKind::MsgBox);
   EXPECT_EQ(stop.text, QStringLiteral("The HotSync queue could not be written: ") + ProgramFolder() +
                            "Palm Pilot/HotSync/queue.txt is a folder, not a file.  Nothing has been requested from the "

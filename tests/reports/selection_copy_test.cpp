@@ -40,6 +40,18 @@ class SelectionCopyTest : public ReportsTest {
     ASSERT_FALSE(Start().has_value());
   }
   QString CopyPath() const { return ProgramFolder() + QStringLiteral("TEMP_EXTENDEDFORMULA.MDB"); }
+  // Shows the report setup and presses its Command1, recording into
+  // `shown` every value its bar takes.
+  void ShowSetupWatchingTheBar(std::vector<int>& shown) {
+    Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
+      auto& setup = static_cast<reports::ReportSetup&>(w);
+      setup.show();
+      QObject::connect(setup.ProgressBar1, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+      setup.Command1_Click();
+      return 0;
+    });
+    reports::ShowReportSetup();
+  }
 
   // Fills field k's list and checks `values` under the mark.
   void Select(int k, const QStringList& values, bool show) {
@@ -321,14 +333,7 @@ TEST_F(SelectionCopyTest, TheBarMovesWhileTheCopyIsScoredAgain) {
   } marker(shown, rescoringFrom);
   Form().Graphs->Check1->setEnabled(false);
   Form().Graphs->Check1->installEventFilter(&marker);
-  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
-    auto& setup = static_cast<reports::ReportSetup&>(w);
-    setup.show();
-    QObject::connect(setup.ProgressBar1, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
-    setup.Command1_Click();
-    return 0;
-  });
-  reports::ShowReportSetup();
+  ShowSetupWatchingTheBar(shown);
   Form().Graphs->Check1->removeEventFilter(&marker);
   ASSERT_GT(rescoringFrom, 0u);
   ASSERT_LT(rescoringFrom, shown.size());
@@ -360,14 +365,7 @@ TEST_F(SelectionCopyTest, TheBarFollowsTheRowsRemovedNotTheNumberOfSteps) {
   Select(reports::FieldDate, {date}, false);
   reports::UseExtendedSelection = true;
   std::vector<int> shown;
-  Ui().OnModal(QStringLiteral("ReportSetup"), [&](QWidget& w) {
-    auto& setup = static_cast<reports::ReportSetup&>(w);
-    setup.show();
-    QObject::connect(setup.ProgressBar1, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
-    setup.Command1_Click();
-    return 0;
-  });
-  reports::ShowReportSetup();
+  ShowSetupWatchingTheBar(shown);
   copy_ = dao::OpenDatabase(CopyPath(), false, true);
   ASSERT_EQ(Count(*copy_, QStringLiteral("SELECT COUNT(*) FROM [Audits- Score] WHERE [Audit_ID] = 3")), 0);
   // The date pass's statements: the bar's one great rise, from the snapshot's
