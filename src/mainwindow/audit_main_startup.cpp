@@ -319,10 +319,12 @@ void Audit_Main::WaitForStartSecond() {
   ui::SetMousePointer(ui::Pointer::Hourglass);
   const double start = ui::Timer();
   const double until = std::floor(start + 0.5) + 1;
+  // The window events run as they come; in between the wait takes no
+  // processor time.
   for (;;) {
     const double now = ui::Timer();
     if (now > until || now < start) break;
-    ui::DoEvents();
+    ui::WaitForEvents(static_cast<int>(std::ceil((until - now) * 1000)) + 1);
   }
 }
 

@@ -7,8 +7,12 @@ of each run included; and the run's bar is named by its caption as it stands.
 
 Usage: news_heard_late.py NEWS_OVER_BUS
 Runs under a session bus of its own (dbus-run-session) and starts an X server
-of its own; the accessibility bus comes with the session. Whatever is missing
-for that fails the test: it is never passed over.
+and the accessibility bus of its own. Whatever is missing for that fails the
+test: it is never passed over. ZNT_BUS_TRACE=1 prints each line the helper
+says and each event heard.
+
+Last, controls in front and controls not in front (on a page not shown, in a
+window never shown) change between two news: only those in front are heard.
 """
 import os
 import select

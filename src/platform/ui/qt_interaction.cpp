@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -422,6 +423,16 @@ void QtInteraction::Beep() {
 
 void QtInteraction::DoEvents() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtInteraction::WaitForEvents(int ms) {
+  if (QCoreApplication::instance() == nullptr) return;
+  // The timer is the event the wait ends on at the latest.
+  QTimer latest;
+  latest.setSingleShot(true);
+  latest.setTimerType(Qt::PreciseTimer);
+  latest.start(std::max(0, ms));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void QtInteraction::KeepPainting(bool modalInput) {

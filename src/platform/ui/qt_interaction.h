@@ -91,6 +91,7 @@ class QtInteraction : public Interaction {
   Pointer MousePointer() const override { return pointer_; }
   void Beep() override;
   void DoEvents() override;
+  void WaitForEvents(int ms) override;
   void KeepPainting(bool modalInput) override;
   double Timer() override;
   QDate Today() override;

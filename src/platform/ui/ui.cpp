@@ -25,6 +25,8 @@ Interaction::~Interaction() = default;
 
 void Interaction::KeepPainting(bool) {}
 
+void Interaction::WaitForEvents(int) { DoEvents(); }
+
 Answer FirstButton(Buttons buttons) {
   switch (buttons) {
     case Buttons::OK:
@@ -172,6 +174,7 @@ void SetMousePointer(Pointer pointer) { CurrentInteraction().SetMousePointer(poi
 Pointer MousePointer() { return CurrentInteraction().MousePointer(); }
 void Beep() { CurrentInteraction().Beep(); }
 void DoEvents() { CurrentInteraction().DoEvents(); }
+void WaitForEvents(int ms) { CurrentInteraction().WaitForEvents(ms); }
 void KeepPainting() { CurrentInteraction().KeepPainting(false); }
 void KeepPaintingWithModalInput() { CurrentInteraction().KeepPainting(true); }
 

@@ -112,6 +112,10 @@ class Interaction {
   virtual void Beep() = 0;
   // Lets pending window events run.
   virtual void DoEvents() = 0;
+  // Lets pending window events run, and when there are none waits for the
+  // next, at most `ms` milliseconds: for a wait that lets the windows work
+  // without keeping the processor busy. Runs DoEvents unless overridden.
+  virtual void WaitForEvents(int ms);
   // Called often by long work (every row or step): lets the windows repaint
   // while user input waits until the work is done. With `modalInput` the
   // input of the work's own modal window (a progress window with Cancel) is
@@ -154,6 +158,9 @@ void SetMousePointer(Pointer pointer);
 Pointer MousePointer();
 void Beep();
 void DoEvents();
+// A wait of at most `ms` milliseconds that lets window events run as they
+// come and uses no processor time meanwhile.
+void WaitForEvents(int ms);
 // Long work calls this every row or step; the program's interaction lets the
 // windows repaint at least five times a second, without user input
 // (QEventLoop::ExcludeUserInputEvents), so the busy window never looks frozen.

@@ -511,6 +511,19 @@ TEST(QtInteraction, DoEventsRunsPendingEvents) {
   EXPECT_EQ(ran, 1);
 }
 
+// A wait runs the events that come and returns with them, or by its bound
+// when none comes; it does not run out its whole bound once events came.
+TEST(QtInteraction, WaitForEventsRunsTheEventsThatComeAndEndsByItsBound) {
+  ui::QtInteraction qt;
+  int ran = 0;
+  QTimer::singleShot(0, [&] { ++ran; });
+  qt.WaitForEvents(600000);
+  EXPECT_EQ(ran, 1);
+  // Nothing to run: back once the bound has passed.
+  qt.WaitForEvents(1);
+  EXPECT_EQ(ran, 1);
+}
+
 TEST(QtInteraction, KeepPaintingLetsPendingEventsRun) {
   // A fresh interaction has not let events run yet: its first call does.
   for (const bool modalInput : {false, true}) {
