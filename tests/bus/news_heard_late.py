@@ -14,6 +14,7 @@ says and each event heard.
 Last, controls in front and controls not in front (on a page not shown, in a
 window never shown) change between two news: only those in front are heard.
 """
+import atexit
 import os
 import select
 import subprocess
@@ -22,6 +23,20 @@ import time
 
 DEADLINE = 120  # seconds for any one wait: generous, for a loaded machine
 failures = []
+started = []  # the processes this test started, ended on every way out, last first
+
+
+def end_started():
+    for process in reversed(started):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=DEADLINE)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+atexit.register(end_started)
 TRACE = bool(os.environ.get("ZNT_BUS_TRACE"))
 
 
@@ -39,6 +54,7 @@ def start_display():
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     except OSError as e:
         fail_now("no X server (Xvfb, Debian package xvfb): %s" % e)
+    started.append(server)
     os.close(write_end)
     number = b""
     end = time.monotonic() + DEADLINE
@@ -69,6 +85,7 @@ def start_accessibility_bus():
     except ImportError as e:
         fail_now("no GObject introspection for Python (Debian package python3-gi): %s" % e)
     launcher = subprocess.Popen([path, "--launch-immediately"], stdout=subprocess.DEVNULL)
+    started.append(launcher)
     # Up once it owns its name on the session bus.
     loop = GLib.MainLoop()
     up = []
@@ -107,6 +124,7 @@ Atspi.set_timeout(DEADLINE * 1000, DEADLINE * 1000)
 
 env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 sender = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, bufsize=0)
+started.append(sender)
 
 # What the sender said and what the bus brought.
 probes = set()
@@ -291,9 +309,7 @@ GLib.timeout_add_seconds(DEADLINE * 4, too_long)
 pyatspi.Registry.start()
 
 status = sender.wait(timeout=DEADLINE)
-launcher.terminate()
-launcher.wait(timeout=DEADLINE)
-server.terminate()
+end_started()
 if status != 0:
     failures.append("the sender ended with %d" % status)
 names = [run[0] for run in runs]

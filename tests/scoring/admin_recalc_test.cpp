@@ -99,6 +99,11 @@ TEST_F(AdminRecalcTest, TheBackupShowsAndTellsItsProgressBeforeTheRun) {
                             "Backing up: copying the archive", "Backing up: copying the archive: 100%"})
     EXPECT_TRUE(news.contains(stage)) << stage;
   EXPECT_EQ(announcements.HeardNews(), news);
+  // Read once the backup and the recalculation are over and their windows
+  // gone, as a screen reader with a backlog reads them: each as told, to the
+  // recalculation's whole.
+  EXPECT_EQ(announcements.LateNews(), news);
+  EXPECT_EQ(news.back(), "Recalculating all audit scores: 100%");
 }
 
 TEST_F(AdminRecalcTest, AChangedScoreIsRecalculatedAfterTheBackup) {

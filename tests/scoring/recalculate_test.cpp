@@ -199,8 +199,10 @@ TEST_F(RecalculateTest, TheRunTellsItsProgressAndAnswersEventsWhileTheMainWindow
   EXPECT_EQ(announcements.AllNews(),
             (QStringList{"Recalculating all audit scores: 25%", "Recalculating all audit scores: 50%",
                          "Recalculating all audit scores: 75%", "Recalculating all audit scores: 100%"}));
-  // Each read fresh by a client that caches names, not as "25%" every time.
+  // Each read fresh by a client that caches names, not as "25%" every time,
+  // and by one that reads them only once the window has gone.
   EXPECT_EQ(announcements.HeardNews(), announcements.AllNews());
+  EXPECT_EQ(announcements.LateNews(), announcements.AllNews());
   EXPECT_EQ(yieldsWhileBusy, 4);  // once for each step of the bar
   EXPECT_EQ(yieldsWithMainWindowTakingInput, 0);
   EXPECT_TRUE(Form().menuBar()->isEnabled());
