@@ -37,4 +37,8 @@ void ReportUnreadBuilding(const dao::Error& error, const QString& outcome, const
              title);
 }
 
+void ReportEditorCannotRead(const dao::Error& error, const QString& outcome) {
+  ReportUnreadBuilding(error, outcome, QStringLiteral("CANNOT READ"));
+}
+
 }  // namespace common

@@ -40,4 +40,8 @@ QString CannotReadBuilding(const dao::Error& error);
 // (UnreadBuildingText), followed by `outcome`: what the user is left with.
 void ReportUnreadBuilding(const dao::Error& error, const QString& outcome, const QString& title);
 
+// ReportUnreadBuilding for an editor that could not read what it shows,
+// titled "CANNOT READ".
+void ReportEditorCannotRead(const dao::Error& error, const QString& outcome);
+
 }  // namespace common

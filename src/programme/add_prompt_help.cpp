@@ -77,11 +77,10 @@ void AddPromptHelp::showEvent(QShowEvent* event) {
 }
 
 void AddPromptHelp::ReportUnread() {
-  common::ReportUnreadBuilding(*unread_,
-                               QStringLiteral("The help of prompt ") + PromptToEdit +
-                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; close this "
-                                                  "window and try again."),
-                               QStringLiteral("CANNOT READ"));
+  common::ReportEditorCannotRead(*unread_,
+                                 QStringLiteral("The help of prompt ") + PromptToEdit +
+                                     QStringLiteral(" is not shown as stored, so it cannot be saved here; close this "
+                                                    "window and try again."));
 }
 
 void AddPromptHelp::SkinButton3_Click() {

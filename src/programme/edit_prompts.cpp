@@ -258,8 +258,7 @@ void EditPrompts::FillPromptListBox() {
     }
   } catch (const dao::Error& e) {
     if (common::IsUnreadBuilding(e)) {
-      common::ReportUnreadBuilding(e, QStringLiteral("The list of prompts is not complete."),
-                                   QStringLiteral("CANNOT READ"));
+      common::ReportEditorCannotRead(e, QStringLiteral("The list of prompts is not complete."));
     }
   }
   // Rows added after a column click fall into that column's order.
@@ -481,8 +480,7 @@ void EditPrompts::SkinButton2_Click() {
   } catch (const dao::Error& e) {
     if (common::IsUnreadBuilding(e)) {
       Text1->clear();
-      common::ReportUnreadBuilding(e, QStringLiteral("No code has been proposed for the new prompt."),
-                                   QStringLiteral("CANNOT READ"));
+      common::ReportEditorCannotRead(e, QStringLiteral("No code has been proposed for the new prompt."));
       Text1->setFocus();
       return;
     }
@@ -493,11 +491,10 @@ void EditPrompts::SkinButton2_Click() {
 }
 
 void EditPrompts::ReportUnread() {
-  common::ReportUnreadBuilding(unread_->second,
-                               QStringLiteral("The prompt ") + unread_->first +
-                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
-                                                  "when the database can be read."),
-                               QStringLiteral("CANNOT READ"));
+  common::ReportEditorCannotRead(unread_->second,
+                                 QStringLiteral("The prompt ") + unread_->first +
+                                     QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
+                                                    "when the database can be read."));
 }
 
 bool EditPrompts::SkinButton3_Click() {

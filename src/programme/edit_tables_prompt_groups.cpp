@@ -199,11 +199,10 @@ void EditTables_PromptGroups::LoadGroup() {
 }
 
 void EditTables_PromptGroups::ReportUnread() {
-  common::ReportUnreadBuilding(unread_->second,
-                               QStringLiteral("The question group ") + unread_->first +
-                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
-                                                  "when the database can be read."),
-                               QStringLiteral("CANNOT READ"));
+  common::ReportEditorCannotRead(unread_->second,
+                                 QStringLiteral("The question group ") + unread_->first +
+                                     QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
+                                                    "when the database can be read."));
 }
 
 void EditTables_PromptGroups::List1_Click() { questions_->Click(); }

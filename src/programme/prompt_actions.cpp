@@ -426,10 +426,9 @@ void EditTables_PromptActions::Command3_Click() {
   } catch (const dao::Error& e) {
     questions_->Restore(before);
     if (common::IsUnreadBuilding(e)) {
-      common::ReportUnreadBuilding(e,
-                                   QStringLiteral("The questions of group ") + answer +
-                                       QStringLiteral(" have not been copied; the list stays as it was."),
-                                   QStringLiteral("CANNOT READ"));
+      common::ReportEditorCannotRead(e,
+                                     QStringLiteral("The questions of group ") + answer +
+                                         QStringLiteral(" have not been copied; the list stays as it was."));
     }
   }
   Text2->setFocus();
@@ -450,11 +449,10 @@ void EditTables_PromptActions::Refuse(const QString& text, QWidget* box) {
 }
 
 void EditTables_PromptActions::ReportUnread() {
-  common::ReportUnreadBuilding(*unread_,
-                               QStringLiteral("The actions of prompt ") + code_ +
-                                   QStringLiteral(" are not shown as stored and cannot be changed now; try again "
-                                                  "when the database can be read."),
-                               QStringLiteral("CANNOT READ"));
+  common::ReportEditorCannotRead(*unread_,
+                                 QStringLiteral("The actions of prompt ") + code_ +
+                                     QStringLiteral(" are not shown as stored and cannot be changed now; try again "
+                                                    "when the database can be read."));
 }
 
 EditTables_PromptActions::Stored EditTables_PromptActions::Save() {

@@ -112,11 +112,10 @@ void SelectCommentsAttach::Form_Load() {
 }
 
 void SelectCommentsAttach::ReportUnread() {
-  common::ReportUnreadBuilding(*unread_,
-                               QStringLiteral("The comments attached to prompt ") + PromptToEdit +
-                                   QStringLiteral(" are not all shown, so they cannot be updated here; close this "
-                                                  "window and try again."),
-                               QStringLiteral("CANNOT READ"));
+  common::ReportEditorCannotRead(*unread_,
+                                 QStringLiteral("The comments attached to prompt ") + PromptToEdit +
+                                     QStringLiteral(" are not all shown, so they cannot be updated here; close this "
+                                                    "window and try again."));
 }
 
 int SelectCommentsAttach::RowCount() const { return ListView1->topLevelItemCount(); }

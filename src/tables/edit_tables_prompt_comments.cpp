@@ -250,18 +250,16 @@ void EditTables_PromptComments::FollowUnread() {
 
 void EditTables_PromptComments::ReportUnread() {
   if (unreadLists_) {
-    common::ReportUnreadBuilding(*unreadLists_,
-                                 QStringLiteral("The lists of prompts and categories are not complete, so no comment "
-                                                "can be updated here; close this window and try again."),
-                                 QStringLiteral("CANNOT READ"));
+    common::ReportEditorCannotRead(*unreadLists_,
+                                   QStringLiteral("The lists of prompts and categories are not complete, so no comment "
+                                                  "can be updated here; close this window and try again."));
   } else if (unreadComment_) {
-    common::ReportUnreadBuilding(unreadComment_->second,
-                                 (unreadComment_->first.isEmpty()
-                                      ? QStringLiteral("The comment")
-                                      : QStringLiteral("The comment ") + unreadComment_->first) +
-                                     QStringLiteral(" is not shown as stored, so it cannot be updated here; show it "
-                                                    "again when the database can be read."),
-                                 QStringLiteral("CANNOT READ"));
+    common::ReportEditorCannotRead(unreadComment_->second,
+                                   (unreadComment_->first.isEmpty()
+                                        ? QStringLiteral("The comment")
+                                        : QStringLiteral("The comment ") + unreadComment_->first) +
+                                       QStringLiteral(" is not shown as stored, so it cannot be updated here; show it "
+                                                      "again when the database can be read."));
   }
 }
 

@@ -247,12 +247,11 @@ void EditTables_Rooms::GetThisRoomInfo(const QString& room) {
 }
 
 void EditTables_Rooms::ReportUnread() {
-  common::ReportUnreadBuilding(unread_->second,
-                               (unread_->first.isEmpty() ? QStringLiteral("The room")
-                                                         : QStringLiteral("The room ") + unread_->first) +
-                                   QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
-                                                  "when the database can be read."),
-                               QStringLiteral("CANNOT READ"));
+  common::ReportEditorCannotRead(unread_->second,
+                                 (unread_->first.isEmpty() ? QStringLiteral("The room")
+                                                           : QStringLiteral("The room ") + unread_->first) +
+                                     QStringLiteral(" is not shown as stored, so it cannot be saved here; show it again "
+                                                    "when the database can be read."));
 }
 
 void EditTables_Rooms::Text1_KeyPress(int index, int& key) {
